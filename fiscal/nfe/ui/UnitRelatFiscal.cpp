@@ -33,7 +33,7 @@ TFormRelatFiscal::TFormRelatFiscal(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxTipos->setCurrentIndex(-1);
     btnGerar = Botao(this, QStringLiteral("Gerar"), QStringLiteral("btnGerar"), 312, 140, 100);
     AplicarPadroes();
-    setWindowTitle(QStringLiteral("Relatórios Fiscais"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Relatórios Fiscais")));
     const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
     dtpInicio->setDate(DateToQDate(TKdBase::InicioDoMes(agora)));
     dtpFim->setDate(DateToQDate(TKdBase::FimDoMes(agora)));

@@ -41,7 +41,7 @@ TFormRelatorioEnvioXML::TFormRelatorioEnvioXML(QWidget* parent) : TKdPadrao(pare
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
-    setWindowTitle(QStringLiteral("XMLs enviados à contabilidade"));
+    setWindowTitle(LegendaLoja(QStringLiteral("XMLs enviados à contabilidade")));
     // From 1 January of the current year to today.
     const QDate hoje = Relogio::atual().agora().date();
     dtpInicio->setDate(QDate(hoje.year(), 1, 1));

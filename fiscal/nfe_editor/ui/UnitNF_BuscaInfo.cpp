@@ -13,7 +13,7 @@ TFormNF_BuscaInfo::TFormNF_BuscaInfo(const char* campo, const char* titulo, QWid
     DBGridDados = editornfui::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 744, 386);
     editBusca = editornfui::Edit(this, QStringLiteral("Busca"), QStringLiteral("editBusca"), 8, 400, 744);
     AplicarPadroes();
-    setWindowTitle(QStringLiteral("Informações Adicionais"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Informações Adicionais")));
     m_filtro = new TFiltroTexto(this);
     m_filtro->setSourceModel(&BufDados);
     m_modelo = new TModeloGrade(this);

@@ -26,7 +26,7 @@ TFormNF_ConsultaTransportadoras::TFormNF_ConsultaTransportadoras(QWidget* parent
     EditBusca->setToolTip(QStringLiteral("Busca por Razão, Nome ou CNPJ / CPF (apenas números)"));
     EditBusca->installEventFilter(this);
     AplicarPadroes();
-    setWindowTitle(QStringLiteral("Busca de Transportadoras"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Busca de Transportadoras")));
     {
         TFiscal f;
         f.ListarTransportadoras(BufDados);

@@ -41,7 +41,7 @@ TFormNF_Duplicatas::TFormNF_Duplicatas(QWidget* parent) : TKdPadrao(parent) {
     AplicarPadroes();
     SomenteDigitos(EditNDUP);
     VincularCampo(EditVDUP, TCampo::Valor);
-    setWindowTitle(QStringLiteral("Duplicatas"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Duplicatas")));
     dtpDVENC->setDate(Relogio::atual().agora().date().addMonths(1));
     connect(btnNova, &QPushButton::clicked, this, [this] { btnNovaClick(false); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovaClick(true); });

@@ -51,7 +51,7 @@ TFormNF_GerarChave::TFormNF_GerarChave(QWidget* parent) : TKdPadrao(parent) {
     AplicarPadroes();
     SomenteDigitos(EditSerie);
     SomenteDigitos(EditNNF);
-    setWindowTitle(QStringLiteral("Gerador de Chave"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Gerador de Chave")));
     EditSerie->setText(QStringLiteral("0"));
     EditNNF->setText(QStringLiteral("0"));
     SelecionarCodigo(ComboBoxFINNFE, 1);

@@ -18,7 +18,7 @@ TFormNF_Intermed::TFormNF_Intermed(QWidget* parent) : TKdPadrao(parent) {
     EditIDCADINTTRAN =
         Edit(this, QStringLiteral("Identificador"), QStringLiteral("EditIDCADINTTRAN"), 366, 8, 146);
     AplicarPadroes();
-    setWindowTitle(QStringLiteral("Intemediador"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Intemediador")));
     connect(ComboBoxINDINTERMED, &QComboBox::currentIndexChanged, this,
             [this] { ComboBoxINDINTERMEDChange(); });
     connect(EditCNPJ, &QLineEdit::editingFinished, this, [this] { EditCNPJExit(); });

@@ -70,7 +70,8 @@ void TFormNF_LocalEntregaRetirada::definirUF(const QString& uf) {
 }
 
 void TFormNF_LocalEntregaRetirada::CarregarDados() {
-    setWindowTitle(Tipo == 1 ? QStringLiteral("Local de Retirada") : QStringLiteral("Local de Entrega"));
+    setWindowTitle(
+        LegendaLoja(Tipo == 1 ? QStringLiteral("Local de Retirada") : QStringLiteral("Local de Entrega")));
     TFiscal f;
     f.ID_NF = ID_NF;
     f.Tipo = uint8_t(Tipo);

@@ -23,7 +23,7 @@ TFormNF_Referenciada::TFormNF_Referenciada(QWidget* parent) : TKdPadrao(parent) 
     AplicarPadroes();
     janelas::CaracteresChave(EditChave);
     EditChave->setMaxLength(44);
-    setWindowTitle(QStringLiteral("Nota Fiscal Referenciada"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Nota Fiscal Referenciada")));
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(EditChave, &QLineEdit::textChanged, this, [this] { EditChaveChange(); });

@@ -42,7 +42,7 @@ TFormNF_ReferenciadaProdutor::TFormNF_ReferenciadaProdutor(QWidget* parent) : TK
     AplicarPadroes();
     for (QLineEdit* e : {EditCNPJ_CPF, EditIE, EditSerie, EditNNF})
         SomenteDigitos(e);
-    setWindowTitle(QStringLiteral("Nota fiscal referenciada do produtor"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Nota fiscal referenciada do produtor")));
     PreencherUFs(ComboBoxUF);
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });

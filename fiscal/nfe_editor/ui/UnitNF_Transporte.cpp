@@ -111,7 +111,7 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget* parent) : TKdPadrao(parent) {
     SomenteDigitos(EditQVOL);
 
     // FormCreate
-    setWindowTitle(QStringLiteral("Frete / Transporte"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Frete / Transporte")));
     limparVolume();
     {
         TComboTexto c(ComboBoxMODFRETE);

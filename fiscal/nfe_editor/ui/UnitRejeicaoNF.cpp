@@ -42,7 +42,7 @@ TOperacoesRejeicao TFormRejeicaoNF::Operacoes = [] {
 TFormRejeicaoNF::TFormRejeicaoNF(QWidget* parent) : TJanelaRejeicao(parent) {
     setObjectName(QStringLiteral("FormRejeicaoNF"));
     Montar({.altura = 500, .yGrade = 64, .yStatus = 410, .yBotoes = 440});
-    setWindowTitle(QStringLiteral("Rejeição de NF de Terceiros"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Rejeição de NF de Terceiros")));
 }
 
 bool TFormRejeicaoNF::Disponivel(TAcaoRejeicao acao) const {

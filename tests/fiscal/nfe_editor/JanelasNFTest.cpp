@@ -152,7 +152,7 @@ TEST_F(JanelasNF, TransporteSemFreteAbreNoModo9EGuardaAoFechar) {
     EXPECT_EQ(j.ComboBoxUFReboque->currentIndex(), -1);
     EXPECT_EQ(j.EditQVOL->text(), QStringLiteral("1"));
     EXPECT_EQ(j.EditPESOB->text(), QStringLiteral("0,000"));
-    EXPECT_EQ(j.windowTitle(), QStringLiteral("Frete / Transporte"));
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("LOJA - Frete / Transporte"));
     executar(QStringLiteral("UPDATE NF SET MODFRETE = 0 WHERE ID = %1").arg(id));
     j.reject();
     EXPECT_EQ(inteiro(QStringLiteral("SELECT MODFRETE FROM NF WHERE ID = %1").arg(id)), 9);
@@ -571,8 +571,8 @@ TEST_F(JanelasNF, LocaisDeEntregaERetirada) {
         j.ID_NF = id;
         j.Tipo = tipo;
         j.CarregarDados();
-        EXPECT_EQ(j.windowTitle(),
-                  tipo == 0 ? QStringLiteral("Local de Entrega") : QStringLiteral("Local de Retirada"));
+        EXPECT_EQ(j.windowTitle(), tipo == 0 ? QStringLiteral("LOJA - Local de Entrega")
+                                             : QStringLiteral("LOJA - Local de Retirada"));
         // The pickup place's supplier has an alphanumeric CNPJ, typed with its letters.
         if (tipo == 0)
             j.EditCNPJCPF->setText(kCNPJ);
@@ -978,7 +978,7 @@ TEST_F(JanelasNF, GeradorDeChaveMontaERegistra) {
 
     // The window: refusals keep it open with nothing stored; a registered key closes it.
     TFormNF_GerarChave j;
-    EXPECT_EQ(j.windowTitle(), QStringLiteral("Gerador de Chave"));
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("LOJA - Gerador de Chave"));
     EXPECT_EQ(j.EditSerie->text(), QStringLiteral("0"));
     EXPECT_EQ(editornfui::Codigo(j.ComboBoxFINNFE), 1);
     j.Modelo = 65;
