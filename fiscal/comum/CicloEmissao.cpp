@@ -25,6 +25,17 @@ QByteArray semDeclaracao(QByteArray xml) {
     return xml;
 }
 
+// A document column (XML, XML_SUBSTITUIDO) of the row; empty when none.
+QByteArray lerDocumentos(TMotorFiscal& motor, const QString& tabela, int id, const QString& coluna) {
+    return executar(motor, QStringLiteral("Erro ao carregar XML!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
+                              QStringLiteral(" WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(id);
+        q.Open();
+        return q.Eof() ? QByteArray() : c(q, coluna).AsBytes();
+    });
+}
+
 } // namespace
 
 int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
@@ -33,10 +44,18 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
             TCicloEmissao::AntesDeGuardar(modo);
         return c.salvar(modo);
     };
+    // What was signed and stored is what goes on paper, read back once its commit is through.
+    auto imprimir = [&] {
+        if (!c.imprimir || c.tabela.isEmpty())
+            return;
+        const QByteArray guardado = LerXML(motor, c.tabela, c.id);
+        if (!guardado.trimmed().isEmpty())
+            c.imprimir(guardado);
+    };
     auto responder = [&](int modo) {
         const int status = executar(motor, QString(), [&](TOperacaoFiscal& op) { return guardar(op, modo); });
-        if (status == 100 && c.imprimir)
-            c.imprimir();
+        if (status == 100)
+            imprimir();
         return status;
     };
     // The cycle's own consultations decide what is sent; they answer the program, not the operator, who
@@ -98,8 +117,7 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
         const int status = guardar(op, offline ? EmContingencia : Montado);
         op.Concluir();
         if (offline) {
-            if (c.imprimir)
-                c.imprimir();
+            imprimir();
             return status;
         }
     }
@@ -165,14 +183,12 @@ void GuardarSubstituido(TMotorFiscal& motor, const QString& tabela, int id) {
     });
 }
 
+QByteArray LerXML(TMotorFiscal& motor, const QString& tabela, int id) {
+    return lerDocumentos(motor, tabela, id, QStringLiteral("XML"));
+}
+
 QByteArray LerSubstituido(TMotorFiscal& motor, const QString& tabela, int id) {
-    return executar(motor, QStringLiteral("Erro ao carregar XML!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT XML_SUBSTITUIDO FROM ") + tabela +
-                              QStringLiteral(" WHERE ID = :ID"));
-        p(q, "ID").SetAsInteger(id);
-        q.Open();
-        return q.Eof() ? QByteArray() : c(q, "XML_SUBSTITUIDO").AsBytes();
-    });
+    return lerDocumentos(motor, tabela, id, QStringLiteral("XML_SUBSTITUIDO"));
 }
 
 void GravarSubstituido(TMotorFiscal& motor, const QString& tabela, int id, const QByteArray& xml) {

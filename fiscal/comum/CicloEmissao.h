@@ -37,18 +37,22 @@ struct TCicloEmissao {
     std::function<int()> enviar;
     // The answer of a mode stored into the row, inside the cycle's commit; the status stored.
     std::function<int(int modo)> salvar;
-    // The authorised (or contingency) document printed; may be empty.
-    std::function<void()> imprimir;
+    // The authorised (or contingency) document printed from `guardado`, the row's XML once the answer is
+    // stored: the document as signed (with its protocol once authorised), never the model it was built
+    // from, whose texts the writer changed (accents, blanks, line breaks). So it prints as "Imprimir" from
+    // the list does. May be empty.
+    std::function<void(const QByteArray& guardado)> imprimir;
     // The consultation that must come before sending a document already built got no answer, so nothing
     // was sent (the failure is what was stored): the family tells the operator. May be empty.
     std::function<void()> naoEnviado;
     // The family's status codes: which answers authorise its documents.
     TDFeCodigosStatus codigos;
 
-    // ---- the documents kept aside ----
-    // The family's table and the row: a build keeps the row's signed document aside (GuardarSubstituido),
-    // inside the operation of the build that replaces it, and the cycle consults the documents kept aside
-    // when one of them may be the one authorised. Without a table nothing is kept aside.
+    // ---- the row, and the documents kept aside ----
+    // The family's table and the row: what is printed is read back from it; a build keeps the row's signed
+    // document aside (GuardarSubstituido), inside the operation of the build that replaces it, and the
+    // cycle consults the documents kept aside when one of them may be the one authorised. Without a table
+    // nothing is kept aside, nor printed.
     QString tabela;
     int id = 0;
     // The kept documents' text split into one text per document (the family's collection reads them).
@@ -91,6 +95,8 @@ struct TRetornoGuardado {
 // salvar retorno!" on failure); and its document ("Erro ao salvar XML!").
 void GravarRetorno(TMotorFiscal& motor, const QString& tabela, int id, const TRetornoGuardado& r);
 void GravarXML(TMotorFiscal& motor, const QString& tabela, int id, const QByteArray& xml);
+// The row's document as stored (empty when none; "Erro ao carregar XML!").
+QByteArray LerXML(TMotorFiscal& motor, const QString& tabela, int id);
 
 // The signed documents builds replaced, while the authority may still hold them: the row's document added
 // to those kept aside in XML_SUBSTITUIDO (one after the other, without declarations); read back (empty

@@ -431,21 +431,22 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         return m_f.CSTAT;
     };
     ciclo.naoEnviado = [&] { naoEnviada = true; };
-    ciclo.imprimir = [&] {
-        if (mc->NotasFiscais().Count() == 0)
+    ciclo.imprimir = [&](const QByteArray& guardado) {
+        TMcNFe impressa;
+        if (!impressa.NotasFiscais().CarregarGuardado(QString::fromUtf8(guardado)))
             return;
         if (modelo == 65) {
             TMcNFeDANFCeFortes recibo;
             ConfigurarDANFCe(recibo);
-            mc->SetDANFE(&recibo);
-            TFiscal::ImprimirNotas(*mc, recibo);
+            impressa.SetDANFE(&recibo);
+            TFiscal::ImprimirNotas(impressa, recibo);
         } else {
             TMcNFeDANFeRL danfe;
-            m_f.ConfigurarDANFE(danfe, mc->NotasFiscais()[0].NFe());
-            mc->SetDANFE(&danfe);
-            TFiscal::ImprimirNotas(*mc, danfe);
+            m_f.ConfigurarDANFE(danfe, impressa.NotasFiscais()[0].NFe());
+            impressa.SetDANFE(&danfe);
+            TFiscal::ImprimirNotas(impressa, danfe);
         }
-        mc->SetDANFE(nullptr);
+        impressa.SetDANFE(nullptr);
     };
     try {
         fiscal::EmitirDocumento(m_f, ciclo);

@@ -329,7 +329,6 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
         chaveDeslocada = ChaveValida(mc);
         substituto = std::move(outro);
     };
-    auto ativo = [&]() -> TMcCTe& { return substituto ? *substituto : mc; };
     ciclo.salvar = [&](int modo) {
         ultimoModo = modo;
         // A refused or failed send stores nothing more: the row keeps the built document.
@@ -350,11 +349,13 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
         }
         return status;
     };
-    ciclo.imprimir = [&] {
+    ciclo.imprimir = [&](const QByteArray& guardado) {
+        TMcCTe impresso;
+        impresso.Conhecimentos().CarregarGuardado(QString::fromUtf8(guardado));
         // Authorised late (150) is not printed.
-        TMcCTe& doc = ativo();
-        if (doc.Conhecimentos().Count() > 0 && doc.Conhecimentos().GetItem(0).CTe().procCTe.cStat == 100)
-            Imprimir(doc, e.configurarDACTE);
+        if (impresso.Conhecimentos().Count() > 0 &&
+            impresso.Conhecimentos().GetItem(0).CTe().procCTe.cStat == 100)
+            Imprimir(impresso, e.configurarDACTE);
     };
     fiscal::EmitirDocumento(motor, ciclo);
     if (ultimoModo == fiscal::Enviado && !aviso.isEmpty())

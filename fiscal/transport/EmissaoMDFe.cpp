@@ -325,7 +325,11 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
         return m.CSTAT;
     };
     // Printed once the answer is stored: a printer fault never costs the authorisation.
-    ciclo.imprimir = [&] { TImpressaoMDFe::ImprimirManifestos(substituto ? *substituto : mc, damdfe); };
+    ciclo.imprimir = [&](const QByteArray& guardado) {
+        TMcMDFeDAMDFeRL impressora;
+        m.ConfigurarDAMDFE(impressora);
+        TImpressaoMDFe::ImprimirGuardado(guardado, impressora);
+    };
     fiscal::EmitirDocumento(m, ciclo);
 }
 

@@ -50,23 +50,28 @@ void TImpressaoMDFe::ImprimirEventos(TMcMDFe& mc, TMcMDFeDAMDFeRL& damdfe) {
         mc.ImprimirEvento();
 }
 
+bool TImpressaoMDFe::ImprimirGuardado(const QByteArray& xml, TMcMDFeDAMDFeRL& damdfe) {
+    TMcMDFe mc;
+    if (!mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml)))
+        return false;
+    mc.SetDAMDFE(&damdfe);
+    ImprimirManifestos(mc, damdfe);
+    mc.SetDAMDFE(nullptr);
+    return true;
+}
+
 void TImpressaoMDFe::Imprimir() {
     QByteArray xml;
     m.CarregarXML(xml);
-    TMcMDFe mc;
-    // A row without a manifest loads nothing and the printer would print nothing: the user is told, as
-    // the consultation tells.
-    if (!mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml))) {
-        Dialogos::atual().MostrarAviso(QStringLiteral("XML não encotrado!"));
-        return;
-    }
     TMcMDFeDAMDFeRL damdfe;
     m.ConfigurarDAMDFE(damdfe);
     // The logo only on the print asked from the list.
     if (Config && QFileInfo(Config->NF_Local_LogoNFe()).isFile())
         damdfe.Logo = Config->NF_Local_LogoNFe();
-    mc.SetDAMDFE(&damdfe);
-    ImprimirManifestos(mc, damdfe);
+    // A row without a manifest loads nothing and the printer would print nothing: the user is told, as
+    // the consultation tells.
+    if (!ImprimirGuardado(xml, damdfe))
+        Dialogos::atual().MostrarAviso(QStringLiteral("XML não encotrado!"));
 }
 
 QString TImpressaoMDFe::Exportar() {

@@ -7,10 +7,12 @@
 #include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/fiscal/ImpressaoComoAssinado.h"
 #include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 #include "tests/support/sefaz/RespostasAutoridade.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -414,8 +416,9 @@ TEST_P(ProtocoloDeOutro, NadaGuardado) {
     EXPECT_TRUE(avisos().first().contains(QStringLiteral("não é da nota enviada")))
         << avisos().first().toStdString();
     EXPECT_FALSE(avisos().first().contains(QStringLiteral("chave  "))) << avisos().first().toStdString();
-    if (caso.outraChave)
+    if (caso.outraChave) {
         EXPECT_TRUE(avisos().first().contains(outra)) << avisos().first().toStdString();
+    }
 }
 
 // The consultation's box shows the key the answer named, not the one asked for; the refusal follows.
@@ -592,11 +595,67 @@ using NFe = FamiliaNota<55, false>;
 using NFCeEmContingencia = FamiliaNota<65, true>;
 using TiposNota = ::testing::Types<NFCe, NFe, NFCeEmContingencia>;
 
+// The notes' profile of the print suite: the NFC-e sent and authorised, and the NFC-e issued offline in
+// contingency (printed at once, not sent). The product's long description and the note's remarks hold
+// what the writer changes, doubled blanks and a line break, so the receipt's lines wrap elsewhere. (The A4
+// DANFE of an NF-e wraps word by word: blanks leave it alike.)
+template <bool Contingencia> class ImpressaoNota : public FamiliaNota<65, Contingencia> {
+  protected:
+    void aoImprimir(std::function<void(const QString& pdf, const QByteArray& xml)> impresso) {
+        TFiscal::ImprimirNota = [this, impresso](nfe::TMcNFe& mc, nfe::TMcDFeDANFeReport& report) {
+            const QString destino =
+                this->lig->pasta.filePath(QStringLiteral("impresso%1/").arg(++m_impressos));
+            QDir().mkpath(destino);
+            report.MostraPreview = false;
+            report.SetPathPDF(destino);
+            mc.NotasFiscais().ImprimirTodasPDF();
+            impresso(report.ArquivoPDF(), mc.NotasFiscais()[0].XMLOriginal().toUtf8());
+        };
+    }
+    int documentoComTextos() {
+        const int id = this->novoDocumento();
+        this->sql(QStringLiteral("UPDATE NF_ITENS SET XPROD = '%1' WHERE ID_NF = %2").arg(kProduto).arg(id));
+        this->sql(QStringLiteral("UPDATE NF SET INFCPL = '%1' || ASCII_CHAR(10) || 'SEM DEVOLUÇÃO EM "
+                                 "DINHEIRO' WHERE ID = %2")
+                      .arg(kObservacao)
+                      .arg(id));
+        return id;
+    }
+    // Blanks leave no trace in pdftotext's words: what they change is where the description wraps.
+    QStringList textosGuardados() const { return {}; }
+    void emitir(int id) {
+        this->config.SetNFContigencia(Contingencia);
+        this->transmitir(id);
+        this->config.SetNFContigencia(false);
+    }
+    static int statusEmitido() { return Contingencia ? 99 : 100; }
+    void imprimir(int id) {
+        TFiscal f;
+        f.ID_NF = id;
+        f.Modelo = 65;
+        f.ImprimirCupom();
+    }
+    static QString pastaArtefatos() { return QStringLiteral("danfe"); }
+
+  private:
+    static inline const QString kProduto = QStringLiteral(
+        "ÁGUA  MINERAL  SEM  GÁS  GARRAFA  PET  500  ML  FARDO  COM  12  UNIDADES  LOTE  2026");
+    static inline const QString kObservacao = QStringLiteral(
+        "MERCADORIA  CONFERIDA  NO  ATO  DA  ENTREGA,  TROCAS  EM  7  DIAS  SOMENTE  COM  ESTA  NOTA  E  "
+        "A  EMBALAGEM  ORIGINAL,  NO  HORARIO  COMERCIAL  DA  LOJA  E  SEM  SINAIS  DE  USO");
+    int m_impressos = 0;
+};
+using ImpressaoNotas = ::testing::Types<ImpressaoNota<false>, ImpressaoNota<true>>;
+
 } // namespace
 
 namespace testsupport::recuperacao {
 INSTANTIATE_TYPED_TEST_SUITE_P(Notas, RecuperacaoEmissao, TiposNota);
 } // namespace testsupport::recuperacao
+
+namespace testsupport::impressao {
+INSTANTIATE_TYPED_TEST_SUITE_P(Notas, ImpressaoComoAssinado, ImpressaoNotas);
+} // namespace testsupport::impressao
 
 // ------------------------------------------------------------------ the authority's answers, as a family
 

@@ -1,8 +1,10 @@
 // A CT-e from stored records sent to the fake authority of São Paulo: authorised (100) and stored with its
 // protocol (the cteProc checked by xmllint and xmlsec1, kept as <key>.xml), authorised late (150), refused
-// (204) and a send with no answer, each leaving the row as it should; then the consultation.
+// (204) and a send with no answer, each leaving the row as it should; then the consultation. The suites
+// every family runs: recovery, the authority's answers, texts without accents, and the print on the way.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 #include "tests/fiscal/transport/cte/FamiliaConhecimento.h"
+#include "tests/fiscal/transport/cte/ImpressaoConhecimento.h"
 #include "tests/fiscal/transport/cte/RespostasCTe.h"
 #include "tests/fiscal/transport/cte/TextosConhecimento.h"
 
@@ -12,6 +14,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/fiscal/ImpressaoComoAssinado.h"
 #include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/PerfilCTe.h"
 #include "tests/support/tls/KitTls.h"
@@ -166,11 +169,7 @@ TEST_F(EmissaoCTe, AuthorisationOfAnotherDigestIsNotStored) {
 }
 
 // The recovery suite every family runs, with the CT-e's profile.
-struct EnvioCTe {
-    static QString servico() { return QStringLiteral("CTeRecepcaoSincV4"); }
-    static QString retorno() { return QStringLiteral("retCTe"); }
-    static QString esquema() { return QStringLiteral("procCTe_v4.00.xsd"); }
-};
+using testecte::EnvioCTe;
 using FamiliaCTe = ::testing::Types<
     testecte::FamiliaConhecimento<EmissaoCTe, TCTE, EnvioCTe>,
     testecte::FamiliaConhecimento<testecte::EmissorAlfanumerico<EmissaoCTe>, TCTE, EnvioCTe>>;
@@ -183,6 +182,12 @@ INSTANTIATE_TYPED_TEST_SUITE_P(CTe, RespostasAutoridade, PerfisCTe);
 // The texts without accents, with the CT-e's profile.
 using TextosCTe = ::testing::Types<testecte::FamiliaConhecimento<EmissaoCTe, TCTE, EnvioCTe>>;
 
+// The print suite every family runs, with the CT-e's profile.
+using ImpressaoCTeFamilia =
+    ::testing::Types<testecte::ImpressaoConhecimento<EmissaoCTe, TCTE, EnvioCTe, &TCTE::ID_CTE>,
+                     testecte::ImpressaoConhecimento<testecte::EmissorAlfanumerico<EmissaoCTe>, TCTE,
+                                                     EnvioCTe, &TCTE::ID_CTE>>;
+
 } // namespace
 
 namespace testecte {
@@ -192,3 +197,7 @@ INSTANTIATE_TYPED_TEST_SUITE_P(CTe, TextosConhecimento, TextosCTe);
 namespace testsupport::recuperacao {
 INSTANTIATE_TYPED_TEST_SUITE_P(CTe, RecuperacaoEmissao, FamiliaCTe);
 } // namespace testsupport::recuperacao
+
+namespace testsupport::impressao {
+INSTANTIATE_TYPED_TEST_SUITE_P(CTe, ImpressaoComoAssinado, ImpressaoCTeFamilia);
+} // namespace testsupport::impressao

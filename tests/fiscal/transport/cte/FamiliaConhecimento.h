@@ -10,6 +10,24 @@
 
 namespace testecte {
 
+// Each model's reception service, its answer root and the schema of its processed document; and the
+// record's column of the text that describes what is carried (the cargo, the service), with a stored text
+// the writer changes.
+struct EnvioCTe {
+    static QString servico() { return QStringLiteral("CTeRecepcaoSincV4"); }
+    static QString retorno() { return QStringLiteral("retCTe"); }
+    static QString esquema() { return QStringLiteral("procCTe_v4.00.xsd"); }
+    static QString colunaDescricao() { return QStringLiteral("PROPRED"); }
+    static QString descricao() { return QStringLiteral("ÁGUA MINERAL"); }
+};
+struct EnvioCTeOS {
+    static QString servico() { return QStringLiteral("CTeRecepcaoOSV4"); }
+    static QString retorno() { return QStringLiteral("retCTeOS"); }
+    static QString esquema() { return QStringLiteral("procCTeOS_v4.00.xsd"); }
+    static QString colunaDescricao() { return QStringLiteral("XDESCRSERV"); }
+    static QString descricao() { return QStringLiteral("FRETAMENTO EVENTUAL DE ÔNIBUS"); }
+};
+
 template <class Base, class Motor, class Envio> class FamiliaConhecimento : public Base {
   protected:
     testsupport::sefaz::AutoridadeFalsa& autoridade() { return this->sefaz; }

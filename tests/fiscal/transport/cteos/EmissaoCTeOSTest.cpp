@@ -5,6 +5,7 @@
 // transaction that leaves nothing when it fails.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 #include "tests/fiscal/transport/cte/FamiliaConhecimento.h"
+#include "tests/fiscal/transport/cte/ImpressaoConhecimento.h"
 #include "tests/fiscal/transport/cte/RespostasCTe.h"
 #include "tests/fiscal/transport/cte/TextosConhecimento.h"
 
@@ -17,6 +18,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/fiscal/ImpressaoComoAssinado.h"
 #include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/PerfilCTe.h"
 #include "tests/support/tls/KitTls.h"
@@ -283,11 +285,7 @@ TEST_F(EmissaoCTeOS, CloneCopiesTheRecordUnderTheNextNumberAndAFailureLeavesNoth
 }
 
 // The recovery suite every family runs, with the CT-e OS's profile.
-struct EnvioCTeOS {
-    static QString servico() { return QStringLiteral("CTeRecepcaoOSV4"); }
-    static QString retorno() { return QStringLiteral("retCTeOS"); }
-    static QString esquema() { return QStringLiteral("procCTeOS_v4.00.xsd"); }
-};
+using testecte::EnvioCTeOS;
 using FamiliaCTeOS = ::testing::Types<
     testecte::FamiliaConhecimento<EmissaoCTeOS, TCTEOS, EnvioCTeOS>,
     testecte::FamiliaConhecimento<testecte::EmissorAlfanumerico<EmissaoCTeOS>, TCTEOS, EnvioCTeOS>>;
@@ -301,6 +299,12 @@ INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, RespostasAutoridade, PerfisCTeOS);
 // The texts without accents, with the CT-e OS's profile.
 using TextosCTeOS = ::testing::Types<testecte::FamiliaConhecimento<EmissaoCTeOS, TCTEOS, EnvioCTeOS>>;
 
+// The print suite every family runs, with the CT-e OS's profile.
+using ImpressaoCTeOSFamilia =
+    ::testing::Types<testecte::ImpressaoConhecimento<EmissaoCTeOS, TCTEOS, EnvioCTeOS, &TCTEOS::ID_CTEOS>,
+                     testecte::ImpressaoConhecimento<testecte::EmissorAlfanumerico<EmissaoCTeOS>, TCTEOS,
+                                                     EnvioCTeOS, &TCTEOS::ID_CTEOS>>;
+
 } // namespace
 
 namespace testecte {
@@ -310,3 +314,7 @@ INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, TextosConhecimento, TextosCTeOS);
 namespace testsupport::recuperacao {
 INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, RecuperacaoEmissao, FamiliaCTeOS);
 } // namespace testsupport::recuperacao
+
+namespace testsupport::impressao {
+INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, ImpressaoComoAssinado, ImpressaoCTeOSFamilia);
+} // namespace testsupport::impressao

@@ -5,9 +5,12 @@
 #include "tests/fiscal/transport/mdfe/BaseEmissaoMDFe.h"
 
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/ImpressaoComoAssinado.h"
 #include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/RespostasAutoridade.h"
 #include "tests/support/sefaz/RespostasEvento.h"
+
+#include <QDir>
 
 using namespace testemdfe;
 using namespace testsupport;
@@ -410,6 +413,49 @@ class FamiliaMDFe : public BaseEmissaoMDFe {
     QStringList caixas() { return banco.dialogos().avisos; }
 };
 
+// The MDF-e's profile of the print suite: the manifest sent and authorised, or, in contingency, stored and
+// printed at once without sending; its driver and its remarks carry accents.
+template <bool Contingencia> class ImpressaoMDFeFamilia : public FamiliaMDFe {
+  protected:
+    void aoImprimir(std::function<void(const QString& pdf, const QByteArray& xml)> impresso) {
+        TMDF::ImprimirDAMDFE = [this, impresso](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
+            const QString destino = pasta.filePath(QStringLiteral("impresso%1/").arg(++m_impressos));
+            QDir().mkpath(destino);
+            damdfe.MostraPreview = false;
+            damdfe.SetPathPDF(destino);
+            mc.Manifestos().ImprimirPDF();
+            impresso(damdfe.ArquivoPDF(), mc.Manifestos()[0].XMLOriginal().toUtf8());
+        };
+    }
+    int documentoComTextos() {
+        const int id = registro();
+        sql(QStringLiteral("UPDATE MDF SET INFCPL = '%1' WHERE ID = %2").arg(kObservacao).arg(id));
+        sql(QStringLiteral("UPDATE MDF_CONDUTORES SET XNOME = '%1' WHERE ID_MDF = %2")
+                .arg(kCondutor)
+                .arg(id));
+        return id;
+    }
+    QStringList textosGuardados() const { return {kObservacao, kCondutor}; }
+    void emitir(int id) {
+        config.SetNFContigencia(Contingencia);
+        transmitir(id);
+        config.SetNFContigencia(false);
+    }
+    static int statusEmitido() { return Contingencia ? 99 : 100; }
+    void imprimir(int id) {
+        TMDF l;
+        l.ID_MDF = id;
+        l.Imprimir();
+    }
+    static QString pastaArtefatos() { return QStringLiteral("damdfe"); }
+
+  private:
+    static inline const QString kObservacao = QStringLiteral("CARGA FRÁGIL, NÃO EMPILHAR");
+    static inline const QString kCondutor = QStringLiteral("JOSÉ DA CONCEIÇÃO");
+    int m_impressos = 0;
+};
+using ImpressaoMDFeFamilias = ::testing::Types<ImpressaoMDFeFamilia<false>, ImpressaoMDFeFamilia<true>>;
+
 // The MDF-e's profile of the suite every family runs on the authority's answers.
 class PerfilRespostasMDFe : public BaseEmissaoMDFe {
   protected:
@@ -490,3 +536,7 @@ INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RespostasEvento, PerfisEventosMDFe);
 namespace testsupport::recuperacao {
 INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RecuperacaoEmissao, FamiliaMDFe);
 } // namespace testsupport::recuperacao
+
+namespace testsupport::impressao {
+INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, ImpressaoComoAssinado, ImpressaoMDFeFamilias);
+} // namespace testsupport::impressao

@@ -1,0 +1,90 @@
+#pragma once
+// One suite every document family runs: the print the issuing cycle makes of a document it has just had
+// authorised (or stored in contingency) is the document as signed and stored, the one "Imprimir" from the
+// list prints, never the model it was built from. A record whose stored texts the family's writer changes
+// (accents taken out, blanks, line breaks) is issued, then printed from the list; both prints are kept as
+// <key>-emissao.pdf and <key>-imprimir.pdf under test-artifacts/<folder>, each beside the XML it printed
+// (same base name), and read alike with pdftotext.
+//
+// The family's fixture (the type parameter) gives: aoImprimir(f) (from then on, every print of the family
+// rendered to a PDF, `f` told its path and the printed document's XML), documentoComTextos() (a record
+// ready to issue with those texts), textosGuardados() (the stored texts that the signed document writes
+// otherwise, so no print shows them), emitir(id) (the road that prints: "Transmitir", in contingency for
+// a profile that issues offline), statusEmitido() (the status that road stores: 100, or 99 offline),
+// imprimir(id) ("Imprimir" from the list), pastaArtefatos() ("dacte", "damdfe", "danfe"), status(id),
+// chave(id), xml(id) (the row's document) and caixas() (every box shown so far).
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace testsupport::impressao {
+
+// What a print rendered: the PDF and the XML of the document it printed.
+struct Impresso {
+    QString pdf;
+    QByteArray xml;
+};
+
+// A print's text as pdftotext lays it out, without the moment it was printed.
+inline QString TextoImpresso(const QString& pdf) {
+    static const QRegularExpression hora(
+        QStringLiteral("DATA / HORA DA IMPRESSÃO: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d"));
+    return testerelatorio::TextoPdf(pdf).remove(hora);
+}
+
+// A stored document without its XML declaration: what a component holds of it.
+inline QString SemDeclaracao(const QByteArray& xml) {
+    QString t = QString::fromUtf8(xml).trimmed();
+    if (t.startsWith(QStringLiteral("<?xml")))
+        t = t.mid(t.indexOf(QStringLiteral("?>")) + 2).trimmed();
+    return t;
+}
+
+template <class Familia> class ImpressaoComoAssinado : public Familia {};
+
+TYPED_TEST_SUITE_P(ImpressaoComoAssinado);
+
+TYPED_TEST_P(ImpressaoComoAssinado, ImpressoAoEmitirEODocumentoGuardado) {
+    QList<Impresso> impressos;
+    this->aoImprimir([&](const QString& pdf, const QByteArray& xml) { impressos << Impresso{pdf, xml}; });
+    const int id = this->documentoComTextos();
+    ASSERT_GT(id, 0);
+    this->emitir(id);
+    ASSERT_EQ(this->status(id), this->statusEmitido()) << this->caixas().join(u'\n').toStdString();
+    ASSERT_EQ(impressos.size(), 1) << "the print of the issue";
+    this->imprimir(id);
+    ASSERT_EQ(impressos.size(), 2) << "the print from the list";
+
+    const QString chave = this->chave(id);
+    ASSERT_EQ(chave.size(), 44);
+    const QString guardado = SemDeclaracao(this->xml(id));
+    const QString pasta = testsupport::artifactsDir(this->pastaArtefatos()) + u'/';
+    const char* const tipos[] = {"emissao", "imprimir"};
+    QStringList textos;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(tipos[i]);
+        // Each print kept beside the very document it printed, which is the one the row stores.
+        const QString base = pasta + chave + u'-' + QLatin1String(tipos[i]);
+        QFile::remove(base + QStringLiteral(".pdf"));
+        ASSERT_TRUE(QFile::copy(impressos[i].pdf, base + QStringLiteral(".pdf")))
+            << impressos[i].pdf.toStdString();
+        testsupport::writeFile(base + QStringLiteral(".xml"), impressos[i].xml);
+        EXPECT_EQ(SemDeclaracao(impressos[i].xml), guardado);
+        textos << TextoImpresso(base + QStringLiteral(".pdf"));
+        ASSERT_FALSE(textos.back().trimmed().isEmpty());
+        for (const QString& t : this->textosGuardados())
+            EXPECT_FALSE(textos.back().contains(t)) << t.toStdString() << "\n" << textos.back().toStdString();
+    }
+    EXPECT_EQ(textos[0].toStdString(), textos[1].toStdString());
+}
+
+REGISTER_TYPED_TEST_SUITE_P(ImpressaoComoAssinado, ImpressoAoEmitirEODocumentoGuardado);
+
+} // namespace testsupport::impressao
