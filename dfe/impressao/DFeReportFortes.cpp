@@ -77,6 +77,20 @@ bool TDFeReportFortes::CarregarLogo(Imagem& imagem, const QString& logo) {
     return false;
 }
 
+void TDFeReportFortes::CarregarLogoOuFalhar(Imagem& imagem, const QString& logo, bool soArquivo) {
+    if (soArquivo || QFileInfo(logo).isFile()) {
+        QString erro;
+        if (!imagem.carregarArquivo(logo, &erro))
+            throw Exception(erro);
+    } else if (!CarregarLogo(imagem, logo)) {
+        // Picture bytes can be long: the message shows their start.
+        const QString inicio = logo.size() > 60 ? logo.left(60) + QStringLiteral("…") : logo;
+        throw Exception(
+            QStringLiteral("Não foi possível carregar o logotipo \"%1\": não é um arquivo nem uma imagem")
+                .arg(inicio));
+    }
+}
+
 void TDFeReportFortes::AjustarLogo(Imagem& imagem, const TExpandeLogoMarcaConfig& config) {
     imagem.setProporcional(config.Dimensionar);
     imagem.setEsticar(config.Esticar);

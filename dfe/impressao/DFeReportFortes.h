@@ -32,6 +32,9 @@ class TDFeReportFortes {
     static void AjustarFiltroPDF(relatorio::Relatorio& report, const TMcDFeReport& dfeReport);
     // The logo from a file, else from the text as picture bytes; false (and no picture) otherwise.
     static bool CarregarLogo(relatorio::Imagem& imagem, const QString& logo);
+    // The same for the layouts where a logo that cannot be loaded ends the print: raises Exception
+    // naming the file (or the text that is no picture). With soArquivo the text must name a picture file.
+    static void CarregarLogoOuFalhar(relatorio::Imagem& imagem, const QString& logo, bool soArquivo = false);
     // Empties a stream before a document is written into it (a buffer or a file is cut to size 0).
     static void EsvaziarStream(QIODevice* stream);
     static void AjustarLogo(relatorio::Imagem& imagem, const TExpandeLogoMarcaConfig& config);

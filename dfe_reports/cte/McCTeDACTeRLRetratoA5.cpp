@@ -9,7 +9,6 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetratoCampos.h"
 #include "dfe_reports/transporte/TransporteRL.h"
-#include "platform/core/Excecao.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/Formatacao.h"
@@ -810,11 +809,8 @@ void TfrmDACTeRLRetratoA5::rlb_02_CabecalhoBeforePrint() {
     Campos& c = *m_c;
     const TIde& ide = FCTe.ide;
     // The logo is a picture file: one that cannot be loaded stops the print with the loader's reason.
-    if (!FDACTe.Logo.trimmed().isEmpty()) {
-        QString erro;
-        if (!c.rliLogo->carregarArquivo(FDACTe.Logo, &erro))
-            throw Exception(erro);
-    }
+    if (!FDACTe.Logo.trimmed().isEmpty())
+        TDFeReportFortes::CarregarLogoOuFalhar(*c.rliLogo, FDACTe.Logo, true);
     if (!FDACTe.MarcadAgua.isEmpty() && QFileInfo(FDACTe.MarcadAgua).isFile())
         c.rliMarcaDagua1->setVisivel(c.rliMarcaDagua1->carregarArquivo(FDACTe.MarcadAgua));
     if (FDACTe.ExpandeLogoMarca) {

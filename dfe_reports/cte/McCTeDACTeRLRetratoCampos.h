@@ -3,6 +3,7 @@
 #include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
+#include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -35,9 +36,7 @@ inline QString Imposto(Currency v) {
 inline QString Quantidade(Currency v) {
     return FormatarMascara(v, QStringLiteral(",0.0000"));
 }
-inline QString Cep(int cep) {
-    return danfe::FormatarCEP(PadLeft(QString::number(cep), 8));
-}
+using transporte::Cep;
 inline QString Data(TDateTime d) {
     return DateToQDate(d).toString(QStringLiteral("dd/MM/yyyy"));
 }

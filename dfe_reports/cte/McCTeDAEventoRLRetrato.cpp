@@ -50,10 +50,6 @@ QString Decimal(Currency valor) {
     return FormatarMascara(valor, QStringLiteral("#0.00"));
 }
 
-QString CEP(int cep) {
-    return cep == 0 ? QString() : danfe::FormatarCEP(QString::number(cep));
-}
-
 // One party as the taker band prints it.
 struct Parte {
     QString xNome, CNPJCPF, xLgr, nro, xBairro, xMun, UF, fone, IE;
@@ -443,7 +439,7 @@ void TfrmCTeDAEventoRLRetrato::rlb_03_EmitenteBeforePrint(bool& imprimir) {
         c.rllCNPJEmitente->setTexto(danfe::FormatarCNPJouCPF(e.CNPJ));
         c.rllEnderecoEmitente->setTexto(en.xLgr + QStringLiteral(", ") + en.nro);
         c.rllBairroEmitente->setTexto(en.xBairro);
-        c.rllCEPEmitente->setTexto(CEP(en.CEP));
+        c.rllCEPEmitente->setTexto(transporte::Cep(en.CEP));
         c.rllMunEmitente->setTexto(en.xMun + QStringLiteral(" - ") + en.UF);
         c.rllFoneEmitente->setTexto(danfe::FormatarFone(en.fone));
         c.rllInscEstEmitente->setTexto(e.IE);
@@ -468,7 +464,7 @@ void TfrmCTeDAEventoRLRetrato::rlb_04_TomadorBeforePrint(bool& imprimir) {
     c.rllCNPJTomador->setTexto(danfe::FormatarCNPJouCPF(p.CNPJCPF));
     c.rllEnderecoTomador->setTexto(conhecido ? p.xLgr + QStringLiteral(", ") + p.nro : QString());
     c.rllBairroTomador->setTexto(p.xBairro);
-    c.rllCEPTomador->setTexto(CEP(p.CEP));
+    c.rllCEPTomador->setTexto(conhecido ? transporte::Cep(p.CEP) : QString());
     c.rllMunTomador->setTexto(conhecido ? p.xMun + QStringLiteral(" - ") + p.UF : QString());
     c.rllFoneTomador->setTexto(danfe::FormatarFone(p.fone));
     c.rllInscEstTomador->setTexto(p.IE);

@@ -5,6 +5,7 @@
 #include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/mdfe/DAMDFeLayout.h"
+#include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 #include <QStringList>
@@ -307,7 +308,7 @@ void TfrmMDFeDAEventoRLRetrato::rlb_03_EmitenteBeforePrint(Banda&, bool& imprimi
     c.rllCNPJEmitente->setTexto(danfe::FormatarCNPJouCPF(e.CNPJCPF));
     c.rllEnderecoEmitente->setTexto(end.xLgr + QStringLiteral(", ") + end.nro);
     c.rllBairroEmitente->setTexto(end.xBairro);
-    c.rllCEPEmitente->setTexto(danfe::FormatarCEP(PadLeft(QString::number(end.CEP), 8)));
+    c.rllCEPEmitente->setTexto(transporte::Cep(end.CEP));
     c.rllMunEmitente->setTexto(end.xMun + QStringLiteral(" - ") + end.UF);
     c.rllFoneEmitente->setTexto(danfe::FormatarFone(end.fone));
     c.rllInscEstEmitente->setTexto(e.IE);

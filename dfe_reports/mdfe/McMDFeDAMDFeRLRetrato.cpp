@@ -5,6 +5,7 @@
 #include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/mdfe/DAMDFeLayout.h"
+#include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -401,7 +402,7 @@ void TfrlDAMDFeRLRetrato::preencherEmitente() {
     if (!end.xCpl.isEmpty())
         linhas << end.xCpl;
     linhas << end.xMun + QStringLiteral(" - ") + end.UF + QStringLiteral("   CEP: ") +
-                  danfe::FormatarCEP(PadLeft(QString::number(end.CEP), 8));
+                  transporte::Cep(end.CEP);
     linhas << (danfe::EhCNPJ(e.CNPJCPF) ? QStringLiteral("CNPJ: ") : QStringLiteral("CPF: ")) +
                   danfe::FormatarCNPJouCPF(e.CNPJCPF) + QStringLiteral("   IE: ") + e.IE;
     linhas << QStringLiteral("TEL.: ") + danfe::FormatarFone(end.fone);

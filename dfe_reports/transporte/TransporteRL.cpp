@@ -1,5 +1,6 @@
 #include "dfe_reports/transporte/TransporteRL.h"
 
+#include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/impressao/DFeReportFortes.h"
 #include "platform/core/Excecao.h"
 #include "platform/report/Banda.h"
@@ -60,6 +61,10 @@ void SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, 
     TDFeReportFortes::AjustarFiltroPDF(relatorio, componente);
     if (relatorio.preparar())
         relatorio.salvarPdf(stream);
+}
+
+QString Cep(int cep) {
+    return danfe::FormatarCEP(QString::number(cep));
 }
 
 QString NumeroFormatado(int numero) {

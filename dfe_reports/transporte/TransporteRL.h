@@ -48,6 +48,9 @@ void SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, 
 // "Número:" and the like read the number as "000.000.058": nine digits grouped by three.
 QString NumeroFormatado(int numero);
 
+// A CEP the transport models hold as a number, as "00000-000"; a party without one prints "00000-000".
+QString Cep(int cep);
+
 // A document's Id ("CTe3526...", "MDFe3526...") and an event's key name the same document.
 using util::MesmaChave;
 

@@ -470,8 +470,10 @@ void TfrmMcDANFCeFortesFrA4::preencherRecibo(const QString& numero, const QStrin
 void TfrmMcDANFCeFortesFrA4::preencherEmitente() {
     Campos& c = *m_c;
     const TNFe& n = nfe();
-    const bool temLogo = !m_dono.Logo.isEmpty() && TDFeReportFortes::CarregarLogo(*c.imgLogo, m_dono.Logo);
-    c.imgLogo->setVisivel(temLogo);
+    // A file or the picture's bytes; one that cannot be loaded ends the job, naming it.
+    if (!m_dono.Logo.isEmpty())
+        TDFeReportFortes::CarregarLogoOuFalhar(*c.imgLogo, m_dono.Logo);
+    c.imgLogo->setVisivel(!m_dono.Logo.isEmpty());
     c.lNomeFantasia->setVisivel(m_dono.ImprimeNomeFantasia);
     c.lNomeFantasia->setTexto(n.Emit.xFant);
     c.RLLabel1->setTexto(n.Emit.xNome);

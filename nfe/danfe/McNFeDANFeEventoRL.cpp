@@ -62,8 +62,11 @@ void TfrlDANFeEventoRL::Imprimir(const Fabrica& layout, TMcNFeDANFeRL& component
 
 void TfrlDANFeEventoRL::ConfigurarDocumentoPDF(const TNFe* nfe) {
     FNFe = nfe;
-    if (!nfe)
+    // Without the note the file carries no document information at all, not even the report's title.
+    if (!nfe) {
+        m_relatorio->documento().tituloDoRelatorio = false;
         return;
+    }
     const QString numero = TfrlDANFeRL::NumeroDocumento(nfe->Ide.nNF, FComponente.FormatarNumeroDocumento);
     relatorio::InfoDocumento& d = m_relatorio->documento();
     d.titulo = QStringLiteral("Evento - Nota fiscal nº ") + numero;

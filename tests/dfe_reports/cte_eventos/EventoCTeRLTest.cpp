@@ -505,6 +505,23 @@ TEST(EventoCTeRLTomador, ChoosesTheTakerByModelAndGroup) {
     }
 }
 
+// A party without a CEP (0) prints "00000-000", as the DACTE does; a taker the CT-e does not name leaves
+// the cell empty.
+TEST(EventoCTeRLCep, NoCepPrintsZerosAndAnUnknownTakerNone) {
+    for (const auto& [toma, vezes] : {std::pair{TpcteTomador::tmRemetente, 2}, {TpcteTomador::tmOutros, 1}}) {
+        TCTe cte;
+        PreencherCTeRodoviario(cte, vezes == 2 ? 920 : 921);
+        cte.Emit.enderEmit.CEP = 0;
+        cte.rem.enderReme.CEP = 0;
+        cte.ide.toma03.toma = toma;
+        Evento evento(E::teCancelamento, OnlyNumber(cte.infCTe.Id));
+        TMcDFeReport impressora;
+        ConfigurarImpressora(impressora);
+        const QString texto = TextoPdf(evento.SalvarPDF(&cte, impressora));
+        EXPECT_EQ(texto.count(QStringLiteral("00000-000")), vezes) << texto.toStdString();
+    }
+}
+
 // The cancellation read back from its stored procEventoCTe, as the list's "Eventos" prints it: the
 // authority registers in -03:00 whatever the machine's zone, and the registration prints on the event's
 // clock, the offset the event was written with.

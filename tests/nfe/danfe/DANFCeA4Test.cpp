@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace nfe;
@@ -145,6 +147,50 @@ TEST(NFCeA4, ApproximateTaxesBySphere) {
     EXPECT_FALSE(semTributos.contains(QStringLiteral("aproxidamente")));
     EXPECT_FALSE(semTributos.contains(QStringLiteral("Tributos Federais")));
     EXPECT_TRUE(semTributos.contains(QStringLiteral("(Lei Federal 12.741/2012 ) R$ 3,15")));
+}
+
+// A logo that is set but cannot be read (a file that is no picture, a text that is neither a file nor a
+// picture) ends the job naming it, and no PDF is left behind; a readable one prints.
+TEST(NFCeA4, ALogoThatCannotBeLoadedEndsTheJobWithoutAPdf) {
+    const QString pasta = PastaArtefatos(kPasta);
+    QTemporaryDir logos;
+    const QString naoImagem = logos.filePath(QStringLiteral("logo-que-nao-e-imagem.png"));
+    {
+        QFile f(naoImagem);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("isto nao e uma imagem");
+    }
+    const QString valido = logos.filePath(QStringLiteral("logo-valido.png"));
+    QImage imagem(60, 30, QImage::Format_RGB32);
+    imagem.fill(Qt::darkGreen);
+    ASSERT_TRUE(imagem.save(valido));
+    struct Caso {
+        QString logo;
+        bool falha;
+    };
+    int numero = 510;
+    for (const Caso& caso :
+         {Caso{naoImagem, true}, Caso{QStringLiteral("/sem/pasta/logo.png"), true}, Caso{valido, false}}) {
+        TMcNFe componente;
+        ConfigurarComponente(componente);
+        TNFe& nota = AdicionarNFCe(componente, {.itens = 1, .numero = ++numero});
+        const QString pdf = QDir(pasta).filePath(Chave(nota) + QStringLiteral("-nfe.pdf"));
+        QFile::remove(pdf);
+        TMcNFeDANFCeFortesA4 impressora;
+        impressora.Logo = caso.logo;
+        if (caso.falha) {
+            try {
+                ImprimirA4(componente, impressora);
+                ADD_FAILURE() << caso.logo.toStdString() << " printed";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(caso.logo)) << e.Message().toStdString();
+            }
+            EXPECT_FALSE(QFileInfo::exists(pdf)) << pdf.toStdString();
+        } else {
+            EXPECT_EQ(ImprimirA4(componente, impressora), pdf);
+            EXPECT_TRUE(QFileInfo::exists(pdf));
+        }
+    }
 }
 
 TEST(NFCeA4, PdfNeedsTheComponent) {

@@ -108,6 +108,10 @@ TEST_P(EventoRL, PrintsTheKeyTheEventAndTheTextOfItsType) {
                   QStringLiteral("Evento - Nota fiscal nº ") +
                       TfrlDANFeRL::NumeroDocumento(caso.numero, true));
         EXPECT_TRUE(CampoInfo(info, QStringLiteral("Keywords")).startsWith(QStringLiteral("Número:000.")));
+    } else {
+        // Without its note the file names no document, not even by the report's own title.
+        EXPECT_TRUE(CampoInfo(info, QStringLiteral("Title")).isEmpty()) << info.toStdString();
+        EXPECT_TRUE(CampoInfo(info, QStringLiteral("Keywords")).isEmpty()) << info.toStdString();
     }
     EXPECT_EQ(texto.contains(QStringLiteral("135260000077777")), caso.cStat != 0);
     EXPECT_EQ(texto.contains(QStringLiteral("11/03/2026 09:15:30")), caso.cStat != 0);
