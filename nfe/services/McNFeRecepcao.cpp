@@ -148,12 +148,13 @@ void TNFeRecepcao::InicializarServico() {
         Sincrono = true;
         if (m_notas.Count() > 1)
             NFe().LancarErro(
-                QStringLiteral("Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade "
-                               "atual: ") +
+                QStringLiteral("ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. "
+                               "Quantidade atual: ") +
                 QString::number(m_notas.Count()));
     } else if (m_notas.Count() > 50) {
         NFe().LancarErro(
-            QStringLiteral("Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
+            QStringLiteral(
+                "ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
             QString::number(m_notas.Count()));
     }
     TNFeLoteWebService::InicializarServico();

@@ -139,7 +139,7 @@ TEST_F(ServicosNFe, NFCeSincronaAutorizada) {
     // Two NFC-e in one batch are refused with the count.
     NovaNota(m_nfe, 65, 46, 1);
     EXPECT_EQ(falha([&] { m_nfe.WebServices().EnviaNFe(QStringLiteral("2"), true); }),
-              "Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: 2");
+              "ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: 2");
 }
 
 // Three notes sent asynchronously: the receipt is still in processing, then processed with one
