@@ -319,12 +319,16 @@ QString TNFeRecepcao::chaveSincrona() const {
 }
 
 QString TNFeRecepcao::GerarMsgLog() {
-    if (sincronoDeFato())
+    if (sincronoDeFato()) {
+        // The protocol's status: 0 and no text when the answer holds none (the batch's is in cStat).
+        const int cStatProtocolo = RetornoSincrono ? RetornoSincrono->protNFe.cStat : 0;
+        const QString xMotivoProtocolo = RetornoSincrono ? RetornoSincrono->protNFe.xMotivo : QString();
         return QStringLiteral(
                    "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                    "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchNFe: %8 \r\n")
-            .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
-                 DataHoraDoLog(dhRecbto), chaveSincrona());
+            .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStatProtocolo), xMotivoProtocolo,
+                 ufDe(cUF), DataHoraDoLog(dhRecbto), chaveSincrona());
+    }
     return QStringLiteral(
                "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n")
