@@ -126,7 +126,8 @@ TEST_F(RetornosMDFe, DuasRespostasEAmbienteEstrito) {
                               schema(QStringLiteral("retEventoMDFe_v3.00.xsd"))));
 
     TRetEventoMDFe invalido;
-    invalido.XML = QStringLiteral("<retEventoMDFe>") + resposta(135, QStringLiteral("Evento registrado")) +
+    invalido.XML = QStringLiteral("<retEventoMDFe xmlns=\"%1\" versao=\"3.00\">").arg(kNs) +
+                   resposta(135, QStringLiteral("Evento registrado")) +
                    resposta(135, QStringLiteral("Outro"), QStringLiteral("3")) +
                    QStringLiteral("</retEventoMDFe>");
     EXPECT_FALSE(invalido.LerXml());
