@@ -255,8 +255,9 @@ TEST(NFeComponente, ErrosDeArgumento) {
         nfe.OnGerarLog = [&](const QString& linha, bool&) { log << linha; };
         EXPECT_EQ(falha([&] { c.chamar(nfe); }).toStdString(), c.mensagem) << c.nome;
         EXPECT_TRUE(log.contains(QStringLiteral("ERRO: ") + QString::fromUtf8(c.mensagem))) << c.nome;
-        if (c.notas > 0)
+        if (c.notas > 0) {
             EXPECT_TRUE(nfe.NotasFiscais()[0].XMLAssinadoAtual().isEmpty()) << c.nome;
+        }
     }
 }
 
