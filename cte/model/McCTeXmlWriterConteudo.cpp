@@ -46,8 +46,8 @@ void TCTeXmlWriter::CampoPIN(TMcXmlNode& pai, const char* id, const QString& pin
 
 void TCTeXmlWriter::CampoUF(TMcXmlNode& pai, const char* id, const QString& uf, int ocorrencia) {
     Campo(pai, T::tcxTexto, id, "UF", 2, 2, ocorrencia, uf, "Sigla da UF");
-    // An optional state is checked only when given.
-    if ((ocorrencia == 1 || !TrimMc(uf).isEmpty()) && !ValidarSiglaUF(uf))
+    // An optional state is checked only when given; blanks are given, and no state.
+    if ((ocorrencia == 1 || !uf.isEmpty()) && !ValidarSiglaUF(uf))
         AlertaInvalido(QString::fromLatin1(id), QStringLiteral("UF"), QStringLiteral("Sigla da UF"));
 }
 

@@ -215,8 +215,9 @@ TCTeXmlWriter::TNos TCTeXmlWriter::GerarMoto(const TRodo& rodo) {
 
 void TCTeXmlWriter::CampoTAFOuRegistro(TMcXmlNode& pai, const char* idTAF, const char* idRegistro,
                                        const QString& taf, const QString& registro) {
-    // The chartering authorisation, when there is one, stands in for the state registration.
-    if (!TrimMc(taf).isEmpty())
+    // The chartering authorisation, when there is one, stands in for the state registration. A text of
+    // blanks is one: written empty with its alert, never swapped for the registration.
+    if (!taf.isEmpty())
         Campo(pai, T::tcxTexto, idTAF, "TAF", 12, 12, 1, taf, "Termo de Autorização de Fretamento");
     else
         Campo(pai, T::tcxTexto, idRegistro, "NroRegEstadual", 25, 25, 1, registro,

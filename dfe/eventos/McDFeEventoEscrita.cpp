@@ -180,12 +180,11 @@ bool LerEventoArmazenado(const QString& xml, const TFamiliaEvento& familia, cons
         if (!raiz)
             return true;
         // Another family's event (an NF-e's evento, say) is none of this family's: nothing is read, so
-        // the print refuses it as it refuses a file without an event. A document without a namespace
-        // is read by its names alone.
+        // the print refuses it as it refuses a file without an event. A node without a namespace is no
+        // family's either: an NF-e's evento with its namespace stripped would otherwise print here.
         const auto daFamilia = [&](const TMcXmlNode* no) {
             const xmlNs* ns = no->Handle()->ns;
-            return !ns || !ns->href ||
-                   QString::fromUtf8(reinterpret_cast<const char*>(ns->href)) == familia.ns;
+            return ns && ns->href && QString::fromUtf8(reinterpret_cast<const char*>(ns->href)) == familia.ns;
         };
         if (!daFamilia(raiz))
             return true;

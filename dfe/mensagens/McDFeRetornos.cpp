@@ -5,8 +5,8 @@
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlMensagem.h"
+#include "platform/core/Excecao.h"
 #include "platform/dfeutil/McDateTime.h"
-#include "platform/dfeutil/McException.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 #include <QFile>
@@ -29,7 +29,7 @@ using dfe::xml::TMensagemXml;
 QString lerArquivo(const QString& caminho) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        throw EMcException(QStringLiteral("Arquivo não encontrado"));
+        throw Exception(QStringLiteral("Arquivo não encontrado"));
     return QString::fromUtf8(f.readAll());
 }
 
@@ -394,11 +394,11 @@ QString TProcDFe::GerarXML() {
     const dfe::TFormatoProc f = formato();
     if (XML_DFe.isEmpty() || XML_Prot.isEmpty()) {
         if (!QFile::exists(PathDFe))
-            throw EMcException(QStringLiteral("Arquivo não encontrado"));
+            throw Exception(QStringLiteral("Arquivo não encontrado"));
         const QString documento = lerArquivo(PathDFe);
         chDFe = dfe::ChaveDoDocumento(documento, TagDFe);
         if (chDFe.isEmpty())
-            throw EMcException(QStringLiteral("Numero da chave da DFe:Nenhum valor informado"));
+            throw Exception(QStringLiteral("Numero da chave da DFe:Nenhum valor informado"));
         if (PathRetConsReciDFe.isEmpty() && PathRetConsSitDFe.isEmpty())
             XML_Prot = dfe::ProtocoloDosCampos(f, *this);
         else if (!PathRetConsReciDFe.isEmpty())

@@ -168,7 +168,7 @@ class TProcDFe : public dfe::TCamposProtocolo {
     QString XML_Prot;
 
     // The proc text, without XML declaration; empty when the document or the protocol is missing.
-    // Raises EMcException for a missing file or an empty key.
+    // Raises the base Exception (not a fiscal one) for a missing file or an empty key.
     QString GerarXML();
 
   private:

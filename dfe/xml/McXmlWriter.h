@@ -42,9 +42,10 @@ class TMcXmlWriter {
 
     virtual std::unique_ptr<TMcXmlNode> CreateElement(const QString& nome, const QString& ns = {},
                                                       const QString& prefixo = {});
-    // One layout field: the new element (not attached), or nullptr when the field is empty and either
-    // optional or of a minimum size above zero (never written empty), or the occurrence is negative. Size and
-    // content problems become alerts, never exceptions.
+    // One layout field: the new element (not attached), or nullptr when the field is empty and optional,
+    // or the occurrence is negative. An empty mandatory field is written empty, with "Nenhum valor
+    // informado" when its minimum size is above zero. Size and content problems become alerts, never
+    // exceptions.
     virtual std::unique_ptr<TMcXmlNode>
     AdicionarCampo(TTipoCampoXml Tipo, const QString& ID, const QString& TAG, int16_t Minimo, int16_t Maximo,
                    int16_t Ocorrencias, const TMcVariant& Valor, const QString& Descricao = {},

@@ -42,6 +42,10 @@ inline QString aparar(const QString& t) {
     return TKdBase::Aparar33(t);
 }
 
+// The key stored in row `id` of one of the program's document tables (CTE, CTEOS, MDF), trimmed; empty when
+// the row has none. A failure raises `erro` and the database's message.
+QString ChaveGuardada(TMotorFiscal& motor, const QString& tabela, int id, const QString& erro);
+
 inline TParam& p(TSQLQuery& q, const QString& nome) {
     return q.ParamByName(nome);
 }

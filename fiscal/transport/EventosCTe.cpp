@@ -101,6 +101,10 @@ int TEventosCTe::ListarCartas(int idDocumento, int id, TMemDataset& dados) {
     return dados.RecordCount();
 }
 
+QString TEventosCTe::texto(const QString& t) const {
+    return m_familia.apararCarta ? aparar(t) : t;
+}
+
 int TEventosCTe::InserirCarta(int idDocumento, const TTextosCarta& carta) {
     // A deleted letter's number comes back only when it was the highest.
     const int sequencia =
@@ -122,9 +126,9 @@ int TEventosCTe::InserirCarta(int idDocumento, const TTextosCarta& carta) {
             p(q, "ID_DOC").SetAsInteger(idDocumento);
             p(q, "DATA_HORA").SetAsDateTime(agora());
             p(q, "SEQUENCIA").SetAsInteger(sequencia);
-            p(q, "GRUPO").SetAsString(aparar(carta.grupo));
-            p(q, "CAMPO").SetAsString(aparar(carta.campo));
-            p(q, "VALOR").SetAsString(aparar(carta.valor));
+            p(q, "GRUPO").SetAsString(texto(carta.grupo));
+            p(q, "CAMPO").SetAsString(texto(carta.campo));
+            p(q, "VALOR").SetAsString(texto(carta.valor));
             p(q, "NRO_ITEM").SetAsInteger(carta.nroItem);
             q.Open();
             return c(q, "ID").AsInteger();
@@ -137,9 +141,9 @@ void TEventosCTe::AlterarCarta(int id, const TTextosCarta& carta) {
                                              ":CAMPO, VALOR = :VALOR, NRO_ITEM = :NRO_ITEM WHERE ID = :ID")
                                   .arg(cartas()));
         p(q, "DATA_HORA").SetAsDateTime(agora());
-        p(q, "GRUPO").SetAsString(aparar(carta.grupo));
-        p(q, "CAMPO").SetAsString(aparar(carta.campo));
-        p(q, "VALOR").SetAsString(aparar(carta.valor));
+        p(q, "GRUPO").SetAsString(texto(carta.grupo));
+        p(q, "CAMPO").SetAsString(texto(carta.campo));
+        p(q, "VALOR").SetAsString(texto(carta.valor));
         p(q, "NRO_ITEM").SetAsInteger(carta.nroItem);
         p(q, "ID").SetAsInteger(id);
         q.ExecSQL();

@@ -27,6 +27,8 @@ struct TFamiliaEventos {
     QString coluna; // the document's id column in them: "ID_CTE", "ID_CTEOS"
     std::function<void(cte::TMcCTe& mc)> configurar;
     std::function<void(QIODevice& destino)> carregarXML;
+    // The CT-e stores a letter's texts trimmed; the CT-e OS stores them as they were typed.
+    bool apararCarta = true;
 };
 
 // What the operator writes in a correction letter: the corrected element and its new value.
@@ -99,6 +101,8 @@ class TEventosCTe {
 
   private:
     QString cartas() const { return m_familia.tabela + QStringLiteral("_CARTA_CORRECAO"); }
+    // A letter's text as the family stores it.
+    QString texto(const QString& t) const;
 
     fiscal::TMotorFiscal& m_motor;
     TFamiliaEventos m_familia;

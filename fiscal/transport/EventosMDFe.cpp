@@ -180,6 +180,9 @@ void TEventosMDFe::Cancelar() {
     TMcMDFe mc;
     m.ConfigurarMc(mc);
     mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
+    // Without its manifest the component would write an event that names no MDF-e.
+    if (mc.Manifestos().Count() == 0)
+        throw EDatabaseError(QStringLiteral("XML do MDF-e não encontrado!"));
     mc.EventoMDFe().Evento.Clear();
     auto* item = mc.EventoMDFe().Evento.New();
     item->InfEvento.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());

@@ -113,13 +113,8 @@ void TMontagemCTe::Montar(cte::TCTe& doc) {
     m.Limpar();
     m.ID_CTE = idCte;
     m.Carregar();
-    QString chaveGuardada;
-    executar(m, QStringLiteral("Erro ao carregar CTE!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT CHAVE FROM CTE WHERE ID = :ID"));
-        p(q, "ID").SetAsInteger(m.ID_CTE);
-        q.Open();
-        chaveGuardada = c(q, "CHAVE").AsString().trimmed();
-    });
+    const QString chaveGuardada =
+        fiscal::ChaveGuardada(m, QStringLiteral("CTE"), m.ID_CTE, QStringLiteral("Erro ao carregar CTE!\r"));
 
     doc.infCTe.versao = 4.00;
 

@@ -23,13 +23,8 @@ namespace transporte {
 
 void TMontagemCTeOS::Montar(cte::TCTe& doc) {
     m.Carregar();
-    QString chaveGuardada;
-    executar(m, QStringLiteral("Erro ao carregar CTEOS!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT CHAVE FROM CTEOS WHERE ID = :ID"));
-        p(q, "ID").SetAsInteger(m.ID_CTEOS);
-        q.Open();
-        chaveGuardada = c(q, "CHAVE").AsString().trimmed();
-    });
+    const QString chaveGuardada = fiscal::ChaveGuardada(m, QStringLiteral("CTEOS"), m.ID_CTEOS,
+                                                        QStringLiteral("Erro ao carregar CTEOS!\r"));
 
     doc.infCTe.versao = 4.00;
 

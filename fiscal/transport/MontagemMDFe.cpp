@@ -4,6 +4,7 @@
 
 #include "app/config/libConfig.h"
 #include "fiscal/comum/CodigoNumerico.h"
+#include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
 #include "fiscal/transport/libMDF.h"
 #include "mdfe/model/McMDFeClasses.h"
@@ -94,7 +95,10 @@ void TMontagemMDFe::Montar(TMDFe& doc) {
     ide.nMDF = m.NMDF;
     // A random code, the first build's again while the row keeps its key: a code derived from the number
     // would let anyone who knows the issuer and the month compute the key.
-    ide.cMDF = fiscal::CodigoNumericoDoDocumento(m.CHAVE, 58, m.SERIE, m.NMDF);
+    ide.cMDF = fiscal::CodigoNumericoDoDocumento(
+        fiscal::ChaveGuardada(m, QStringLiteral("MDF"), m.ID_MDF,
+                              QStringLiteral("Erro ao buscar dados do MDF!\r")),
+        58, m.SERIE, m.NMDF);
     ide.modal = TModalMDFe::moRodoviario;
     ide.dhEmi = m.DHEMI;
     ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;

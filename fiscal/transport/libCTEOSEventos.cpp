@@ -11,7 +11,7 @@ namespace {
 TEventosCTe eventos(TCTEOS& e) {
     return TEventosCTe(e, {QStringLiteral("CTEOS"), QStringLiteral("ID_CTEOS"),
                            [&e](cte::TMcCTe& mc) { e.ConfigurarMc(mc); },
-                           [&e](QIODevice& destino) { e.CarregarXML(destino); }});
+                           [&e](QIODevice& destino) { e.CarregarXML(destino); }, false});
 }
 
 } // namespace

@@ -107,12 +107,11 @@ void TMDF::Inserir() {
     if (const QString recusa = fiscal::EmissaoRecusadaPeloLeiaute(58, Config->CNPJEmissor());
         !recusa.isEmpty())
         throw Exception(recusa);
-    // A new draft starts as a copy of the newest manifest.
-    ID_MDF = executar(*this, QString(), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT MAX(ID) M FROM MDF"));
-        q.Open();
-        return c(q, "M").AsInteger();
-    });
+    // A new draft starts as a copy of the newest manifest, read through the data module's own query: its
+    // failure reaches the caller with the data module's message.
+    DataModulo->AbrirSQL(QStringLiteral("SELECT MAX(ID) M FROM MDF"));
+    ID_MDF = DataModulo->Consulta->FieldByName(QStringLiteral("M")).AsInteger();
+    DataModulo->Consulta->Close();
     Carregar();
     int numero = 0;
     try {
@@ -144,7 +143,7 @@ void TMDF::Inserir() {
 
 void TMDF::Carregar() {
     executar(*this, QStringLiteral("Erro ao buscar dados do MDF!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT CHAVE, ") + kColunas.join(QStringLiteral(", ")) +
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT ") + kColunas.join(QStringLiteral(", ")) +
                               QStringLiteral(" FROM MDF WHERE ID = :ID"));
         p(q, "ID").SetAsInteger(ID_MDF);
         q.Open();
@@ -153,7 +152,6 @@ void TMDF::Carregar() {
         auto t = [&](const char* n) { return vazio ? QString() : c(q, QLatin1String(n)).AsString(); };
         auto d = [&](const char* n) { return vazio ? TDateTime(0) : c(q, QLatin1String(n)).AsDateTime(); };
         auto m = [&](const char* n) { return vazio ? Currency() : c(q, QLatin1String(n)).AsCurrency(); };
-        CHAVE = t("CHAVE");
         TPEMIT = i("TPEMIT");
         SERIE = i("SERIE");
         NMDF = i("NMDF");

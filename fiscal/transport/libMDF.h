@@ -3,6 +3,7 @@
 // created for one operation and freed after it. Not the document model (mdfe::TMDFe): MontarMDFe fills
 // one of those from the stored rows. Data operations raise EDatabaseError whose text is the operation's
 // own message, a carriage return and the database's message.
+#include "app/usuarios/TipoAcao.h"
 #include "fiscal/comum/MotorFiscal.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
@@ -47,6 +48,8 @@ class TMDF : public fiscal::TMotorFiscal {
     int SEGURADORA_RESPONSAVEL_TIPO = 0;
     QString SEGURADORA_RESPONSAVEL_CNPJ_CPF, SEGURO_NAVERBACAO;
     QString Local; // export folder, ending with a separator
+    // What the windows open the record for; this class never reads it.
+    TAcao Acao = TAcao::acNulo;
 
     // ---------------------------------------------------------------- the MDF row
     // A new draft copying the newest manifest (its child rows are not copied), with the configured series

@@ -219,7 +219,8 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoEmit() {
     no->AppendChild(AddNodeCNPJCPF(QStringLiteral("#25"), QStringLiteral("#25a"), e.CNPJCPF, true, true));
     c(T::tcxTexto, "#26", "IE", 2, 14, 1, OnlyNumber(e.IE), dIE);
     if (GetOptions().ValidarInscricaoEstadual) {
-        if (TrimMc(e.IE).isEmpty())
+        // Blanks are a registration given, and no valid one.
+        if (e.IE.isEmpty())
             RegistrarAlerta(QStringLiteral("#26"), QStringLiteral("IE"), QString::fromUtf8(dIE),
                             QStringLiteral("Nenhum valor informado"));
         else if (!IEEhValida(e.IE, CUFtoUF(MDFe.Ide.cUF)))

@@ -603,7 +603,8 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoDest() {
         if (!(ie.isEmpty() && NFe.Ide.mod == 65))
             no->AppendChild(AdicionarCampo(T::tcxTexto, QStringLiteral("E17"), QStringLiteral("IE"), 0, 14, 1,
                                            ieEscrita(ie), dIE));
-        if (GetOptions().ConferirIE && !ie.isEmpty() && ie != kIsento && !IEEhValida(ie, uf))
+        // Blanks are a registration given, and no valid one.
+        if (GetOptions().ConferirIE && !d.IE.isEmpty() && ie != kIsento && !IEEhValida(ie, uf))
             alertaInvalido(QStringLiteral("E17"), QStringLiteral("IE"), dIE);
     }
     const QString dSuframa = QStringLiteral("Inscrição na SUFRAMA");

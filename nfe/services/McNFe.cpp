@@ -165,10 +165,11 @@ bool TMcNFe::Enviar(const QString& lote, bool imprimir, bool sincrono, bool zipa
     m_webServices->Retorno.Clear();
     const int n = m_notasFiscais->Count();
     if (n <= 0)
-        LancarErro(QStringLiteral("Nenhuma NF-e adicionada ao Lote"));
+        LancarErro(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
     if (n > 50)
         LancarErro(
-            QStringLiteral("Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
+            QStringLiteral(
+                "ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
             QString::number(n));
     m_notasFiscais->AssinarTodas();
     m_notasFiscais->ValidarTodas();
@@ -182,7 +183,7 @@ bool TMcNFe::Enviar(const QString& lote, bool imprimir, bool sincrono, bool zipa
 
 bool TMcNFe::Consultar(const QString& chave, bool extrairEventos) {
     if (m_notasFiscais->Count() == 0 && chave.isEmpty())
-        LancarErro(QStringLiteral("Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
+        LancarErro(QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
     TNFeConsulta& consulta = m_webServices->Consulta;
     if (!chave.isEmpty()) {
         m_notasFiscais->Clear();

@@ -148,12 +148,13 @@ void TNFeRecepcao::InicializarServico() {
         Sincrono = true;
         if (m_notas.Count() > 1)
             NFe().LancarErro(
-                QStringLiteral("Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade "
-                               "atual: ") +
+                QStringLiteral("ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. "
+                               "Quantidade atual: ") +
                 QString::number(m_notas.Count()));
     } else if (m_notas.Count() > 50) {
         NFe().LancarErro(
-            QStringLiteral("Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
+            QStringLiteral(
+                "ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
             QString::number(m_notas.Count()));
     }
     TNFeLoteWebService::InicializarServico();
@@ -318,12 +319,16 @@ QString TNFeRecepcao::chaveSincrona() const {
 }
 
 QString TNFeRecepcao::GerarMsgLog() {
-    if (sincronoDeFato())
+    if (sincronoDeFato()) {
+        // The protocol's status: 0 and no text when the answer holds none (the batch's is in cStat).
+        const int cStatProtocolo = RetornoSincrono ? RetornoSincrono->protNFe.cStat : 0;
+        const QString xMotivoProtocolo = RetornoSincrono ? RetornoSincrono->protNFe.xMotivo : QString();
         return QStringLiteral(
                    "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                    "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchNFe: %8 \r\n")
-            .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
-                 DataHoraDoLog(dhRecbto), chaveSincrona());
+            .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStatProtocolo), xMotivoProtocolo,
+                 ufDe(cUF), DataHoraDoLog(dhRecbto), chaveSincrona());
+    }
     return QStringLiteral(
                "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n")

@@ -89,8 +89,11 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
 }
 
 void lerInfEvento(const TMcXmlNode& inf, TInfEvento& ev) {
-    dfe::eventos::LerIdentificacao(inf, ev);
+    // Id and cOrgao come before the strict environment, which ends the reading when it is no 1 or 2.
+    ev.Id = dfe::xml::Atributo(&inf, "Id");
+    ev.cOrgao = Inteiro(&inf, "cOrgao");
     ev.tpAmb = StringToTipoAmbiente(Texto(&inf, "tpAmb"));
+    dfe::eventos::LerIdentificacao(inf, ev);
     ev.chMDFe = Texto(&inf, "chMDFe");
     ev.tpEvento = tipoEvento(&inf);
     ev.versaoEvento = Texto(&inf, "verEvento");
@@ -123,6 +126,10 @@ bool TRetEventoMDFe::LerXml() {
     leitor.resposta = [this, &familia](const TMcXmlNode& inf) {
         const dfe::eventos::TRetornoEvento r = dfe::eventos::LerRetornoEvento(inf, familia);
         TRetInfEvento& ret = retEvento.New()->RetInfEvento;
+        // The answer's text and Id come before the strict environment: a code that is no 1 or 2 leaves
+        // the item with those two.
+        ret.XML = r.XML;
+        ret.Id = r.Id;
         bool ok = false;
         // The MDF-e answers carry no recipient: CNPJDest stays empty.
         const TMcTipoAmbiente amb = StringToTipoAmbiente(r.tpAmb);

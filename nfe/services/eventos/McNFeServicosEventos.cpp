@@ -470,11 +470,11 @@ bool TMcNFe::EnviarEvento(int64_t idLote) {
     nfe::TEventoNFe& lote = EventoNFe();
     const int n = lote.Evento.Count();
     if (n <= 0)
-        LancarErro(QStringLiteral("Nenhum Evento adicionado ao Lote"));
+        LancarErro(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
     if (n > 20)
-        LancarErro(
-            QStringLiteral("Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ") +
-            QString::number(n));
+        LancarErro(QStringLiteral(
+                       "ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ") +
+                   QString::number(n));
     TNFeEnvEvento& envio = *WebServices().EnvEvento;
     envio.idLote = idLote;
     const TMcTipoAmbiente ambiente = Configuracoes().WebServices().Ambiente();

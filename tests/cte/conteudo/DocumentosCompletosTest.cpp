@@ -205,6 +205,50 @@ const CasoDocumento kCasos[] = {
      {"infCTeNorm", "fat"}},
 };
 
+// Blanks are a value given. A TAF of blanks is written empty with its alert, never swapped for the state
+// registration, and the modal part's schema then refuses it where the authority would; an optional vehicle
+// state of blanks is checked and alerted.
+TEST(TextosEmBrancoNoCTeOS, EscritosComoDadosComSeuAlerta) {
+    const struct {
+        const char* nome;
+        void (*mudar)(TCTe&);
+        const char* contem;
+        const char* alerta;
+        bool schemaRecusa;
+    } casos[] = {
+        {"taf", [](TCTe& c) { c.infCTeNorm.rodoOS.TAF = QStringLiteral("   "); }, "<TAF></TAF><veic><placa>",
+         "TAG:%TAGNIVEL% ID:#02/TAF(Termo de Autorização de Fretamento) - Nenhum valor informado.", true},
+        {"taf-do-proprietario", [](TCTe& c) { c.infCTeNorm.rodoOS.veic.prop.TAF = QStringLiteral("  "); },
+         "</CNPJ><TAF></TAF><xNome>",
+         "TAG:%TAGNIVEL% ID:#10/TAF(Termo de Autorização de Fretamento) - Nenhum valor informado.", true},
+        {"uf-do-veiculo", [](TCTe& c) { c.infCTeNorm.rodoOS.veic.UF = QStringLiteral("  "); },
+         "</prop></veic>", "TAG:%TAGNIVEL% ID:#16/UF(Sigla da UF) - Conteúdo inválido.", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        FusoFixo fuso;
+        TCTe cte;
+        conteudo::PreencherCTeOSPassageiros(cte);
+        c.mudar(cte);
+        TCTeXmlWriter w(cte);
+        w.GerarXml();
+        EXPECT_EQ(w.ListaDeAlertas.join(u'\n').toStdString(), c.alerta);
+        const QString parte = ExtrairElementoComNameSpace(w.GetXml(), QStringLiteral("rodoOS"), kNsCTe);
+        EXPECT_TRUE(parte.contains(QString::fromLatin1(c.contem))) << parte.toStdString();
+        const QString arquivo = artifactsDir(QStringLiteral("cte")) + "/" + w.ChaveCTe + "-em-branco-" +
+                                QString::fromLatin1(c.nome) + "-rodoOS.xml";
+        writeFile(arquivo, parte.toUtf8());
+        const ::testing::AssertionResult schema =
+            SchemaConfere(arquivo, schemaCTe("cteModalRodoviarioOS_v4.00.xsd"));
+        if (c.schemaRecusa) {
+            EXPECT_FALSE(schema);
+            EXPECT_NE(std::string(schema.message()).find("TAF"), std::string::npos) << schema.message();
+        } else {
+            EXPECT_TRUE(schema);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Conteudo, DocumentoCompleto, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<CasoDocumento>& i) {
                              std::string n = i.param.nome;

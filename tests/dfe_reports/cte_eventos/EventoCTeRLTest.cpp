@@ -588,8 +588,13 @@ TEST(EventoCTeRLImpressora, AnAnswerAloneOrAnotherFamilysEventIsNoEventToPrint) 
                        "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
                        "<descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>"
                        "<xJust>Nota emitida com erro de digitacao</xJust></detEvento></infEvento></evento>");
+    // The same NF-e requests with their namespace stripped are no CT-e event either.
+    const QString semNamespace =
+        QString(eventoNFe).remove(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
+    ASSERT_NE(semNamespace, eventoNFe);
     for (const QString& arquivo :
-         {resposta, eventoNFe.arg(QStringLiteral("110111")), eventoNFe.arg(QStringLiteral("110110"))}) {
+         {resposta, eventoNFe.arg(QStringLiteral("110111")), eventoNFe.arg(QStringLiteral("110110")),
+          semNamespace.arg(QStringLiteral("110111")), semNamespace.arg(QStringLiteral("110110"))}) {
         SCOPED_TRACE(arquivo.left(60).toStdString());
         TMcCTe componente;
         TMcCTeDACTeRL dacte;

@@ -365,7 +365,13 @@ TEST(EventoMDFeRLDetalhes, RespostaSozinhaOuEventoDeOutraFamiliaNaoEEvento) {
                        "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
                        "<descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>"
                        "<xJust>Nota emitida com erro de digitacao</xJust></detEvento></infEvento></evento>");
-    for (const QString& arquivo : {resposta, eventoNFe.arg(QStringLiteral("110111"))}) {
+    // The same NF-e requests with their namespace stripped are no MDF-e event either.
+    const QString semNamespace =
+        QString(eventoNFe).remove(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
+    ASSERT_NE(semNamespace, eventoNFe);
+    for (const QString& arquivo :
+         {resposta, eventoNFe.arg(QStringLiteral("110111")), semNamespace.arg(QStringLiteral("110111")),
+          semNamespace.arg(QStringLiteral("110110"))}) {
         SCOPED_TRACE(arquivo.left(60).toStdString());
         TEventoMDFe lote;
         lote.LerXMLDeString(arquivo);

@@ -432,6 +432,17 @@ const Caso kRodoviario[] = {
      {},
      {"ID:#26/IE(Inscrição Estadual) - Nenhum valor informado.",
       "ID:#26/IE(Inscrição Estadual) - Nenhum valor informado."}},
+    // Blanks are a registration given: checked, and refused, where nothing would only be missing.
+    {"ie_do_emitente_em_branco_conferida",
+     Aereo,
+     [](TMDFe& m, TMDFeXmlWriter& w) {
+         w.GetOptions().ValidarInscricaoEstadual = true;
+         m.Emit.IE = QStringLiteral("   ");
+     },
+     {"</CNPJ><IE></IE><xNome>"},
+     {},
+     {"ID:#26/IE(Inscrição Estadual) - Nenhum valor informado.",
+      "ID:#26/IE(Inscrição Estadual) - Conteúdo inválido."}},
     {"numero_do_endereco_completado",
      Aereo,
      [](TMDFe& m, TMDFeXmlWriter& w) {

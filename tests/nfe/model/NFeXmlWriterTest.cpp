@@ -326,6 +326,14 @@ INSTANTIATE_TEST_SUITE_P(
                        o.ConferirIE = true;
                    },
                    {"TAG:%TAGNIVEL% ID:E17/IE(Inscrição Estadual) - Conteúdo inválido."}},
+        // Blanks are a registration given, written empty and refused by the check.
+        CasoAlerta{"destIEEmBrancoConferida",
+                   [](TNFe& n, TNFeXmlWriterOptions& o) {
+                       n.Dest.indIEDest = TindIEDest::inContribuinte;
+                       n.Dest.IE = QStringLiteral("   ");
+                       o.ConferirIE = true;
+                   },
+                   {"TAG:%TAGNIVEL% ID:E17/IE(Inscrição Estadual) - Conteúdo inválido."}},
         CasoAlerta{"destISUFConferida",
                    [](TNFe& n, TNFeXmlWriterOptions& o) {
                        n.Dest.ISUF = QStringLiteral("123456789");

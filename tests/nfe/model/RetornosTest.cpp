@@ -310,8 +310,22 @@ TEST(ProcDFe, MDFeSemDeclaracaoComNamespaceAntesDaVersao) {
             .arg(ns, kChave);
     TProcDFe p(QStringLiteral("3.00"), ns, QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
     p.PathDFe = pasta.path() + "/mdfe.xml";
-    EXPECT_THROW(p.GerarXML(), EMcException);
+    // Its failures are of the base exception class, not the fiscal units' own.
+    const auto erroBase = [&p] {
+        try {
+            p.GerarXML();
+        } catch (const EMcException&) {
+            return QStringLiteral("EMcException");
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(erroBase(), "Arquivo não encontrado");
     writeFile(p.PathDFe, mdfe.toUtf8());
+    p.PathRetConsReciDFe = pasta.path() + "/recibo.xml";
+    EXPECT_EQ(erroBase(), "Arquivo não encontrado");
+    p.PathRetConsReciDFe.clear();
     p.nProt = QStringLiteral("9");
     p.verAplic = QStringLiteral("RS");
     const QString xml = p.GerarXML();
@@ -328,7 +342,7 @@ TEST(ProcDFe, MDFeSemDeclaracaoComNamespaceAntesDaVersao) {
 
     writeFile(p.PathDFe, QByteArray("<MDFe><infMDFe/></MDFe>"));
     p.XML_DFe.clear();
-    EXPECT_THROW(p.GerarXML(), EMcException);
+    EXPECT_EQ(erroBase(), "Numero da chave da DFe:Nenhum valor informado");
 }
 
 } // namespace

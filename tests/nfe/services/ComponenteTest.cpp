@@ -3,10 +3,14 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "nfe/danfe/McDFeDANFeReport.h"
 #include "nfe/services/McNFe.h"
+#include "nfe/services/McNFeWebServices.h"
+#include "nfe/services/eventos/McNFeEnvEvento.h"
 #include "platform/ini/KdIni.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace nfe;
 using namespace testsupport;
@@ -212,20 +216,49 @@ TEST(NFeComponente, RegistraEventosAoCriar) {
     EXPECT_TRUE(ok);
 }
 
-// The component's own argument errors go through the log hook with "ERRO: " and raise, before any
-// note is signed.
+// The component's own argument errors, and the sending service's batch limits, say "ERRO: " first and go
+// through the log hook, which puts its own "ERRO: " before them, before any note is signed.
 TEST(NFeComponente, ErrosDeArgumento) {
-    TMcNFe nfe;
-    QStringList log;
-    nfe.OnGerarLog = [&](const QString& linha, bool&) { log << linha; };
-    EXPECT_EQ(falha([&] { nfe.Enviar(QStringLiteral("1")); }), "Nenhuma NF-e adicionada ao Lote");
-    EXPECT_EQ(log.value(0), "ERRO: Nenhuma NF-e adicionada ao Lote");
-    EXPECT_EQ(falha([&] { nfe.Consultar(); }), "Nenhuma Nota Fiscal Eletrônica ou Chave Informada!");
-    for (int i = 0; i < 51; ++i)
-        nfe.NotasFiscais().Add();
-    EXPECT_EQ(falha([&] { nfe.Enviar(QStringLiteral("1")); }),
-              "Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51");
-    EXPECT_TRUE(nfe.NotasFiscais()[0].XMLAssinadoAtual().isEmpty());
+    struct Caso {
+        const char* nome;
+        int notas;
+        int eventos;
+        TpcnModeloDF modelo;
+        std::function<void(TMcNFe&)> chamar;
+        const char* mensagem;
+    };
+    const auto enviar = [](TMcNFe& n) { n.Enviar(QStringLiteral("1")); };
+    const auto servico = [](TMcNFe& n) { n.WebServices().EnviaNFe(QStringLiteral("1")); };
+    const Caso casos[] = {
+        {"lote vazio", 0, 0, TpcnModeloDF::moNFe, enviar, "ERRO: Nenhuma NF-e adicionada ao Lote"},
+        {"consulta sem nota nem chave", 0, 0, TpcnModeloDF::moNFe, [](TMcNFe& n) { n.Consultar(); },
+         "ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"},
+        {"51 NF-e", 51, 0, TpcnModeloDF::moNFe, enviar,
+         "ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"},
+        {"51 NF-e no servico", 51, 0, TpcnModeloDF::moNFe, servico,
+         "ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"},
+        {"2 NFC-e no servico", 2, 0, TpcnModeloDF::moNFCe, servico,
+         "ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: 2"},
+        {"sem evento", 0, 0, TpcnModeloDF::moNFe, [](TMcNFe& n) { n.EnviarEvento(1); },
+         "ERRO: Nenhum Evento adicionado ao Lote"},
+        {"21 eventos", 0, 21, TpcnModeloDF::moNFe, [](TMcNFe& n) { n.EnviarEvento(1); },
+         "ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"},
+    };
+    for (const Caso& c : casos) {
+        TMcNFe nfe;
+        nfe.Configuracoes().Geral().SetModeloDF(c.modelo);
+        for (int i = 0; i < c.notas; ++i)
+            nfe.NotasFiscais().Add();
+        for (int i = 0; i < c.eventos; ++i)
+            nfe.EventoNFe().Evento.New();
+        QStringList log;
+        nfe.OnGerarLog = [&](const QString& linha, bool&) { log << linha; };
+        EXPECT_EQ(falha([&] { c.chamar(nfe); }).toStdString(), c.mensagem) << c.nome;
+        EXPECT_TRUE(log.contains(QStringLiteral("ERRO: ") + QString::fromUtf8(c.mensagem))) << c.nome;
+        if (c.notas > 0) {
+            EXPECT_TRUE(nfe.NotasFiscais()[0].XMLAssinadoAtual().isEmpty()) << c.nome;
+        }
+    }
 }
 
 } // namespace

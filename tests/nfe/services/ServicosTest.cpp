@@ -139,7 +139,7 @@ TEST_F(ServicosNFe, NFCeSincronaAutorizada) {
     // Two NFC-e in one batch are refused with the count.
     NovaNota(m_nfe, 65, 46, 1);
     EXPECT_EQ(falha([&] { m_nfe.WebServices().EnviaNFe(QStringLiteral("2"), true); }),
-              "Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: 2");
+              "ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: 2");
 }
 
 // Three notes sent asynchronously: the receipt is still in processing, then processed with one
@@ -297,6 +297,45 @@ TEST_F(ServicosNFe, RejeicaoSincronaEDigestDiferente) {
     EXPECT_EQ(falha([&] { m_nfe.Enviar(QStringLiteral("2"), false, true); }),
               "DigestValue do documento " + chave + " não confere.");
     EXPECT_FALSE(n.Confirmada());
+}
+
+// The synchronous log tells the protocol's status, 0 and nothing when the answer holds none; the batch's
+// status stays the service's result and the reason of the failure.
+TEST_F(ServicosNFe, LogSincronoComOStatusDoProtocolo) {
+    NotaFiscal& n = NovaNota(m_nfe, 55, 311, 1);
+    const QString duplicidade =
+        QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
+    const struct {
+        int cStatLote;
+        const char* motivoLote;
+        int cStatProtocolo;
+        const char* linhas;
+        int cStat;
+    } casos[] = {
+        {104, "Lote processado", 539,
+         "Status Código: 539 \r\nStatus Descrição: Rejeição: Duplicidade de NF-e, com diferença na Chave de "
+         "Acesso \r\n",
+         539},
+        {225, "Rejeição: Falha no Schema XML do lote de NFe", 0,
+         "Status Código: 0 \r\nStatus Descrição:  \r\n", 225},
+    };
+    int lote = 0;
+    for (const auto& c : casos) {
+        Resposta r;
+        const QString motivo = QString::fromUtf8(c.motivoLote);
+        r.retorno = retorno::RetEnviNFe(
+            c.cStatLote, motivo,
+            c.cStatProtocolo ? retorno::ProtNFe(n.NumID(), c.cStatProtocolo, duplicidade, {}, {})
+                             : QByteArray(),
+            {});
+        m_sefaz.enfileirar(QStringLiteral("NFeAutorizacao4"), r);
+        QStringList log;
+        m_nfe.OnGerarLog = [&](const QString& linha, bool&) { log << linha; };
+        const QString erro = falha([&] { m_nfe.Enviar(QString::number(++lote), false, true); });
+        EXPECT_EQ(erro, c.cStatProtocolo ? duplicidade : motivo);
+        EXPECT_EQ(m_nfe.WebServices().Enviar.cStat, c.cStat);
+        EXPECT_FALSE(log.filter(QString::fromUtf8(c.linhas)).isEmpty()) << log.join(u'|').toStdString();
+    }
 }
 
 // Asked synchronously, the authority answered "received" with a receipt: the note may be authorised,

@@ -97,7 +97,11 @@ TEST_F(RetornosCTe, TextosQueNaoSaoEvento) {
         {QString(), false},
         {QStringLiteral("<retEventoCTe><infEvento>"), false},
         {QStringLiteral("<retConsStatServCTe versao=\"4.00\"><cStat>107</cStat></retConsStatServCTe>"), true},
-        {QStringLiteral("<procEventoCTe versao=\"4.00\"><retEventoCTe/></procEventoCTe>"), false},
+        {QStringLiteral("<procEventoCTe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/cte\">"
+                        "<retEventoCTe/></procEventoCTe>"),
+         false},
+        // Without the family's namespace no element is the CT-e's: nothing is read.
+        {QStringLiteral("<procEventoCTe versao=\"4.00\"><retEventoCTe/></procEventoCTe>"), true},
     };
     for (const auto& t : tabela) {
         TRetEventoCTe r;

@@ -96,7 +96,16 @@ TEST_F(EventosCTeOS, LettersAreNumberedSentAndExported) {
     e.ExcluirCartaCorrecao();
     const int c4 = carta(id, QStringLiteral("FRETAMENTO EVENTUAL C"));
     EXPECT_EQ(daCarta(QStringLiteral("SEQUENCIA"), c4), QStringLiteral("4"));
-    EXPECT_EQ(daCarta(QStringLiteral("GRUPO"), c4), QStringLiteral("infServico"));
+    // The CT-e OS keeps a letter's texts as they were typed.
+    EXPECT_EQ(daCarta(QStringLiteral("GRUPO"), c4), QStringLiteral(" infServico "));
+    TCTEOS alterada;
+    alterada.ID_CartaCorrecao = c4;
+    alterada.GRUPO = QStringLiteral("infServico");
+    alterada.CAMPO = QStringLiteral(" xDescServ");
+    alterada.VALOR = QStringLiteral("FRETAMENTO EVENTUAL D ");
+    alterada.AlterarCartaCorrecao();
+    EXPECT_EQ(daCarta(QStringLiteral("CAMPO || '|' || VALOR"), c4),
+              QStringLiteral(" xDescServ|FRETAMENTO EVENTUAL D "));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CTE_CARTA_CORRECAO")), 0);
 
     TMemDataset dados;

@@ -213,7 +213,7 @@ TEST_F(EventosCTe, SentLetterKeepsTheAnswerAndIsExportedBesideItsPdf) {
     const int id = autorizado();
     carta(id, QStringLiteral("ide"), QStringLiteral("natOp"), QStringLiteral("PRESTACAO DE SERVICO"));
     const int segunda =
-        carta(id, QStringLiteral("rem"), QStringLiteral("xNome"), QStringLiteral("REMETENTE S/A"));
+        carta(id, QStringLiteral(" rem "), QStringLiteral("xNome"), QStringLiteral("REMETENTE S/A"));
     TCTE e;
     e.ID_CartaCorrecao = segunda;
     e.TransmitirCartaCorrecao();
@@ -223,6 +223,7 @@ TEST_F(EventosCTe, SentLetterKeepsTheAnswerAndIsExportedBesideItsPdf) {
 
     const QString onde = QStringLiteral(" FROM CTE_CARTA_CORRECAO WHERE ID = %1").arg(segunda);
     EXPECT_EQ(inteiro("SELECT CSTAT" + onde), 135);
+    EXPECT_EQ(texto("SELECT GRUPO" + onde), QStringLiteral("rem")); // the CT-e stores its texts trimmed
     EXPECT_FALSE(texto("SELECT NPROT" + onde).isEmpty());
     EXPECT_EQ(texto("SELECT NPROT" + onde), e.NPROT);
     EXPECT_FALSE(texto("SELECT XMOTIVO" + onde).isEmpty());

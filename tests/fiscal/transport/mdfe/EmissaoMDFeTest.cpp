@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 using namespace testemdfe;
 using namespace testsupport;
 
@@ -239,6 +241,27 @@ TEST_F(EmissaoMDFe, CancellationSendsTheJustificationAndTheConsultationStores101
     d.ID_MDF = id;
     d.Cancelar();
     EXPECT_TRUE(autoridade->pedidos().isEmpty());
+}
+
+// A row without a stored manifest sends no event that names none: cancelling, closing and including a
+// driver each say so, and nothing reaches the authority.
+TEST_F(EmissaoMDFe, RowWithoutAManifestSendsNoEvent) {
+    const int id = registro();
+    ASSERT_EQ(texto("SELECT COALESCE(CAST(XML AS VARCHAR(10)), '')" + onde(id)), QString());
+    autoridade->limpar();
+    banco.dialogos().respostasEntrada << QStringLiteral("MDF Cancelada devido a erro nos dados.");
+    const std::function<void(TMDF&)> operacoes[] = {
+        [](TMDF& m) { m.Cancelar(); },
+        [](TMDF& m) { m.Encerrar(); },
+        [](TMDF& m) { m.IncluirCondutor(QStringLiteral("JOAO DA SILVA"), QStringLiteral("52998224725")); },
+    };
+    for (const auto& operacao : operacoes) {
+        TMDF m;
+        m.ID_MDF = id;
+        EXPECT_EQ(falha([&] { operacao(m); }).toStdString(), "XML do MDF-e não encontrado!");
+    }
+    EXPECT_TRUE(autoridade->pedidos().isEmpty());
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_EVENTOS WHERE ID_MDF = " + QString::number(id)), 0);
 }
 
 // An event the authority took for another manifest (its return names another key) leaves no row, for

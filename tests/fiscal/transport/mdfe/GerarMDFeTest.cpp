@@ -188,6 +188,28 @@ TEST_F(GerarMDFe, EmitenteComLetrasNoCnpjRecusadoAntesDeNumerarOuAssinar) {
     EXPECT_EQ(mc.Manifestos().Count(), 0);
 }
 
+// Loading the record reads its listed columns, the key not among them; the builder reads the stored key
+// itself and keeps its code, so a rebuild of a manifest that has its key gives that key again.
+TEST_F(GerarMDFe, RebuildKeepsTheStoredKeysCodeWhileLoadingLeavesTheKeyAlone) {
+    const int id = registro();
+    const QString onde = QStringLiteral(" FROM MDF WHERE ID = ") + QString::number(id);
+    const int serie = inteiro(QStringLiteral("SELECT SERIE") + onde);
+    const int numero = inteiro(QStringLiteral("SELECT NMDF") + onde);
+    const QString chave = MontarChaveAcesso(35, QStringLiteral("11222333000181"), serie, QDate(2026, 3, 10),
+                                            numero, 1, 31415926, 58);
+    sql(QStringLiteral("UPDATE MDF SET CHAVE = '%1' WHERE ID = %2").arg(chave).arg(id));
+
+    TMDF e;
+    e.ID_MDF = id;
+    e.CHAVE = QStringLiteral("antes");
+    e.Carregar();
+    EXPECT_EQ(e.CHAVE, QStringLiteral("antes"));
+    EXPECT_EQ(e.NMDF, numero);
+    TMDFe doc;
+    e.MontarMDFe(doc);
+    EXPECT_EQ(doc.Ide.cMDF, 31415926);
+}
+
 TEST_F(GerarMDFe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
     TMDF e;
     e.ID_MDF = registro();

@@ -4,6 +4,7 @@
 
 #include "database/KdDB.h"
 #include "tests/support/RelogioFalso.h"
+#include "tests/support/TestSupport.h"
 
 using testemdfe::BaseMDFe;
 
@@ -81,6 +82,21 @@ TEST_F(MDFeStore, NumberAlreadyUsedInTheSeriesIsRefusedAndGivenBack) {
     // Another series may use the number.
     sql("UPDATE MDF SET SERIE = 2");
     EXPECT_NO_THROW(m.Inserir());
+}
+
+// The newest manifest is read before the insert's own guarded block, through the data module: a failure
+// there (the database gone when the draft is made) reaches the caller with the data module's message, and
+// no number is taken.
+TEST_F(MDFeStore, FailedReadOfTheNewestManifestGivesTheDataModulesMessage) {
+    const QString banco = DataModulo->LocalBanco();
+    DataModulo->SetLocalBanco(banco + QStringLiteral(".ausente"));
+    TMDF m;
+    const QString erro = testsupport::falha([&] { m.Inserir(); });
+    DataModulo->SetLocalBanco(banco);
+    EXPECT_TRUE(erro.startsWith(
+        QStringLiteral("Erro ao Executar comando SQL!\rComando: SELECT MAX(ID) M FROM MDF\r")))
+        << erro.toStdString();
+    EXPECT_EQ(config.NumeroMDF(), 150);
 }
 
 TEST_F(MDFeStore, TripCannotStartBeforeTheEmission) {

@@ -126,7 +126,8 @@ TEST_F(RetornosMDFe, DuasRespostasEAmbienteEstrito) {
                               schema(QStringLiteral("retEventoMDFe_v3.00.xsd"))));
 
     TRetEventoMDFe invalido;
-    invalido.XML = QStringLiteral("<retEventoMDFe>") + resposta(135, QStringLiteral("Evento registrado")) +
+    invalido.XML = QStringLiteral("<retEventoMDFe xmlns=\"%1\" versao=\"3.00\">").arg(kNs) +
+                   resposta(135, QStringLiteral("Evento registrado")) +
                    resposta(135, QStringLiteral("Outro"), QStringLiteral("3")) +
                    QStringLiteral("</retEventoMDFe>");
     EXPECT_FALSE(invalido.LerXml());
@@ -137,6 +138,40 @@ TEST_F(RetornosMDFe, DuasRespostasEAmbienteEstrito) {
     outro.XML = QStringLiteral("<consSitMDFe/>");
     EXPECT_TRUE(outro.LerXml());
     EXPECT_EQ(outro.retEvento.Count(), 0);
+}
+
+// The strict environment is read third in an event (after Id and cOrgao) and second in an answer (after its
+// text and Id): a code other than 1 or 2 ends the reading there, keeping only what came before it.
+TEST_F(RetornosMDFe, AmbienteInvalidoGuardaSoOQueVeioAntes) {
+    const QString id = QStringLiteral("ID110112") + chave + QStringLiteral("01");
+    TRetEventoMDFe evento;
+    evento.XML =
+        QStringLiteral("<eventoMDFe xmlns=\"%1\" versao=\"3.00\"><infEvento Id=\"%3\">"
+                       "<cOrgao>43</cOrgao><tpAmb>3</tpAmb><CNPJ>11222333000181</CNPJ>"
+                       "<chMDFe>%2</chMDFe><dhEvento>2026-03-12T08:00:00-03:00</dhEvento>"
+                       "<tpEvento>110112</tpEvento><nSeqEvento>4</nSeqEvento></infEvento></eventoMDFe>")
+            .arg(kNs, chave, id);
+    EXPECT_FALSE(evento.LerXml());
+    EXPECT_EQ(evento.InfEvento.Id, id);
+    EXPECT_EQ(evento.InfEvento.cOrgao, 43);
+    EXPECT_TRUE(evento.InfEvento.CNPJ.isEmpty());
+    EXPECT_TRUE(evento.InfEvento.chMDFe.isEmpty());
+    EXPECT_EQ(evento.InfEvento.dhEvento, 0);
+    EXPECT_EQ(evento.InfEvento.nSeqEvento, 0);
+
+    TRetEventoMDFe resposta3;
+    QString infEvento = resposta(135, QStringLiteral("Evento registrado"), QStringLiteral("3"));
+    infEvento.replace(QStringLiteral("<infEvento>"), QStringLiteral("<infEvento Id=\"ID943260000000003\">"));
+    resposta3.XML = QStringLiteral("<retEventoMDFe xmlns=\"%1\" versao=\"3.00\">").arg(kNs) + infEvento +
+                    QStringLiteral("</retEventoMDFe>");
+    EXPECT_FALSE(resposta3.LerXml());
+    ASSERT_EQ(resposta3.retEvento.Count(), 1);
+    const TRetInfEvento& r = resposta3.retEvento.Items(0)->RetInfEvento;
+    EXPECT_EQ(r.Id, QStringLiteral("ID943260000000003"));
+    EXPECT_TRUE(r.XML.contains(QStringLiteral("<nProt>943260000000003</nProt>"))) << r.XML.toStdString();
+    EXPECT_TRUE(r.verAplic.isEmpty());
+    EXPECT_EQ(r.cStat, 0);
+    EXPECT_TRUE(r.nProt.isEmpty());
 }
 
 TEST_F(RetornosMDFe, EncerramentoPeloFiscoSemDetalhes) {
