@@ -161,6 +161,9 @@ class TKdBase {
     void RegistrarErro(const QString& classe, const QString& mensagem, const QString& localizacao);
     // Logs the exception being handled (inside a catch block).
     void RegistrarErroAtual();
+    // The exception being handled (inside a catch block) as the program's handler takes it, for a window
+    // that stays open after a failed action: logged and shown by Base; without Base (tools), only shown.
+    static void RelatarErroAtual();
     void DefinirDesconexao(std::function<void()> desconectar) { m_desconectar = std::move(desconectar); }
     // Texts that must never reach the log or the screen (passwords the program holds).
     static void RegistrarSegredo(const QString& segredo);

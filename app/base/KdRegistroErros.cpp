@@ -110,6 +110,23 @@ void TKdBase::RegistrarErroAtual() {
     }
 }
 
+void TKdBase::RelatarErroAtual() {
+    if (Base) {
+        Base->RegistrarErroAtual();
+        return;
+    }
+    const std::exception_ptr atual = std::current_exception();
+    if (!atual)
+        return;
+    try {
+        std::rethrow_exception(atual);
+    } catch (const std::exception& e) {
+        MostrarAviso(OcultarSegredos(TextoParaUsuario(MensagemDe(e))));
+    } catch (...) {
+        MostrarAviso(QStringLiteral("Exceção desconhecida"));
+    }
+}
+
 void TKdBase::InstalarRegistroErros() {
     std::set_terminate([] {
         if (Base) {

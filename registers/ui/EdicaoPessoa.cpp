@@ -420,13 +420,10 @@ void TFormEdicaoPessoa::btnSalvarClick() {
     try {
         if (!Salvar())
             return;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // As any unhandled failure: logged and shown by the error logger; the window stays open with
         // what was typed.
-        if (Base)
-            Base->RegistrarErroAtual();
-        else
-            TKdBase::MostrarAviso(MensagemDe(e));
+        TKdBase::RelatarErroAtual();
         return;
     }
     Acao = 3;
