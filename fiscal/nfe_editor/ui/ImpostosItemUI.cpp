@@ -10,7 +10,6 @@
 #include "fiscal/nfe_editor/ui/UnitNF_Outros.h"
 #include "fiscal/nfe_editor/ui/UnitNF_PIS_COFINS.h"
 #include "fiscal/nfe_editor/ui/UnitNF_VeiculoNovo.h"
-#include "platform/core/Excecao.h"
 #include "registers/produtos/libProdutos.h"
 
 #include <memory>
@@ -42,8 +41,8 @@ bool GravarAoFechar(const std::function<void()>& salvar) {
     try {
         salvar();
         return true;
-    } catch (const std::exception& e) {
-        TKdBase::MostrarAviso(MensagemDe(e));
+    } catch (const std::exception&) {
+        TKdBase::RelatarErroAtual();
         return false;
     }
 }

@@ -16,8 +16,9 @@ void InstalarJanelasImpostos();
 
 namespace impostositemui {
 
-// The closing save of a tax window: false, after the warning, when it failed (a field that cannot be
-// read, a database error); the window then stays open and the stored group keeps its values.
+// The closing save of a tax window: false when it failed (a field that cannot be read, a database error),
+// the error gone to the program's handler; the window then stays open and the stored group keeps its
+// values.
 bool GravarAoFechar(const std::function<void()>& salvar);
 
 // The ICMS window's button: the window's code, base, NCM, CEST and taxable quantity, its fields in f.

@@ -11,6 +11,7 @@
 #include "fiscal/nfe_editor/ui/UnitNF_PIS_COFINS.h"
 #include "fiscal/nfe_editor/ui/UnitNF_VeiculoNovo.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
+#include "tests/support/RegistroErros.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -523,6 +525,83 @@ TEST_F(ImpostosItem, VeiculoNovoCodigosELimpeza) {
         texto(QStringLiteral("SELECT COALESCE(MAX(CHASSI), '') FROM NF_ITEM_VEIC_NOVO WHERE ID_ITEM = %1")
                   .arg(id)),
         QString());
+}
+
+// A closing save that fails (a value that cannot be read) goes to the program's error handler, logged and
+// shown; the window stays open with what was typed, and the stored group keeps its values.
+TEST_F(ImpostosItem, GravarAoFecharQueFalhaVaiAoRegistroDeErros) {
+    const int id = item(novaNota(55));
+    const struct {
+        const char* edit;
+        std::function<TKdPadrao*()> criar;
+    } casos[] = {
+        {"EditVBC",
+         [id] {
+             auto* j = TFormNF_ICMS::Criar(0);
+             j->ID_Item = id;
+             j->CarregarDados();
+             return j;
+         }},
+        {"EditVBCUFDEST",
+         [id] {
+             auto* j = new TFormNF_ICMS_Interestadual;
+             j->ID_Item = id;
+             j->CarregarDados();
+             return j;
+         }},
+        {"EditVBC",
+         [id] {
+             auto* j = new TFormNF_PIS;
+             j->ID_Item = id;
+             j->CarregarDados();
+             return j;
+         }},
+        {"EditVBC",
+         [id] {
+             auto* j = new TFormNF_COFINS;
+             j->ID_Item = id;
+             j->CarregarDados();
+             return j;
+         }},
+        {"EditQTRIB",
+         [id] {
+             auto* j = new TFormNF_Outros;
+             j->ID_Item = id;
+             j->CarregarDados();
+             return j;
+         }},
+        {"EditANOMOD",
+         [id] {
+             auto* j = new TFormNF_VeiculoNovo;
+             j->ID_Item = id;
+             j->CarregarDados();
+             return j;
+         }},
+        {"EditQTEMP",
+         [id] {
+             auto* j = new TFormNF_COMBUSTIVEL;
+             j->ID_ITEM = id;
+             j->CarregarDados();
+             return j;
+         }},
+    };
+    testsupport::RegistroErros registro;
+    int n = 0;
+    for (const auto& c : casos) {
+        std::unique_ptr<TKdPadrao> j(c.criar());
+        SCOPED_TRACE(j->objectName().toStdString());
+        auto* e = j->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_TRUE(e);
+        e->setText(QStringLiteral("1,2,3"));
+        int fechamentos = 0;
+        QObject::connect(j.get(), &QDialog::finished, [&] { ++fechamentos; });
+        j->accept();
+        EXPECT_EQ(fechamentos, 0);
+        EXPECT_EQ(e->text(), QStringLiteral("1,2,3"));
+        EXPECT_EQ(registro.log().count(QStringLiteral("\"1,2,3\" não é um")), ++n)
+            << registro.log().toStdString();
+        EXPECT_EQ(banco.dialogos().avisos.size(), n);
+    }
 }
 
 TEST_F(ImpostosItem, NotaComVeiculoNovoDigitadoPassaNoSchema) {
