@@ -499,10 +499,11 @@ void TFormFinalizaVenda::FecharVendaExecute() {
     bool gravada = false;
     try {
         gravada = venda.Inserir(BufItensVenda, BufPagamentos, BufParcelas, CheckBoxGerarCarne->isChecked());
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
+        // The program's handler logs and shows it; finishing stays off until the totals are recomputed.
         if (AoFalhar)
             AoFalhar();
-        TKdBase::MostrarAviso(MensagemDe(e));
+        TKdBase::RelatarErroAtual();
         return;
     }
     if (!gravada) {
@@ -513,10 +514,11 @@ void TFormFinalizaVenda::FecharVendaExecute() {
     VendaFinalizada = true;
     if (AoGravar)
         AoGravar();
+    // The sale is stored: the window closes even when the emission fails, whose error the handler takes.
     try {
         EmitirDocumento(venda.ID_Venda);
-    } catch (const std::exception& e) {
-        TKdBase::MostrarAviso(MensagemDe(e));
+    } catch (const std::exception&) {
+        TKdBase::RelatarErroAtual();
     }
     accept();
 }
