@@ -8,10 +8,12 @@
 #include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "tests/sales/BancoVendas.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -362,6 +364,44 @@ TEST_F(EditorNF, ClonarCriaOutraNota) {
     EXPECT_NE(e.ID_NF, id);
     EXPECT_EQ(e.Acao, 3);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), 2);
+}
+
+// A creation or clone that fails closes the editor, its error going on to the program's handler without a
+// box of the editor's own: the source of a clone is never left open to be saved in the clone's place.
+TEST_F(EditorNF, CriacaoOuCloneQueFalhaFechaOEditor) {
+    struct Editor : TFormNF_2 {
+        using TFormNF_2::AoAtivar;
+    };
+    const int origem = nota(55, 100, "10");
+    const int numero = config().NumeroNotaFiscal55();
+    const QString cnpj = config().CNPJEmissor();
+    const struct {
+        const char* nome;
+        int acao, id;
+        QString emitente;
+    } casos[] = {{"nova_com_emitente_de_letras", 1, 0, chaves::CnpjAlfa},
+                 {"clone_com_emitente_de_letras", 2, origem, chaves::CnpjAlfa},
+                 {"clone_de_nota_que_nao_existe", 2, origem + 100, cnpj}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        config().SetCNPJEmissor(c.emitente);
+        Editor e;
+        e.Acao = c.acao;
+        e.ID_NF = c.id;
+        e.Modelo = 55;
+        int fechamentos = 0;
+        QObject::connect(&e, &QDialog::finished, [&] { ++fechamentos; });
+        dialogos().respostas = {true};
+        dialogos().avisos.clear();
+        EXPECT_ANY_THROW(e.AoAtivar());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(fechamentos, 1);
+        EXPECT_NE(e.Acao, 3);
+        EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), 1);
+        EXPECT_EQ(config().NumeroNotaFiscal55(), numero);
+    }
+    config().SetCNPJEmissor(cnpj);
 }
 
 TEST_F(EditorNF, ClienteDestinoESalvar) {
