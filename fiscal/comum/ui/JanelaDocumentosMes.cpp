@@ -152,16 +152,7 @@ void TJanelaDocumentosMes::MostrarProgresso(int maximo, int posicao, const QStri
 }
 
 void TJanelaDocumentosMes::acaoNaLinha(int id, const std::function<void()>& acao) {
-    // A step that failed halfway (a consultation refused after the cancellation was registered, a send
-    // that got no answer) may still have changed the row: it is listed as stored before the failure is
-    // told.
-    try {
-        acao();
-    } catch (...) {
-        Listar(id);
-        throw;
-    }
-    Listar(id);
+    janelas::AcaoNaLinha(acao, [&] { Listar(id); });
 }
 
 void TJanelaDocumentosMes::operacaoLonga(const std::function<void()>& operacao) {

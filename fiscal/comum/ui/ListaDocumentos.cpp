@@ -156,6 +156,16 @@ void Desabilitada(QWidget* janela, const std::function<void()>& operacao) {
     operacao();
 }
 
+void AcaoNaLinha(const std::function<void()>& acao, const std::function<void()>& listar) {
+    try {
+        acao();
+    } catch (...) {
+        listar();
+        throw;
+    }
+    listar();
+}
+
 void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status,
                    const std::function<void()>& operacao) {
     struct Restaurar {

@@ -1,8 +1,9 @@
 #pragma once
 // What the lists of fiscal documents and of their events share: the colours of the status column (an
 // authorised or cancelled document, a registered event), the painter of that column, the row to select
-// after a deletion and the reload that keeps a row, and a long operation run with the window disabled and
-// its progress bar bound to the base object's progress event.
+// after a deletion and the reload that keeps a row, an action whose row is listed again also when it fails,
+// and a long operation run with the window disabled and its progress bar bound to the base object's
+// progress event.
 #include "platform/dataset/MemDataset.h"
 
 #include <QColor>
@@ -44,6 +45,10 @@ void AguardarCancelamento();
 
 // Runs the operation with the window disabled, enabled again also when it raises.
 void Desabilitada(QWidget* janela, const std::function<void()>& operacao);
+// Runs an action on a document, then the listing, also when the action fails: a step that failed halfway
+// (a consultation refused after the cancellation was registered, a send that got no answer) may still have
+// changed the row, which is listed as stored before the failure goes on.
+void AcaoNaLinha(const std::function<void()>& acao, const std::function<void()>& listar);
 
 // Runs the operation with the window disabled and the bar shown; the base object's progress event moves
 // the bar and writes its text into the label meanwhile. Everything is given back also when it raises.

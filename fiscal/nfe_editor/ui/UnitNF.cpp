@@ -398,13 +398,14 @@ void TFormNF::executar(const std::function<void(TFiscal&)>& acao) {
         return;
     if (!acao)
         return editornfui::AvisarIndisponivel();
-    {
-        TFiscal f;
-        f.ID_NF = id;
-        f.Modelo = Modelo();
-        acao(f);
-    }
-    Listar(id);
+    janelas::AcaoNaLinha(
+        [&] {
+            TFiscal f;
+            f.ID_NF = id;
+            f.Modelo = Modelo();
+            acao(f);
+        },
+        [&] { Listar(id); });
 }
 
 void TFormNF::AoAtivar() {
@@ -460,12 +461,13 @@ void TFormNF::btnExcluirClick() {
     const int id = IdAtual();
     // The note above the deleted one is selected afterwards (the first row when it was the top one).
     const int vizinha = janelas::IdAcima(BufDados);
-    {
-        TFiscal f;
-        f.ID_NF = id;
-        f.ExcluirNF();
-    }
-    Listar(vizinha);
+    janelas::AcaoNaLinha(
+        [&] {
+            TFiscal f;
+            f.ID_NF = id;
+            f.ExcluirNF();
+        },
+        [&] { Listar(vizinha); });
 }
 
 void TFormNF::btnTransmitirClick() {
@@ -474,14 +476,15 @@ void TFormNF::btnTransmitirClick() {
     const int id = IdAtual();
     if (id <= 0)
         return;
-    {
-        TFiscal f;
-        f.PedirDocumento = true;
-        f.ID_NF = id;
-        f.Modelo = Modelo();
-        Acoes.EmitirNF(f, CStatAtual());
-    }
-    Listar(id);
+    janelas::AcaoNaLinha(
+        [&] {
+            TFiscal f;
+            f.PedirDocumento = true;
+            f.ID_NF = id;
+            f.Modelo = Modelo();
+            Acoes.EmitirNF(f, CStatAtual());
+        },
+        [&] { Listar(id); });
     const QString pasta = Config ? Config->LocalExportNFAuto() : QString();
     if (!pasta.isEmpty() && CStatAtual() == 100 && Acoes.ExportarNF) {
         operacaoLonga([&] {

@@ -7,6 +7,7 @@
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
+#include "platform/core/Excecao.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
@@ -323,6 +324,42 @@ TEST_F(EditorNF, ExcluirSoNoModoADMESelecionaAVizinha) {
     dialogos().respostas = {false};
     j.btnExcluir->click();
     EXPECT_EQ(j.QtdNotas, 2);
+    config().SetADM(false);
+}
+
+// An action that fails still lists the note as it is stored (here changed by another station meanwhile),
+// and its failure goes on to the program's handler.
+TEST_F(EditorNF, AcaoQueFalhaListaANotaComoGravada) {
+    const auto falha = [](TFiscal&) { throw Exception(QStringLiteral("Falha do teste")); };
+    TFormNF::Acoes.EmitirNF = [&](TFiscal& f, int) { falha(f); };
+    TFormNF::Acoes.ConsultarNF = TFormNF::Acoes.CancelarNF = TFormNF::Acoes.InutilizarNumeracao =
+        TFormNF::Acoes.ImprimirA4 = falha;
+    executar(QStringLiteral("CREATE EXCEPTION E_TESTE_EXCLUSAO 'Exclusao recusada'"));
+    executar(QStringLiteral(
+        "CREATE TRIGGER NF_TESTE_EXCLUSAO FOR NF BEFORE DELETE AS BEGIN EXCEPTION E_TESTE_EXCLUSAO; END"));
+    config().SetADM(true);
+    const struct {
+        const char* nome;
+        int cstat;
+        std::function<void(TFormNF&)> acao;
+    } casos[] = {{"transmitir", 0, &TFormNF::btnTransmitirClick},
+                 {"consultar", 0, &TFormNF::btnConsultarClick},
+                 {"cancelar", 100, &TFormNF::btnCancelarNFClick},
+                 {"inutilizar", 0, &TFormNF::btnInutilizarClick},
+                 {"imprimir", 0, [](TFormNF& j) { j.btnImprimirA4->click(); }},
+                 {"excluir", 0, &TFormNF::btnExcluirClick}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // The newest note: the row above it is none, so a deletion lists it again too.
+        const int id = nota(55, c.cstat);
+        TFormNF j;
+        j.Listar(id);
+        executar(QStringLiteral("UPDATE NF SET XMOTIVO = 'GRAVADO' WHERE ID = %1").arg(id));
+        dialogos().respostas = {true};
+        EXPECT_ANY_THROW(c.acao(j));
+        EXPECT_EQ(j.IdAtual(), id);
+        EXPECT_EQ(j.LabelStatus->text(), QStringLiteral("Status: GRAVADO"));
+    }
     config().SetADM(false);
 }
 
