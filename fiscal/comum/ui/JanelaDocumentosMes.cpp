@@ -97,11 +97,7 @@ QString TJanelaDocumentosMes::Campo(const char* nome) const {
 
 void TJanelaDocumentosMes::DefinirPeriodo(TDateTime data) {
     m_carregando = true;
-    // The empty date (nothing pending) is shown as such: its month lists nothing.
-    if (data > 0)
-        DefinirData(dtpPeriodo, data);
-    else
-        dtpPeriodo->setDate(QDate(1899, 12, 30));
+    janelas::DefinirMes(dtpPeriodo, data);
     m_carregando = false;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
@@ -145,6 +146,13 @@ void MostrarProgresso(QProgressBar* barra, QLabel* status, int maximo, int posic
     barra->setMaximum(maximo);
     barra->setValue(posicao);
     QApplication::processEvents();
+}
+
+void DefinirMes(QDateEdit* periodo, TDateTime data) {
+    if (data > 0)
+        DefinirData(periodo, data);
+    else
+        periodo->setDate(QDate(1899, 12, 30));
 }
 
 void Desabilitada(QWidget* janela, const std::function<void()>& operacao) {

@@ -2,8 +2,9 @@
 // What the lists of fiscal documents and of their events share: the colours of the status column (an
 // authorised or cancelled document, a registered event), the painter of that column, the row to select
 // after a deletion and the reload that keeps a row, an action whose row is listed again also when it fails,
-// and a long operation run with the window disabled and its progress bar bound to the base object's
-// progress event.
+// the month picker's empty date, and a long operation run with the window disabled and its progress bar
+// bound to the base object's progress event.
+#include "platform/core/DateTime.h"
 #include "platform/dataset/MemDataset.h"
 
 #include <QColor>
@@ -13,6 +14,7 @@
 #include <utility>
 
 class QAbstractButton;
+class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -38,6 +40,9 @@ void Posicionar(QTableView* grade, TMemDataset& dados, int id);
 // A document's deletion is the support's job: outside the administrator mode it warns and refuses;
 // otherwise the question decides.
 bool ConfirmarExclusao(const QString& pergunta);
+// The month picker of a list on the date's month; the empty date (nothing pending) is shown as such, and
+// its month lists nothing.
+void DefinirMes(QDateEdit* periodo, TDateTime data);
 // The folder chosen for an export, as the engines take it (ending in "/"); false when none was chosen.
 bool PastaExportacao(QString& local);
 // The authority needs a moment after a cancellation before it can be read back.

@@ -307,7 +307,7 @@ void TFormNF::SelecionarModelo(int indice) {
 
 void TFormNF::definirPeriodo(TDateTime data) {
     m_carregando = true;
-    DefinirData(dtpPeriodo, data);
+    janelas::DefinirMes(dtpPeriodo, data);
     m_carregando = false;
 }
 
@@ -551,8 +551,8 @@ void TFormNF::btnListarPendenstesClick() {
     TFiscal f;
     f.Modelo = Modelo();
     f.DataPrimeiraPendente();
-    if (f.DATA_EMISSAO > 0)
-        definirPeriodo(f.DATA_EMISSAO);
+    // With nothing pending the picker shows the empty date, whose month lists nothing.
+    definirPeriodo(f.DATA_EMISSAO);
     Listar(0);
 }
 

@@ -198,6 +198,11 @@ TEST_F(EditorNF, ListaDoMesTotaisEModelo) {
     j.btnListarPendenstes->click();
     EXPECT_EQ(j.dtpPeriodo->date().month(), 3);
     EXPECT_EQ(j.QtdNotas, 2);
+    // With nothing pending the picker shows the empty date, whose month lists nothing.
+    executar(QStringLiteral("UPDATE NF SET CSTAT = 100"));
+    j.btnListarPendenstes->click();
+    EXPECT_EQ(j.dtpPeriodo->date(), QDate(1899, 12, 30));
+    EXPECT_EQ(j.QtdNotas, 0);
 }
 
 TEST_F(EditorNF, EditarRespeitaOStatus) {
