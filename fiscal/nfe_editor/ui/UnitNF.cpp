@@ -77,17 +77,11 @@ TAcoesNF TFormNF::Acoes = [] {
         f.Local = pasta;
         f.ExportarNF();
     };
+    // A failed consultation goes on to the program's handler.
     a.StatusSefaz = [](QWidget*, int modelo) {
         TFiscal f;
         f.Modelo = modelo;
-        QString resposta;
-        try {
-            resposta = f.StatusSefaz();
-        } catch (const std::exception& e) {
-            resposta =
-                QStringLiteral("Falha ao consultar o status do serviço!\r") + QString::fromUtf8(e.what());
-        }
-        TKdBase::MostrarAviso(resposta);
+        TKdBase::MostrarAviso(f.StatusSefaz());
     };
     // Mailing a note, a month of notes to a folder, and the monthly accountant package.
     a.EnviarEmailNF = [](TFiscal& f) { f.EnviarEmailNF(); };
@@ -238,7 +232,8 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
             return;
         if (!Acoes.ExportarNF)
             return editornfui::AvisarIndisponivel();
-        operacaoLonga([&] {
+        // One note written: the window is only disabled.
+        janelas::Desabilitada(this, [&] {
             TFiscal f;
             f.ID_NF = IdAtual();
             f.Modelo = Modelo();
@@ -274,7 +269,7 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
     connect(btnStatusSefaz, &QPushButton::clicked, this, [this] {
         if (!Acoes.StatusSefaz)
             return editornfui::AvisarIndisponivel();
-        operacaoLonga([&] { Acoes.StatusSefaz(this, Modelo()); });
+        janelas::Desabilitada(this, [&] { Acoes.StatusSefaz(this, Modelo()); });
     });
     connect(btnEventos, &QPushButton::clicked, this, [this] {
         if (!Acoes.Eventos)
@@ -487,7 +482,7 @@ void TFormNF::btnTransmitirClick() {
         [&] { Listar(id); });
     const QString pasta = Config ? Config->LocalExportNFAuto() : QString();
     if (!pasta.isEmpty() && CStatAtual() == 100 && Acoes.ExportarNF) {
-        operacaoLonga([&] {
+        janelas::Desabilitada(this, [&] {
             TFiscal f;
             f.ID_NF = id;
             f.Modelo = Modelo();

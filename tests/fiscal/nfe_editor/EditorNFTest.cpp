@@ -8,6 +8,7 @@
 #include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "platform/core/Excecao.h"
+#include "platform/core/KdSistemaUI.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
@@ -19,6 +20,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -366,6 +368,37 @@ TEST_F(EditorNF, AcaoQueFalhaListaANotaComoGravada) {
         EXPECT_EQ(j.LabelStatus->text(), QStringLiteral("Status: GRAVADO"));
     }
     config().SetADM(false);
+}
+
+// One note exported, by hand or after its authorisation, and the service status only disable the window:
+// no progress bar.
+TEST_F(EditorNF, ExportarEStatusSoDesabilitamAJanela) {
+    TFormNF j;
+    QStringList durante;
+    const auto anotar = [&](const char* acao) {
+        durante << QStringLiteral("%1 %2 %3")
+                       .arg(QLatin1String(acao))
+                       .arg(j.isEnabled() ? "habilitada" : "desabilitada")
+                       .arg(j.ProgressBarra->isHidden() ? "sem barra" : "com barra");
+    };
+    TFormNF::Acoes.ExportarNF = [&](TFiscal&, const QString& pasta) { anotar(qPrintable(pasta)); };
+    TFormNF::Acoes.StatusSefaz = [&](QWidget*, int) { anotar("status"); };
+    TFormNF::Acoes.EmitirNF = [this](TFiscal& f, int) {
+        executar(QStringLiteral("UPDATE NF SET CSTAT = 100 WHERE ID = %1").arg(f.ID_NF));
+    };
+    const int id = nota(55, 0);
+    j.Listar(id);
+    TKdSistemaUIFalso ui;
+    ui.respostas = {QStringLiteral("/tmp/escolhida")};
+    j.btnExportarSelecionada->click();
+    config().SetLocalExportNFAuto(QStringLiteral("/tmp/automatica"));
+    j.btnTransmitir->click();
+    config().SetLocalExportNFAuto(QString());
+    j.btnStatusSefaz->click();
+    EXPECT_EQ(durante, QStringList({QStringLiteral("/tmp/escolhida desabilitada sem barra"),
+                                    QStringLiteral("/tmp/automatica desabilitada sem barra"),
+                                    QStringLiteral("status desabilitada sem barra")}));
+    EXPECT_TRUE(j.isEnabled());
 }
 
 // ---------------------------------------------------------------- header editor
