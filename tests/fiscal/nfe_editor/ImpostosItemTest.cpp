@@ -36,6 +36,18 @@ Currency br(const char* texto) {
     return Currency::fromDouble(QString::fromLatin1(texto).replace(u',', u'.').toDouble());
 }
 
+// A tax window made by `criar` and loaded on the item, set through `idItem`.
+template <class J>
+std::function<TKdPadrao*(int)> aberta(
+    int J::*idItem, std::function<J*()> criar = [] { return new J; }) {
+    return [idItem, criar](int id) {
+        J* j = criar();
+        j->*idItem = id;
+        j->CarregarDados();
+        return j;
+    };
+}
+
 // Every column of NF_ITEM_ICMS the windows may show, lists first.
 const QStringList kListas = {"MODBC", "MODBCST", "MOTDESICMS", "MOTDESICMSST"};
 const QStringList kValores = {
@@ -533,62 +545,19 @@ TEST_F(ImpostosItem, GravarAoFecharQueFalhaVaiAoRegistroDeErros) {
     const int id = item(novaNota(55));
     const struct {
         const char* edit;
-        std::function<TKdPadrao*()> criar;
+        std::function<TKdPadrao*(int)> criar;
     } casos[] = {
-        {"EditVBC",
-         [id] {
-             auto* j = TFormNF_ICMS::Criar(0);
-             j->ID_Item = id;
-             j->CarregarDados();
-             return j;
-         }},
-        {"EditVBCUFDEST",
-         [id] {
-             auto* j = new TFormNF_ICMS_Interestadual;
-             j->ID_Item = id;
-             j->CarregarDados();
-             return j;
-         }},
-        {"EditVBC",
-         [id] {
-             auto* j = new TFormNF_PIS;
-             j->ID_Item = id;
-             j->CarregarDados();
-             return j;
-         }},
-        {"EditVBC",
-         [id] {
-             auto* j = new TFormNF_COFINS;
-             j->ID_Item = id;
-             j->CarregarDados();
-             return j;
-         }},
-        {"EditQTRIB",
-         [id] {
-             auto* j = new TFormNF_Outros;
-             j->ID_Item = id;
-             j->CarregarDados();
-             return j;
-         }},
-        {"EditANOMOD",
-         [id] {
-             auto* j = new TFormNF_VeiculoNovo;
-             j->ID_Item = id;
-             j->CarregarDados();
-             return j;
-         }},
-        {"EditQTEMP",
-         [id] {
-             auto* j = new TFormNF_COMBUSTIVEL;
-             j->ID_ITEM = id;
-             j->CarregarDados();
-             return j;
-         }},
-    };
+        {"EditVBC", aberta<TFormNF_ICMS>(&TFormNF_ICMS::ID_Item, [] { return TFormNF_ICMS::Criar(0); })},
+        {"EditVBCUFDEST", aberta<TFormNF_ICMS_Interestadual>(&TFormNF_ICMS_Interestadual::ID_Item)},
+        {"EditVBC", aberta<TFormNF_PIS>(&TFormNF_PIS::ID_Item)},
+        {"EditVBC", aberta<TFormNF_COFINS>(&TFormNF_COFINS::ID_Item)},
+        {"EditQTRIB", aberta<TFormNF_Outros>(&TFormNF_Outros::ID_Item)},
+        {"EditANOMOD", aberta<TFormNF_VeiculoNovo>(&TFormNF_VeiculoNovo::ID_Item)},
+        {"EditQTEMP", aberta<TFormNF_COMBUSTIVEL>(&TFormNF_COMBUSTIVEL::ID_ITEM)}};
     testsupport::RegistroErros registro;
     int n = 0;
     for (const auto& c : casos) {
-        std::unique_ptr<TKdPadrao> j(c.criar());
+        std::unique_ptr<TKdPadrao> j(c.criar(id));
         SCOPED_TRACE(j->objectName().toStdString());
         auto* e = j->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
         ASSERT_TRUE(e);

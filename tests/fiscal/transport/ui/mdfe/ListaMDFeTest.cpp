@@ -36,6 +36,16 @@ class ListaMDFe : public BaseJanelasMDFe {
                 .arg(cstat)
                 .arg(id));
     }
+    // A manifest built, signed and stored, never sent; its id.
+    int assinado() {
+        const int id = registro();
+        TMDF m;
+        m.ID_MDF = id;
+        mdfe::TMcMDFe mc;
+        m.GerarMDFe(mc, true);
+        m.SalvarRetorno(mc, 0, QString());
+        return id;
+    }
     // The grid row of a manifest.
     static int linhaDe(TFormMDF& l, int id) {
         for (int r = 0; r < l.DBGridDados->model()->rowCount(); ++r)
@@ -266,14 +276,7 @@ TEST_F(ListaMDFe, AcaoQueFalhaListaALinhaComoGravada) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         // Built and signed: the consultation and the events read the stored manifest.
-        const int id = registro();
-        {
-            TMDF m;
-            m.ID_MDF = id;
-            mdfe::TMcMDFe mc;
-            m.GerarMDFe(mc, true);
-            m.SalvarRetorno(mc, 0, QString());
-        }
+        const int id = assinado();
         status(id, c.cstat);
         TFormMDF l;
         l.Listar(id);
@@ -435,14 +438,7 @@ TEST_F(ListaMDFe, ClonadoEmitidoCanceladoEConsultado) {
 
 TEST_F(ListaMDFe, NaoEnviadoPassaPelaGuardaDoCancelamento) {
     // Built and signed, never sent: the guard lets the cancellation through and the authority refuses it.
-    const int id = registro();
-    {
-        TMDF m;
-        m.ID_MDF = id;
-        mdfe::TMcMDFe mc;
-        m.GerarMDFe(mc, true);
-        m.SalvarRetorno(mc, 0, QString());
-    }
+    const int id = assinado();
     TFormMDF l;
     l.Listar(id);
     banco.dialogos().respostasEntrada = {QStringLiteral("MDF Cancelada devido a erro nos dados.")};
@@ -463,14 +459,7 @@ TEST_F(ListaMDFe, NaoEnviadoPassaPelaGuardaDoCancelamento) {
 
 TEST_F(ListaMDFe, EmailAosMotoristasDevolveAJanela) {
     // Built and signed, not sent: the stored XML carries no authorisation.
-    const int id = registro();
-    {
-        TMDF m;
-        m.ID_MDF = id;
-        mdfe::TMcMDFe mc;
-        m.GerarMDFe(mc, true);
-        m.SalvarRetorno(mc, 0, QString());
-    }
+    const int id = assinado();
     TFormMDF l;
     l.Listar(id);
     // No does nothing.
