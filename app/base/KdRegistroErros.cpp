@@ -27,6 +27,23 @@ QString nomeDaClasse(const std::exception& e) {
     return r;
 }
 
+// The class and message of the exception being handled; false when none is.
+bool erroAtual(QString& classe, QString& mensagem) {
+    const std::exception_ptr atual = std::current_exception();
+    if (!atual)
+        return false;
+    try {
+        std::rethrow_exception(atual);
+    } catch (const std::exception& e) {
+        classe = nomeDaClasse(e);
+        mensagem = MensagemDe(e);
+    } catch (...) {
+        classe = QStringLiteral("Exception");
+        mensagem = QStringLiteral("Exceção desconhecida");
+    }
+    return true;
+}
+
 // One record is three lines whatever the message holds.
 QString umaLinha(QString s) {
     s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -100,21 +117,13 @@ void TKdBase::RegistrarFalha(const std::exception& e) {
     if (Base)
         Base->RegistrarErro(e);
     else
-        MostrarAviso(MensagemDe(e));
+        MostrarAviso(OcultarSegredos(TextoParaUsuario(MensagemDe(e))));
 }
 
 void TKdBase::RegistrarErroAtual() {
-    const std::exception_ptr atual = std::current_exception();
-    if (!atual)
-        return;
-    try {
-        std::rethrow_exception(atual);
-    } catch (const std::exception& e) {
-        RegistrarErro(e);
-    } catch (...) {
-        RegistrarErro(QStringLiteral("Exception"), QStringLiteral("Exceção desconhecida"),
-                      rastro::PrimeiraLocalizacao(rastro::UltimoLancamento()));
-    }
+    QString classe, mensagem;
+    if (erroAtual(classe, mensagem))
+        RegistrarErro(classe, mensagem, rastro::PrimeiraLocalizacao(rastro::UltimoLancamento()));
 }
 
 void TKdBase::InstalarRegistroErros() {

@@ -66,7 +66,8 @@ bool fiscal::TClonagemNota::ClonarNF() {
                 p(q, "NNF").SetAsString(QString::number(numero));
                 p(q, "ID").SetAsInteger(origem);
                 q.Open();
-                if (q.Eof())
+                // RETURNING gives one empty row when nothing was copied.
+                if (q.IsEmpty() || c(q, "ID").IsNull())
                     throw EDatabaseError(QStringLiteral("Nota fiscal ") + QString::number(origem) +
                                          QStringLiteral(" não encontrada."));
                 return c(q, "ID").AsInteger();

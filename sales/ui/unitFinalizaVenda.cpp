@@ -500,9 +500,10 @@ void TFormFinalizaVenda::FecharVendaExecute() {
     try {
         gravada = venda.Inserir(BufItensVenda, BufPagamentos, BufParcelas, CheckBoxGerarCarne->isChecked());
     } catch (const std::exception& e) {
+        // As any unhandled failure: logged and shown; the sale stays in the window and finishing stays off
+        // until the totals are recomputed.
         if (AoFalhar)
             AoFalhar();
-        // As any unhandled failure: logged and shown; the sale stays in the window.
         TKdBase::RegistrarFalha(e);
         return;
     }
@@ -514,10 +515,11 @@ void TFormFinalizaVenda::FecharVendaExecute() {
     VendaFinalizada = true;
     if (AoGravar)
         AoGravar();
+    // The sale is stored: the window closes even when the emission fails, whose error the handler takes.
     try {
         EmitirDocumento(venda.ID_Venda);
     } catch (const std::exception& e) {
-        TKdBase::MostrarAviso(MensagemDe(e));
+        TKdBase::RegistrarFalha(e);
     }
     accept();
 }

@@ -167,13 +167,7 @@ void TJanelaCartaCorrecao::btnTransmitirClick() {
         return;
     const int id = IdAtual();
     // The list is reloaded also when the sending raises.
-    try {
-        TransmitirCarta(id);
-    } catch (...) {
-        Listar(id);
-        throw;
-    }
-    Listar(id);
+    janelas::AcaoNaLinha([&] { TransmitirCarta(id); }, [&] { Listar(id); });
 }
 
 void TJanelaCartaCorrecao::btnImprimirClick() {

@@ -97,11 +97,7 @@ QString TJanelaDocumentosMes::Campo(const char* nome) const {
 
 void TJanelaDocumentosMes::DefinirPeriodo(TDateTime data) {
     m_carregando = true;
-    // The empty date (nothing pending) is shown as such: its month lists nothing.
-    if (data > 0)
-        DefinirData(dtpPeriodo, data);
-    else
-        dtpPeriodo->setDate(QDate(1899, 12, 30));
+    janelas::DefinirMes(dtpPeriodo, data);
     m_carregando = false;
 }
 
@@ -152,16 +148,7 @@ void TJanelaDocumentosMes::MostrarProgresso(int maximo, int posicao, const QStri
 }
 
 void TJanelaDocumentosMes::acaoNaLinha(int id, const std::function<void()>& acao) {
-    // A step that failed halfway (a consultation refused after the cancellation was registered, a send
-    // that got no answer) may still have changed the row: it is listed as stored before the failure is
-    // told.
-    try {
-        acao();
-    } catch (...) {
-        Listar(id);
-        throw;
-    }
-    Listar(id);
+    janelas::AcaoNaLinha(acao, [&] { Listar(id); });
 }
 
 void TJanelaDocumentosMes::operacaoLonga(const std::function<void()>& operacao) {

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
@@ -147,6 +148,13 @@ void MostrarProgresso(QProgressBar* barra, QLabel* status, int maximo, int posic
     QApplication::processEvents();
 }
 
+void DefinirMes(QDateEdit* periodo, TDateTime data) {
+    if (data > 0)
+        DefinirData(periodo, data);
+    else
+        periodo->setDate(QDate(1899, 12, 30));
+}
+
 void Desabilitada(QWidget* janela, const std::function<void()>& operacao) {
     struct Reabilitar {
         QWidget* janela;
@@ -154,6 +162,16 @@ void Desabilitada(QWidget* janela, const std::function<void()>& operacao) {
     } reabilitar{janela};
     janela->setEnabled(false);
     operacao();
+}
+
+void AcaoNaLinha(const std::function<void()>& acao, const std::function<void()>& listar) {
+    try {
+        acao();
+    } catch (...) {
+        listar();
+        throw;
+    }
+    listar();
 }
 
 void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status,

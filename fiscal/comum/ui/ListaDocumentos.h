@@ -1,8 +1,10 @@
 #pragma once
 // What the lists of fiscal documents and of their events share: the colours of the status column (an
 // authorised or cancelled document, a registered event), the painter of that column, the row to select
-// after a deletion and the reload that keeps a row, and a long operation run with the window disabled and
-// its progress bar bound to the base object's progress event.
+// after a deletion and the reload that keeps a row, an action whose row is listed again also when it fails,
+// the month picker's empty date, and a long operation run with the window disabled and its progress bar
+// bound to the base object's progress event.
+#include "platform/core/DateTime.h"
 #include "platform/dataset/MemDataset.h"
 
 #include <QColor>
@@ -12,6 +14,7 @@
 #include <utility>
 
 class QAbstractButton;
+class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -37,6 +40,9 @@ void Posicionar(QTableView* grade, TMemDataset& dados, int id);
 // A document's deletion is the support's job: outside the administrator mode it warns and refuses;
 // otherwise the question decides.
 bool ConfirmarExclusao(const QString& pergunta);
+// The month picker of a list on the date's month; the empty date (nothing pending) is shown as such, and
+// its month lists nothing.
+void DefinirMes(QDateEdit* periodo, TDateTime data);
 // The folder chosen for an export, as the engines take it (ending in "/"); false when none was chosen.
 bool PastaExportacao(QString& local);
 // The authority needs a moment after a cancellation before it can be read back.
@@ -44,6 +50,10 @@ void AguardarCancelamento();
 
 // Runs the operation with the window disabled, enabled again also when it raises.
 void Desabilitada(QWidget* janela, const std::function<void()>& operacao);
+// Runs an action on a document, then the listing, also when the action fails: a step that failed halfway
+// (a consultation refused after the cancellation was registered, a send that got no answer) may still have
+// changed the row, which is listed as stored before the failure goes on.
+void AcaoNaLinha(const std::function<void()>& acao, const std::function<void()>& listar);
 
 // Runs the operation with the window disabled and the bar shown; the base object's progress event moves
 // the bar and writes its text into the label meanwhile. Everything is given back also when it raises.

@@ -10,7 +10,6 @@
 #include "fiscal/nfe_editor/ui/UnitNF_Outros.h"
 #include "fiscal/nfe_editor/ui/UnitNF_PIS_COFINS.h"
 #include "fiscal/nfe_editor/ui/UnitNF_VeiculoNovo.h"
-#include "platform/core/Excecao.h"
 #include "registers/produtos/libProdutos.h"
 
 #include <memory>

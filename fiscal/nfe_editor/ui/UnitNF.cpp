@@ -77,17 +77,11 @@ TAcoesNF TFormNF::Acoes = [] {
         f.Local = pasta;
         f.ExportarNF();
     };
+    // A failed consultation goes on to the program's handler.
     a.StatusSefaz = [](QWidget*, int modelo) {
         TFiscal f;
         f.Modelo = modelo;
-        QString resposta;
-        try {
-            resposta = f.StatusSefaz();
-        } catch (const std::exception& e) {
-            resposta =
-                QStringLiteral("Falha ao consultar o status do serviço!\r") + QString::fromUtf8(e.what());
-        }
-        TKdBase::MostrarAviso(resposta);
+        TKdBase::MostrarAviso(f.StatusSefaz());
     };
     // Mailing a note, a month of notes to a folder, and the monthly accountant package.
     a.EnviarEmailNF = [](TFiscal& f) { f.EnviarEmailNF(); };
@@ -238,7 +232,8 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
             return;
         if (!Acoes.ExportarNF)
             return editornfui::AvisarIndisponivel();
-        operacaoLonga([&] {
+        // One note written: the window is only disabled.
+        janelas::Desabilitada(this, [&] {
             TFiscal f;
             f.ID_NF = IdAtual();
             f.Modelo = Modelo();
@@ -274,7 +269,7 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
     connect(btnStatusSefaz, &QPushButton::clicked, this, [this] {
         if (!Acoes.StatusSefaz)
             return editornfui::AvisarIndisponivel();
-        operacaoLonga([&] { Acoes.StatusSefaz(this, Modelo()); });
+        janelas::Desabilitada(this, [&] { Acoes.StatusSefaz(this, Modelo()); });
     });
     connect(btnEventos, &QPushButton::clicked, this, [this] {
         if (!Acoes.Eventos)
@@ -307,7 +302,7 @@ void TFormNF::SelecionarModelo(int indice) {
 
 void TFormNF::definirPeriodo(TDateTime data) {
     m_carregando = true;
-    DefinirData(dtpPeriodo, data);
+    janelas::DefinirMes(dtpPeriodo, data);
     m_carregando = false;
 }
 
@@ -398,13 +393,14 @@ void TFormNF::executar(const std::function<void(TFiscal&)>& acao) {
         return;
     if (!acao)
         return editornfui::AvisarIndisponivel();
-    {
-        TFiscal f;
-        f.ID_NF = id;
-        f.Modelo = Modelo();
-        acao(f);
-    }
-    Listar(id);
+    janelas::AcaoNaLinha(
+        [&] {
+            TFiscal f;
+            f.ID_NF = id;
+            f.Modelo = Modelo();
+            acao(f);
+        },
+        [&] { Listar(id); });
 }
 
 void TFormNF::AoAtivar() {
@@ -460,12 +456,13 @@ void TFormNF::btnExcluirClick() {
     const int id = IdAtual();
     // The note above the deleted one is selected afterwards (the first row when it was the top one).
     const int vizinha = janelas::IdAcima(BufDados);
-    {
-        TFiscal f;
-        f.ID_NF = id;
-        f.ExcluirNF();
-    }
-    Listar(vizinha);
+    janelas::AcaoNaLinha(
+        [&] {
+            TFiscal f;
+            f.ID_NF = id;
+            f.ExcluirNF();
+        },
+        [&] { Listar(vizinha); });
 }
 
 void TFormNF::btnTransmitirClick() {
@@ -474,17 +471,18 @@ void TFormNF::btnTransmitirClick() {
     const int id = IdAtual();
     if (id <= 0)
         return;
-    {
-        TFiscal f;
-        f.PedirDocumento = true;
-        f.ID_NF = id;
-        f.Modelo = Modelo();
-        Acoes.EmitirNF(f, CStatAtual());
-    }
-    Listar(id);
+    janelas::AcaoNaLinha(
+        [&] {
+            TFiscal f;
+            f.PedirDocumento = true;
+            f.ID_NF = id;
+            f.Modelo = Modelo();
+            Acoes.EmitirNF(f, CStatAtual());
+        },
+        [&] { Listar(id); });
     const QString pasta = Config ? Config->LocalExportNFAuto() : QString();
     if (!pasta.isEmpty() && CStatAtual() == 100 && Acoes.ExportarNF) {
-        operacaoLonga([&] {
+        janelas::Desabilitada(this, [&] {
             TFiscal f;
             f.ID_NF = id;
             f.Modelo = Modelo();
@@ -548,8 +546,8 @@ void TFormNF::btnListarPendenstesClick() {
     TFiscal f;
     f.Modelo = Modelo();
     f.DataPrimeiraPendente();
-    if (f.DATA_EMISSAO > 0)
-        definirPeriodo(f.DATA_EMISSAO);
+    // With nothing pending the picker shows the empty date, whose month lists nothing.
+    definirPeriodo(f.DATA_EMISSAO);
     Listar(0);
 }
 

@@ -115,7 +115,7 @@ class TFormNF : public TKdPadrao {
     void mostrarCliente();
     void mostrarSelecionada();
     void definirPeriodo(TDateTime data);
-    // Runs a door of Acoes with a fresh engine on the selected note, then reloads on it.
+    // Runs a door of Acoes with a fresh engine on the selected note, then reloads on it, also when it fails.
     void executar(const std::function<void(TFiscal&)>& acao);
     // Disables the window and shows the progress bar around a long operation, also when it raises.
     void operacaoLonga(const std::function<void()>& operacao);

@@ -365,22 +365,17 @@ bool TFormNF_2::Iniciar() {
         TFiscal f;
         f.ID_NF = ID_NF;
         f.Modelo = Modelo;
-        if (f.ClonarNF()) {
-            ID_NF = f.ID_NF;
-            Acao = 3;
-        }
+        // A clone is only one that gave a new row: the source is never opened for saving in its place.
+        if (!f.ClonarNF() || f.ID_NF <= 0 || f.ID_NF == ID_NF)
+            throw Exception(QStringLiteral("Erro ao clonar NF!"));
+        ID_NF = f.ID_NF;
+        Acao = 3;
     } else if (Acao == 1) {
         if (!TKdBase::Confirmar(QStringLiteral("Confirma a criação de uma nova Nota Fiscal?")))
             return false;
         TFiscal f;
         f.Modelo = Modelo;
-        try {
-            ID_NF = f.InserirNF() ? f.ID_NF : 0;
-        } catch (const std::exception& e) {
-            // A note the issuer cannot issue is refused before its row exists.
-            TKdBase::MostrarAviso(QStringLiteral("Erro ao Criar NF!\r") + MensagemDe(e));
-            return false;
-        }
+        ID_NF = f.InserirNF() ? f.ID_NF : 0;
         if (ID_NF < 1) {
             TKdBase::MostrarAviso(QStringLiteral("Erro ao Criar NF!"));
             return false;
@@ -397,11 +392,9 @@ bool TFormNF_2::Iniciar() {
 }
 
 void TFormNF_2::AoAtivar() {
-    // Runs once: a later activation (back from a sub-window) keeps the unsaved edits.
-    if (!Iniciar()) {
-        m_fechando = true;
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
+    // Runs once: a later activation (back from a sub-window) keeps the unsaved edits. A creation or clone
+    // that fails closes the editor; its error goes on to the program's handler.
+    janelas::AbrirOuFechar(this, m_fechando, [this] { return Iniciar(); });
 }
 
 void TFormNF_2::CarregarDados() {

@@ -78,12 +78,13 @@ QString digitos(const QString& texto, int tamanho) {
     return TKdBase::ExtrairNumeros(texto, true).left(tamanho);
 }
 
-// Errors of the engine's operations are shown; the window stays as it was.
+// Errors of the engine's operations go to the program's error handler (logged and shown); the window stays
+// as it was, with what was typed.
 template <class F> void protegido(F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        TKdBase::MostrarAviso(MensagemDe(e));
+        TKdBase::RegistrarFalha(e);
     }
 }
 

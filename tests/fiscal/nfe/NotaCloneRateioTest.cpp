@@ -122,8 +122,10 @@ TEST_F(NotaClone, FailedCloneLeavesNothingAndTheNumber) {
         std::function<void()> preparar;
         const char* texto;
         std::function<void()> desfazer;
+        bool fonteAusente = false;
     };
     const Caso casos[] = {
+        {"source gone", [] {}, "Erro ao clonar NF!\r", [] {}, true},
         {"number taken", [&] { sql("INSERT INTO NF (MOD, SERIE, NNF) VALUES (55, '1', '121')"); },
          "Erro ao clonar NF!\r", [&] { sql("DELETE FROM NF WHERE SERIE = '1' AND NNF = '121'"); }},
         {"volume refused",
@@ -145,7 +147,7 @@ TEST_F(NotaClone, FailedCloneLeavesNothingAndTheNumber) {
         const int notasAntes = inteiro("SELECT COUNT(*) FROM NF");
         const int pagAntes = inteiro("SELECT COUNT(*) FROM NF_PAG");
         TFiscal f;
-        f.ID_NF = origem;
+        f.ID_NF = k.fonteAusente ? origem + 1000 : origem;
         f.Modelo = 55;
         try {
             f.ClonarNF();

@@ -7,15 +7,20 @@
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
+#include "platform/core/Excecao.h"
+#include "platform/core/KdSistemaUI.h"
 #include "tests/sales/BancoVendas.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -195,6 +200,11 @@ TEST_F(EditorNF, ListaDoMesTotaisEModelo) {
     j.btnListarPendenstes->click();
     EXPECT_EQ(j.dtpPeriodo->date().month(), 3);
     EXPECT_EQ(j.QtdNotas, 2);
+    // With nothing pending the picker shows the empty date, whose month lists nothing.
+    executar(QStringLiteral("UPDATE NF SET CSTAT = 100"));
+    j.btnListarPendenstes->click();
+    EXPECT_EQ(j.dtpPeriodo->date(), QDate(1899, 12, 30));
+    EXPECT_EQ(j.QtdNotas, 0);
 }
 
 TEST_F(EditorNF, EditarRespeitaOStatus) {
@@ -324,6 +334,73 @@ TEST_F(EditorNF, ExcluirSoNoModoADMESelecionaAVizinha) {
     config().SetADM(false);
 }
 
+// An action that fails still lists the note as it is stored (here changed by another station meanwhile),
+// and its failure goes on to the program's handler.
+TEST_F(EditorNF, AcaoQueFalhaListaANotaComoGravada) {
+    const auto falha = [](TFiscal&) { throw Exception(QStringLiteral("Falha do teste")); };
+    TFormNF::Acoes.EmitirNF = [&](TFiscal& f, int) { falha(f); };
+    TFormNF::Acoes.ConsultarNF = TFormNF::Acoes.CancelarNF = TFormNF::Acoes.InutilizarNumeracao =
+        TFormNF::Acoes.ImprimirA4 = falha;
+    executar(QStringLiteral("CREATE EXCEPTION E_TESTE_EXCLUSAO 'Exclusao recusada'"));
+    executar(QStringLiteral(
+        "CREATE TRIGGER NF_TESTE_EXCLUSAO FOR NF BEFORE DELETE AS BEGIN EXCEPTION E_TESTE_EXCLUSAO; END"));
+    config().SetADM(true);
+    const struct {
+        const char* nome;
+        int cstat;
+        std::function<void(TFormNF&)> acao;
+    } casos[] = {{"transmitir", 0, &TFormNF::btnTransmitirClick},
+                 {"consultar", 0, &TFormNF::btnConsultarClick},
+                 {"cancelar", 100, &TFormNF::btnCancelarNFClick},
+                 {"inutilizar", 0, &TFormNF::btnInutilizarClick},
+                 {"imprimir", 0, [](TFormNF& j) { j.btnImprimirA4->click(); }},
+                 {"excluir", 0, &TFormNF::btnExcluirClick}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // The newest note: the row above it is none, so a deletion lists it again too.
+        const int id = nota(55, c.cstat);
+        TFormNF j;
+        j.Listar(id);
+        executar(QStringLiteral("UPDATE NF SET XMOTIVO = 'GRAVADO' WHERE ID = %1").arg(id));
+        dialogos().respostas = {true};
+        EXPECT_ANY_THROW(c.acao(j));
+        EXPECT_EQ(j.IdAtual(), id);
+        EXPECT_EQ(j.LabelStatus->text(), QStringLiteral("Status: GRAVADO"));
+    }
+    config().SetADM(false);
+}
+
+// One note exported, by hand or after its authorisation, and the service status only disable the window:
+// no progress bar.
+TEST_F(EditorNF, ExportarEStatusSoDesabilitamAJanela) {
+    TFormNF j;
+    QStringList durante;
+    const auto anotar = [&](const char* acao) {
+        durante << QStringLiteral("%1 %2 %3")
+                       .arg(QLatin1String(acao))
+                       .arg(j.isEnabled() ? "habilitada" : "desabilitada")
+                       .arg(j.ProgressBarra->isHidden() ? "sem barra" : "com barra");
+    };
+    TFormNF::Acoes.ExportarNF = [&](TFiscal&, const QString& pasta) { anotar(qPrintable(pasta)); };
+    TFormNF::Acoes.StatusSefaz = [&](QWidget*, int) { anotar("status"); };
+    TFormNF::Acoes.EmitirNF = [this](TFiscal& f, int) {
+        executar(QStringLiteral("UPDATE NF SET CSTAT = 100 WHERE ID = %1").arg(f.ID_NF));
+    };
+    const int id = nota(55, 0);
+    j.Listar(id);
+    TKdSistemaUIFalso ui;
+    ui.respostas = {QStringLiteral("/tmp/escolhida")};
+    j.btnExportarSelecionada->click();
+    config().SetLocalExportNFAuto(QStringLiteral("/tmp/automatica"));
+    j.btnTransmitir->click();
+    config().SetLocalExportNFAuto(QString());
+    j.btnStatusSefaz->click();
+    EXPECT_EQ(durante, QStringList({QStringLiteral("/tmp/escolhida desabilitada sem barra"),
+                                    QStringLiteral("/tmp/automatica desabilitada sem barra"),
+                                    QStringLiteral("status desabilitada sem barra")}));
+    EXPECT_TRUE(j.isEnabled());
+}
+
 // ---------------------------------------------------------------- header editor
 
 TEST_F(EditorNF, NovaNotaPeloListaECabecalho) {
@@ -362,6 +439,44 @@ TEST_F(EditorNF, ClonarCriaOutraNota) {
     EXPECT_NE(e.ID_NF, id);
     EXPECT_EQ(e.Acao, 3);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), 2);
+}
+
+// A creation or clone that fails closes the editor, its error going on to the program's handler without a
+// box of the editor's own: the source of a clone is never left open to be saved in the clone's place.
+TEST_F(EditorNF, CriacaoOuCloneQueFalhaFechaOEditor) {
+    struct Editor : TFormNF_2 {
+        using TFormNF_2::AoAtivar;
+    };
+    const int origem = nota(55, 100, "10");
+    const int numero = config().NumeroNotaFiscal55();
+    const QString cnpj = config().CNPJEmissor();
+    const struct {
+        const char* nome;
+        int acao, id;
+        QString emitente;
+    } casos[] = {{"nova_com_emitente_de_letras", 1, 0, chaves::CnpjAlfa},
+                 {"clone_com_emitente_de_letras", 2, origem, chaves::CnpjAlfa},
+                 {"clone_de_nota_que_nao_existe", 2, origem + 100, cnpj}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        config().SetCNPJEmissor(c.emitente);
+        Editor e;
+        e.Acao = c.acao;
+        e.ID_NF = c.id;
+        e.Modelo = 55;
+        int fechamentos = 0;
+        QObject::connect(&e, &QDialog::finished, [&] { ++fechamentos; });
+        dialogos().respostas = {true};
+        dialogos().avisos.clear();
+        EXPECT_ANY_THROW(e.AoAtivar());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(fechamentos, 1);
+        EXPECT_NE(e.Acao, 3);
+        EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), 1);
+        EXPECT_EQ(config().NumeroNotaFiscal55(), numero);
+    }
+    config().SetCNPJEmissor(cnpj);
 }
 
 TEST_F(EditorNF, ClienteDestinoESalvar) {

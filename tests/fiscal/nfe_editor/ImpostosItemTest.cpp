@@ -12,6 +12,7 @@
 #include "fiscal/nfe_editor/ui/UnitNF_PIS_COFINS.h"
 #include "fiscal/nfe_editor/ui/UnitNF_VeiculoNovo.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
+#include "tests/support/RegistroErros.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -33,6 +35,18 @@ namespace {
 // "1,65" as money.
 Currency br(const char* texto) {
     return Currency::fromDouble(QString::fromLatin1(texto).replace(u',', u'.').toDouble());
+}
+
+// A tax window made by `criar` and loaded on the item, set through `idItem`.
+template <class J>
+std::function<TKdPadrao*(int)> aberta(
+    int J::*idItem, std::function<J*()> criar = [] { return new J; }) {
+    return [idItem, criar](int id) {
+        J* j = criar();
+        j->*idItem = id;
+        j->CarregarDados();
+        return j;
+    };
 }
 
 // Every column of NF_ITEM_ICMS the windows may show, lists first.
@@ -565,6 +579,40 @@ TEST_F(ImpostosItem, VeiculoNovoCodigosELimpeza) {
         texto(QStringLiteral("SELECT COALESCE(MAX(CHASSI), '') FROM NF_ITEM_VEIC_NOVO WHERE ID_ITEM = %1")
                   .arg(id)),
         QString());
+}
+
+// A closing save that fails (a value that cannot be read) goes to the program's error handler, logged and
+// shown; the window stays open with what was typed, and the stored group keeps its values.
+TEST_F(ImpostosItem, GravarAoFecharQueFalhaVaiAoRegistroDeErros) {
+    const int id = item(novaNota(55));
+    const struct {
+        const char* edit;
+        std::function<TKdPadrao*(int)> criar;
+    } casos[] = {
+        {"EditVBC", aberta<TFormNF_ICMS>(&TFormNF_ICMS::ID_Item, [] { return TFormNF_ICMS::Criar(0); })},
+        {"EditVBCUFDEST", aberta<TFormNF_ICMS_Interestadual>(&TFormNF_ICMS_Interestadual::ID_Item)},
+        {"EditVBC", aberta<TFormNF_PIS>(&TFormNF_PIS::ID_Item)},
+        {"EditVBC", aberta<TFormNF_COFINS>(&TFormNF_COFINS::ID_Item)},
+        {"EditQTRIB", aberta<TFormNF_Outros>(&TFormNF_Outros::ID_Item)},
+        {"EditANOMOD", aberta<TFormNF_VeiculoNovo>(&TFormNF_VeiculoNovo::ID_Item)},
+        {"EditQTEMP", aberta<TFormNF_COMBUSTIVEL>(&TFormNF_COMBUSTIVEL::ID_ITEM)}};
+    testsupport::RegistroErros registro;
+    int n = 0;
+    for (const auto& c : casos) {
+        std::unique_ptr<TKdPadrao> j(c.criar(id));
+        SCOPED_TRACE(j->objectName().toStdString());
+        auto* e = j->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_TRUE(e);
+        e->setText(QStringLiteral("1,2,3"));
+        int fechamentos = 0;
+        QObject::connect(j.get(), &QDialog::finished, [&] { ++fechamentos; });
+        j->accept();
+        EXPECT_EQ(fechamentos, 0);
+        EXPECT_EQ(e->text(), QStringLiteral("1,2,3"));
+        EXPECT_EQ(registro.log().count(QStringLiteral("\"1,2,3\" não é um")), ++n)
+            << registro.log().toStdString();
+        EXPECT_EQ(banco.dialogos().avisos.size(), n);
+    }
 }
 
 TEST_F(ImpostosItem, NotaComVeiculoNovoDigitadoPassaNoSchema) {

@@ -5,6 +5,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
+#include "tests/support/RegistroErros.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -233,6 +234,23 @@ TEST_F(ItensNF, SalvarRecusaNCMInvalidoEExcluiItemSemCodigo) {
     j->btnCancelar->click();
     EXPECT_EQ(j->Modo(), 0);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = %1").arg(nota)), 0);
+}
+
+// A save the database refuses goes to the program's error handler (logged and shown); the window stays in
+// edit mode with what was typed.
+TEST_F(ItensNF, SalvarQueFalhaVaiAoRegistroDeErrosEMantemODigitado) {
+    produtoComPreco(QStringLiteral("1"), regra20(), "10");
+    sql(QStringLiteral("ALTER TABLE NF_ITENS ADD CONSTRAINT CK_ITEM_TESTE CHECK (XPROD <> 'RECUSADO')"));
+    testsupport::RegistroErros registro;
+    auto j = janela();
+    novoItem(*j, QStringLiteral("1"));
+    j->EditXPROD->setText(QStringLiteral("RECUSADO"));
+    j->btnSalvar->click();
+    EXPECT_TRUE(registro.log().contains(QStringLiteral("CK_ITEM_TESTE"))) << registro.log().toStdString();
+    EXPECT_EQ(dialogos().avisos.size(), 1);
+    EXPECT_EQ(j->Modo(), 3);
+    EXPECT_EQ(j->EditXPROD->text(), QStringLiteral("RECUSADO"));
+    EXPECT_EQ(item(QStringLiteral("XPROD")), QStringLiteral("PRODUTO 1"));
 }
 
 TEST_F(ItensNF, DuplicarCopiaOsGruposEExcluirPergunta) {

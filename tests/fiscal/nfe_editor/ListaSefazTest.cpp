@@ -135,6 +135,20 @@ TEST_F(ListaSefaz, InutilizarPelaListaGuardaANumeracaoInutilizada) {
     EXPECT_EQ(l.CStatAtual(), 102);
 }
 
+// "Status Sefaz" with the authority down: the failure goes on to the program's handler, not into a box of
+// the list's own, and the window comes back enabled.
+TEST_F(ListaSefaz, StatusSefazQueFalhaVaiAoManipulador) {
+    TFiscal::AjustarComponente = [this](nfe::TMcNFe& mc) {
+        apontarParaFalsa(mc, TabelaServicos(sefaz).secao(QStringLiteral("NFe_SP_H")));
+    };
+    sefaz.foraDoAr(true);
+    banco.dialogos().avisos.clear();
+    TFormNF l;
+    EXPECT_ANY_THROW(l.btnStatusSefaz->click());
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'|').toStdString();
+    EXPECT_TRUE(l.isEnabled());
+}
+
 // The header editor opened on a note made from a sale shows the note's total, and nothing left to pay,
 // before "Itens da Nota" was ever opened.
 TEST_F(ListaSefaz, NotaDaVendaAbreComSeusTotais) {

@@ -4,6 +4,7 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "platform/core/Excecao.h"
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/UnitReportCarne.h"
 #include "sales/ui/unitDescAcres.h"
@@ -11,6 +12,7 @@
 #include "shell/LigacoesJanelas.h"
 #include "tests/devices/posprinter/ImpressoraTeste.h"
 #include "tests/sales/BancoVendas.h"
+#include "tests/support/RegistroErros.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextoCabe.h"
 
@@ -407,6 +409,48 @@ TEST_F(FinalizaVenda, FalhaAoGravarMantemAVenda) {
     arquivo.CarregarArquivo();
     EXPECT_EQ(arquivo.RecordCount(), 1);
     EXPECT_EQ(arquivo.VendaPendente(), 0);
+}
+
+// A sale the database refuses, and an emission that fails after the sale was stored, go to the program's
+// error handler (logged and shown): the first keeps the window open with finishing off, the second closes
+// it on the stored sale.
+TEST_F(FinalizaVenda, FalhasVaoAoRegistroDeErros) {
+    // "F10 - NFE 55": the note is made, and opening it in the editor fails.
+    config().SetAtivaNFE55(true);
+    TFiscal::MotorNFdaVenda = [](TFiscal& fiscal, bool) {
+        fiscal.ID_NF = 9;
+        return true;
+    };
+    const auto editor = TFormFinalizaVenda::AbrirEditorNF;
+    TFormFinalizaVenda::AbrirEditorNF = [](QWidget*, int) {
+        throw Exception(QStringLiteral("Editor indisponivel"));
+    };
+    executar(QStringLiteral("ALTER TABLE VENDAS ADD CONSTRAINT CK_VENDA_TESTE CHECK (ID_CLIENTE <> 1)"));
+    const struct {
+        const char* nome;
+        const char* registrado;
+        bool gravada;
+    } casos[] = {{"venda_recusada", "CK_VENDA_TESTE", false},
+                 {"emissao_que_falha", "Editor indisponivel", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.gravada)
+            executar(QStringLiteral("ALTER TABLE VENDAS DROP CONSTRAINT CK_VENDA_TESTE"));
+        testsupport::RegistroErros registro;
+        auto f = janela("5");
+        f->EmitirExecute(3);
+        f->RegistrarPagamentoExecute();
+        dialogos().avisos.clear();
+        f->FecharVendaExecute();
+        EXPECT_TRUE(registro.log().contains(QString::fromLatin1(c.registrado)))
+            << registro.log().toStdString();
+        EXPECT_EQ(dialogos().avisos.size(), 1);
+        EXPECT_EQ(f->VendaFinalizada, c.gravada);
+        EXPECT_EQ(f->isVisible(), !c.gravada);
+        EXPECT_FALSE(f->Acao(QStringLiteral("FecharVenda"))->isEnabled());
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), c.gravada ? 1 : 0);
+    }
+    TFormFinalizaVenda::AbrirEditorNF = editor;
 }
 
 // "F10 - NFE 55": the sale is stored, its NF-e built without issuing, and the editor opened on that note.

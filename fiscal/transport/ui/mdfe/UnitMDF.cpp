@@ -129,27 +129,28 @@ void TFormMDF::btnTransmitirClick() {
     const int id = IdAtual(), cstat = CStatAtual();
     if (id <= 0 || mdfeui::Bloqueado(cstat))
         return;
-    TMDF().Transmitir(id, cstat);
-    Listar(id);
+    janelas::AcaoNaLinha([&] { TMDF().Transmitir(id, cstat); }, [&] { Listar(id); });
 }
 
 void TFormMDF::btnConsultarClick() {
     const int id = IdAtual();
     if (id <= 0 || mdfeui::Bloqueado(CStatAtual()))
         return;
-    TMDFDe(id).Consultar();
-    Listar(id);
+    janelas::AcaoNaLinha([id] { TMDFDe(id).Consultar(); }, [&] { Listar(id); });
 }
 
 void TFormMDF::btnCancelarMDFClick() {
     const int id = IdAtual(), cstat = CStatAtual();
     if (id <= 0 || (cstat != 100 && mdfeui::Bloqueado(cstat)))
         return;
-    TMDFDe m(id);
-    m.Cancelar();
-    janelas::AguardarCancelamento();
-    m.Consultar();
-    Listar(id);
+    janelas::AcaoNaLinha(
+        [id] {
+            TMDFDe m(id);
+            m.Cancelar();
+            janelas::AguardarCancelamento();
+            m.Consultar();
+        },
+        [&] { Listar(id); });
 }
 
 void TFormMDF::btnExcluirClick() {
@@ -160,16 +161,15 @@ void TFormMDF::btnExcluirClick() {
         return;
     // The row above is selected afterwards (the first row when the top one went).
     const int acima = janelas::IdAcima(BufDados);
-    TMDFDe(id).Excluir();
-    Listar(acima);
+    janelas::AcaoNaLinha([id] { TMDFDe(id).Excluir(); }, [&] { Listar(acima); });
 }
 
 void TFormMDF::btnEncerrarClick() {
     const int id = IdAtual();
     if (id <= 0)
         return;
-    janelas::Desabilitada(this, [id] { TMDFDe(id).Encerrar(); });
-    Listar(id);
+    janelas::AcaoNaLinha([&] { janelas::Desabilitada(this, [id] { TMDFDe(id).Encerrar(); }); },
+                         [&] { Listar(id); });
 }
 
 void TFormMDF::btnImprimirClick() {

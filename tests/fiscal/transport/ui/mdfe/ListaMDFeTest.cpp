@@ -11,6 +11,7 @@
 #include "fiscal/transport/ui/mdfe/UnitMDF_Descargas.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF_Reboques.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF_Seguros.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/KdSistemaUI.h"
 #include "tests/fiscal/transport/ui/mdfe/BaseJanelasMDFe.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
@@ -34,6 +35,16 @@ class ListaMDFe : public BaseJanelasMDFe {
         sql(QStringLiteral("UPDATE MDF SET CSTAT = %1, XMOTIVO = 'MOTIVO %1' WHERE ID = %2")
                 .arg(cstat)
                 .arg(id));
+    }
+    // A manifest built, signed and stored, never sent; its id.
+    int assinado() {
+        const int id = registro();
+        TMDF m;
+        m.ID_MDF = id;
+        mdfe::TMcMDFe mc;
+        m.GerarMDFe(mc, true);
+        m.SalvarRetorno(mc, 0, QString());
+        return id;
     }
     // The grid row of a manifest.
     static int linhaDe(TFormMDF& l, int id) {
@@ -245,6 +256,43 @@ TEST_F(ListaMDFe, ExclusaoSoNoModoDeServico) {
     config.SetADM(false);
 }
 
+// An action that fails still lists the row as it is stored (here changed by another station meanwhile),
+// and its failure goes on to the program's handler.
+TEST_F(ListaMDFe, AcaoQueFalhaListaALinhaComoGravada) {
+    const auto componente = TMDF::AjustarComponente;
+    sql(QStringLiteral("CREATE EXCEPTION E_TESTE_EXCLUSAO 'Exclusao recusada'"));
+    sql(QStringLiteral("CREATE TRIGGER MDF_TESTE_EXCLUSAO FOR MDF BEFORE DELETE AS BEGIN EXCEPTION "
+                       "E_TESTE_EXCLUSAO; END"));
+    config.SetADM(true);
+    const struct {
+        const char* nome;
+        int cstat;
+        void (TFormMDF::*acao)();
+    } casos[] = {{"transmitir", 0, &TFormMDF::btnTransmitirClick},
+                 {"consultar", 0, &TFormMDF::btnConsultarClick},
+                 {"cancelar", 100, &TFormMDF::btnCancelarMDFClick},
+                 {"encerrar", 100, &TFormMDF::btnEncerrarClick},
+                 {"excluir", 0, &TFormMDF::btnExcluirClick}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // Built and signed: the consultation and the events read the stored manifest.
+        const int id = assinado();
+        status(id, c.cstat);
+        TFormMDF l;
+        l.Listar(id);
+        sql(QStringLiteral("UPDATE MDF SET XMOTIVO = 'GRAVADO' WHERE ID = %1").arg(id));
+        banco.dialogos().respostas = {true};
+        banco.dialogos().respostasEntrada = {QStringLiteral("MDF Cancelada devido a erro nos dados.")};
+        TMDF::AjustarComponente = [](mdfe::TMcMDFe&) { throw Exception(QStringLiteral("Sem certificado")); };
+        EXPECT_ANY_THROW((l.*c.acao)());
+        TMDF::AjustarComponente = componente;
+        EXPECT_EQ(l.IdAtual(), id);
+        EXPECT_EQ(l.LabelStatus->text(), QStringLiteral("Status: GRAVADO"));
+        EXPECT_TRUE(l.isEnabled());
+    }
+    config.SetADM(false);
+}
+
 TEST_F(ListaMDFe, EscritoAMaoEmitidoExportadoEEncerrado) {
     TFormMDF l;
     l.resize(1000, 600);
@@ -390,14 +438,7 @@ TEST_F(ListaMDFe, ClonadoEmitidoCanceladoEConsultado) {
 
 TEST_F(ListaMDFe, NaoEnviadoPassaPelaGuardaDoCancelamento) {
     // Built and signed, never sent: the guard lets the cancellation through and the authority refuses it.
-    const int id = registro();
-    {
-        TMDF m;
-        m.ID_MDF = id;
-        mdfe::TMcMDFe mc;
-        m.GerarMDFe(mc, true);
-        m.SalvarRetorno(mc, 0, QString());
-    }
+    const int id = assinado();
     TFormMDF l;
     l.Listar(id);
     banco.dialogos().respostasEntrada = {QStringLiteral("MDF Cancelada devido a erro nos dados.")};
@@ -418,14 +459,7 @@ TEST_F(ListaMDFe, NaoEnviadoPassaPelaGuardaDoCancelamento) {
 
 TEST_F(ListaMDFe, EmailAosMotoristasDevolveAJanela) {
     // Built and signed, not sent: the stored XML carries no authorisation.
-    const int id = registro();
-    {
-        TMDF m;
-        m.ID_MDF = id;
-        mdfe::TMcMDFe mc;
-        m.GerarMDFe(mc, true);
-        m.SalvarRetorno(mc, 0, QString());
-    }
+    const int id = assinado();
     TFormMDF l;
     l.Listar(id);
     // No does nothing.
