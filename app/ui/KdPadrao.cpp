@@ -82,11 +82,62 @@ class TRepeticaoTecla {
     QHash<int, Estado> m_estados;
 };
 
-// Sees every key before the focused widget does and hands it to the base window that holds the focus.
+// A click into the text of an editable list opens its list, as a click anywhere on a plain list does: the
+// user picks a state or a town with the mouse in every window alike, whenever its list was made editable.
+// The list opens on the release: opened on the press, the list would take the release that follows as a
+// click outside it and shut at once under a window system. A click into the text of an open list closes
+// it, as on a plain list (the toolkit would hand the closing press back to the text, which would open it
+// again). A list whose codes are typed into it ("digitavel") keeps the click for its cursor.
+class TListaNoClique {
+  public:
+    bool filtrar(QWidget* w, const QMouseEvent* m) {
+        if (m->button() != Qt::LeftButton)
+            return false;
+        if (w->windowType() == Qt::Popup) {
+            // A press outside an open list, which closes it.
+            QComboBox* lista = listaQueAbre(qobject_cast<QComboBox*>(w->parentWidget()));
+            if (lista && m->type() != QEvent::MouseButtonRelease) {
+                const QLineEdit* texto = lista->lineEdit();
+                w->setAttribute(Qt::WA_NoMouseReplay,
+                                texto->rect().contains(texto->mapFromGlobal(m->globalPosition().toPoint())));
+            }
+            return false;
+        }
+        QComboBox* lista =
+            qobject_cast<QLineEdit*>(w) ? listaQueAbre(qobject_cast<QComboBox*>(w->parentWidget())) : nullptr;
+        if (!lista)
+            return false;
+        if (m->type() != QEvent::MouseButtonRelease) {
+            m_pressionada = lista;
+        } else if (m_pressionada == lista) {
+            m_pressionada = nullptr;
+            if (w->rect().contains(m->position().toPoint()) && !lista->view()->isVisible())
+                lista->showPopup();
+        }
+        return true;
+    }
+
+  private:
+    static QComboBox* listaQueAbre(QComboBox* lista) {
+        const bool abre = lista && lista->isEditable() && lista->lineEdit() && lista->isEnabled() &&
+                          lista->count() > 0 && !lista->property("digitavel").toBool() &&
+                          qobject_cast<TKdPadrao*>(lista->window());
+        return abre ? lista : nullptr;
+    }
+    QPointer<QComboBox> m_pressionada;
+};
+
+// Sees every key before the focused widget does and hands it to the base window that holds the focus; and
+// every click, for the editable lists.
 class TPreVisualizacao : public QObject {
   public:
     bool eventFilter(QObject* objeto, QEvent* e) override {
-        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !objeto->isWidgetType())
+        if (!objeto->isWidgetType())
+            return false;
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+            e->type() == QEvent::MouseButtonDblClick)
+            return m_listas.filtrar(static_cast<QWidget*>(objeto), static_cast<QMouseEvent*>(e));
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         auto* w = static_cast<QWidget*>(objeto);
         // Unhandled keys travel up to the parents: treat each key once, at the widget it was sent to.
@@ -111,6 +162,7 @@ class TPreVisualizacao : public QObject {
 
   private:
     TRepeticaoTecla m_repeticao;
+    TListaNoClique m_listas;
 };
 
 void instalarPreVisualizacao() {
@@ -159,28 +211,6 @@ QString textoDeBusca(const QString& texto) {
             return TKdBase::RemoverAcentos(texto, true);
     return MaiusculasAscii(texto).simplified();
 }
-
-// A click into the text of an editable list opens its list, as a click anywhere on a plain list does: the
-// user picks a state or a town with the mouse in every window alike. A list whose codes are typed into it
-// ("digitavel") keeps the click for its cursor.
-class TAbrirListaNoClique : public QObject {
-  public:
-    explicit TAbrirListaNoClique(QComboBox* lista) : QObject(lista), m_lista(lista) {}
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonPress && m_lista->isEnabled() &&
-            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && m_lista->count() > 0 &&
-            !m_lista->property("digitavel").toBool()) {
-            m_lista->showPopup();
-            return true;
-        }
-        return false;
-    }
-
-  private:
-    QComboBox* m_lista;
-};
 
 bool recebeAnelFoco(const QWidget* w) {
     return w && (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w));
@@ -267,12 +297,6 @@ void TKdPadrao::AplicarPadroes() {
             grade->horizontalHeader()->setFont(fonte);
         }
     }
-    for (QComboBox* lista : findChildren<QComboBox*>())
-        if (lista->isEditable() && lista->lineEdit() &&
-            !lista->lineEdit()->property("abreNoClique").isValid()) {
-            lista->lineEdit()->setProperty("abreNoClique", true);
-            lista->lineEdit()->installEventFilter(new TAbrirListaNoClique(lista));
-        }
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         // The editor inside a combo box or a date/number box belongs to that box, which keeps its own
         // validator (upper-casing it would also change the month names a date picker shows).

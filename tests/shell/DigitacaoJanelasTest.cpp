@@ -9,6 +9,7 @@
 #include "app/ui/KdPadrao.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
 #include "fiscal/nfe_editor/ui/UnitNF_LocalEntregaRetirada.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"
@@ -24,6 +25,7 @@
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/TeclaSegurada.h"
 #include "tests/support/tls/KitTls.h"
 
 #include <QApplication>
@@ -496,6 +498,88 @@ TEST_F(DigitacaoJanelas, LocalDeEntregaCEPEListasNoClique) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return lista->view()->isVisible(); }, 2000));
         lista->hidePopup();
     }
+}
+
+// Every editable list of the windows (states, towns, the ANP code, the civil state) opens on a click into
+// its text and stays open after the click; a second click into the text closes it, as on a plain list.
+// Under an X server with a window manager the click is a hand's, sent through the server's test
+// extension, so the open list gets the release the way the window system routes it; offscreen, where no
+// popup takes the pointer, only the opening is seen.
+TEST_F(DigitacaoJanelas, ListaEditavelAbreNoCliqueDoTextoEFicaAberta) {
+    const int idNota = nota();
+    TFiscal item;
+    item.ID_NF = idNota;
+    const int idItem = item.InserirItem();
+    ASSERT_GT(idItem, 0);
+    const struct Caso {
+        const char* janela;
+        std::function<std::unique_ptr<QDialog>()> abrir;
+    } casos[] = {
+        {"local de entrega",
+         [idNota] {
+             auto j = std::make_unique<TFormNF_LocalEntregaRetirada>();
+             j->ID_NF = idNota;
+             j->Tipo = 2;
+             return std::unique_ptr<QDialog>(std::move(j));
+         }},
+        {"transportadora",
+         [idNota] {
+             auto j = std::make_unique<TFormNF_Transporte>();
+             j->ID_NF = idNota;
+             return std::unique_ptr<QDialog>(std::move(j));
+         }},
+        {"combustível",
+         [idItem] {
+             auto j = std::make_unique<TFormNF_COMBUSTIVEL>();
+             j->ID_ITEM = idItem;
+             return std::unique_ptr<QDialog>(std::move(j));
+         }},
+        {"cliente", [] { return editor<TFormClientes2>(1); }},
+        {"fornecedor", [] { return editor<TFormFornecedores2>(1); }},
+        {"MDF-e", [] { return editor<TFormMDF2>(1); }},
+        {"MDF-e descarga", [] { return std::make_unique<TFormMDF_Descargas>(); }},
+    };
+    TeclaSegurada mao;
+    auto clicar = [&](QLineEdit* texto) {
+        const QPoint ponto(6, texto->height() / 2);
+        if (mao.disponivel())
+            mao.clicar(texto->mapToGlobal(ponto));
+        else
+            QTest::mouseClick(texto, Qt::LeftButton, {}, ponto);
+        QApplication::processEvents();
+    };
+    int listas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.janela);
+        responderSim();
+        std::unique_ptr<QDialog> j = c.abrir();
+        mostrar(*j);
+        if (auto* t = qobject_cast<TFormNF_Transporte*>(j.get()))
+            janelas::SelecionarCodigo(t->ComboBoxMODFRETE, 0); // a carrier of its own
+        // The towns come with their state.
+        for (const char* uf : {"ComboBoxUF", "ComboBoxUFTransp", "ComboBoxUFCarga"})
+            if (auto* lista = j->findChild<QComboBox*>(QString::fromLatin1(uf))) {
+                digitar(lista, "SP", 0);
+                foco(lista->nextInFocusChain());
+            }
+        for (QComboBox* lista : j->findChildren<QComboBox*>()) {
+            if (!lista->isEditable() || lista->property("digitavel").toBool())
+                continue;
+            SCOPED_TRACE(lista->objectName().toStdString());
+            ++listas;
+            ASSERT_TRUE(lista->isEnabled());
+            ASSERT_GT(lista->count(), 0);
+            clicar(lista->lineEdit());
+            EXPECT_TRUE(lista->view()->isVisible()) << "aberta e mantida depois do clique";
+            if (mao.disponivel()) {
+                clicar(lista->lineEdit());
+                EXPECT_FALSE(lista->view()->isVisible()) << "um segundo clique fecha";
+            }
+            lista->hidePopup();
+        }
+        j->hide();
+    }
+    EXPECT_EQ(listas, 13);
 }
 
 // The CT-e OS number box: a typed charter term does not silently become a state registration, and a
