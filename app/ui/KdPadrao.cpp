@@ -449,37 +449,84 @@ void TKdPadrao::LimparBusca() {
 const QString TKdPadrao::PerguntaSairSemSalvar =
     QStringLiteral("Os dados digitados não foram salvos. Deseja sair sem salvar?");
 
+namespace {
+
+const char* const kForaDoEstado = "kdForaDoEstado";
+
+bool noEstado(const QWidget* w) {
+    return !w->property(kForaDoEstado).toBool();
+}
+
+} // namespace
+
+void TKdPadrao::ForaDoEstado(QWidget* campo) {
+    campo->setProperty(kForaDoEstado, true);
+}
+
 QStringList TKdPadrao::EstadoCampos() const {
+    const QWidget* raiz = m_parteCampos ? m_parteCampos.data() : this;
     QStringList r;
     // The line edits inside lists and date boxes are read through their owners.
-    for (const QLineEdit* e : findChildren<QLineEdit*>())
-        if (!qobject_cast<const QComboBox*>(e->parentWidget()) &&
-            !qobject_cast<const QAbstractSpinBox*>(e->parentWidget()))
-            r << e->objectName() + u'=' + e->text();
-    for (const QComboBox* c : findChildren<QComboBox*>())
-        r << c->objectName() + u'=' + c->currentText();
-    for (const QCheckBox* c : findChildren<QCheckBox*>())
-        r << c->objectName() + u'=' + (c->isChecked() ? u'1' : u'0');
-    for (const QDateTimeEdit* d : findChildren<QDateTimeEdit*>())
-        r << d->objectName() + u'=' + d->dateTime().toString(Qt::ISODate);
-    for (const QPlainTextEdit* t : findChildren<QPlainTextEdit*>())
-        r << t->objectName() + u'=' + t->toPlainText();
+    for (const QLineEdit* e : raiz->findChildren<QLineEdit*>()) {
+        if (!noEstado(e) || qobject_cast<const QComboBox*>(e->parentWidget()) ||
+            qobject_cast<const QAbstractSpinBox*>(e->parentWidget()))
+            continue;
+        // A bound field as its exit writes it: leaving "0,0000" as "0,00" is no typing.
+        QString texto = e->text();
+        if (const QVariant campo = e->property(kCampo); campo.isValid()) {
+            try {
+                texto = TextoNaSaida(TCampo(campo.toInt()), texto);
+            } catch (const std::exception&) {
+                // Its exit refuses it: the text as it stands.
+            }
+        }
+        r << e->objectName() + u'=' + texto;
+    }
+    for (const QComboBox* c : raiz->findChildren<QComboBox*>())
+        if (noEstado(c))
+            r << c->objectName() + u'=' + c->currentText();
+    for (const QCheckBox* c : raiz->findChildren<QCheckBox*>())
+        if (noEstado(c))
+            r << c->objectName() + u'=' + (c->isChecked() ? u'1' : u'0');
+    for (const QDateTimeEdit* d : raiz->findChildren<QDateTimeEdit*>())
+        if (noEstado(d))
+            r << d->objectName() + u'=' + d->dateTime().toString(Qt::ISODate);
+    for (const QPlainTextEdit* t : raiz->findChildren<QPlainTextEdit*>())
+        if (noEstado(t))
+            r << t->objectName() + u'=' + t->toPlainText();
     return r;
 }
 
-void TKdPadrao::GuardarEstadoCampos() {
+void TKdPadrao::TrocarNoEstado(QStringList& estado, const QLineEdit* campo, const QString& texto) {
+    const QString nome = campo->objectName() + u'=';
+    for (QString& c : estado)
+        if (c.startsWith(nome))
+            c = nome + texto;
+}
+
+void TKdPadrao::GuardarEstadoCampos(const QWidget* parte) {
+    m_parteCampos = parte;
     m_estadoCampos = EstadoCampos();
     m_protegerCampos = true;
+}
+
+void TKdPadrao::SoltarEstadoCampos() {
+    m_protegerCampos = false;
+    m_estadoCampos.clear();
 }
 
 bool TKdPadrao::CamposAlterados() const {
     return m_protegerCampos && EstadoCampos() != m_estadoCampos;
 }
 
+bool TKdPadrao::DescartarDigitado() {
+    return !CamposAlterados() || Dialogos::atual().Confirmar(PerguntaSairSemSalvar);
+}
+
 void TKdPadrao::reject() {
     // Every way out but the save ends here (Esc, a "Cancelar" that closes, the title bar's close, whose
     // event rejects a visible dialog): the typed data is guarded once, for all of them.
-    if (CamposAlterados() && !Dialogos::atual().Confirmar(PerguntaSairSemSalvar))
+    if (!DescartarDigitado())
         return;
     QDialog::reject();
 }
@@ -625,30 +672,55 @@ void TKdPadrao::PadraoDocKeyPress(QObject* sender, QChar& t) {
         t = TKdBase::FiltrarTeclaDocumento(t);
 }
 
+QString TKdPadrao::TextoNaSaida(TCampo campo, const QString& texto) {
+    switch (campo) {
+    case TCampo::Valor:
+        return TKdBase::FormatarValorTexto(texto, 2, false);
+    case TCampo::QTD:
+        return TKdBase::FormatarValorTexto(texto, 4, false);
+    case TCampo::Peso:
+        return TKdBase::FormatarValorTexto(texto, 3, false);
+    case TCampo::Numero:
+        return TKdBase::FormatarValorTexto(texto, 0, false);
+    case TCampo::Fone:
+        return TKdBase::FormatarFone(texto);
+    case TCampo::CEP:
+        // Digits too many for an integer raise before the text changes.
+        return TKdBase::FormatarCEP(TKdBase::ConverterInteiro(TKdBase::ExtrairNumeros(texto, false)));
+    case TCampo::CNPJ_CPF:
+        return TKdBase::FormatarCNPJ_CPF(texto);
+    case TCampo::Texto:
+        return TKdBase::LimparTexto(texto, false);
+    case TCampo::Documento:
+    case TCampo::Digitos:
+        break;
+    }
+    return texto;
+}
+
 void TKdPadrao::PadraoValorExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarValorTexto(e->text(), 2, false));
+    e->setText(TextoNaSaida(TCampo::Valor, e->text()));
 }
 void TKdPadrao::PadraoQTDExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarValorTexto(e->text(), 4, false));
+    e->setText(TextoNaSaida(TCampo::QTD, e->text()));
 }
 void TKdPadrao::PadraoPesoExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarValorTexto(e->text(), 3, false));
+    e->setText(TextoNaSaida(TCampo::Peso, e->text()));
 }
 void TKdPadrao::PadraoNumeroExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarValorTexto(e->text(), 0, false));
+    e->setText(TextoNaSaida(TCampo::Numero, e->text()));
 }
 void TKdPadrao::PadraoFoneExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarFone(e->text()));
+    e->setText(TextoNaSaida(TCampo::Fone, e->text()));
 }
 void TKdPadrao::PadraoCEP_Exit(QObject* s) {
     auto* e = exigirEdit(s);
-    // Digits too many for an integer raise before the text changes.
-    e->setText(TKdBase::FormatarCEP(TKdBase::ConverterInteiro(TKdBase::ExtrairNumeros(e->text(), false))));
+    e->setText(TextoNaSaida(TCampo::CEP, e->text()));
 }
 void TKdPadrao::PrepararCEPDigitado(QLineEdit* e, QChar tecla) {
     if (!tecla.isDigit() || e->hasSelectedText() || e->text().size() < e->maxLength())
@@ -659,7 +731,7 @@ void TKdPadrao::PrepararCEPDigitado(QLineEdit* e, QChar tecla) {
 }
 void TKdPadrao::PadraoCNPJ_CPF_Exit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarCNPJ_CPF(e->text()));
+    e->setText(TextoNaSaida(TCampo::CNPJ_CPF, e->text()));
     QPalette p = e->palette();
     p.setColor(QPalette::Base, TKdBase::ValidarCNPJ_CPF(e->text(), false) ? CorValido : CorInvalido);
     e->setPalette(p);
@@ -667,7 +739,7 @@ void TKdPadrao::PadraoCNPJ_CPF_Exit(QObject* s) {
 }
 void TKdPadrao::PadraoTextoExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::LimparTexto(e->text(), false));
+    e->setText(TextoNaSaida(TCampo::Texto, e->text()));
 }
 
 void TKdPadrao::VincularCampo(QLineEdit* edit, TCampo campo) {
