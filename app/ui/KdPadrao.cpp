@@ -82,11 +82,62 @@ class TRepeticaoTecla {
     QHash<int, Estado> m_estados;
 };
 
-// Sees every key before the focused widget does and hands it to the base window that holds the focus.
+// A click into the text of an editable list opens its list, as a click anywhere on a plain list does: the
+// user picks a state or a town with the mouse in every window alike, whenever its list was made editable.
+// The list opens on the release: opened on the press, the list would take the release that follows as a
+// click outside it and shut at once under a window system. A click into the text of an open list closes
+// it, as on a plain list (the toolkit would hand the closing press back to the text, which would open it
+// again). A list whose codes are typed into it ("digitavel") keeps the click for its cursor.
+class TListaNoClique {
+  public:
+    bool filtrar(QWidget* w, const QMouseEvent* m) {
+        if (m->button() != Qt::LeftButton)
+            return false;
+        if (w->windowType() == Qt::Popup) {
+            // A press outside an open list, which closes it.
+            QComboBox* lista = listaQueAbre(qobject_cast<QComboBox*>(w->parentWidget()));
+            if (lista && m->type() != QEvent::MouseButtonRelease) {
+                const QLineEdit* texto = lista->lineEdit();
+                w->setAttribute(Qt::WA_NoMouseReplay,
+                                texto->rect().contains(texto->mapFromGlobal(m->globalPosition().toPoint())));
+            }
+            return false;
+        }
+        QComboBox* lista =
+            qobject_cast<QLineEdit*>(w) ? listaQueAbre(qobject_cast<QComboBox*>(w->parentWidget())) : nullptr;
+        if (!lista)
+            return false;
+        if (m->type() != QEvent::MouseButtonRelease) {
+            m_pressionada = lista;
+        } else if (m_pressionada == lista) {
+            m_pressionada = nullptr;
+            if (w->rect().contains(m->position().toPoint()) && !lista->view()->isVisible())
+                lista->showPopup();
+        }
+        return true;
+    }
+
+  private:
+    static QComboBox* listaQueAbre(QComboBox* lista) {
+        const bool abre = lista && lista->isEditable() && lista->lineEdit() && lista->isEnabled() &&
+                          lista->count() > 0 && !lista->property("digitavel").toBool() &&
+                          qobject_cast<TKdPadrao*>(lista->window());
+        return abre ? lista : nullptr;
+    }
+    QPointer<QComboBox> m_pressionada;
+};
+
+// Sees every key before the focused widget does and hands it to the base window that holds the focus; and
+// every click, for the editable lists.
 class TPreVisualizacao : public QObject {
   public:
     bool eventFilter(QObject* objeto, QEvent* e) override {
-        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !objeto->isWidgetType())
+        if (!objeto->isWidgetType())
+            return false;
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+            e->type() == QEvent::MouseButtonDblClick)
+            return m_listas.filtrar(static_cast<QWidget*>(objeto), static_cast<QMouseEvent*>(e));
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         auto* w = static_cast<QWidget*>(objeto);
         // Unhandled keys travel up to the parents: treat each key once, at the widget it was sent to.
@@ -111,6 +162,7 @@ class TPreVisualizacao : public QObject {
 
   private:
     TRepeticaoTecla m_repeticao;
+    TListaNoClique m_listas;
 };
 
 void instalarPreVisualizacao() {
@@ -159,28 +211,6 @@ QString textoDeBusca(const QString& texto) {
             return TKdBase::RemoverAcentos(texto, true);
     return MaiusculasAscii(texto).simplified();
 }
-
-// A click into the text of an editable list opens its list, as a click anywhere on a plain list does: the
-// user picks a state or a town with the mouse in every window alike. A list whose codes are typed into it
-// ("digitavel") keeps the click for its cursor.
-class TAbrirListaNoClique : public QObject {
-  public:
-    explicit TAbrirListaNoClique(QComboBox* lista) : QObject(lista), m_lista(lista) {}
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonPress && m_lista->isEnabled() &&
-            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && m_lista->count() > 0 &&
-            !m_lista->property("digitavel").toBool()) {
-            m_lista->showPopup();
-            return true;
-        }
-        return false;
-    }
-
-  private:
-    QComboBox* m_lista;
-};
 
 bool recebeAnelFoco(const QWidget* w) {
     return w && (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w));
@@ -266,12 +296,6 @@ void TKdPadrao::AplicarPadroes() {
             grade->horizontalHeader()->setFont(fonte);
         }
     }
-    for (QComboBox* lista : findChildren<QComboBox*>())
-        if (lista->isEditable() && lista->lineEdit() &&
-            !lista->lineEdit()->property("abreNoClique").isValid()) {
-            lista->lineEdit()->setProperty("abreNoClique", true);
-            lista->lineEdit()->installEventFilter(new TAbrirListaNoClique(lista));
-        }
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         // The editor inside a combo box or a date/number box belongs to that box, which keeps its own
         // validator (upper-casing it would also change the month names a date picker shows).
@@ -424,37 +448,84 @@ void TKdPadrao::LimparBusca() {
 const QString TKdPadrao::PerguntaSairSemSalvar =
     QStringLiteral("Os dados digitados não foram salvos. Deseja sair sem salvar?");
 
+namespace {
+
+const char* const kForaDoEstado = "kdForaDoEstado";
+
+bool noEstado(const QWidget* w) {
+    return !w->property(kForaDoEstado).toBool();
+}
+
+} // namespace
+
+void TKdPadrao::ForaDoEstado(QWidget* campo) {
+    campo->setProperty(kForaDoEstado, true);
+}
+
 QStringList TKdPadrao::EstadoCampos() const {
+    const QWidget* raiz = m_parteCampos ? m_parteCampos.data() : this;
     QStringList r;
     // The line edits inside lists and date boxes are read through their owners.
-    for (const QLineEdit* e : findChildren<QLineEdit*>())
-        if (!qobject_cast<const QComboBox*>(e->parentWidget()) &&
-            !qobject_cast<const QAbstractSpinBox*>(e->parentWidget()))
-            r << e->objectName() + u'=' + e->text();
-    for (const QComboBox* c : findChildren<QComboBox*>())
-        r << c->objectName() + u'=' + c->currentText();
-    for (const QCheckBox* c : findChildren<QCheckBox*>())
-        r << c->objectName() + u'=' + (c->isChecked() ? u'1' : u'0');
-    for (const QDateTimeEdit* d : findChildren<QDateTimeEdit*>())
-        r << d->objectName() + u'=' + d->dateTime().toString(Qt::ISODate);
-    for (const QPlainTextEdit* t : findChildren<QPlainTextEdit*>())
-        r << t->objectName() + u'=' + t->toPlainText();
+    for (const QLineEdit* e : raiz->findChildren<QLineEdit*>()) {
+        if (!noEstado(e) || qobject_cast<const QComboBox*>(e->parentWidget()) ||
+            qobject_cast<const QAbstractSpinBox*>(e->parentWidget()))
+            continue;
+        // A bound field as its exit writes it: leaving "0,0000" as "0,00" is no typing.
+        QString texto = e->text();
+        if (const QVariant campo = e->property(kCampo); campo.isValid()) {
+            try {
+                texto = TextoNaSaida(TCampo(campo.toInt()), texto);
+            } catch (const std::exception&) {
+                // Its exit refuses it: the text as it stands.
+            }
+        }
+        r << e->objectName() + u'=' + texto;
+    }
+    for (const QComboBox* c : raiz->findChildren<QComboBox*>())
+        if (noEstado(c))
+            r << c->objectName() + u'=' + c->currentText();
+    for (const QCheckBox* c : raiz->findChildren<QCheckBox*>())
+        if (noEstado(c))
+            r << c->objectName() + u'=' + (c->isChecked() ? u'1' : u'0');
+    for (const QDateTimeEdit* d : raiz->findChildren<QDateTimeEdit*>())
+        if (noEstado(d))
+            r << d->objectName() + u'=' + d->dateTime().toString(Qt::ISODate);
+    for (const QPlainTextEdit* t : raiz->findChildren<QPlainTextEdit*>())
+        if (noEstado(t))
+            r << t->objectName() + u'=' + t->toPlainText();
     return r;
 }
 
-void TKdPadrao::GuardarEstadoCampos() {
+void TKdPadrao::TrocarNoEstado(QStringList& estado, const QLineEdit* campo, const QString& texto) {
+    const QString nome = campo->objectName() + u'=';
+    for (QString& c : estado)
+        if (c.startsWith(nome))
+            c = nome + texto;
+}
+
+void TKdPadrao::GuardarEstadoCampos(const QWidget* parte) {
+    m_parteCampos = parte;
     m_estadoCampos = EstadoCampos();
     m_protegerCampos = true;
+}
+
+void TKdPadrao::SoltarEstadoCampos() {
+    m_protegerCampos = false;
+    m_estadoCampos.clear();
 }
 
 bool TKdPadrao::CamposAlterados() const {
     return m_protegerCampos && EstadoCampos() != m_estadoCampos;
 }
 
+bool TKdPadrao::DescartarDigitado() {
+    return !CamposAlterados() || Dialogos::atual().Confirmar(PerguntaSairSemSalvar);
+}
+
 void TKdPadrao::reject() {
     // Every way out but the save ends here (Esc, a "Cancelar" that closes, the title bar's close, whose
     // event rejects a visible dialog): the typed data is guarded once, for all of them.
-    if (CamposAlterados() && !Dialogos::atual().Confirmar(PerguntaSairSemSalvar))
+    if (!DescartarDigitado())
         return;
     QDialog::reject();
 }
@@ -600,30 +671,55 @@ void TKdPadrao::PadraoDocKeyPress(QObject* sender, QChar& t) {
         t = TKdBase::FiltrarTeclaDocumento(t);
 }
 
+QString TKdPadrao::TextoNaSaida(TCampo campo, const QString& texto) {
+    switch (campo) {
+    case TCampo::Valor:
+        return TKdBase::FormatarValorTexto(texto, 2, false);
+    case TCampo::QTD:
+        return TKdBase::FormatarValorTexto(texto, 4, false);
+    case TCampo::Peso:
+        return TKdBase::FormatarValorTexto(texto, 3, false);
+    case TCampo::Numero:
+        return TKdBase::FormatarValorTexto(texto, 0, false);
+    case TCampo::Fone:
+        return TKdBase::FormatarFone(texto);
+    case TCampo::CEP:
+        // Digits too many for an integer raise before the text changes.
+        return TKdBase::FormatarCEP(TKdBase::ConverterInteiro(TKdBase::ExtrairNumeros(texto, false)));
+    case TCampo::CNPJ_CPF:
+        return TKdBase::FormatarCNPJ_CPF(texto);
+    case TCampo::Texto:
+        return TKdBase::LimparTexto(texto, false);
+    case TCampo::Documento:
+    case TCampo::Digitos:
+        break;
+    }
+    return texto;
+}
+
 void TKdPadrao::PadraoValorExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarValorTexto(e->text(), 2, false));
+    e->setText(TextoNaSaida(TCampo::Valor, e->text()));
 }
 void TKdPadrao::PadraoQTDExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarValorTexto(e->text(), 4, false));
+    e->setText(TextoNaSaida(TCampo::QTD, e->text()));
 }
 void TKdPadrao::PadraoPesoExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarValorTexto(e->text(), 3, false));
+    e->setText(TextoNaSaida(TCampo::Peso, e->text()));
 }
 void TKdPadrao::PadraoNumeroExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarValorTexto(e->text(), 0, false));
+    e->setText(TextoNaSaida(TCampo::Numero, e->text()));
 }
 void TKdPadrao::PadraoFoneExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarFone(e->text()));
+    e->setText(TextoNaSaida(TCampo::Fone, e->text()));
 }
 void TKdPadrao::PadraoCEP_Exit(QObject* s) {
     auto* e = exigirEdit(s);
-    // Digits too many for an integer raise before the text changes.
-    e->setText(TKdBase::FormatarCEP(TKdBase::ConverterInteiro(TKdBase::ExtrairNumeros(e->text(), false))));
+    e->setText(TextoNaSaida(TCampo::CEP, e->text()));
 }
 void TKdPadrao::PrepararCEPDigitado(QLineEdit* e, QChar tecla) {
     if (!tecla.isDigit() || e->hasSelectedText() || e->text().size() < e->maxLength())
@@ -634,7 +730,7 @@ void TKdPadrao::PrepararCEPDigitado(QLineEdit* e, QChar tecla) {
 }
 void TKdPadrao::PadraoCNPJ_CPF_Exit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::FormatarCNPJ_CPF(e->text()));
+    e->setText(TextoNaSaida(TCampo::CNPJ_CPF, e->text()));
     QPalette p = e->palette();
     p.setColor(QPalette::Base, TKdBase::ValidarCNPJ_CPF(e->text(), false) ? CorValido : CorInvalido);
     e->setPalette(p);
@@ -642,7 +738,7 @@ void TKdPadrao::PadraoCNPJ_CPF_Exit(QObject* s) {
 }
 void TKdPadrao::PadraoTextoExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TKdBase::LimparTexto(e->text(), false));
+    e->setText(TextoNaSaida(TCampo::Texto, e->text()));
 }
 
 void TKdPadrao::VincularCampo(QLineEdit* edit, TCampo campo) {

@@ -88,6 +88,9 @@ class TKdPadrao : public QDialog {
     // mask. CEP filters the keys as Numero does and formats the CEP on exit.
     enum class TCampo { Valor, QTD, Peso, Numero, Documento, Fone, CEP, CNPJ_CPF, Texto, Digitos };
     void VincularCampo(QLineEdit* edit, TCampo campo);
+    // The text a field of that kind shows once left (the text itself for the kinds whose exit writes
+    // nothing); a CEP of more digits than an integer holds raises.
+    static QString TextoNaSaida(TCampo campo, const QString& texto);
 
     static const QColor CorInvalido; // light red
     static const QColor CorValido;   // light green
@@ -97,11 +100,19 @@ class TKdPadrao : public QDialog {
     bool PreVisualizarTecla(QKeyEvent* evento, QWidget* foco);
 
     // ---- typed data not saved ----
-    // An editor takes a picture of its fields once loaded; leaving it any way but accepting (Esc, a
-    // "Cancelar" that rejects, the title bar) while they differ asks before the typed data is lost.
-    // Accepting the window (its save) never asks.
-    void GuardarEstadoCampos();
+    // An editor takes a picture of its fields once loaded, and again after each save; leaving it any way
+    // but accepting (Esc, a "Cancelar" that rejects, the title bar) while they differ asks before the
+    // typed data is lost. Accepting the window (its save) never asks. A window that stores part of its
+    // fields by closing pictures only the part its own button saves (parte). An editor inside a window
+    // (Novo/Editar … Salvar/Cancelar) pictures its fields as the edit starts and lets the picture go when
+    // it ends; its own "Cancelar" asks through DescartarDigitado.
+    void GuardarEstadoCampos(const QWidget* parte = nullptr);
+    void SoltarEstadoCampos();
+    // A field stored the moment it changes is no typing a close would lose.
+    static void ForaDoEstado(QWidget* campo);
     bool CamposAlterados() const;
+    // True when nothing typed would be lost, or when the user agrees to lose it.
+    bool DescartarDigitado();
     static const QString PerguntaSairSemSalvar;
 
   protected:
@@ -123,8 +134,13 @@ class TKdPadrao : public QDialog {
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
+    // The picture: every field's name and value. A window whose exit rewrites a field ("1" becomes
+    // "001") gives that field as the exit writes it, so an untouched field is no change.
+    virtual QStringList EstadoCampos() const;
+    // Puts into a picture the text a window's own exit gives a field.
+    static void TrocarNoEstado(QStringList& estado, const QLineEdit* campo, const QString& texto);
+
   private:
-    QStringList EstadoCampos() const;
     void teclaDelete();
     void teclaEsc();
     QLineEdit* exigirEdit(QObject* sender) const;
@@ -147,5 +163,6 @@ class TKdPadrao : public QDialog {
     bool m_ajustando = false;
     bool m_redimensionavel = false;
     bool m_protegerCampos = false;
+    QPointer<const QWidget> m_parteCampos;
     QStringList m_estadoCampos;
 };

@@ -130,6 +130,8 @@ TFormEtiquetas::TFormEtiquetas(QWidget* parent) : TKdPadrao(parent) {
         Config ? Config->ImpressoraEtiqueta() : QString(), Qt::MatchFixedString));
     EditAjusteMargem->setText(QString::number(Config ? Config->AjusteMargemEtiqueta() : 0));
     ComboBoxModeloChange();
+    ForaDoEstado(ComboBoxModelo); // stored as it is chosen
+    GuardarEstadoCampos();
 
     connect(ComboBoxModelo, &QComboBox::currentIndexChanged, this, [this] { ComboBoxModeloChange(); });
     connect(btnConsultaProduto, &QToolButton::clicked, this, [this] { btnConsultaProdutoClick(); });
@@ -232,6 +234,8 @@ void TFormEtiquetas::btnAdicionarClick() {
         p.QTD_REG = 0;
     p.InserirEtiqueta();
     Atualizar(p.ID);
+    if (p.ID > 0)
+        GuardarEstadoCampos();
 }
 
 void TFormEtiquetas::btnExcluirSelecionadaClick(QObject* sender) {
@@ -261,6 +265,7 @@ void TFormEtiquetas::btnGerarClick() {
         if (AoImprimirRolo)
             AoImprimirRolo(e);
         e.Gerar(BufDados, modelo);
+        GuardarEstadoCampos(); // the printer and its margin are stored
     } else {
         TProduto().GerarEtiquetas(BufDados, modelo);
     }

@@ -40,7 +40,10 @@ TFormProdutos_Grupos::TFormProdutos_Grupos(QWidget* parent) : TKdPadrao(parent) 
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(btnEditar); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
 
     // FormCreate
     setWindowTitle(QStringLiteral("Grupos de Produtos"));
@@ -84,6 +87,7 @@ void TFormProdutos_Grupos::btnCancelarClick() {
     btnEditar->setEnabled(m_quantidade > 0);
     btnSalvar->setEnabled(false);
     btnCancelar->setEnabled(false);
+    SoltarEstadoCampos();
 }
 
 void TFormProdutos_Grupos::btnNovoClick(QObject* sender) {
@@ -97,6 +101,7 @@ void TFormProdutos_Grupos::btnNovoClick(QObject* sender) {
     btnSalvar->setEnabled(true);
     btnCancelar->setEnabled(true);
     EditDescr->setFocus();
+    GuardarEstadoCampos();
 }
 
 void TFormProdutos_Grupos::btnSalvarClick() {

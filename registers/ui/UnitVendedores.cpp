@@ -47,7 +47,10 @@ TFormVendedores::TFormVendedores(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(btnEditar); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(DBGridDados, &QTableView::doubleClicked, this, [this] { DBGridDadosDblClick(); });
     connect(CheckBoxAtivos, &QCheckBox::toggled, this, [this] {
@@ -89,6 +92,7 @@ void TFormVendedores::btnCancelarClick() {
     btnSalvar->setEnabled(false);
     btnCancelar->setEnabled(false);
     CheckBoxAtivos->setEnabled(true);
+    SoltarEstadoCampos();
 }
 
 void TFormVendedores::btnNovoClick(QObject* sender) {
@@ -106,6 +110,7 @@ void TFormVendedores::btnNovoClick(QObject* sender) {
                        static_cast<QWidget*>(btnCancelar)})
         w->setEnabled(true);
     EditNome->setFocus();
+    GuardarEstadoCampos();
 }
 
 void TFormVendedores::btnSalvarClick() {

@@ -169,7 +169,10 @@ TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
     });
     connect(btnEditar, &QPushButton::clicked, this, &TFormConfig::btnEditarClick);
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(btnSalvar); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnSalvarClick(btnCancelar); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnSalvarClick(btnCancelar);
+    });
     connect(CheckBoxValor, &QCheckBox::stateChanged, this, &TFormConfig::CheckBoxValorChange);
     connect(EditBusca, &QLineEdit::textChanged, this, &TFormConfig::EditBuscaChange);
 
@@ -247,6 +250,7 @@ void TFormConfig::btnEditarClick() {
     dtpValor->setEnabled(true);
     btnSalvar->setEnabled(true);
     btnCancelar->setEnabled(true);
+    GuardarEstadoCampos();
 }
 
 void TFormConfig::btnSalvarClick(QObject* sender) {
@@ -285,6 +289,7 @@ void TFormConfig::btnSalvarClick(QObject* sender) {
     btnEditar->setEnabled(true);
     btnSalvar->setEnabled(false);
     btnCancelar->setEnabled(false);
+    SoltarEstadoCampos();
     sairEdicao(chave);
 }
 

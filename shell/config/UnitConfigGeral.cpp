@@ -358,6 +358,9 @@ void TFormConfigGeral::FormShow() {
     CheckBoxBaixarFrutas->setChecked(Config->CadastraFrutas());
     EditUsuarioBanco->setText(Config->UsuarioBanco());
     EditSenhaBanco->setText(DecifrarSenha(Config->SenhaBanco()));
+    // Closing stores every row but the issuer's, which only "Salvar" stores: its typing is what a close
+    // would lose.
+    GuardarEstadoCampos(GroupBoxEmissor);
 }
 
 bool TFormConfigGeral::FormClose() {
@@ -450,6 +453,7 @@ void TFormConfigGeral::btnSalvarClick() {
     const QString aviso = fiscal::AvisoLeiautesDoEmitente(Config->CNPJEmissor());
     TKdBase::MostrarAviso(QStringLiteral("Emissor salvo com sucesso!!!") +
                           (aviso.isEmpty() ? QString() : QStringLiteral("\r") + aviso));
+    GuardarEstadoCampos(GroupBoxEmissor);
 }
 
 void TFormConfigGeral::btnLoginADMClick() {

@@ -155,6 +155,7 @@ void TFormConfigImpressao::CarregaConfig() {
     CheckBoxFonteCondensadaTermicaPadrao->setChecked(Config->FonteCondensadaImpTermicaPadrao());
     CheckBoxImprimeRecebimentoTermica->setChecked(Config->ImprimeRecebimento());
     CheckBoxImprimeEnderecoClienteVenda->setChecked(Config->ImprimeEnderecoClienteVenda());
+    GuardarEstadoCampos();
 }
 
 void TFormConfigImpressao::MemoMensagemCarneChange(QPlainTextEdit* memo) {
@@ -216,6 +217,7 @@ bool TFormConfigImpressao::btnSalvarClick(QObject* sender) {
     Config->SetFonteCondensadaImpTermicaPadrao(CheckBoxFonteCondensadaTermicaPadrao->isChecked());
     Config->SetImprimeRecebimento(CheckBoxImprimeRecebimentoTermica->isChecked());
     Config->SetImprimeEnderecoClienteVenda(CheckBoxImprimeEnderecoClienteVenda->isChecked());
+    GuardarEstadoCampos();
     if (sender == btnSalvar) {
         TKdBase::MostrarAviso(QStringLiteral("Configurações salvas!"));
         close();

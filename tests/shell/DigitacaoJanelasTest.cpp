@@ -7,23 +7,47 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/KdPadrao.h"
+#include "app/usuarios/ui/UnitUsuarios.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
+#include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Duplicatas.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
 #include "fiscal/nfe_editor/ui/UnitNF_LocalEntregaRetirada.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Referenciada.h"
+#include "fiscal/nfe_editor/ui/UnitNF_ReferenciadaProdutor.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
+#include "fiscal/transport/ui/cte/UnitRejeicaoCTE.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"
+#include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
+#include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_2.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF2.h"
+#include "fiscal/transport/ui/mdfe/UnitMDF_Condutores.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF_Descargas.h"
+#include "fiscal/transport/ui/mdfe/UnitMDF_Reboques.h"
+#include "fiscal/transport/ui/mdfe/UnitMDF_Seguros.h"
 #include "platform/core/KdSistemaUI.h"
 #include "registers/pessoas/libClientes.h"
 #include "registers/ui/UnitClientes2.h"
+#include "registers/ui/UnitEtiquetas.h"
 #include "registers/ui/UnitFornecedores2.h"
+#include "registers/ui/UnitProdutos_Grupos.h"
+#include "registers/ui/UnitVendedores.h"
+#include "sales/financeiro/ui/UnitDespesas.h"
+#include "sales/financeiro/ui/UnitDespesasGrupos.h"
+#include "sales/financeiro/ui/UnitSangrias.h"
+#include "sales/restaurante/ui/UnitContasPagar.h"
+#include "sales/restaurante/ui/UnitOrcamento_2.h"
+#include "shell/config/UnitConfig.h"
 #include "shell/config/UnitConfigGeral.h"
+#include "shell/config/UnitConfigImpressao.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/TeclaSegurada.h"
 #include "tests/support/tls/KitTls.h"
 
 #include <QApplication>
@@ -34,6 +58,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -107,7 +132,11 @@ template <class J> std::unique_ptr<QDialog> editor(int acao) {
     return j;
 }
 
-// A window of the note's own data (carrier, delivery place) opened on the note.
+template <class J> std::function<std::unique_ptr<TKdPadrao>()> janela() {
+    return [] { return std::unique_ptr<TKdPadrao>(std::make_unique<J>()); };
+}
+
+// A window of the note's own data (carrier, delivery place, items …) opened on the note.
 template <class J> std::function<std::unique_ptr<TKdPadrao>()> naNota(int idNota) {
     return [idNota] {
         auto j = std::make_unique<J>();
@@ -561,6 +590,135 @@ TEST_F(DigitacaoJanelas, SairSemSalvarPergunta) {
     }
 }
 
+// Every window that edits data, over what was typed and not saved: Esc, the title bar's close and its
+// "Cancelar" (which ends an edit inside the window, or leaves it) ask the one question; No keeps the
+// window and the typing, Yes leaves. Untouched, Esc leaves at once. The windows that store their fields
+// on every close, and the four document editors with their own question, are not here.
+TEST_F(DigitacaoJanelas, DigitacaoNaoSalvaPerguntaEmCadaJanelaQueEdita) {
+    const int idNota = nota();
+    auto com = [](auto&& preparar) { return std::function<void(TKdPadrao&)>(preparar); };
+    auto clicar = [](const char* botao) {
+        return std::function<void(TKdPadrao&)>([botao](TKdPadrao& j) {
+            auto* b = j.findChild<QAbstractButton*>(QString::fromLatin1(botao));
+            ASSERT_TRUE(b && b->isEnabled()) << botao;
+            b->click();
+        });
+    };
+    struct Caso {
+        const char* janela;
+        std::function<std::unique_ptr<TKdPadrao>()> abrir;
+        std::function<void(TKdPadrao&)> editar; // starts the edit inside the window (none: the window edits)
+        const char* campo;
+        const char* texto;
+    };
+    const std::function<void(TKdPadrao&)> nada;
+    const Caso casos[] = {
+        {"Condigurações Gerais", janela<TFormConfigGeral>(), nada, "EditComplemento", "SALA 2"},
+        {"configurações",
+         [this] {
+             config.GravarConfig(QStringLiteral("TESTE_TEXTO"), QStringLiteral("ABC"));
+             return std::unique_ptr<TKdPadrao>(std::make_unique<TFormConfig>());
+         },
+         com([](TKdPadrao& j) {
+             auto& c = static_cast<TFormConfig&>(j);
+             ASSERT_TRUE(c.SelecionarCampo(QStringLiteral("TESTE_TEXTO")));
+             c.btnEditar->click();
+         }),
+         "EditValor", "SALA 3"},
+        {"impressão", janela<TFormConfigImpressao>(), nada, "MemoMsgFimTermicaPadrao", "OBRIGADO"},
+        {"usuários", janela<TFormUsuarios>(), clicar("btnNovo"), "EditNome", "JOSE"},
+        {"grupos de produtos", janela<TFormProdutos_Grupos>(), clicar("btnNovo"), "EditDescr", "BEBIDAS"},
+        {"vendedores", janela<TFormVendedores>(), clicar("btnNovo"), "EditNome", "ANA"},
+        {"etiquetas", janela<TFormEtiquetas>(), nada, "EditXPROD", "CAFE"},
+        {"despesas", janela<TFormDespesas>(), clicar("btnNovo"), "EditDescr", "LUZ"},
+        {"grupos de despesas", janela<TFormDespesasGrupo>(), clicar("btnNovo"), "EditDescr", "CONTAS"},
+        {"sangrias", janela<TFormSangrias>(), clicar("btnNovo"), "EditDescr", "COFRE"},
+        {"contas a pagar", janela<TFormContasPagar>(), clicar("btnNovo"), "EditDescr", "ALUGUEL"},
+        {"orçamento", janela<TFormOrcamento_2>(), clicar("btnNovo"), "EditDescr", "PIZZA"},
+        {"NF-e: itens", naNota<TFormNF_Itens>(idNota), clicar("btnNovo"), "EditXPROD", "CAFE"},
+        {"NF-e: duplicatas", naNota<TFormNF_Duplicatas>(idNota), clicar("btnNova"), "EditVDUP", "5"},
+        {"NF-e: referenciadas", naNota<TFormNF_Referenciada>(idNota), nada, "EditChave", "3519"},
+        {"NF-e: referenciadas de produtor", naNota<TFormNF_ReferenciadaProdutor>(idNota), nada, "EditNNF",
+         "12"},
+        {"NF-e: carta de correção", naNota<TFormNF_CartaCorrecao>(idNota), clicar("btnNovo"), "EditTexto",
+         "TEXTO"},
+        {"CT-e: informações da carga", janela<TFormCTE_INF_CARGA>(), nada, "EditQCARGA", "5"},
+        {"CT-e: chaves", janela<TFormCTE_CHAVES>(), nada, "EditChave", "3519"},
+        {"CT-e: carta de correção", janela<TFormCTE_CartaCorrecao>(), clicar("btnNovo"), "EditGrupo", "IDE"},
+        {"CT-e: rejeição", janela<TFormRejeicaoCTE>(), nada, "EditChave", "3519"},
+        {"MDF-e: condutores", janela<TFormMDF_Condutores>(), clicar("btnNovo"), "EditXNOME", "JOAO"},
+        {"MDF-e: reboques", janela<TFormMDF_Reboques>(), clicar("btnNovo"), "EditPLACA", "ABC1234"},
+        {"MDF-e: descargas", janela<TFormMDF_Descargas>(), nada, "EditChave", "3519"},
+        {"MDF-e: seguros", janela<TFormMDF_Seguros>(), nada, "EditRazao", "SEGURADORA"},
+    };
+    enum Saida { Esc, Fechar, Cancelar };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.janela);
+        auto abrir = [&] {
+            std::unique_ptr<TKdPadrao> j = c.abrir();
+            mostrar(*j);
+            if (c.editar)
+                c.editar(*j);
+            return j;
+        };
+        auto cancelar = [](TKdPadrao& j) {
+            return j.findChild<QAbstractButton*>(QStringLiteral("btnCancelar"));
+        };
+        // Left: the window closed, or the edit inside it ended.
+        auto saiu = [&](TKdPadrao& j) {
+            return !j.isVisible() || (c.editar && cancelar(j) && !cancelar(j)->isEnabled());
+        };
+        auto sair = [&](TKdPadrao& j, Saida s) {
+            if (s == Esc)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &j,
+                                Qt::Key_Escape);
+            else if (s == Fechar)
+                j.close();
+            else
+                cancelar(j)->click();
+            QApplication::processEvents();
+        };
+        {
+            std::unique_ptr<TKdPadrao> j = abrir();
+            banco.dialogos().perguntas.clear();
+            sair(*j, Esc);
+            EXPECT_TRUE(saiu(*j)) << "nada digitado";
+            EXPECT_TRUE(banco.dialogos().perguntas.isEmpty());
+            j->hide();
+        }
+        std::unique_ptr<TKdPadrao> j = abrir();
+        QWidget* campo = j->findChild<QWidget*>(QString::fromLatin1(c.campo));
+        ASSERT_NE(campo, nullptr);
+        // Typed over what the field shows, as a user retypes a value.
+        if (auto* e = qobject_cast<QLineEdit*>(foco(campo)))
+            e->selectAll();
+        digitar(campo, c.texto, 0);
+        auto texto = [&] {
+            auto* e = qobject_cast<QLineEdit*>(campo);
+            return e ? e->text() : qobject_cast<QPlainTextEdit*>(campo)->toPlainText();
+        };
+        const QString digitado = texto();
+        ASSERT_TRUE(digitado.contains(QString::fromUtf8(c.texto))) << digitado.toStdString();
+        for (Saida s : {Esc, Fechar, Cancelar}) {
+            if (s == Cancelar && !(cancelar(*j) && cancelar(*j)->isEnabled()))
+                continue;
+            SCOPED_TRACE(int(s));
+            banco.dialogos().perguntas.clear();
+            banco.dialogos().respostas = {false};
+            sair(*j, s);
+            EXPECT_EQ(banco.dialogos().perguntas, QStringList{TKdPadrao::PerguntaSairSemSalvar});
+            EXPECT_FALSE(saiu(*j));
+            EXPECT_EQ(texto(), digitado);
+        }
+        banco.dialogos().perguntas.clear();
+        banco.dialogos().respostas = {true};
+        sair(*j, Esc);
+        EXPECT_TRUE(saiu(*j));
+        EXPECT_EQ(banco.dialogos().perguntas.size(), 1);
+        j->hide();
+    }
+}
+
 // The NF-e delivery place's CEP box, showing no CEP ("00000-000"), takes a typed CEP in place of the blanks
 // as every CEP box does; its state and town lists, like the carrier's, open on a click into their text.
 TEST_F(DigitacaoJanelas, LocalDeEntregaCEPEListasNoClique) {
@@ -589,6 +747,88 @@ TEST_F(DigitacaoJanelas, LocalDeEntregaCEPEListasNoClique) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return lista->view()->isVisible(); }, 2000));
         lista->hidePopup();
     }
+}
+
+// Every editable list of the windows (states, towns, the ANP code, the civil state) opens on a click into
+// its text and stays open after the click; a second click into the text closes it, as on a plain list.
+// Under an X server with a window manager the click is a hand's, sent through the server's test
+// extension, so the open list gets the release the way the window system routes it; offscreen, where no
+// popup takes the pointer, only the opening is seen.
+TEST_F(DigitacaoJanelas, ListaEditavelAbreNoCliqueDoTextoEFicaAberta) {
+    const int idNota = nota();
+    TFiscal item;
+    item.ID_NF = idNota;
+    const int idItem = item.InserirItem();
+    ASSERT_GT(idItem, 0);
+    const struct Caso {
+        const char* janela;
+        std::function<std::unique_ptr<QDialog>()> abrir;
+    } casos[] = {
+        {"local de entrega",
+         [idNota] {
+             auto j = std::make_unique<TFormNF_LocalEntregaRetirada>();
+             j->ID_NF = idNota;
+             j->Tipo = 2;
+             return std::unique_ptr<QDialog>(std::move(j));
+         }},
+        {"transportadora",
+         [idNota] {
+             auto j = std::make_unique<TFormNF_Transporte>();
+             j->ID_NF = idNota;
+             return std::unique_ptr<QDialog>(std::move(j));
+         }},
+        {"combustível",
+         [idItem] {
+             auto j = std::make_unique<TFormNF_COMBUSTIVEL>();
+             j->ID_ITEM = idItem;
+             return std::unique_ptr<QDialog>(std::move(j));
+         }},
+        {"cliente", [] { return editor<TFormClientes2>(1); }},
+        {"fornecedor", [] { return editor<TFormFornecedores2>(1); }},
+        {"MDF-e", [] { return editor<TFormMDF2>(1); }},
+        {"MDF-e descarga", [] { return std::make_unique<TFormMDF_Descargas>(); }},
+    };
+    TeclaSegurada mao;
+    auto clicar = [&](QLineEdit* texto) {
+        const QPoint ponto(6, texto->height() / 2);
+        if (mao.disponivel())
+            mao.clicar(texto->mapToGlobal(ponto));
+        else
+            QTest::mouseClick(texto, Qt::LeftButton, {}, ponto);
+        QApplication::processEvents();
+    };
+    int listas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.janela);
+        responderSim();
+        std::unique_ptr<QDialog> j = c.abrir();
+        mostrar(*j);
+        if (auto* t = qobject_cast<TFormNF_Transporte*>(j.get()))
+            janelas::SelecionarCodigo(t->ComboBoxMODFRETE, 0); // a carrier of its own
+        // The towns come with their state.
+        for (const char* uf : {"ComboBoxUF", "ComboBoxUFTransp", "ComboBoxUFCarga"})
+            if (auto* lista = j->findChild<QComboBox*>(QString::fromLatin1(uf))) {
+                digitar(lista, "SP", 0);
+                foco(lista->nextInFocusChain());
+            }
+        for (QComboBox* lista : j->findChildren<QComboBox*>()) {
+            if (!lista->isEditable() || lista->property("digitavel").toBool())
+                continue;
+            SCOPED_TRACE(lista->objectName().toStdString());
+            ++listas;
+            ASSERT_TRUE(lista->isEnabled());
+            ASSERT_GT(lista->count(), 0);
+            clicar(lista->lineEdit());
+            EXPECT_TRUE(lista->view()->isVisible()) << "aberta e mantida depois do clique";
+            if (mao.disponivel()) {
+                clicar(lista->lineEdit());
+                EXPECT_FALSE(lista->view()->isVisible()) << "um segundo clique fecha";
+            }
+            lista->hidePopup();
+        }
+        j->hide();
+    }
+    EXPECT_EQ(listas, 13);
 }
 
 // The CT-e OS number box: a typed charter term does not silently become a state registration, and a

@@ -1,10 +1,12 @@
 #pragma once
 // A key held down on the real X server, as a finger holds it: the server's own auto-repeat sends its
 // repeats to whatever window has the focus, with the timing and the event pairs the toolkit really gets.
-// The server is driven through its test extension, loaded at run time (no headers needed); without an X
-// server (offscreen) nothing can be held.
+// A click of the mouse likewise: the pointer moves, the button goes down and up, and the server routes
+// each event (grabs and popups included) as it does for a hand. The server is driven through its test
+// extension, loaded at run time (no headers needed); without an X server (offscreen) nothing can be held.
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QPoint>
 #include <QTest>
 
 namespace testsupport {
@@ -24,7 +26,9 @@ class TeclaSegurada {
         sincronizar = reinterpret_cast<Sincronizar>(m_x11.resolve("XSync"));
         repetir = reinterpret_cast<Fechar>(m_x11.resolve("XAutoRepeatOn"));
         fingir = reinterpret_cast<Fingir>(m_xtst.resolve("XTestFakeKeyEvent"));
-        if (!abrir || !fechar || !codigo || !sincronizar || !repetir || !fingir)
+        mover = reinterpret_cast<Mover>(m_xtst.resolve("XTestFakeMotionEvent"));
+        botao = reinterpret_cast<Fingir>(m_xtst.resolve("XTestFakeButtonEvent"));
+        if (!abrir || !fechar || !codigo || !sincronizar || !repetir || !fingir || !mover || !botao)
             return;
         m_tela = abrir(nullptr);
         if (m_tela)
@@ -52,6 +56,20 @@ class TeclaSegurada {
         QTest::qWait(100);
     }
 
+    // Clicks the left button at a point of the screen (global coordinates), letting the program take
+    // every event of the press and of the release.
+    void clicar(QPoint global) {
+        mover(m_tela, -1, global.x(), global.y(), 0);
+        sincronizar(m_tela, 0);
+        QTest::qWait(30);
+        botao(m_tela, 1, 1, 0);
+        sincronizar(m_tela, 0);
+        QTest::qWait(30);
+        botao(m_tela, 1, 0, 0);
+        sincronizar(m_tela, 0);
+        QTest::qWait(150);
+    }
+
   private:
     using Tela = void;
     using Abrir = Tela* (*)(const char*);
@@ -59,6 +77,7 @@ class TeclaSegurada {
     using Codigo = unsigned char (*)(Tela*, unsigned long);
     using Sincronizar = int (*)(Tela*, int);
     using Fingir = int (*)(Tela*, unsigned, int, unsigned long);
+    using Mover = int (*)(Tela*, int, int, int, unsigned long);
     QLibrary m_x11, m_xtst;
     Abrir abrir = nullptr;
     Fechar fechar = nullptr;
@@ -66,6 +85,8 @@ class TeclaSegurada {
     Sincronizar sincronizar = nullptr;
     Fechar repetir = nullptr;
     Fingir fingir = nullptr;
+    Mover mover = nullptr;
+    Fingir botao = nullptr;
     Tela* m_tela = nullptr;
 };
 

@@ -75,7 +75,10 @@ TFormUsuarios::TFormUsuarios(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNovo, &QToolButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnAlterar, &QToolButton::clicked, this, [this] { btnNovoClick(btnAlterar); });
     connect(btnSalvar, &QToolButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QToolButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QToolButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
     connect(btnBloquear, &QToolButton::clicked, this, [this] { btnBloquearClick(); });
     connect(CheckBoxAtivos, &QCheckBox::toggled, this, [this] { CheckBoxAtivosChange(); });
     connect(CheckBoxMostrarSenha, &QCheckBox::toggled, this, [this] { CheckBoxMostrarSenhaChange(); });
@@ -142,6 +145,7 @@ void TFormUsuarios::btnCancelarClick() {
     EditSenha->clear();
     EditConfSenha->clear();
     ColorirEdit(EditNome, QColor());
+    SoltarEstadoCampos();
 }
 
 void TFormUsuarios::btnNovoClick(QObject* sender) {
@@ -155,6 +159,7 @@ void TFormUsuarios::btnNovoClick(QObject* sender) {
     }
     estadoEdicao(true);
     EditNome->setFocus();
+    GuardarEstadoCampos();
 }
 
 void TFormUsuarios::EditNomeExit() {

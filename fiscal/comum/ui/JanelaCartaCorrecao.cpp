@@ -48,7 +48,10 @@ void TJanelaCartaCorrecao::Montar(const QList<QLineEdit*>& campos) {
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(false); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(true); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
     connect(btnTransmitir, &QPushButton::clicked, this, [this] { btnTransmitirClick(); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnExportar, &QPushButton::clicked, this, [this] { btnExportarClick(); });
@@ -123,6 +126,7 @@ void TJanelaCartaCorrecao::btnCancelarClick() {
     btnSalvar->setEnabled(false);
     btnCancelar->setEnabled(false);
     AoMudarLinha();
+    SoltarEstadoCampos();
 }
 
 void TJanelaCartaCorrecao::btnNovoClick(bool editar) {
@@ -141,6 +145,7 @@ void TJanelaCartaCorrecao::btnNovoClick(bool editar) {
         m_campos.first()->setFocus();
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setEnabled(b == btnSalvar || b == btnCancelar);
+    GuardarEstadoCampos();
 }
 
 void TJanelaCartaCorrecao::btnSalvarClick() {

@@ -98,7 +98,10 @@ void TJanelaRejeicao::btnAdicionarChaveClick() {
     }
     if (!Disponivel(TAcaoRejeicao::Inserir))
         return;
-    Listar(InserirChave(chave));
+    const int id = InserirChave(chave);
+    Listar(id);
+    if (id > 0)
+        GuardarEstadoCampos();
 }
 
 void TJanelaRejeicao::btnTransmitirClick() {

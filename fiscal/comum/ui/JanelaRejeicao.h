@@ -66,7 +66,10 @@ class TJanelaRejeicao : public TKdPadrao {
     virtual void ExportarRejeicao(const QString& chave, const QByteArray& xml, const QString& pasta) = 0;
     virtual void ExcluirRejeicao(int id) = 0;
 
-    void AoAtivar() override { Listar(0); }
+    void AoAtivar() override {
+        Listar(0);
+        GuardarEstadoCampos();
+    }
 
   private:
     void mostrarStatus();

@@ -46,7 +46,10 @@ TFormNF_Duplicatas::TFormNF_Duplicatas(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNova, &QPushButton::clicked, this, [this] { btnNovaClick(false); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovaClick(true); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(EditNDUP, &QLineEdit::editingFinished, this, [this] { EditNDUPExit(); });
 }
@@ -79,6 +82,7 @@ void TFormNF_Duplicatas::btnCancelarClick() {
     btnExcluir->setEnabled(QtdDuplicatas > 0);
     btnSalvar->setEnabled(false);
     btnCancelar->setEnabled(false);
+    SoltarEstadoCampos();
 }
 
 void TFormNF_Duplicatas::btnNovaClick(bool editar) {
@@ -100,21 +104,35 @@ void TFormNF_Duplicatas::btnNovaClick(bool editar) {
     for (QWidget* w : std::initializer_list<QWidget*>{EditNDUP, dtpDVENC, EditVDUP, btnSalvar, btnCancelar})
         w->setEnabled(true);
     EditNDUP->setFocus();
+    GuardarEstadoCampos();
 }
 
-void TFormNF_Duplicatas::EditNDUPExit() {
-    const QString texto = EditNDUP->text().trimmed();
+namespace {
+
+QString numeroDuplicata(const QString& digitado) {
+    const QString texto = digitado.trimmed();
     // A number of digits is kept whole, however long: read as an integer, one past its range became 001.
     if (!texto.isEmpty() && std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isDigit(); })) {
         QString numero = texto;
         while (numero.size() > 3 && numero.startsWith(u'0'))
             numero.remove(0, 1);
-        EditNDUP->setText(numero.rightJustified(3, u'0'));
-        return;
+        return numero.rightJustified(3, u'0');
     }
     bool ok = false;
     const int n = texto.toInt(&ok);
-    EditNDUP->setText(ok ? QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) : QStringLiteral("001"));
+    return ok ? QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) : QStringLiteral("001");
+}
+
+} // namespace
+
+void TFormNF_Duplicatas::EditNDUPExit() {
+    EditNDUP->setText(numeroDuplicata(EditNDUP->text()));
+}
+
+QStringList TFormNF_Duplicatas::EstadoCampos() const {
+    QStringList estado = TKdPadrao::EstadoCampos();
+    TrocarNoEstado(estado, EditNDUP, numeroDuplicata(EditNDUP->text()));
+    return estado;
 }
 
 void TFormNF_Duplicatas::btnSalvarClick() {

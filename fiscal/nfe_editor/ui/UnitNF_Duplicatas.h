@@ -35,6 +35,7 @@ class TFormNF_Duplicatas : public TKdPadrao {
 
   protected:
     void AoAtivar() override { Listar(); }
+    QStringList EstadoCampos() const override;
 
   private:
     int idAtual() const;

@@ -221,7 +221,10 @@ TFormNF_Itens::TFormNF_Itens(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(false); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(true); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(btnDuplicar, &QPushButton::clicked, this, [this] { btnDuplicarClick(); });
     connect(btnConsultaProduto, &QToolButton::clicked, this, [this] { btnConsultaProdutoClick(); });
@@ -329,6 +332,7 @@ void TFormNF_Itens::modoNavegacao() {
                            btnICMS_Interestaduais, btnVeiculoNovo, btnOutros})
         b->setEnabled(itens);
     DataSourceDadosDataChange();
+    SoltarEstadoCampos();
 }
 
 void TFormNF_Itens::modoEdicao() {
@@ -339,6 +343,7 @@ void TFormNF_Itens::modoEdicao() {
     for (QPushButton* b : {btnNovo, btnEditar, btnExcluir, btnDuplicar, btnICMS, btnPIS, btnCOFINS,
                            btnCombustivel, btnICMS_Interestaduais, btnVeiculoNovo, btnOutros})
         b->setEnabled(false);
+    GuardarEstadoCampos();
 }
 
 void TFormNF_Itens::DataSourceDadosDataChange() {

@@ -27,7 +27,10 @@ class TFormNF_Referenciada : public TKdPadrao {
     void EditChaveChange();
 
   protected:
-    void AoAtivar() override { Listar(0); }
+    void AoAtivar() override {
+        Listar(0);
+        GuardarEstadoCampos();
+    }
 
   private:
     TModeloGrade* m_modelo;

@@ -60,6 +60,7 @@ void TFormNF_ReferenciadaProdutor::CarregarDados() {
     DefinirData(dtpMMAA, QDateTimeToDateTime(Relogio::atual().agora()));
     EditSerie->setText(QStringLiteral("1"));
     Listar(0);
+    GuardarEstadoCampos();
 }
 
 void TFormNF_ReferenciadaProdutor::Listar(int id) {
@@ -100,6 +101,8 @@ void TFormNF_ReferenciadaProdutor::btnAddClick() {
     f.NNF = nnf;
     f.InserirNFProdutorReferenciada();
     Listar(f.ID);
+    if (f.ID > 0)
+        GuardarEstadoCampos();
 }
 
 void TFormNF_ReferenciadaProdutor::btnExcluirClick() {
@@ -131,4 +134,10 @@ void TFormNF_ReferenciadaProdutor::DBGridDadosDblClick() {
 
 void TFormNF_ReferenciadaProdutor::EditCNPJ_CPFExit() {
     EditCNPJ_CPF->setText(TKdBase::FormatarCNPJ_CPF(EditCNPJ_CPF->text()));
+}
+
+QStringList TFormNF_ReferenciadaProdutor::EstadoCampos() const {
+    QStringList estado = TKdPadrao::EstadoCampos();
+    TrocarNoEstado(estado, EditCNPJ_CPF, TKdBase::FormatarCNPJ_CPF(EditCNPJ_CPF->text()));
+    return estado;
 }

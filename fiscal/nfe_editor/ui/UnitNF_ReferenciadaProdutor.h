@@ -36,6 +36,7 @@ class TFormNF_ReferenciadaProdutor : public TKdPadrao {
 
   protected:
     void AoAtivar() override { CarregarDados(); }
+    QStringList EstadoCampos() const override;
 
   private:
     TModeloGrade* m_modelo;

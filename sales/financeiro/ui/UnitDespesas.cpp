@@ -113,7 +113,10 @@ TFormDespesas::TFormDespesas(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(btnEditar); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
 }
@@ -154,6 +157,7 @@ void TFormDespesas::btnCancelarClick() {
     ComboBoxGrupo->setCurrentIndex(-1);
     EditDescr->clear();
     EditValor->setText(QStringLiteral("0,00"));
+    SoltarEstadoCampos();
 }
 
 void TFormDespesas::estadoEdicao() {
@@ -182,6 +186,7 @@ void TFormDespesas::btnNovoClick(QObject* sender) {
         ComboBoxGrupo->setCurrentIndex(0);
     }
     estadoEdicao();
+    GuardarEstadoCampos();
 }
 
 void TFormDespesas::btnSalvarClick() {

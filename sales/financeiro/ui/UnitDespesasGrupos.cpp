@@ -33,7 +33,10 @@ TFormDespesasGrupo::TFormDespesasGrupo(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(btnEditar); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
 }
 
 void TFormDespesasGrupo::Atualizar(int id) {
@@ -52,6 +55,7 @@ void TFormDespesasGrupo::btnCancelarClick() {
     btnEditar->setEnabled(m_quantidade > 0);
     btnSalvar->setEnabled(false);
     btnCancelar->setEnabled(false);
+    SoltarEstadoCampos();
 }
 
 void TFormDespesasGrupo::btnNovoClick(QObject* sender) {
@@ -70,6 +74,7 @@ void TFormDespesasGrupo::btnNovoClick(QObject* sender) {
     btnSalvar->setEnabled(true);
     btnCancelar->setEnabled(true);
     EditDescr->setFocus();
+    GuardarEstadoCampos();
 }
 
 void TFormDespesasGrupo::EditDescrExit() {

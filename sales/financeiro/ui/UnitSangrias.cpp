@@ -84,7 +84,10 @@ TFormSangrias::TFormSangrias(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(btnEditar); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
 }
 
@@ -126,6 +129,7 @@ void TFormSangrias::btnCancelarClick() {
         w->setEnabled(false);
     EditDescr->clear();
     EditValor->clear();
+    SoltarEstadoCampos();
 }
 
 void TFormSangrias::btnNovoClick(QObject* sender) {
@@ -147,6 +151,7 @@ void TFormSangrias::btnNovoClick(QObject* sender) {
     for (QWidget* w : std::initializer_list<QWidget*>{EditDescr, EditValor, btnSalvar, btnCancelar})
         w->setEnabled(true);
     EditDescr->setFocus();
+    GuardarEstadoCampos();
 }
 
 void TFormSangrias::btnSalvarClick() {

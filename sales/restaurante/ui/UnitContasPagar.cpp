@@ -113,7 +113,10 @@ TFormContasPagar::TFormContasPagar(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(btnEditar); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(false); });
     connect(btnPagar, &QPushButton::clicked, this, [this] { btnExcluirClick(true); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
@@ -195,6 +198,7 @@ void TFormContasPagar::btnCancelarClick() {
     EditDescr->clear();
     EditValor->setText(QStringLiteral("0,00"));
     ComboBoxRepetir->setCurrentIndex(0);
+    SoltarEstadoCampos();
 }
 
 void TFormContasPagar::btnNovoClick(QObject* sender) {
@@ -218,6 +222,7 @@ void TFormContasPagar::btnNovoClick(QObject* sender) {
                        static_cast<QWidget*>(btnCancelar)})
         w->setEnabled(true);
     EditDescr->setFocus();
+    GuardarEstadoCampos();
 }
 
 void TFormContasPagar::btnSalvarClick() {

@@ -82,7 +82,10 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(btnEditar); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     AplicarPadroes();
     TOrcamento().ListarItens(BufDados);
@@ -141,6 +144,7 @@ void TFormOrcamento_2::btnCancelarClick() {
     EditQTD->setText(QStringLiteral("1,0000"));
     EditValor->setText(QStringLiteral("0,00"));
     EditDesconto->setText(QStringLiteral("0,00"));
+    SoltarEstadoCampos();
 }
 
 void TFormOrcamento_2::btnNovoClick(QObject* sender) {
@@ -164,6 +168,7 @@ void TFormOrcamento_2::btnNovoClick(QObject* sender) {
     for (QPushButton* b : {btnNovo, btnEditar, btnExcluir})
         b->setEnabled(false);
     EditCPROD->setFocus();
+    GuardarEstadoCampos();
 }
 
 void TFormOrcamento_2::EditQTDChange() {

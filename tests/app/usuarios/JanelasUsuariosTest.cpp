@@ -343,7 +343,12 @@ TEST(JanelaUsuarios, CreateEditBlockAndUnblockWithoutShowingPasswords) {
     digitar(f.EditConfSenha, "a");
     EXPECT_EQ(erroDe([&] { f.btnSalvarClick(); }), QString::fromUtf8("O nome não pode ser em branco!"));
     EXPECT_EQ(f.Acao, TAcao::acNovo);
+    // "Cancelar" over the typed passwords asks first; Yes drops them.
+    b.dialogos().perguntas.clear();
+    b.dialogos().respostas = {true};
     f.btnCancelar->click();
+    EXPECT_EQ(b.dialogos().perguntas, QStringList{TKdPadrao::PerguntaSairSemSalvar});
+    EXPECT_EQ(f.Acao, TAcao::acNulo);
 
     // Blocking: never the manager; otherwise the list shows the row before.
     f.BufUsuarios.First();

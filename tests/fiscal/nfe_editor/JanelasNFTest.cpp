@@ -685,10 +685,13 @@ TEST_F(JanelasNF, DuplicatasNumeroValorEEstados) {
     EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(VDUP) FROM NF_DUPLICATAS WHERE ID_NF = %1").arg(id)),
               C("170,75"));
     foto(j, QStringLiteral("FormNF_Duplicatas"));
-    // Cancel returns to browsing without writing.
+    // Cancel, once the typed value may be dropped, returns to browsing without writing.
     j.btnEditar->click();
     j.EditVDUP->setText(QStringLiteral("99"));
+    dialogos().respostas = {true};
     j.btnCancelar->click();
+    EXPECT_EQ(dialogos().perguntas, QStringList{TKdPadrao::PerguntaSairSemSalvar});
+    dialogos().perguntas.clear();
     EXPECT_EQ(j.Estado, 0);
     EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(VDUP) FROM NF_DUPLICATAS WHERE ID_NF = %1").arg(id)),
               C("170,75"));

@@ -731,11 +731,13 @@ TEST_F(Janelas, SellersAddRenameCancelAndRestore) {
     EXPECT_EQ(avisos(), QStringList{QString::fromUtf8("Já existe um vendedor com esse nome!")});
     EXPECT_EQ(f.BufDados.RecordCount(), 2);
 
-    // Esc while renaming cancels the edit; in browsing it closes the window.
+    // Esc while renaming cancels the edit, once the typed name may be dropped; in browsing it closes the
+    // window.
     ASSERT_TRUE(f.BufDados.Locate("ID", QString::number(carlos)));
     f.btnEditar->click();
     EXPECT_EQ(f.EditNome->text(), "CARLOS");
     f.EditNome->setText("OUTRO NOME");
+    b.dialogos().respostas = {true};
     QTest::keyClick(f.EditNome, Qt::Key_Escape);
     EXPECT_EQ(f.Modo(), 0);
     EXPECT_TRUE(f.isVisible());

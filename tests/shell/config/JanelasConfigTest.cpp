@@ -180,6 +180,7 @@ TEST_F(JanelasConfig, GridDateSearchCancelAndRefusal) {
     ASSERT_TRUE(j.SelecionarCampo("NF_TESTE"));
     j.btnEditar->click();
     j.EditValor->setText("mudado");
+    banco.dialogos().respostas = {true, true}; // each typed value is dropped
     j.btnCancelar->click();
     EXPECT_EQ(db("NF_TESTE"), "x");
     j.btnEditar->click();
@@ -352,7 +353,11 @@ TEST_F(JanelasConfig, GeneralOperatorChangesLogAndPreset) {
     j.EditNumeroExit();
     EXPECT_EQ(j.EditNumero->text(), "S/N");
     j.EscolherTipoConexao(0);
+    // The issuer's number is only stored by its "Salvar": closing asks before it drops it.
+    banco.dialogos().perguntas.clear();
+    banco.dialogos().respostas = {true};
     j.close();
+    EXPECT_EQ(banco.dialogos().perguntas, QStringList{TKdPadrao::PerguntaSairSemSalvar});
     TConfig lido;
     lido.Carregar();
     EXPECT_TRUE(lido.ManterPadraoSemEmissao());

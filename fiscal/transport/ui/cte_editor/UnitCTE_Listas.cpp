@@ -57,9 +57,19 @@ void TFormCTE_Lista::Listar() {
     btnExcluir->setEnabled(QTD_REG > 0);
 }
 
+void TFormCTE_Lista::AoAtivar() {
+    Listar();
+    GuardarEstadoCampos();
+}
+
 void TFormCTE_Lista::btnAdicionarClick() {
-    if (adicionar())
-        Listar();
+    const int antes = QTD_REG;
+    if (!adicionar())
+        return;
+    Listar();
+    // Once the row is stored the fields hold nothing a close would lose; a refused row stays guarded.
+    if (QTD_REG > antes)
+        GuardarEstadoCampos();
 }
 
 void TFormCTE_Lista::btnExcluirClick() {

@@ -36,7 +36,7 @@ class TFormCTE_Lista : public TKdPadrao {
 
   protected:
     TFormCTE_Lista(QWidget* parent, const QString& nome, const QString& sufixo, int alturaCampos);
-    void AoAtivar() override { Listar(); }
+    void AoAtivar() override;
     // The id of the selected row (0 with no rows).
     int idAtual() const;
 

@@ -51,7 +51,10 @@ TFormMDF_Condutores::TFormMDF_Condutores(QWidget* parent) : TKdPadrao(parent) {
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(3); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
     btnCancelarClick();
 }
 
@@ -87,6 +90,7 @@ void TFormMDF_Condutores::btnCancelarClick() {
     m_edicao.Navegar(QtdCondutores > 0);
     ColorirEdit(EditXNOME, QColor());
     ColorirEdit(EditCPF, QColor());
+    SoltarEstadoCampos();
 }
 
 void TFormMDF_Condutores::btnNovoClick(int modo) {
@@ -100,6 +104,7 @@ void TFormMDF_Condutores::btnNovoClick(int modo) {
     Modo = modo;
     m_edicao.Editar();
     EditXNOME->setFocus();
+    GuardarEstadoCampos();
 }
 
 void TFormMDF_Condutores::btnSalvarClick() {

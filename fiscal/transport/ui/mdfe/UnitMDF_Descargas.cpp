@@ -81,6 +81,7 @@ TFormMDF_Descargas::~TFormMDF_Descargas() = default;
 
 void TFormMDF_Descargas::AoAtivar() {
     CarregarMunicipios(0);
+    GuardarEstadoCampos();
 }
 
 bool TFormMDF_Descargas::eventFilter(QObject* objeto, QEvent* e) {
@@ -137,6 +138,9 @@ void TFormMDF_Descargas::btnAddMunClick() {
     m.ID_MDF = ID_MDF;
     const int id = m.InserirDescarga(ID_MDF, janelas::Codigo(ComboBoxMun), ComboBoxMun->currentText());
     CarregarMunicipios(id);
+    // What is stored leaves nothing to lose; a refused town stays guarded.
+    if (id > 0)
+        GuardarEstadoCampos();
 }
 
 void TFormMDF_Descargas::btnDelMunClick() {
@@ -170,6 +174,8 @@ void TFormMDF_Descargas::btnAddDocClick() {
     }
     const int id = TMDF().InserirDocumentoDescarga(IdDescarga, modelo, chave);
     CarregarDocumentos(id);
+    if (id > 0)
+        GuardarEstadoCampos();
 }
 
 void TFormMDF_Descargas::btnDelDocClick() {

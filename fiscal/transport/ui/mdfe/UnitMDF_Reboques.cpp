@@ -68,7 +68,10 @@ TFormMDF_Reboques::TFormMDF_Reboques(QWidget* parent) : TKdPadrao(parent) {
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(3); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        if (DescartarDigitado())
+            btnCancelarClick();
+    });
     btnCancelarClick();
 }
 
@@ -91,6 +94,7 @@ void TFormMDF_Reboques::Carregar(int id) {
 void TFormMDF_Reboques::btnCancelarClick() {
     Modo = 0;
     m_edicao.Navegar(QtdReboques > 0);
+    SoltarEstadoCampos();
 }
 
 void TFormMDF_Reboques::btnNovoClick(int modo) {
@@ -115,6 +119,7 @@ void TFormMDF_Reboques::btnNovoClick(int modo) {
     Modo = modo;
     m_edicao.Editar();
     EditCINT->setFocus();
+    GuardarEstadoCampos();
 }
 
 void TFormMDF_Reboques::btnSalvarClick() {

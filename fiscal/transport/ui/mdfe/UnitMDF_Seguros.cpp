@@ -100,6 +100,7 @@ TFormMDF_Seguros::~TFormMDF_Seguros() = default;
 
 void TFormMDF_Seguros::AoAtivar() {
     CarregarSeguradoras(0);
+    GuardarEstadoCampos();
 }
 
 void TFormMDF_Seguros::ComboBoxResponsavelSeguroChange() {
@@ -154,6 +155,7 @@ void TFormMDF_Seguros::btnAdicionarSeguradoraClick() {
     ComboBoxResponsavelSeguroChange();
     EditRazao->setFocus();
     CarregarSeguradoras(id);
+    GuardarEstadoCampos();
 }
 
 void TFormMDF_Seguros::btnExcluirSeguradoraClick() {
@@ -172,6 +174,7 @@ void TFormMDF_Seguros::btnAdicionarAverbClick() {
     EditNAverbacao->clear();
     EditNAverbacao->setFocus();
     CarregarAverbacoes(id);
+    GuardarEstadoCampos();
 }
 
 void TFormMDF_Seguros::btnExcluirAverbClick() {

@@ -272,6 +272,7 @@ TEST_F(JanelasFinanceiro, Sangrias) {
     j.btnSalvar->click();
     EXPECT_EQ(dialogos().avisos, QStringList{QStringLiteral("Valor inválido")});
     EXPECT_EQ(j.Modo(), 1);
+    dialogos().respostas = {true}; // the refused withdrawal is dropped
     j.btnCancelar->click();
     // Deleting the first row leaves the new first row selected.
     j.BufDados.First();

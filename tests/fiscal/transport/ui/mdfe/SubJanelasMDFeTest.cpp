@@ -78,6 +78,7 @@ TEST_F(SubJanelasMDFe, CondutorNomeECPFConferidos) {
             EXPECT_EQ(fundo(j.EditXNOME), QColor(245, 169, 169));
             foto(j, QStringLiteral("FormMDF_Condutores_SemNome"));
         }
+        banco.dialogos().respostas = {true}; // the typed driver is dropped
         j.btnCancelar->click();
         EXPECT_EQ(fundo(j.EditXNOME), padrao);
     }
