@@ -121,7 +121,8 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
     connect(btnConsultaCNPJ, &QPushButton::clicked, this, [this] { btnConsultaCNPJClick(); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
     connect(EditCNPJ, &QLineEdit::textChanged, this, [this] {
-        const QString d = digitos(EditCNPJ->text());
+        // An alphanumeric CNPJ keeps its letters: its digits alone are no CNPJ.
+        const QString d = util::CNPJouCPFCompacto(EditCNPJ->text());
         btnConsultaCNPJ->setEnabled(d.size() == 14 && TKdBase::ValidarCNPJ_CPF(d, false));
     });
     AplicarPadroes();

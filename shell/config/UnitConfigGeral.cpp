@@ -376,7 +376,8 @@ bool TFormConfigGeral::FormClose() {
         margem = conversao::TextoParaMoeda(EditMargemLucro->text());
         caixa = conversao::TextoParaInteiro(EditNCaixa->text());
     } catch (const std::exception& e) {
-        TKdBase::MostrarAviso(MensagemDe(e));
+        // As any unhandled failure: logged and shown; the window stays open and nothing was stored.
+        TKdBase::RegistrarFalha(e);
         return false;
     }
     Config->SetGeraEtiquetaAuto(CheckBoxGerarEtiquetasAuto->isChecked());

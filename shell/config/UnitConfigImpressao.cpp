@@ -201,7 +201,8 @@ bool TFormConfigImpressao::btnSalvarClick(QObject* sender) {
         fim = conversao::TextoParaInteiro(EditQTDLinhasFimTermicaPadrao->text());
         colunas = conversao::TextoParaInteiro(EditQTDColunasTermicaPadrao->text());
     } catch (const std::exception& e) {
-        TKdBase::MostrarAviso(MensagemDe(e));
+        // As any unhandled failure: logged and shown; the window stays open and nothing was stored.
+        TKdBase::RegistrarFalha(e);
         return false;
     }
     Config->SetMensagemCarne(MemoMensagemCarne->toPlainText());

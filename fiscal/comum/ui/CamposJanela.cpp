@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTableView>
@@ -20,6 +21,25 @@ QGroupBox* grupo(QWidget* pai, const QString& titulo, int x, int y, int w) {
     auto* g = new QGroupBox(titulo, pai);
     g->setGeometry(x, y, w, 50);
     return g;
+}
+
+// Refuses every typed character but a digit; Tab, Enter, Esc, Backspace and shortcuts pass.
+class TTeclasDigitos : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objeto, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const QString t = static_cast<QKeyEvent*>(e)->text();
+            if (!t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit())
+                return true;
+        }
+        return QObject::eventFilter(objeto, e);
+    }
+};
+
+void validador(QLineEdit* edit, const char* padrao) {
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(padrao)), edit));
 }
 
 } // namespace
@@ -45,12 +65,20 @@ QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x
 }
 
 void SomenteDigitos(QLineEdit* edit) {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    validador(edit, "[0-9]*");
 }
 
 void CaracteresChave(QLineEdit* edit) {
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z]*")), edit));
+    validador(edit, "[0-9A-Za-z]*");
+}
+
+void DocumentoSoDigitos(QLineEdit* edit) {
+    validador(edit, "[0-9./-]*");
+    edit->installEventFilter(new TTeclasDigitos(edit));
+}
+
+void DocumentoComLetras(QLineEdit* edit) {
+    validador(edit, "[0-9A-Za-z./-]*");
 }
 
 QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h) {

@@ -1,8 +1,8 @@
 #pragma once
 // The designed controls of the fiscal editor windows: a line edit or combo box inside a group box titled as
-// the field, digits-only edits, a plain grid, a speed button beside an input, combo boxes whose items carry
-// their code or whose text may also be typed, and the warning of an engine operation a window was given no
-// door to.
+// the field, digits-only and document edits, a plain grid, a speed button beside an input, combo boxes whose
+// items carry their code or whose text may also be typed, and the warning of an engine operation a window was
+// given no door to.
 #include "database/KdDB.h"
 
 #include <QString>
@@ -30,9 +30,15 @@ QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x
                  std::initializer_list<TItem> itens = {}, bool editavel = false);
 // Only digits may be typed (set after the window's own settings, which replace validators).
 void SomenteDigitos(QLineEdit* edit);
-// An access key or a CNPJ/CPF: digits and the letters of an alphanumeric CNPJ (either case; the text is
-// upper-cased when read).
+// An access key: digits and the letters of an alphanumeric CNPJ (either case; the text is upper-cased when
+// read).
 void CaracteresChave(QLineEdit* edit);
+// A CNPJ or CPF box whose document has no letters (a CPF; a layout field of digits only): only digits are
+// typed, a pasted text takes no letters, and the points, slash and dash of the document formatted on exit
+// are accepted, so the box goes on filtering after it (a validator its own text fails filters nothing).
+void DocumentoSoDigitos(QLineEdit* edit);
+// A CNPJ or CPF box that takes an alphanumeric CNPJ: digits, letters and the formatted document's marks.
+void DocumentoComLetras(QLineEdit* edit);
 QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h);
 // A small picture-less speed button beside an input, with its hint.
 QToolButton* BotaoRapido(QWidget* pai, const QString& texto, const QString& nome, const QString& dica, int x,

@@ -22,11 +22,12 @@ struct TDadosEmpresa;
 
 namespace editornfui {
 
-// The titled edits and combo boxes, digits-only edits, grids and coded combo boxes are the fiscal window
-// kit's.
-using janelas::CaracteresChave;
+// The titled edits and combo boxes, digits-only and document edits, grids and coded combo boxes are the
+// fiscal window kit's.
 using janelas::Codigo;
 using janelas::Combo;
+using janelas::DocumentoComLetras;
+using janelas::DocumentoSoDigitos;
 using janelas::Edit;
 using janelas::Grade;
 using janelas::SelecionarCodigo;

@@ -46,7 +46,7 @@ TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget* parent) : TK
     // The CEP box of every window: a digit typed over the blank "00000-000" starts the CEP afresh.
     EditCEP->setMaxLength(9);
     VincularCampo(EditCEP, TCampo::CEP);
-    CaracteresChave(EditCNPJCPF); // an alphanumeric CNPJ has letters
+    DocumentoComLetras(EditCNPJCPF); // an alphanumeric CNPJ has letters
     // FormCreate
     btnConsultaCNPJ->setEnabled(false);
     PreencherUFs(ComboBoxUF);

@@ -40,8 +40,10 @@ TFormNF_ReferenciadaProdutor::TFormNF_ReferenciadaProdutor(QWidget* parent) : TK
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
-    for (QLineEdit* e : {EditCNPJ_CPF, EditIE, EditSerie, EditNNF})
+    for (QLineEdit* e : {EditIE, EditSerie, EditNNF})
         SomenteDigitos(e);
+    // The producer's note takes a CNPJ or CPF of digits only; the exit formatting stays acceptable.
+    DocumentoSoDigitos(EditCNPJ_CPF);
     setWindowTitle(LegendaLoja(QStringLiteral("Nota fiscal referenciada do produtor")));
     PreencherUFs(ComboBoxUF);
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });

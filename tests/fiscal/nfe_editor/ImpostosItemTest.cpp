@@ -189,10 +189,12 @@ TEST_F(ImpostosItem, CodigoTrocadoGuardaSoAsColunasDaJanelaDoNovoCodigo) {
             EXPECT_EQ(*lido.CampoInteiroICMS(c), mostradas.contains(c) ? 1 : 0) << c.toStdString();
         // The single-phase values are worked again from the item's quantity.
         const QStringList refeitas = {"QBCMONORET", "ADREMICMSRET", "VICMSMONORET"};
-        for (const QString& c : kValores)
-            if (codigo != 61 || !refeitas.contains(c))
+        for (const QString& c : kValores) {
+            if (codigo != 61 || !refeitas.contains(c)) {
                 EXPECT_EQ(lido.CampoValorICMS(c)->toDouble(), mostradas.contains(c) ? 7 : 0)
                     << c.toStdString();
+            }
+        }
     }
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSOSN_CST FROM NF_ITENS WHERE ID = %1").arg(id)), 900);
 }

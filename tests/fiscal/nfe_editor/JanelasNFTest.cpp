@@ -33,12 +33,15 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -558,6 +561,53 @@ TEST_F(JanelasNF, NotasDoProdutor) {
     EXPECT_TRUE(dialogos().perguntas.isEmpty());
     EXPECT_EQ(j.BufDados.RecordCount(), 0);
     EXPECT_FALSE(j.btnExcluir->isEnabled());
+}
+
+// A document box goes on filtering once its exit formatting has put points, slash and dash in (a validator
+// that its own text failed filtered nothing more): the producer's takes digits only, its note's CNPJ or CPF
+// having no letters, and the formatted text is stored as digits; the delivery place's takes the letters of
+// an alphanumeric CNPJ and nothing else.
+TEST_F(JanelasNF, CaixasDeDocumentoFiltramDepoisDeFormatadas) {
+    const int id = nota();
+    TFormNF_ReferenciadaProdutor p;
+    p.ID_NF = id;
+    TFormNF_LocalEntregaRetirada l;
+    l.ID_NF = id;
+    const struct {
+        QLineEdit* edit;
+        std::function<void()> sair;
+        const char* digitado;
+        const char* aceito;
+        const char* formatado;
+        const char* recusados;
+    } casos[] = {{p.EditCNPJ_CPF, [&] { p.EditCNPJ_CPFExit(); }, "5a29.982 247-2x5", "52998224725",
+                  "529.982.247-25", "xA@.ç"},
+                 {l.EditCNPJCPF, [&] { l.EditCNPJCPFExit(); }, "12abc34501de35", "12ABC34501DE35",
+                  "12.ABC.345/01DE-35", "@ç_ "}};
+    for (const auto& c : casos) {
+        QTest::keyClicks(c.edit, QString::fromUtf8(c.digitado));
+        EXPECT_EQ(c.edit->text().toUpper(), QString::fromLatin1(c.aceito)) << c.formatado;
+        c.sair();
+        ASSERT_EQ(c.edit->text().toUpper(), QString::fromLatin1(c.formatado));
+        // Key presses that carry the character, as a keyboard gives them (QTest types ASCII only).
+        for (QChar ch : QString::fromUtf8(c.recusados)) {
+            QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(c.edit, &tecla);
+        }
+        c.edit->insert(QString::fromUtf8(c.recusados)); // as a paste
+        EXPECT_EQ(c.edit->text().toUpper(), QString::fromLatin1(c.formatado)) << c.formatado;
+        // The formatted document can still be mended by the keyboard.
+        c.edit->end(false);
+        QTest::keyClick(c.edit, Qt::Key_Backspace);
+        QTest::keyClicks(c.edit, QStringLiteral("5"));
+        EXPECT_EQ(c.edit->text().toUpper(), QString::fromLatin1(c.formatado).chopped(1) + u'5');
+    }
+    p.EditCNPJ_CPF->setText(QStringLiteral("529.982.247-25"));
+    p.ComboBoxUF->setCurrentIndex(0);
+    p.EditSerie->setText(QStringLiteral("1"));
+    p.EditNNF->setText(QStringLiteral("9"));
+    p.btnAdd->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CNPJCPF FROM NF_REF_PROD WHERE ID_NF = %1").arg(id)), kCPF);
 }
 
 TEST_F(JanelasNF, LocaisDeEntregaERetirada) {

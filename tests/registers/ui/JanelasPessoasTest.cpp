@@ -287,6 +287,9 @@ TEST_F(Janelas, NewClientDocumentMovesExitChecksAndSave) {
     EXPECT_TRUE(f.EditCPF->text().isEmpty());
     EXPECT_TRUE(f.btnConsultaCNPJ->isEnabled());
     EXPECT_EQ(f.ComboBoxIndIEDest->currentData().toInt(), 2); // a CNPJ without a valid IE: exempt
+    // An alphanumeric CNPJ is looked up as in every other window; its digits alone are no CNPJ.
+    f.EditCNPJ->setText("12.ABC.345/01DE-35");
+    EXPECT_TRUE(f.btnConsultaCNPJ->isEnabled());
 
     // An invalid document is painted; a duplicate warns but does not block.
     f.EditCNPJ->setText("11222333000182");

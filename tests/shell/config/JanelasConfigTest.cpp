@@ -281,7 +281,9 @@ TEST_F(JanelasConfig, GeneralValuesComeBackFromTheirStores) {
     EXPECT_EQ(ini("FISCAL", "LOCAL EXPORT NF AUTO"), pastaExport);
 }
 
+// A wrong number reaches the program's error handler (logged and shown) and nothing is stored.
 TEST_F(JanelasConfig, GeneralRefusesANumberThatIsNotOneAndStoresNothing) {
+    Base = &base;
     const struct {
         const char* campo;
         const char* texto;
@@ -301,6 +303,7 @@ TEST_F(JanelasConfig, GeneralRefusesANumberThatIsNotOneAndStoresNothing) {
         j.close();
         EXPECT_TRUE(j.isVisible()) << c.campo;
         EXPECT_EQ(dialogos().avisos, QStringList{c.mensagem}) << c.campo;
+        EXPECT_TRUE(QString::fromUtf8(lerArquivo("Log_Erros.txt")).contains(c.mensagem)) << c.campo;
         EXPECT_EQ(lerArquivo("Config.ini"), antes) << c.campo;
         EXPECT_EQ(db("MOSTRAR_MESAS"), mesas) << c.campo;
         j.findChild<QLineEdit*>(c.campo)->setText("1");
@@ -549,6 +552,7 @@ TEST_F(JanelasConfig, PrintTestWithoutAPrinterSaysSo) {
 }
 
 TEST_F(JanelasConfig, ReceiptTextsRoundTripAndRefusal) {
+    Base = &base;
     {
         TFormConfigImpressao j;
         EXPECT_EQ(j.windowTitle(), "Configurações de Impressão");
@@ -561,9 +565,12 @@ TEST_F(JanelasConfig, ReceiptTextsRoundTripAndRefusal) {
         j.EditQTDLinhasInicioTermicaPadrao->setText("2");
         j.EditQTDColunasTermicaPadrao->setText("4O"); // a letter O
         j.CheckBoxImprimeRecebimentoTermica->setChecked(true);
-        // A count that is not a number: its message, nothing stored, the window stays.
+        // A count that is not a number: logged and shown by the error handler, nothing stored, the window
+        // stays.
         j.btnTestarTermicaPadrao->click();
         EXPECT_EQ(dialogos().avisos, QStringList{"\"4O\" não é um valor inteiro válido"});
+        EXPECT_TRUE(
+            QString::fromUtf8(lerArquivo("Log_Erros.txt")).contains("\"4O\" não é um valor inteiro válido"));
         EXPECT_NE(Config->MensagemCarne(), "Pague em dia");
         EXPECT_FALSE(QFile::exists("MsgFimTermicaPadrao.kd") &&
                      lerArquivo("MsgFimTermicaPadrao.kd").contains("Obrigado"));

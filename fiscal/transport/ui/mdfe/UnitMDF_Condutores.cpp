@@ -8,10 +8,8 @@
 #include "fiscal/transport/libMDF.h"
 #include "fiscal/transport/ui/mdfe/ApoioMDF.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 
 namespace {
@@ -39,9 +37,7 @@ TFormMDF_Condutores::TFormMDF_Condutores(QWidget* parent) : TKdPadrao(parent) {
     AplicarPadroes();
     setWindowTitle(QStringLiteral("Condutores do MDF"));
     DefinirCaixa(EditEmail, TCaixa::Minuscula);
-    // Digits, and the points and dash of the formatted document.
-    EditCPF->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./-]*")), EditCPF));
+    janelas::DocumentoSoDigitos(EditCPF); // a CPF has no letters
     VincularCampo(EditXNOME, TCampo::Texto);
     VincularCampo(EditCPF, TCampo::CNPJ_CPF);
 
@@ -62,17 +58,6 @@ TFormMDF_Condutores::~TFormMDF_Condutores() = default;
 
 void TFormMDF_Condutores::AoAtivar() {
     Carregar(0);
-}
-
-bool TFormMDF_Condutores::eventFilter(QObject* objeto, QEvent* e) {
-    // Only digits are typed into the CPF (a CPF has no letters); its points and dash come from the
-    // formatting on exit and stay editable, so the box's validator takes them.
-    if (objeto == EditCPF && e->type() == QEvent::KeyPress) {
-        const QString t = static_cast<QKeyEvent*>(e)->text();
-        if (!t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit())
-            return true;
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 void TFormMDF_Condutores::Carregar(int id) {

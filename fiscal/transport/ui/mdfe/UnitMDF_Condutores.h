@@ -37,7 +37,6 @@ class TFormMDF_Condutores : public TKdPadrao {
 
   protected:
     void AoAtivar() override;
-    bool eventFilter(QObject* objeto, QEvent* e) override;
 
   private:
     TModeloGrade* m_modelo;

@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 
 namespace {
@@ -25,12 +24,6 @@ const QList<TColunaGrade> kColunasAverbacoes = {{"NUMERO", "Número", 1.0}};
 
 int idAtual(const TMemDataset& dados) {
     return dados.IsEmpty() ? 0 : dados.FieldByName(QStringLiteral("ID")).AsInteger();
-}
-
-// A CNPJ or CPF as typed or formatted: digits, the letters of an alphanumeric CNPJ and the punctuation.
-void documento(QLineEdit* edit) {
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z./-]*")), edit));
 }
 
 } // namespace
@@ -71,8 +64,8 @@ TFormMDF_Seguros::TFormMDF_Seguros(QWidget* parent) : TKdPadrao(parent) {
     LigarGrade(DBGridAverbacoes, &BufAverbacoes, m_modeloAverbacoes);
     AplicarPadroes();
     setWindowTitle(QStringLiteral("Seguradoras"));
-    documento(EditCNPJSeguradora);
-    documento(EditCNPJ_CPF_Responsavel);
+    janelas::DocumentoComLetras(EditCNPJSeguradora);
+    janelas::DocumentoComLetras(EditCNPJ_CPF_Responsavel);
     VincularCampo(EditCNPJSeguradora, TCampo::CNPJ_CPF);
     VincularCampo(EditCNPJ_CPF_Responsavel, TCampo::CNPJ_CPF);
 
