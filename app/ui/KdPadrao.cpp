@@ -87,7 +87,7 @@ class TRepeticaoTecla {
 // The list opens on the release: opened on the press, the list would take the release that follows as a
 // click outside it and shut at once under a window system. A click into the text of an open list closes
 // it, as on a plain list (the toolkit would hand the closing press back to the text, which would open it
-// again). A list whose codes are typed into it ("digitavel") keeps the click for its cursor.
+// again).
 class TListaNoClique {
   public:
     bool filtrar(QWidget* w, const QMouseEvent* m) {
@@ -120,8 +120,7 @@ class TListaNoClique {
   private:
     static QComboBox* listaQueAbre(QComboBox* lista) {
         const bool abre = lista && lista->isEditable() && lista->lineEdit() && lista->isEnabled() &&
-                          lista->count() > 0 && !lista->property("digitavel").toBool() &&
-                          qobject_cast<TKdPadrao*>(lista->window());
+                          lista->count() > 0 && qobject_cast<TKdPadrao*>(lista->window());
         return abre ? lista : nullptr;
     }
     QPointer<QComboBox> m_pressionada;
@@ -353,9 +352,6 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
     QComboBox* combo = qobject_cast<QComboBox*>(foco);
     if (!combo && foco)
         combo = qobject_cast<QComboBox*>(foco->parentWidget());
-    // A list marked "digitavel" (codes are typed into it) keeps the key for its line edit.
-    if (combo && combo->isEditable() && combo->property("digitavel").toBool())
-        return false;
     if (!combo && c != original) {
         // The window's own handler changed the character: that one is typed instead.
         if (auto* edit = qobject_cast<QLineEdit*>(foco))

@@ -812,7 +812,7 @@ TEST_F(DigitacaoJanelas, ListaEditavelAbreNoCliqueDoTextoEFicaAberta) {
                 foco(lista->nextInFocusChain());
             }
         for (QComboBox* lista : j->findChildren<QComboBox*>()) {
-            if (!lista->isEditable() || lista->property("digitavel").toBool())
+            if (!lista->isEditable())
                 continue;
             SCOPED_TRACE(lista->objectName().toStdString());
             ++listas;
