@@ -204,9 +204,8 @@ int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDa
     mail.RazaoEmissor =
         Config->RazaoEmissor() + QStringLiteral(" - ") + TKdBase::FormatarCNPJ_CPF(Config->CNPJEmissor());
     mail.EmailEmissor = Config->EmailEmissor();
-    mail.SetAddDestinatarios(contabilidade);
-    if (pacote.copiaEmissor && !Config->EmailEmissor().trimmed().isEmpty())
-        mail.SetAddDestinatarios(Config->EmailEmissor().trimmed());
+    AdicionarDestinatarios(mail, pacote.copiaEmissor ? QStringList{contabilidade, Config->EmailEmissor()}
+                                                     : QStringList{contabilidade});
     mail.SetAddAnexos(zip + QStringLiteral("|XMLs"));
     bool enviado = false;
     try {
@@ -305,6 +304,14 @@ void ProgressoCompactacao(int percentual) {
     progresso(100, percentual, QStringLiteral("Compactando Arquivos..."));
 }
 
+void AdicionarDestinatarios(TKdMail& mail, const QStringList& enderecos) {
+    for (const QString& e : enderecos) {
+        const QString endereco = e.trimmed();
+        if (!endereco.isEmpty() && !mail.Destinatarios().contains(endereco, Qt::CaseInsensitive))
+            mail.SetAddDestinatarios(endereco);
+    }
+}
+
 void EnviarEmailDocumento(const TEmailDocumento& documento) {
     int passo = 1;
     auto relatar = [&](const QString& texto) { progresso(6, passo++, texto); };
@@ -336,7 +343,6 @@ void EnviarEmailDocumento(const TEmailDocumento& documento) {
                                              QStringLiteral("Digite o email do Destinatário"), email, true)) {
         return;
     }
-    email = email.trimmed();
     relatar(QStringLiteral("Verificando arquivos..."));
     pausa();
     if (!QFileInfo::exists(gravado.xml) || gravado.pdf.isEmpty() || !QFileInfo::exists(gravado.pdf)) {
@@ -348,11 +354,7 @@ void EnviarEmailDocumento(const TEmailDocumento& documento) {
     mail.TipoEmail = documento.tipoEmail;
     mail.RazaoEmissor = Config->RazaoEmissor();
     mail.EmailEmissor = Config->EmailEmissor();
-    const QString loja = Config->EmailEmissor().trimmed();
-    if (!loja.isEmpty())
-        mail.SetAddDestinatarios(loja);
-    if (!email.isEmpty() && email.compare(loja, Qt::CaseInsensitive) != 0)
-        mail.SetAddDestinatarios(email);
+    AdicionarDestinatarios(mail, {Config->EmailEmissor(), email});
     mail.SetAddAnexos(gravado.pdf + u'|' + documento.anexoPdf);
     mail.SetAddAnexos(gravado.xml + QStringLiteral("|XML"));
     if (!mail.Enviar())
@@ -373,11 +375,7 @@ void EnviarEmailCartaCorrecao(const TEmailCarta& carta) {
     mail.TipoEmail = TTipoEmail::tpCartaCorrecao;
     mail.RazaoEmissor = Config->RazaoEmissor();
     mail.EmailEmissor = Config->EmailEmissor();
-    mail.SetAddDestinatarios(Config->EmailEmissor());
-    const QString email = carta.email.trimmed();
-    // An address differs by more than its case: the shop's own address in capitals is still the shop's.
-    if (!email.isEmpty() && email.compare(Config->EmailEmissor().trimmed(), Qt::CaseInsensitive) != 0)
-        mail.SetAddDestinatarios(email);
+    AdicionarDestinatarios(mail, {Config->EmailEmissor(), carta.email});
     mail.SetAddAnexos(carta.pdf + QStringLiteral("|PDF"));
     mail.SetAddAnexos(carta.xml + QStringLiteral("|XML"));
     mail.Enviar();

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -92,6 +93,12 @@ int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDa
 void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTime data);
 // The zip writer's progress (a percentage) as the package's progress text.
 void ProgressoCompactacao(int percentual);
+
+// Adds the recipients of a mail of fiscal documents, in the order given, by one rule for every such
+// mail: each address trimmed, an empty one left out (the mail server refuses it) and one the mail already
+// names, in any case, left out (domains ignore case and the address boxes upper-case what is typed, so
+// the same mailbox would get the mail twice).
+void AdicionarDestinatarios(TKdMail& mail, const QStringList& enderecos);
 
 // Mailing one authorised document, as PDF and XML, to the shop and to the document's recipient.
 struct TEmailDocumento {

@@ -8,6 +8,7 @@
 #include "database/KdDB.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/comum/PacoteContabil.h"
 #include "fiscal/comum/SistemaRelatorio.h"
 #include "fiscal/transport/EmissaoMDFe.h"
 #include "fiscal/transport/libMDF.h"
@@ -110,8 +111,6 @@ void TImpressaoMDFe::EnviarEmailMotoristas() {
     auto pausa = [] { Relogio::atual().esperar(3000); };
     auto aviso = [](const QString& texto) { Dialogos::atual().MostrarAviso(texto); };
 
-    const QString emissor = Config->EmailEmissor().trimmed();
-    QStringList enderecos{emissor};
     relatar(QStringLiteral("Definindo Locais..."));
     const QString pasta = QDir(TKdBase::LerPastaSistema()).filePath(QStringLiteral("temp_MDF")) + u'/';
     // The program's own working folder: a link or a file in its place is removed, never followed.
@@ -148,17 +147,15 @@ void TImpressaoMDFe::EnviarEmailMotoristas() {
         p(q, "ID").SetAsInteger(m.ID_MDF);
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            motoristas << c(q, "EMAIL").AsString().trimmed();
+            motoristas << c(q, "EMAIL").AsString();
         q.Close();
     });
-    if (!motoristas.isEmpty()) {
-        enderecos = motoristas;
-    } else {
-        QString digitado = emissor;
+    if (motoristas.isEmpty()) {
+        QString digitado = Config->EmailEmissor().trimmed();
         if (!Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Email do Motorista"),
                                           QStringLiteral("Digite o email do Motorista"), digitado, true))
             return;
-        enderecos = {digitado.trimmed()};
+        motoristas = {digitado};
     }
 
     relatar(QStringLiteral("Verificando arquivos..."));
@@ -172,14 +169,11 @@ void TImpressaoMDFe::EnviarEmailMotoristas() {
     TKdMail mail;
     mail.TipoEmail = TTipoEmail::tpMDF;
     mail.RazaoEmissor = Config->RazaoEmissor();
-    mail.EmailEmissor = emissor;
-    // The shop first; then the list, unless it starts with the shop's own address (the one the input box
-    // offers), each address as given.
-    mail.SetAddDestinatarios(emissor);
-    if (enderecos.first() != emissor)
-        for (const QString& e : enderecos)
-            if (!e.isEmpty())
-                mail.SetAddDestinatarios(e);
+    mail.EmailEmissor = Config->EmailEmissor();
+    // The shop first, then each driver's address (or the one typed), by the rule of every fiscal mail: an
+    // entry holding the shop's own address, the one the input box offers, adds no second copy and does not
+    // keep the drivers listed after it from getting theirs.
+    fiscal::AdicionarDestinatarios(mail, QStringList{Config->EmailEmissor()} + motoristas);
     mail.SetAddAnexos(pdf + QStringLiteral("|MDF"));
     mail.SetAddAnexos(xml + QStringLiteral("|XML"));
     if (!mail.Enviar())

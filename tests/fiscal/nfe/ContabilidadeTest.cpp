@@ -122,10 +122,14 @@ TEST_F(Contabilidade, PacoteDoMesEnviadoComZipCSVERegistradoUmaVez) {
                   "SELECT COUNT(*) FROM RELATORIO_XML WHERE MODELO = 65 AND POSSUI AND ENVIADO")),
               1);
     EXPECT_EQ(relatos.join(u' ').toStdString(), "65|11222333000181|true");
+    // A shop whose own address is the accountant's, in capitals: one copy, by the rule of every fiscal mail.
+    config.SetEmailEmissor(QStringLiteral(" CONTADOR@ESCRITORIO.TESTE"));
     TFiscal g;
     g.EnvioXMLAuto = true;
     EXPECT_EQ(g.EnviarXMLsContabilidade(65, kMarco), 0);
-    EXPECT_EQ(smtp.esperar(2).size(), 2);
+    const QList<QJsonObject> segunda = smtp.esperar(2);
+    ASSERT_EQ(segunda.size(), 2);
+    EXPECT_EQ(segunda[1]["rcpt_tos"].toArray().toVariantList(), QVariantList{"contador@escritorio.teste"});
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 1);
     EXPECT_EQ(relatos.size(), 1);
 }

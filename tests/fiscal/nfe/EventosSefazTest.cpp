@@ -334,20 +334,30 @@ TEST_F(EventosSefaz, CartaCorrecaoPorEmail) {
     const QByteArray xml = blob(QStringLiteral("SELECT XML FROM NF_CARTA_CORRECAO WHERE ID = %1").arg(id));
     ASSERT_FALSE(xml.isEmpty());
 
-    auto enviar = [&](const QString& email) {
-        sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = '%1' WHERE ID = 1").arg(email));
+    // Recipients by the rule of every fiscal mail: trimmed, none empty, none twice in any case.
+    struct Caso {
+        const char *loja, *cliente;
+        QVariantList para;
+    };
+    const Caso casos[] = {
+        {"loja@mercado.teste", "cliente@teste.com", {"loja@mercado.teste", "cliente@teste.com"}},
+        {"loja@mercado.teste", "LOJA@MERCADO.TESTE ", {"loja@mercado.teste"}},
+        {"   ", " cliente@teste.com ", {"cliente@teste.com"}},
+    };
+    for (const Caso& caso : casos) {
+        // As the row holds it (a row of blanks written outside the settings window, which trims).
+        sql(QStringLiteral("UPDATE CONFIG SET VALOR = '%1' WHERE CAMPO = 'EMISSOR_EMAIL'").arg(caso.loja));
+        config.Carregar();
+        sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = '%1' WHERE ID = 1").arg(caso.cliente));
         testsupport::RelogioFalso relogio;
         TFiscal m;
         m.ID = id;
-        m.EnviarEmailCartaCorrecao();
-    };
-    enviar(QStringLiteral("cliente@teste.com"));
-    enviar(QStringLiteral("loja@mercado.teste"));
-    const QList<QJsonObject> recebidas = servidor.esperar(2);
-    ASSERT_EQ(recebidas.size(), 2) << avisos().join('|').toStdString();
-    EXPECT_EQ(recebidas[0]["rcpt_tos"].toArray().toVariantList(),
-              QVariantList({"loja@mercado.teste", "cliente@teste.com"}));
-    EXPECT_EQ(recebidas[1]["rcpt_tos"].toArray().toVariantList(), QVariantList({"loja@mercado.teste"}));
+        EXPECT_NO_THROW(m.EnviarEmailCartaCorrecao()) << caso.loja;
+    }
+    const QList<QJsonObject> recebidas = servidor.esperar(int(std::size(casos)));
+    ASSERT_EQ(recebidas.size(), int(std::size(casos))) << avisos().join('|').toStdString();
+    for (size_t i = 0; i < std::size(casos); ++i)
+        EXPECT_EQ(recebidas[qsizetype(i)]["rcpt_tos"].toArray().toVariantList(), casos[i].para) << i;
     EXPECT_EQ(recebidas[0]["subject"].toString(),
               QStringLiteral("Carta de correção da empresa MERCADO TESTE LTDA"));
     const QJsonArray anexos = recebidas[0]["anexos"].toArray();

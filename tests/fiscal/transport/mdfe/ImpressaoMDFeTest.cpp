@@ -218,19 +218,31 @@ TEST_F(EmailMotoristas, GoesToTheShopAndTheDriversOnlyWhenAuthorised) {
         QStringList emailsCondutores; // one more driver per address ("" for a driver without one)
         QVariant digitado;            // the input box's answer when no driver has an address
         QVariantList para;
+        const char* loja = "loja@transportes.teste";
     };
+    // Recipients by the rule of every fiscal mail: trimmed, none empty, none twice in any case (the
+    // drivers' boxes upper-case what is typed).
     const QList<Caso> casos = {
         {"two drivers",
          {"jose@frete.teste", "", "ana@frete.teste"},
          {},
          {"loja@transportes.teste", "jose@frete.teste", "ana@frete.teste"}},
-        {"addresses as the drivers gave them",
-         {"Jose@frete.teste", "jose@frete.teste"},
+        {"addresses as the drivers gave them, once",
+         {"Jose@Frete.teste", "jose@frete.teste"},
          {},
-         {"loja@transportes.teste", "Jose@frete.teste", "jose@frete.teste"}},
+         {"loja@transportes.teste", "Jose@Frete.teste"}},
+        {"the shop's own address first, in capitals",
+         {"LOJA@TRANSPORTES.TESTE", "ana@frete.teste"},
+         {},
+         {"loja@transportes.teste", "ana@frete.teste"}},
+        {"shop without address", {" jose@frete.teste "}, {}, {"jose@frete.teste"}, "   "},
         {"none, shop's address kept",
          {""},
          QStringLiteral("loja@transportes.teste"),
+         {"loja@transportes.teste"}},
+        {"none, the shop's typed in capitals",
+         {},
+         QStringLiteral("LOJA@TRANSPORTES.TESTE "),
          {"loja@transportes.teste"}},
         {"none, one typed",
          {},
@@ -258,6 +270,12 @@ TEST_F(EmailMotoristas, GoesToTheShopAndTheDriversOnlyWhenAuthorised) {
             if (maximo == 6)
                 passos << posicao;
         };
+        // As the row holds it (a row of blanks written outside the settings window, which trims); the
+        // certificate's password, enciphered under the key of another folder, is given again.
+        const QString senha = config.NF_Senha_Cert();
+        sql(QStringLiteral("UPDATE CONFIG SET VALOR = '%1' WHERE CAMPO = 'EMISSOR_EMAIL'").arg(caso.loja));
+        config.Carregar();
+        config.SetNFCertSenha(senha);
         enviar(id);
         Base = nullptr;
         EXPECT_EQ(passos, QList<int>({1, 2, 3, 4, 5, 6}));
