@@ -38,7 +38,7 @@ bool TImportNF::carregar(QByteArray& xml, nfe::TNFe& nfe) {
     nfe::TNFeXmlReader leitor(&nfe);
     leitor.Arquivo = QString::fromUtf8(xml);
     leitor.LerXml();
-    return conferirAssinatura(xml, nfe);
+    return !semChave(nfe) && conferirAssinatura(xml, nfe);
 }
 
 bool TImportNF::conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe) {
@@ -53,5 +53,5 @@ bool TImportNF::conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe) 
             {caminho, {QStringLiteral("ide/dhEmi"), QStringLiteral("ide/dEmi")}, QStringLiteral("emit"), {}},
             ArquivoCA, assinado))
         return false;
-    return dfe::ConfirmarLido(util::TextoId(nfe.infNFe.ID), assinado);
+    return dfe::ConfirmarLido(util::TextoChave(nfe.infNFe.ID), assinado);
 }

@@ -6,6 +6,7 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "database/Operacao.h"
+#include "nfe/model/McNFeClasses.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/util/ChaveAcesso.h"
 #include "platform/util/DocumentosBR.h"
@@ -55,6 +56,8 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
         TKdBase::MostrarAviso(QStringLiteral("Escolha um tipo de importação!"));
         return;
     }
+    if (semChave(nfe))
+        return;
     LerNota(nfe);
     const QString cnpjLoja = Config ? util::CNPJouCPFCompacto(Config->CNPJEmissor()) : QString();
     if (TipoImportacao == 2 && util::CNPJouCPFCompacto(CNPJ_EMISSOR) != cnpjLoja &&
@@ -102,6 +105,14 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
         }
         gravarNota(xml);
     }
+}
+
+bool TImportNF::semChave(const nfe::TNFe& nfe) {
+    // The key is what the import keeps and finds a note again by: an Id that holds none stores nothing.
+    if (!util::TextoChave(nfe.infNFe.ID).isEmpty())
+        return false;
+    TKdBase::MostrarAviso(QStringLiteral("Chave de acesso inválida: ") + nfe.infNFe.ID);
+    return true;
 }
 
 // ------------------------------------------------------------------ the counterpart

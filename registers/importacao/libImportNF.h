@@ -186,6 +186,9 @@ class TImportNF {
     // when the user chose not to go on.
     bool carregar(QByteArray& xml, nfe::TNFe& nfe);
     bool conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe);
+    // Shows its warning and returns true when the Id holds no access key: the file stops before anything
+    // is stored.
+    bool semChave(const nfe::TNFe& nfe);
     void gravarEntrada(const QByteArray& xml);
     void gravarNota(const QByteArray& xml);
     int fornecedorDoEmissor();

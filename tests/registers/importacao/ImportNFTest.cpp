@@ -202,6 +202,50 @@ TEST_F(ImportNF, ChaveRepetidaParaEmPassoProprio) {
     EXPECT_EQ(contarLinhas(QStringLiteral("XML_ENTRADA")), 1);
 }
 
+// The key is the Id's, with its "NFe" prefix or without (a note read as it stands): the 44 characters are
+// stored, so the same note is refused the second time whichever way its Id is written. An Id that holds no
+// key stores nothing.
+TEST_F(ImportNF, ChaveDoIdComOuSemPrefixo) {
+    TNFe n;
+    Nota(n, Emissor{}, 12, 1);
+    const QString k = chave(Emissor{}, 55, 12);
+    n.infNFe.ID = k;
+    TImportNF imp;
+    importar(imp, n, 1);
+    ASSERT_TRUE(dialogos().avisos.isEmpty()) << avisosDe(dialogos()).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CHAVE FROM XML_ENTRADA WHERE ID = %1").arg(imp.ID_NF)), k);
+    n.infNFe.ID = QStringLiteral("NFe") + k;
+    importar(imp, n, 1);
+    EXPECT_EQ(dialogos().avisos, QStringList{QStringLiteral("Essa chave já está cadastrada!")});
+    EXPECT_EQ(contarLinhas(QStringLiteral("XML_ENTRADA")), 1);
+
+    // The shop's own note: stored in NF under its key, then known there by the prefixed Id.
+    Emissor loja;
+    loja.documento = kCNPJLoja;
+    TNFe propria;
+    Nota(propria, loja, 13, 1);
+    const QString kPropria = chave(loja, 55, 13);
+    propria.infNFe.ID = kPropria;
+    dialogos().avisos.clear();
+    importar(imp, propria, 2);
+    ASSERT_TRUE(dialogos().avisos.isEmpty()) << avisosDe(dialogos()).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CHAVE FROM NF WHERE ID = %1").arg(imp.ID_NF)), kPropria);
+    propria.infNFe.ID = QStringLiteral("NFe") + kPropria;
+    importar(imp, propria, 2);
+    EXPECT_EQ(dialogos().avisos,
+              QStringList{QStringLiteral("Chave ") + kPropria + QStringLiteral(" já importada!")});
+    EXPECT_EQ(contarLinhas(QStringLiteral("NF")), 1);
+
+    for (const QString& id : {QStringLiteral("NFe") + k.left(43), QStringLiteral("NFe") + k + u'1',
+                              QStringLiteral("nfe") + chave(Emissor{}, 55, 14)}) {
+        dialogos().avisos.clear();
+        n.infNFe.ID = id;
+        importar(imp, n, 1);
+        EXPECT_EQ(dialogos().avisos, QStringList{QStringLiteral("Chave de acesso inválida: ") + id});
+    }
+    EXPECT_EQ(contarLinhas(QStringLiteral("XML_ENTRADA")), 1);
+}
+
 TEST_F(ImportNF, PerguntasDeCNPJEModoSemTipo) {
     TNFe n;
     Nota(n, Emissor{}, 11, 1);
