@@ -19,6 +19,8 @@ void TImportNF::ImportarXML() {
         Dialogos::atual().MostrarAviso(QStringLiteral("Escolha um tipo de importação!"));
         return;
     }
+    if (cloneRecusado())
+        return;
     QByteArray xml;
     nfe::TNFe nfe;
     if (!carregar(xml, nfe))

@@ -56,7 +56,7 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
         TKdBase::MostrarAviso(QStringLiteral("Escolha um tipo de importação!"));
         return;
     }
-    if (semChave(nfe))
+    if (cloneRecusado() || semChave(nfe))
         return;
     LerNota(nfe);
     const QString cnpjLoja = Config ? util::CNPJouCPFCompacto(Config->CNPJEmissor()) : QString();
@@ -105,6 +105,18 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
         }
         gravarNota(xml);
     }
+}
+
+bool TImportNF::cloneRecusado() {
+    if (TipoImportacao != 3)
+        return false;
+    // Refused before a client is made or a number taken, as every other way of making an NF-e is.
+    const QString recusa = !RecusaDoLeiaute ? QStringLiteral("Gravação de NF não disponível!")
+                                            : RecusaDoLeiaute(55, Config ? Config->CNPJEmissor() : QString());
+    if (recusa.isEmpty())
+        return false;
+    TKdBase::MostrarAviso(recusa);
+    return true;
 }
 
 bool TImportNF::semChave(const nfe::TNFe& nfe) {
