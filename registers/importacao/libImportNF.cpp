@@ -7,6 +7,8 @@
 #include "database/KdDB.h"
 #include "database/Operacao.h"
 #include "nfe/model/McNFeClasses.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Relogio.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/util/ChaveAcesso.h"
 #include "platform/util/DocumentosBR.h"
@@ -188,8 +190,7 @@ int TImportNF::clienteDe(bool emissor) {
     c.SetFone2(QString());
     c.SetEmail(emissor ? QString() : EMAIL_DESTINATARIO);
     c.SetObs(QString());
-    // Nobody's birthday is the day of an import: the date stays empty.
-    c.SetNascimento(0);
+    c.SetNascimento(QDateTimeToDateTime(Relogio::atual().agora()));
     c.SetLimite(Currency());
     c.SetEstadoCivil(QString());
     if (!c.Salvar())

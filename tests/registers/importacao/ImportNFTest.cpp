@@ -6,6 +6,7 @@
 #include "shell/LigacoesJanelas.h"
 #include "tests/registers/importacao/NotasFornecedor.h"
 #include "tests/registers/produtos/BancoProdutos.h"
+#include "tests/support/RelogioFalso.h"
 
 #include <cmath>
 
@@ -340,6 +341,7 @@ TEST_F(ImportNF, VincularCodigosAnterioresSoOsVaziosExatos) {
 // ------------------------------------------------------------------ modes 2 and 3
 
 TEST_F(ImportNF, NotaDaLojaGuardadaComTodosOsGrupos) {
+    RelogioFalso relogio;
     Emissor loja;
     loja.documento = kCNPJLoja;
     TNFe n;
@@ -392,11 +394,11 @@ TEST_F(ImportNF, NotaDaLojaGuardadaComTodosOsGrupos) {
         chave(loja, 55, 300) + QStringLiteral("/1/300/100/135260000000001/Autorizado o uso da NF-e/1"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_CLIENTE FROM NF WHERE ID = %1").arg(id)),
               inteiro(QStringLiteral("SELECT ID FROM CLIENTES WHERE CNPJ = '45997418000153'")));
-    // A client made from an import has no birth date.
+    // A client made from an import is born on the day of the import.
     EXPECT_EQ(
         valor(QStringLiteral("SELECT COALESCE(CAST(NASCIMENTO AS VARCHAR(30)), 'NULL') FROM CLIENTES WHERE "
                              "CNPJ = '45997418000153'")),
-        QStringLiteral("NULL"));
+        QStringLiteral("2026-03-07"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = %1").arg(id)), 2);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ENDERECOS WHERE ID_NF = %1").arg(id)), 0);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_FRETE WHERE ID_NF = %1").arg(id)), 1);
