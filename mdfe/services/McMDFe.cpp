@@ -58,7 +58,8 @@ const TDFeCodigosStatus& TMcMDFe::CodigosStatus() {
                                            .LoteEmProcessamento = 105,
                                            .Autorizado = {100, 150},
                                            .Cancelado = {101, 151, 155},
-                                           .Denegado = {110, 301, 302}};
+                                           .Denegado = {110, 301, 302},
+                                           .Encerrado = {132}};
     return codigos;
 }
 

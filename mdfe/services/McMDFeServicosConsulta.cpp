@@ -136,7 +136,7 @@ bool TMDFeConsulta::TratarResposta() {
     }
     FecharSituacao({p.nProt, p.dhRecbto, p.xMotivo}, DhRecbto);
 
-    const bool resultado = TMcMDFe::CStatProcessado(cStat) || TMcMDFe::CStatCancelado(cStat) || cStat == 132;
+    const bool resultado = TMcMDFe::CodigosStatus().SituacaoConsultada(cStat);
     if (!resultado)
         return false;
 
