@@ -14,6 +14,7 @@
 #endif
 
 #if MERCANTA_COM_MERCANTA_IMPORTACAO_UI
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/nfe/NotaImportada.h"
 #include "registers/importacao/libImportNF.h"
 #endif
@@ -40,6 +41,7 @@ namespace {
 void InstalarMotorFiscal() {
 #if MERCANTA_COM_MERCANTA_IMPORTACAO_UI
     TImportNF::GravarGruposNota = fiscal::GravarNotaImportada;
+    TImportNF::RecusaDoLeiaute = fiscal::EmissaoRecusadaPeloLeiaute;
     TImportNF::ImprimirDANFE = [](const QByteArray& xml) {
         TFiscal f;
         f.ImprimirDANFEXML(xml);

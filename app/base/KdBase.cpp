@@ -387,10 +387,8 @@ bool TKdBase::ValidarEAN13(const QString& codigo) {
 }
 
 bool TKdBase::ValidarChaveAcesso(const QString& chave, bool permiteVazio) {
-    // Separators go; an alphanumeric CNPJ keeps its letters.
-    QString k = util::TextoChave(chave);
-    if (k == u"0")
-        k.clear();
+    // A typed key: separators go, letters are upper-cased and an alphanumeric CNPJ keeps them.
+    const QString k = util::TextoChave(util::TextoId(chave));
     if (k.isEmpty() && permiteVazio)
         return true;
     return util::DigitoChaveAcessoConfere(k);

@@ -12,6 +12,7 @@
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +76,7 @@ QByteArray notaXml(int numero, QString& chave) {
     n.Total.ICMSTot.vProd = n.Total.ICMSTot.vNF = Currency(140);
     nfe::TNFeXmlWriter w(n);
     w.GerarXml();
-    chave = n.infNFe.ID.mid(3);
+    chave = util::TextoChave(n.infNFe.ID);
     return w.GetXml().toUtf8();
 }
 

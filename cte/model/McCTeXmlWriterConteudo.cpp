@@ -28,7 +28,7 @@ void TCTeXmlWriter::ConferirChave(const QString& digitos, const char* id, const 
 
 void TCTeXmlWriter::CampoChave(TMcXmlNode& pai, const char* id, const char* tag, const QString& chave,
                                const char* descricao, const char* descricaoConferencia) {
-    const QString digitos = util::TextoChave(chave);
+    const QString digitos = ChaveEscrita(chave);
     Campo(pai, T::tcxTexto, id, tag, 44, 44, 1, digitos, descricao);
     ConferirChave(digitos, id, tag, descricaoConferencia);
 }
@@ -90,7 +90,7 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarInfCTeNorm() {
             no->AppendChild(GerarInfModal());
         no->AppendChild(GerarInfCteSub(norm.infCteSub));
         if (servico == TpcteTipoServico::tsTranspValores) {
-            const QString chave = util::TextoChave(norm.refCTeCanc);
+            const QString chave = ChaveEscrita(norm.refCTeCanc);
             Campo(*no, T::tcxTexto, "#133", "refCTeCanc", 44, 44, 0, chave, "Chave do DFe");
             ConferirChave(chave, "#", "refCTeCanc", "Chave de acesso das NF-e referenciadas");
         }
@@ -395,7 +395,7 @@ TCTeXmlWriter::TNos TCTeXmlWriter::GerarInfDocRef() {
     for (int i = 0; i < lista.Count(); ++i) {
         const TinfDocRefCollectionItem& ref = *lista.GetItem(i);
         auto no = CreateElement(QStringLiteral("infDocRef"));
-        const QString chBPe = util::TextoChave(ref.chBPe);
+        const QString chBPe = ChaveEscrita(ref.chBPe);
         if (!ref.chBPe.isEmpty()) {
             // A BP-e is referred to by its key alone (a key of blanks is written empty, with its alert).
             Campo(*no, T::tcxTexto, "#137", "chBPe", 44, 44, 1, chBPe, "Chave do BP-e");

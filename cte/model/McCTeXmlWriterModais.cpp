@@ -451,7 +451,7 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarTrafMut(const TFerrov& ferrov) {
     // From layout 3.00 the railways involved travel inside the mutual traffic.
     auto no = GerarTrafMut200(ferrov);
     Campo(*no, T::tcxDecimal2, "#06", "vFrete", 1, 15, 0, ferrov.trafMut.vFrete, "Valor Total do Frete");
-    const QString chave = util::TextoChave(ferrov.trafMut.chCTeFerroOrigem);
+    const QString chave = ChaveEscrita(ferrov.trafMut.chCTeFerroOrigem);
     Campo(*no, T::tcxTexto, "#07", "chCTeFerroOrigem", 44, 44, 0, chave, "Chave do DFe");
     ConferirChave(chave, "#07", "chCTeFerroOrigem", "Chave do DFe");
     Anexar(*no, GerarFerroEnv(ferrov.ferroEnv));

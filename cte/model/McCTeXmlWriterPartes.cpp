@@ -67,7 +67,7 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarIde() {
         Campo(p, T::tcxTexto, "#020", "indGlobalizado", 1, 1, 1, QStringLiteral("1"),
               "Indicador de CT-e Globalizado");
     if (!v3) {
-        const QString ref = util::TextoChave(ide.refCTE);
+        const QString ref = ChaveEscrita(ide.refCTE);
         Campo(p, T::tcxTexto, "#021", "refCTE", 44, 44, 0, ref, "Chave de acesso do CT-e referenciado");
         if (!ref.isEmpty() && !ValidarChaveAcesso(ref))
             AlertaInvalido(QStringLiteral("#021"), QStringLiteral("refCTE"),

@@ -357,25 +357,26 @@ bool TMcCTe::EnviarEvento(qint64 idLote) {
         ev.tpAmb = Configuracoes().WebServices().Ambiente();
         if (m_conhecimentos->Count() == 0)
             continue;
-        const QString chave = util::TextoChave(ev.chCTe);
+        // An event without a key is the first CT-e's; a key must be a loaded one's as the layout writes it.
+        const bool semChave = ev.chCTe.trimmed().isEmpty();
         Conhecimento* doc = nullptr;
-        if (chave.isEmpty()) {
+        if (semChave) {
             doc = &m_conhecimentos->Items(0);
         } else {
             for (const auto& d : *m_conhecimentos)
-                if (d->NumID() == chave) {
+                if (util::MesmaChave(d->CTe().infCTe.Id, ev.chCTe)) {
                     doc = d.get();
                     break;
                 }
             if (!doc) {
-                LancarErro(QStringLiteral("Não existe CTe com a chave [") + chave +
+                LancarErro(QStringLiteral("Não existe CTe com a chave [") + ev.chCTe +
                            QStringLiteral("] carregado"));
                 continue;
             }
         }
         if (ev.CNPJ.trimmed().isEmpty())
             ev.CNPJ = doc->CTe().Emit.CNPJ;
-        if (chave.isEmpty())
+        if (semChave)
             ev.chCTe = doc->NumID();
         if (ev.tpEvento == TMcTipoEvento::teCancelamento && ev.detEvento.nProt.trimmed().isEmpty()) {
             ev.detEvento.nProt = doc->CTe().procCTe.nProt;

@@ -87,7 +87,8 @@ void TCTeConsulta::Clear() {
 void TCTeConsulta::SetChaveAcesso(const QString& valor) {
     if (valor == m_chaveAcesso)
         return;
-    const QString digitos = util::TextoChave(valor);
+    // The key as given, typed or stored: blanks and dots go, as a user's key is read.
+    const QString digitos = util::TextoChave(util::TextoId(valor));
     if (!ValidarChaveAcesso(digitos))
         throw EMcCTeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
     m_chaveAcesso = digitos;
@@ -181,7 +182,7 @@ bool TCTeConsulta::TratarResposta() {
     if (m_conhecimentos.Count() > 0) {
         Conhecimento* doc = nullptr;
         for (const auto& d : m_conhecimentos)
-            if (d->NumID() == util::TextoChave(m_chaveAcesso)) {
+            if (util::MesmaChave(d->CTe().infCTe.Id, m_chaveAcesso)) {
                 doc = d.get();
                 break;
             }

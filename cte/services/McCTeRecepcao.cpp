@@ -135,9 +135,8 @@ void SalvarProcessado(TMcCTe& cte, Conhecimento& doc) {
 }
 
 Conhecimento* TCTeServicoDocumentos::DocumentoDaChave(const QString& chave) const {
-    const QString digitos = util::TextoChave(chave);
     for (const auto& d : m_conhecimentos)
-        if (d->NumID() == digitos)
+        if (util::MesmaChave(d->CTe().infCTe.Id, chave))
             return d.get();
     return nullptr;
 }
@@ -517,9 +516,9 @@ TCTeRetRecepcao::TCTeRetRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos)
 void TCTeRetRecepcao::Clear() {
     // The protocols of the previous answer are forgotten by every loaded document of their key.
     for (int i = 0; i < m_ret->ProtDFe.Count(); ++i) {
-        const QString chave = util::TextoChave(m_ret->ProtDFe.GetItem(i)->chDFe);
+        const QString& chave = m_ret->ProtDFe.GetItem(i)->chDFe;
         for (const auto& doc : m_conhecimentos) {
-            if (doc->NumID() != chave)
+            if (!util::MesmaChave(doc->CTe().infCTe.Id, chave))
                 continue;
             TProcCTe& proc = doc->CTe().procCTe;
             proc.verAplic.clear();

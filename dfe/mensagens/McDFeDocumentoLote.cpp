@@ -33,6 +33,10 @@ QString ConferirProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocol
 
 QString ConferirConsulta(const TDFeDocumentoConferido& documento, const TDFeRespostaConsulta& resposta,
                          const TDFeCodigosStatus& codigos, TDFeDigest digest) {
+    if (codigos.MudaDocumento(resposta.cStat) && !codigos.SituacaoConsultada(resposta.cStat))
+        return QStringLiteral("A consulta respondeu o status %1, que registra um evento e não é a situação "
+                              "de um documento.")
+            .arg(resposta.cStat);
     if (!resposta.chDFe.trimmed().isEmpty() || !resposta.temProtocolo) {
         const QString raiz =
             ConferirProtocolo(documento, {resposta.chDFe, resposta.tpAmb, {}, resposta.cStat}, codigos,

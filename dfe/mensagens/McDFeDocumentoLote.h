@@ -19,6 +19,7 @@ struct TDFeCodigosStatus {
     std::vector<int> Cancelado;               // an authorised document later voided
     std::vector<int> Denegado;                // use denied: the protocol is kept, the document is not usable
     std::vector<int> Registrado = {132, 135}; // an event taken (a closing, a cancellation by event)
+    std::vector<int> Encerrado = {};          // a document closed by its event (the MDF-e's 132)
 
     bool Autorizou(int cStat) const { return contem(Autorizado, cStat); }
     // Whether an answer of this status changes the stored document (and so must be its own).
@@ -28,6 +29,11 @@ struct TDFeCodigosStatus {
     bool Cancelou(int cStat) const { return contem(Cancelado, cStat); }
     bool Denegou(int cStat) const { return contem(Denegado, cStat); }
     bool RegistrouEvento(int cStat) const { return contem(Registrado, cStat); }
+    // Whether a consultation may answer it as the document's situation (authorised, cancelled, denied,
+    // closed): an event's registration (135) answers an event, never a consultation.
+    bool SituacaoConsultada(int cStat) const {
+        return Autorizou(cStat) || Cancelou(cStat) || Denegou(cStat) || contem(Encerrado, cStat);
+    }
 
   private:
     static bool contem(const std::vector<int>& codigos, int cStat) {
@@ -99,6 +105,7 @@ struct TDFeRespostaConsulta {
 };
 
 // The same check for a consultation answer, whose root and protocol may each name a key: both must be
-// the document's, and without a protocol an authorising status still needs the document's digest.
+// the document's, and without a protocol an authorising status still needs the document's digest. A
+// status that changes documents but is no situation a consultation answers (135) is refused first.
 QString ConferirConsulta(const TDFeDocumentoConferido& documento, const TDFeRespostaConsulta& resposta,
                          const TDFeCodigosStatus& codigos, TDFeDigest digest);

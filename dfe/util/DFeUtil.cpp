@@ -194,8 +194,7 @@ int GerarCodigoNumerico(int numeroDocumento, int digitos) {
 }
 
 bool ConferirDVChaveAcesso(const QString& chave43, int& digito) {
-    const QString d = util::TextoChave(chave43);
-    const int dv = util::DigitoChaveAcesso(d);
+    const int dv = util::DigitoChaveAcesso(chave43);
     if (dv < 0)
         return false;
     digito = dv;
@@ -249,11 +248,17 @@ bool ValidarChaveAcesso(const QString& chave) {
 }
 
 QString FormatarChaveAcesso(const QString& chave) {
-    const QString d = util::TextoChave(chave);
+    // Any key-like text in groups of four (a key, an Id, a contingency's 36 digits), letters kept.
+    const QString d = util::TextoId(chave);
     QStringList grupos;
     for (qsizetype i = 0; i < d.size(); i += 4)
         grupos << d.mid(i, 4);
     return grupos.join(u' ');
+}
+
+QString ChaveEscrita(const QString& chave) {
+    const QString lida = util::TextoChave(util::TextoId(chave));
+    return lida.isEmpty() ? chave : lida;
 }
 
 QString FormatarNumeroNota(qint64 numero) {

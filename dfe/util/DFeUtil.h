@@ -12,10 +12,14 @@ QString MontarChaveAcesso(int cUF, const QString& documento, int serie, const QD
 // the forbidden codes.
 int GerarCodigoNumerico(int numeroDocumento, int digitos = 8);
 bool CodigoNumericoValido(int codigo, int numeroDocumento, int digitos = 8);
-// Check digit of 43 digits (the text is reduced to its digits); false unless exactly 43 remain.
+// Check digit of a 43-character body as the layout writes it; false for any other text.
 bool ConferirDVChaveAcesso(const QString& chave43, int& digito);
 bool ValidarChaveAcesso(const QString& chave);
 QString FormatarChaveAcesso(const QString& chave);
+// The key a document writes from a stored text: a key typed with blanks, dots or lower case, compacted as
+// util::TextoChave(util::TextoId(...)) reads it; any other text as it stands, for the checks and the schema
+// to name it (never its digits alone).
+QString ChaveEscrita(const QString& chave);
 QString FormatarNumeroNota(qint64 numero);
 
 QString ExtrairModeloChave(const QString& chave);

@@ -11,6 +11,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QBuffer>
 #include <QSaveFile>
@@ -127,7 +128,7 @@ QString fiscal::TDistribuicaoNSU::conferirDocumentoNSU(nfe::TMcNFe& mc, const Td
         if (leitura.NotasFiscais().Count() == 0)
             return QStringLiteral("Documento ilegível");
         const nfe::TNFe& nfe = leitura.NotasFiscais()[0].NFe();
-        if (nfe.infNFe.ID.mid(3) != chave || nfe.procNFe.chNFe.trimmed() != chave)
+        if (!util::MesmaChave(nfe.infNFe.ID, chave) || !util::MesmaChave(nfe.procNFe.chNFe, chave))
             return QStringLiteral("O protocolo ou o documento não é da chave %1").arg(chave);
         TAssinadoRecebido assinado;
         if (ConferirRecebido(xml,
@@ -233,7 +234,7 @@ void fiscal::TDistribuicaoNSU::ExportarXMLsNSU(const QString& pasta, bool soment
             mc.NotasFiscais().CarregarDeString(
                 QString::fromUtf8(dados.FieldByName(QStringLiteral("XML")).AsBytes()));
             if (mc.NotasFiscais().Count() > 0) {
-                chave = mc.NotasFiscais()[0].NFe().infNFe.ID.mid(3, 44);
+                chave = util::TextoChave(mc.NotasFiscais()[0].NFe().infNFe.ID);
                 m_f.CHAVE = chave;
                 // A downloaded document names its file only through a valid key.
                 if (TEventosNF::chaveValida(chave))

@@ -59,11 +59,11 @@ QString mensagemNaoAutorizada(int modelo, int cstat, const QString& motivo, cons
                .arg(contingencia);
 }
 
-// The key of the component's first note ("NFe" + 44 digits), or the fallback.
+// The key of the component's first note (its Id, "NFe" or not), or the fallback.
 QString chaveDaNota(TMcNFe& mc, const QString& fallback) {
     if (mc.NotasFiscais().Count() == 0)
         return fallback;
-    return mc.NotasFiscais()[0].NFe().infNFe.ID.mid(3, 44);
+    return util::TextoChave(mc.NotasFiscais()[0].NFe().infNFe.ID);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/eventos/McNFeEventoClass.h"
 #include "platform/core/Dialogos.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -49,7 +50,7 @@ void fiscal::TEventosNF::CancelarNF() {
     ev.tpEvento = TMcTipoEvento::teCancelamento;
     ev.detEvento.xJust = justificativa;
     const QString chave =
-        mc.NotasFiscais().Count() > 0 ? mc.NotasFiscais()[0].NFe().infNFe.ID.mid(3, 44) : m_f.CHAVE;
+        mc.NotasFiscais().Count() > 0 ? util::TextoChave(mc.NotasFiscais()[0].NFe().infNFe.ID) : m_f.CHAVE;
     TPassoEvento passo = PassoEventoNFe(mc, QStringLiteral("o cancelamento"), chave, ev.tpEvento, 1, 1);
     // The note row itself changes through the consultation that follows.
     passo.gravar = [this](TOperacaoFiscal&, const TRespostaConferida& r) {

@@ -12,6 +12,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/ChaveAcesso.h"
 
 using fiscal::c;
 using fiscal::executar;
@@ -248,10 +249,11 @@ void fiscal::TNotaDaVenda::DesvincularVenda(int idNF) {
 }
 
 int fiscal::TNotaDaVenda::BuscarNFPorChave(const QString& chave) {
-    const QString digitos = TKdBase::ExtrairNumeros(chave, true);
+    // Read as a typed key is: the letters of an alphanumeric CNPJ stay, so its note is found too.
+    const QString lida = util::TextoChave(util::TextoId(chave));
     return executar(m_f, QStringLiteral("Erro ao buscar id da chave!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral("SELECT ID FROM NF WHERE CHAVE = :CHAVE"));
-        p(q, "CHAVE").SetAsString(digitos);
+        p(q, "CHAVE").SetAsString(lida);
         q.Open();
         return q.Eof() ? 0 : c(q, "ID").AsInteger();
     });

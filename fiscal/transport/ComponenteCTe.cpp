@@ -19,6 +19,7 @@
 #include "fiscal/transport/libCTE.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -146,7 +147,7 @@ bool SalvarRetorno(fiscal::TMotorFiscal& motor, TMcCTe& mc, int modo, const QStr
     // in the month; the authority's text and the protocol inside the XML keep the 150.
     if (r.cStat == 150)
         r.cStat = 100;
-    r.chave = temDocumento ? mc.Conhecimentos().GetItem(0).CTe().infCTe.Id.mid(3, 44) : chave;
+    r.chave = temDocumento ? util::TextoChave(mc.Conhecimentos().GetItem(0).CTe().infCTe.Id) : chave;
     // The state and its document go in one commit: they belong together. Each step keeps its own
     // message.
     executar(motor, QString(), [&](TOperacaoFiscal&) {
@@ -379,7 +380,7 @@ void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(T
 QString ChaveValida(TMcCTe& mc) {
     if (mc.Conhecimentos().Count() == 0)
         return {};
-    const QString chave = mc.Conhecimentos().GetItem(0).CTe().infCTe.Id.mid(3, 44);
+    const QString chave = util::TextoChave(mc.Conhecimentos().GetItem(0).CTe().infCTe.Id);
     return chave.size() == 44 && TKdBase::ValidarChaveAcesso(chave, false) ? chave : QString();
 }
 

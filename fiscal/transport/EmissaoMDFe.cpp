@@ -24,6 +24,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <cmath>
 #include <memory>
@@ -87,7 +88,7 @@ void TEmissaoMDFe::GerarMDFe(TMcMDFe& mc, bool validar) {
 QString TEmissaoMDFe::ChaveValida(TMcMDFe& mc) {
     if (mc.Manifestos().Count() == 0)
         return {};
-    const QString chave = mc.Manifestos()[0].MDFe().infMDFe.Id.mid(4, 44);
+    const QString chave = util::TextoChave(mc.Manifestos()[0].MDFe().infMDFe.Id);
     return TKdBase::ValidarChaveAcesso(chave, false) ? chave : QString();
 }
 

@@ -386,8 +386,9 @@ void TCTE::ListarChaves(TMemDataset& dados) {
 }
 
 void TCTE::InserirChave() {
-    // The key as typed, dots and spaces gone; the letters of an issuer's alphanumeric CNPJ stay.
-    QString chave = util::TextoChave(CHAVE);
+    // The key as typed, dots and spaces gone, cut to 44; the letters of an issuer's alphanumeric CNPJ stay
+    // and the check takes only a key as the layout writes it.
+    QString chave = util::TextoId(CHAVE);
     if (chave.isEmpty())
         chave = QStringLiteral("0");
     CHAVE = chave.left(44);

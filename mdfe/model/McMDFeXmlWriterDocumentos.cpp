@@ -59,7 +59,7 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoInfMunDescarga(const TinfMunDescar
 
 void TMDFeXmlWriter::GerarCampoChave(TMcXmlNode& pai, const char* tag, const QString& chave,
                                      const char* descricao) {
-    const QString digitos = util::TextoChave(chave);
+    const QString digitos = ChaveEscrita(chave);
     // A key with an issuer's alphanumeric CNPJ is written as text (its letters are no fault); the key
     // check follows.
     const bool comLetras = !util::SaoDigitos(digitos) && util::CaracteresChaveValidos(digitos);

@@ -58,7 +58,8 @@ const TDFeCodigosStatus& TMcMDFe::CodigosStatus() {
                                            .LoteEmProcessamento = 105,
                                            .Autorizado = {100, 150},
                                            .Cancelado = {101, 151, 155},
-                                           .Denegado = {110, 301, 302}};
+                                           .Denegado = {110, 301, 302},
+                                           .Encerrado = {132}};
     return codigos;
 }
 
@@ -233,22 +234,24 @@ bool TMcMDFe::EnviarEvento(int64_t idLote) {
         ev.tpAmb = Configuracoes().WebServices().Ambiente();
         if (m_manifestos->Count() == 0)
             continue;
-        const QString chave = util::TextoChave(ev.chMDFe);
+        // An event without a key is the first manifest's; a key must be a loaded one's as the layout writes
+        // it.
+        const bool semChave = ev.chMDFe.trimmed().isEmpty();
         TManifesto* manifesto = &(*m_manifestos)[0];
-        if (!chave.isEmpty()) {
+        if (!semChave) {
             manifesto = nullptr;
             for (const auto& m : *m_manifestos)
-                if (m->NumID() == chave)
+                if (util::MesmaChave(m->MDFe().infMDFe.Id, ev.chMDFe))
                     manifesto = m.get();
             if (!manifesto)
-                LancarErro(QStringLiteral("Não existe MDFe com a chave [") + chave +
+                LancarErro(QStringLiteral("Não existe MDFe com a chave [") + ev.chMDFe +
                            QStringLiteral("] carregado"));
         }
         if (!manifesto)
             continue;
         if (ev.CNPJ.trimmed().isEmpty())
             ev.CNPJ = manifesto->MDFe().Emit.CNPJCPF;
-        if (chave.isEmpty())
+        if (semChave)
             ev.chMDFe = manifesto->NumID();
         if (ev.tpEvento == TMcTipoEvento::teCancelamento && ev.detEvento.nProt.trimmed().isEmpty()) {
             ev.detEvento.nProt = manifesto->MDFe().procMDFe.nProt;

@@ -39,11 +39,8 @@ QString ElementoDocumento(const QString& xml, const QString& tag) {
 }
 
 TManifesto* ManifestoDaChave(const TManifestos& manifestos, const QString& chave) {
-    const QString digitos = util::TextoChave(chave);
-    if (digitos.isEmpty())
-        return nullptr;
     for (const auto& m : manifestos)
-        if (m->NumID() == digitos)
+        if (util::MesmaChave(m->MDFe().infMDFe.Id, chave))
             return m.get();
     return nullptr;
 }

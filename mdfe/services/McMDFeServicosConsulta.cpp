@@ -53,7 +53,8 @@ TMDFeConsulta::~TMDFeConsulta() = default;
 void TMDFeConsulta::SetMDFeChave(const QString& chave) {
     if (chave == m_chave)
         return;
-    const QString digitos = util::TextoChave(chave);
+    // The key as given, typed or stored: blanks and dots go, as a user's key is read.
+    const QString digitos = util::TextoChave(util::TextoId(chave));
     // The key travels into the request and names files: nothing but a valid 44-digit key is taken.
     if (digitos.size() != 44 || !ValidarChaveAcesso(digitos))
         throw EMcMDFeException(QStringLiteral("Chave \"%1\" inválida.").arg(chave));
@@ -135,7 +136,7 @@ bool TMDFeConsulta::TratarResposta() {
     }
     FecharSituacao({p.nProt, p.dhRecbto, p.xMotivo}, DhRecbto);
 
-    const bool resultado = TMcMDFe::CStatProcessado(cStat) || TMcMDFe::CStatCancelado(cStat) || cStat == 132;
+    const bool resultado = TMcMDFe::CodigosStatus().SituacaoConsultada(cStat);
     if (!resultado)
         return false;
 

@@ -114,10 +114,9 @@ namespace {
 const TNFe* NotaDoEvento(TMcNFe* componente, const nfe::TInfEventoCollectionItem& evento) {
     if (!componente)
         return nullptr;
-    const QString chave = util::TextoChave(evento.infEvento.chNFe);
     for (int i = 0; i < componente->NotasFiscais().Count(); ++i) {
         const TNFe& n = componente->NotasFiscais().Items(i).NFe();
-        if (util::TextoId(n.infNFe.ID) == chave)
+        if (util::MesmaChave(n.infNFe.ID, evento.infEvento.chNFe))
             return &n;
     }
     return nullptr;
@@ -166,9 +165,8 @@ void TMcNFeDANFeRL::ImprimirEVENTOPDFStream(QIODevice* stream, TNFe* nfe) {
     const nfe::TInfEventoCollection& eventos = c->EventoNFe().Evento;
     if (nfe || c->NotasFiscais().Count() == 0) {
         // One event: the first of the note's key, else the first one, printed without the note.
-        const QString chave = nfe ? util::TextoId(nfe->infNFe.ID) : QString();
         for (int i = 0; i < eventos.Count(); ++i)
-            if (!chave.isEmpty() && util::TextoChave(eventos.Items(i)->infEvento.chNFe) == chave) {
+            if (nfe && util::MesmaChave(nfe->infNFe.ID, eventos.Items(i)->infEvento.chNFe)) {
                 TDFeReportFortes::EsvaziarStream(stream);
                 TfrlDANFeEventoRL::SalvarPDF(TfrlDANFeEventoRLRetrato::Criar, *this, *eventos.Items(i),
                                              stream, nfe);

@@ -332,15 +332,16 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoRefNFe(int i) {
     const TNFrefCollectionItem& r = *NFe.Ide.NFref.GetItem(i);
     const QString d = QStringLiteral("Chave de acesso das NF-e referenciadas");
     if (!r.refNFe.isEmpty()) {
+        const QString refNFe = ChaveEscrita(r.refNFe);
         auto no = AdicionarCampo(T::tcxDigitos, QStringLiteral("B13"), QStringLiteral("refNFe"), 44, 44, 1,
-                                 util::TextoChave(r.refNFe), d);
-        if (!ValidarChaveAcesso(r.refNFe))
+                                 refNFe, d);
+        if (!ValidarChaveAcesso(refNFe))
             alertaInvalido(QStringLiteral("B13"), QStringLiteral("refNFe"), d);
         return no;
     }
     if (!r.refNFeSig.isEmpty())
         return AdicionarCampo(T::tcxDigitos, QStringLiteral("B13"), QStringLiteral("refNFeSig"), 44, 44, 1,
-                              util::TextoChave(r.refNFeSig), d);
+                              ChaveEscrita(r.refNFeSig), d);
     return nullptr;
 }
 
@@ -404,9 +405,10 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoRefCTe(int i) {
     if (r.refCTe.isEmpty())
         return nullptr;
     const QString d = QStringLiteral("Chave de acesso do CT-e referenciado");
-    auto no = AdicionarCampo(T::tcxDigitos, QStringLiteral("B20i"), QStringLiteral("refCTe"), 44, 44, 1,
-                             util::TextoChave(r.refCTe), d);
-    if (!ValidarChaveAcesso(r.refCTe))
+    const QString refCTe = ChaveEscrita(r.refCTe);
+    auto no =
+        AdicionarCampo(T::tcxDigitos, QStringLiteral("B20i"), QStringLiteral("refCTe"), 44, 44, 1, refCTe, d);
+    if (!ValidarChaveAcesso(refCTe))
         alertaInvalido(QStringLiteral("B20i"), QStringLiteral("refCTe"), d);
     return no;
 }

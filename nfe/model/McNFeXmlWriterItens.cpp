@@ -239,9 +239,10 @@ TNFeXmlWriter::TNos TNFeXmlWriter::GerarListaDetExport(int i) {
             if (!ValidarNumeroRE(d->nRE))
                 alertaInvalido(QStringLiteral("I53"), QStringLiteral("nRE"), dRE);
             const QString dChave = QStringLiteral("Chave de acesso das NF-e referenciadas");
-            campoInd(T::tcxDigitos, "I54", "chNFe", 44, 44, 1, util::TextoChave(d->chNFe),
+            const QString chNFe = ChaveEscrita(d->chNFe);
+            campoInd(T::tcxDigitos, "I54", "chNFe", 44, 44, 1, chNFe,
                      "Chave de acesso das NF-e referenciadas");
-            if (!ValidarChaveAcesso(d->chNFe))
+            if (!ValidarChaveAcesso(chNFe))
                 alertaInvalido(QStringLiteral("I54"), QStringLiteral("chNFe"), dChave);
             campoInd(T::tcxDecimal4, "I55", "qExport", 0, 15, 1, d->qExport, "Qtde Exportada");
         }

@@ -46,7 +46,7 @@ const TDFeCodigosStatus& TMcNFe::CodigosStatus() {
                                            .LoteProcessado = 104,
                                            .LoteEmProcessamento = 105,
                                            .Autorizado = {100, 150},
-                                           .Cancelado = {101, 135, 151, 155},
+                                           .Cancelado = {101, 151, 155},
                                            .Denegado = {110, 301, 302, 303}};
     return codigos;
 }

@@ -144,7 +144,8 @@ void TNFeConsulta::Clear() {
 void TNFeConsulta::SetNFeChave(const QString& chave) {
     if (chave == m_chave)
         return;
-    const QString digitos = util::TextoChave(chave);
+    // The key as given, typed or stored: blanks and dots go, as a user's key is read.
+    const QString digitos = util::TextoChave(util::TextoId(chave));
     // The shared key check leaves the model out; only an NF-e or NFC-e key is consulted here.
     const QString modelo = ExtrairModeloChave(digitos);
     if (!ValidarChaveAcesso(digitos) || (modelo != u"55" && modelo != u"65"))
@@ -255,7 +256,7 @@ bool TNFeConsulta::TratarResposta() {
     LerSituacao(ret, ret.chNFe, ret.XMLprotNFe, ret.protNFe);
 
     // The old cancellation group decides only as a cancellation of this key, in the environment asked.
-    if (TMcNFe::StatusCancelado(ret.retCancNFe.cStat) && util::TextoChave(ret.retCancNFe.chNFe) == m_chave &&
+    if (TMcNFe::StatusCancelado(ret.retCancNFe.cStat) && util::MesmaChave(ret.retCancNFe.chNFe, m_chave) &&
         ret.retCancNFe.tpAmb == AmbientePedido) {
         *retCancNFe = ret.retCancNFe;
         DecidirSituacao({ret.retCancNFe.nProt, ret.retCancNFe.dhRecbto, ret.xMotivo});
@@ -292,7 +293,7 @@ bool TNFeConsulta::TratarResposta() {
     const QString resposta = QString::fromUtf8(RetWS);
     NotaFiscal* nota = nullptr;
     for (const auto& n : m_notas)
-        if (n->NumID() == m_chave) {
+        if (util::MesmaChave(n->NFe().infNFe.ID, m_chave)) {
             nota = n.get();
             break;
         }
@@ -306,7 +307,7 @@ bool TNFeConsulta::TratarResposta() {
             throw EMcNFeException(recusa);
         const bool cancelada = TMcNFe::StatusCancelado(cStat);
         const bool protocoloDaNota =
-            !ret.XMLprotNFe.isEmpty() && util::TextoChave(ret.protNFe.chDFe) == m_chave;
+            !ret.XMLprotNFe.isEmpty() && util::MesmaChave(ret.protNFe.chDFe, m_chave);
         bool atualizar = protocoloDaNota;
         if (cancelada && !c.Geral().AtualizarXMLCancelado())
             atualizar = false;

@@ -56,9 +56,8 @@ void TNFeLoteWebService::DefinirURL() {
 }
 
 NotaFiscal* TNFeLoteWebService::NotaDaChave(const QString& chave) const {
-    const QString digitos = util::TextoChave(chave);
     for (const auto& n : m_notas)
-        if (n->NumID() == digitos)
+        if (util::MesmaChave(n->NFe().infNFe.ID, chave))
             return n.get();
     return nullptr;
 }
@@ -468,9 +467,9 @@ void TNFeRetRecepcao::Clear() {
     // protocol's key (the same note may be loaded twice).
     if (Retorno)
         for (int i = 0; i < Retorno->ProtDFe.Count(); ++i) {
-            const QString chave = util::TextoChave(Retorno->ProtDFe.GetItem(i)->chDFe);
+            const QString& chave = Retorno->ProtDFe.GetItem(i)->chDFe;
             for (const auto& n : m_notas) {
-                if (n->NumID() != chave)
+                if (!util::MesmaChave(n->NFe().infNFe.ID, chave))
                     continue;
                 TProcNFe& p = n->NFe().procNFe;
                 p.verAplic.clear();

@@ -12,6 +12,13 @@ namespace {
 constexpr qsizetype kInicioLetras = chave::Documento.inicio;
 constexpr qsizetype kFimLetras = chave::Documento.inicio + 12;
 
+// What the layouts write before the key in a document's Id.
+constexpr QStringView kPrefixosId[] = {u"NFe", u"CTe", u"MDFe"};
+
+bool ehChave(QStringView texto) {
+    return texto.size() == chave::Tamanho && CaracteresChaveValidos(texto);
+}
+
 } // namespace
 
 bool CaractereChaveValido(qsizetype posicao, QChar c) {
@@ -66,24 +73,23 @@ QString TextoId(QStringView id) {
 }
 
 QString TextoChave(QStringView texto) {
-    if (texto.size() == chave::Tamanho && CaracteresChaveValidos(texto))
+    if (ehChave(texto))
         return texto.toString();
-    const QString chave = TextoId(texto);
-    if ((chave.size() == chave::Tamanho || chave.size() == chave::TamanhoCorpo) &&
-        CaracteresChaveValidos(chave))
-        return chave;
-    return SomenteDigitos(texto);
+    for (const QStringView prefixo : kPrefixosId)
+        if (texto.startsWith(prefixo) && ehChave(texto.sliced(prefixo.size())))
+            return texto.sliced(prefixo.size()).toString();
+    return {};
 }
 
 QString TextoChave(const QString& texto) {
-    if (texto.size() == chave::Tamanho && CaracteresChaveValidos(texto))
+    if (ehChave(texto))
         return texto;
     return TextoChave(QStringView(texto));
 }
 
 bool MesmaChave(QStringView a, QStringView b) {
     const QString x = TextoChave(a);
-    return !x.isEmpty() && x == TextoChave(b);
+    return x.size() == chave::Tamanho && x == TextoChave(b);
 }
 
 QString DocumentoChave(QStringView documento) {

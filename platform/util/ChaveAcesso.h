@@ -43,18 +43,21 @@ QString ParteChave(QStringView chave, CampoChave campo);
 // True when two keys (as TextoChave reads them) number the same document: the same issuer, model, series
 // and number (the date, emission type and code may differ between the keys one number was given).
 bool MesmaNumeracao(QStringView chaveA, QStringView chaveB);
-// The key (or 43-character body) held in a typed or read text ("3525 0111 ...", "NFe3525...", "CTe..."):
-// the letters and digits upper-cased, without the leading letters of an Id's prefix, when what remains is
-// 43 or 44 characters with letters only where a CNPJ may hold them; otherwise the digits of the text, as
-// every all-digit key was always read. A text that already is a key comes back as it is, without being
-// rebuilt (the QString form shares it), so a key normalised once costs one scan when normalised again.
+// The key a text holds only as the layout writes it: 44 characters, upper case, letters only where a CNPJ
+// may hold them, standing alone or after its document's Id prefix ("NFe", "CTe", "MDFe"), so the one way
+// to take the key from an Id, prefixed or not. Any other text (lower case, blanks, another prefix or
+// length, a 43-character body, a letter out of place) holds no key: empty. A text that already is a key
+// comes back as it is, without being rebuilt (the QString form shares it). A key a user typed
+// ("3525 0111 ...", lower case) is read as TextoChave(TextoId(typed)).
 QString TextoChave(QStringView texto);
 QString TextoChave(const QString& texto);
-// True when both texts name the same key (each read as TextoChave, letters kept): the one comparison of
-// keys wherever an answer, an event or a file is matched with a document. Never true for an empty key.
+// True when both texts hold the same 44-character key as TextoChave reads them (letters kept): the one
+// comparison of keys wherever an answer, an event or a file is matched with a document. A text that holds
+// no key matches none, not even itself.
 bool MesmaChave(QStringView a, QStringView b);
-// A key or an Id as it names files and is compared ("NFe3525...", "ID110111...", "3525 0111..."): its
-// letters and digits upper-cased, without the leading letters of the prefix. All-digit Ids give their digits.
+// An Id or a typed key as it names files and as a window compacts what a user typed ("NFe3525...",
+// "ID110111...", "3525 0111..."): its letters and digits upper-cased, without the leading letters of the
+// prefix. Never a comparison: that is MesmaChave's.
 QString TextoId(QStringView id);
 // The issuer's document as it goes into positions 7-20 of a key: CNPJouCPFCompacto (a valid alphanumeric
 // CNPJ with its letters, otherwise the digits), left-padded with zeros to 14.

@@ -19,6 +19,8 @@ void TImportNF::ImportarXML() {
         Dialogos::atual().MostrarAviso(QStringLiteral("Escolha um tipo de importação!"));
         return;
     }
+    if (cloneRecusado())
+        return;
     QByteArray xml;
     nfe::TNFe nfe;
     if (!carregar(xml, nfe))
@@ -38,7 +40,7 @@ bool TImportNF::carregar(QByteArray& xml, nfe::TNFe& nfe) {
     nfe::TNFeXmlReader leitor(&nfe);
     leitor.Arquivo = QString::fromUtf8(xml);
     leitor.LerXml();
-    return conferirAssinatura(xml, nfe);
+    return !semChave(nfe) && conferirAssinatura(xml, nfe);
 }
 
 bool TImportNF::conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe) {
@@ -53,5 +55,5 @@ bool TImportNF::conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe) 
             {caminho, {QStringLiteral("ide/dhEmi"), QStringLiteral("ide/dEmi")}, QStringLiteral("emit"), {}},
             ArquivoCA, assinado))
         return false;
-    return dfe::ConfirmarLido(util::TextoId(nfe.infNFe.ID), assinado);
+    return dfe::ConfirmarLido(util::TextoChave(nfe.infNFe.ID), assinado);
 }

@@ -3,6 +3,7 @@
 #include "dfe/conversao/McDFeConversao.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "nfe/model/McNFeClasses.h"
+#include "platform/util/ChaveAcesso.h"
 #include "registers/importacao/libImportNF.h"
 
 #include <cmath>
@@ -229,7 +230,7 @@ void lerItem(const TDetCollectionItem& det, TImportNFItem& it) {
 
 void TImportNF::LerNota(const TNFe& n) {
     const TIde& ide = n.Ide;
-    CHAVE = n.infNFe.ID.mid(3);
+    CHAVE = util::TextoChave(n.infNFe.ID);
     Modelo = ide.mod;
     NATOP = ide.natOp;
     SERIE = QString::number(ide.serie);

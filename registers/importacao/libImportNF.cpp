@@ -6,6 +6,9 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "database/Operacao.h"
+#include "nfe/model/McNFeClasses.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Relogio.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/util/ChaveAcesso.h"
 #include "platform/util/DocumentosBR.h"
@@ -55,6 +58,8 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
         TKdBase::MostrarAviso(QStringLiteral("Escolha um tipo de importação!"));
         return;
     }
+    if (cloneRecusado() || semChave(nfe))
+        return;
     LerNota(nfe);
     const QString cnpjLoja = Config ? util::CNPJouCPFCompacto(Config->CNPJEmissor()) : QString();
     if (TipoImportacao == 2 && util::CNPJouCPFCompacto(CNPJ_EMISSOR) != cnpjLoja &&
@@ -102,6 +107,26 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
         }
         gravarNota(xml);
     }
+}
+
+bool TImportNF::cloneRecusado() {
+    if (TipoImportacao != 3)
+        return false;
+    // Refused before a client is made or a number taken, as every other way of making an NF-e is.
+    const QString recusa = !RecusaDoLeiaute ? QStringLiteral("Gravação de NF não disponível!")
+                                            : RecusaDoLeiaute(55, Config ? Config->CNPJEmissor() : QString());
+    if (recusa.isEmpty())
+        return false;
+    TKdBase::MostrarAviso(recusa);
+    return true;
+}
+
+bool TImportNF::semChave(const nfe::TNFe& nfe) {
+    // The key is what the import keeps and finds a note again by: an Id that holds none stores nothing.
+    if (!util::TextoChave(nfe.infNFe.ID).isEmpty())
+        return false;
+    TKdBase::MostrarAviso(QStringLiteral("Chave de acesso inválida: ") + nfe.infNFe.ID);
+    return true;
 }
 
 // ------------------------------------------------------------------ the counterpart
@@ -165,8 +190,7 @@ int TImportNF::clienteDe(bool emissor) {
     c.SetFone2(QString());
     c.SetEmail(emissor ? QString() : EMAIL_DESTINATARIO);
     c.SetObs(QString());
-    // Nobody's birthday is the day of an import: the date stays empty.
-    c.SetNascimento(0);
+    c.SetNascimento(QDateTimeToDateTime(Relogio::atual().agora()));
     c.SetLimite(Currency());
     c.SetEstadoCivil(QString());
     if (!c.Salvar())

@@ -211,7 +211,7 @@ bool TCTeEnvEvento::TratarResposta() {
         TInfEventoCollectionItem& item = *m_evento.Evento.Items(i);
         for (int j = 0; j < m_retorno->retEvento.Count(); ++j) {
             TRetInfEvento& r = m_retorno->retEvento.Items(j)->RetInfEvento;
-            if (util::TextoChave(r.chCTe) != util::TextoChave(item.InfEvento.chCTe))
+            if (!util::MesmaChave(r.chCTe, item.InfEvento.chCTe))
                 continue;
             TRetInfEvento& destino = item.RetInfEvento;
             destino.tpAmb = r.tpAmb;

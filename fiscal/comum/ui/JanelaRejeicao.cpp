@@ -90,7 +90,7 @@ void TJanelaRejeicao::EditChaveExit() {
 }
 
 void TJanelaRejeicao::btnAdicionarChaveClick() {
-    const QString chave = util::TextoChave(EditChave->text());
+    const QString chave = util::TextoChave(util::TextoId(EditChave->text()));
     if (!TKdBase::ValidarChaveAcesso(chave, false)) {
         TKdBase::MostrarAviso(QStringLiteral("Chave inválida!"));
         EditChave->setFocus();

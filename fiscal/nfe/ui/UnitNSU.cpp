@@ -336,7 +336,7 @@ bool TFormNSU::adicionarChave(const QString& chave, const QString& motivo) {
 }
 
 void TFormNSU::btnAdicionarChaveClick() {
-    const QString chave = util::TextoChave(EditChave->text());
+    const QString chave = util::TextoChave(util::TextoId(EditChave->text()));
     if (!TKdBase::ValidarChaveAcesso(chave, false)) {
         TKdBase::MostrarAviso(QStringLiteral("Chave inválida!"));
         return;
@@ -359,7 +359,7 @@ void TFormNSU::btnImportarChavesClick() {
     while (!f.atEnd()) {
         const QString linha = QString::fromUtf8(f.readLine());
         // Read as the typed key is: a key of an alphanumeric CNPJ keeps its letters.
-        adicionarChave(util::TextoChave(linha), QStringLiteral("Chave importada manualmente"));
+        adicionarChave(util::TextoChave(util::TextoId(linha)), QStringLiteral("Chave importada manualmente"));
     }
     Atualizar();
 }

@@ -39,7 +39,7 @@ void TFormNF_Referenciada::Listar(int id) {
 }
 
 void TFormNF_Referenciada::btnAddClick() {
-    const QString chave = util::TextoChave(EditChave->text());
+    const QString chave = util::TextoChave(util::TextoId(EditChave->text()));
     if (!TKdBase::ValidarChaveAcesso(chave, false)) {
         ColorirEdit(EditChave, CorInvalido);
         return;

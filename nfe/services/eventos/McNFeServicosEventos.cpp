@@ -160,7 +160,7 @@ TSchemaNFe copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d, TSchemaNF
 // A batch may carry several events of one note (two corrections, a correction and a cancellation): an
 // answer item belongs to the event whose key it names and whose type and sequence it does not contradict.
 bool respondeAoEvento(const nfe::TRetInfEvento& r, const nfe::TInfEvento& ev) {
-    return util::TextoChave(r.chNFe) == util::TextoChave(ev.chNFe) &&
+    return util::MesmaChave(r.chNFe, ev.chNFe) &&
            (r.tpEvento == E::teNaoMapeado || r.tpEvento == ev.tpEvento) &&
            (r.nSeqEvento == 0 || r.nSeqEvento == ev.nSeqEvento);
 }
@@ -485,25 +485,26 @@ bool TMcNFe::EnviarEvento(int64_t idLote) {
         ev.tpAmb = ambiente;
         if (NotasFiscais().Count() == 0)
             continue;
-        const QString chave = util::TextoChave(ev.chNFe);
+        // An event without a key is the first note's; a key must be a loaded note's as the layout writes it.
+        const bool semChave = ev.chNFe.trimmed().isEmpty();
         NotaFiscal* nota = nullptr;
-        if (chave.isEmpty()) {
+        if (semChave) {
             nota = &NotasFiscais()[0];
         } else {
             for (const auto& n : NotasFiscais())
-                if (n->NumID() == chave) {
+                if (util::MesmaChave(n->NFe().infNFe.ID, ev.chNFe)) {
                     nota = n.get();
                     break;
                 }
             if (!nota) {
-                LancarErro(QStringLiteral("Não existe NFe com a chave [") + chave +
+                LancarErro(QStringLiteral("Não existe NFe com a chave [") + ev.chNFe +
                            QStringLiteral("] carregada"));
                 continue;
             }
         }
         if (ev.CNPJ.isEmpty())
             ev.CNPJ = nota->NFe().Emit.CNPJCPF;
-        if (chave.isEmpty())
+        if (semChave)
             ev.chNFe = nota->NumID();
         if (ev.tpEvento == E::teCancelamento && ev.detEvento.nProt.trimmed().isEmpty()) {
             ev.detEvento.nProt = nota->NFe().procNFe.nProt;

@@ -92,8 +92,14 @@ TEST(EventoConferido, SoORegistroDesteEventoDesteDocumentoEAceito) {
             {"134 da família", [](TRespostaConferida& r) { r.cStat = 134; }, ""},
             {"recusada", [](TRespostaConferida& r) { r.cStat = 573; }, "não registrou"},
             {"outra chave", [&](TRespostaConferida& r) { r.chave = kOutra; }, "da chave"},
-            {"a mesma em minúsculas e com o prefixo",
-             [&](TRespostaConferida& r) { r.chave = QStringLiteral("CTe") + kChave.toLower(); }, ""},
+            {"a mesma com o prefixo",
+             [&](TRespostaConferida& r) { r.chave = QStringLiteral("CTe") + kChave; }, ""},
+            // A key compares only as the layout writes it: in lower case (letters), or with a letter
+            // inserted, it is no key.
+            {"em minúsculas", [&](TRespostaConferida& r) { r.chave = kChave.toLower(); },
+             kChave == kChave.toLower() ? "" : "da chave"},
+            {"com uma letra inserida",
+             [&](TRespostaConferida& r) { r.chave = QString(kChave).insert(30, u'A'); }, "da chave"},
             {"outro evento", [](TRespostaConferida& r) { r.tpEvento = TMcTipoEvento::teCCe; }, "do evento"},
             {"outra sequência", [](TRespostaConferida& r) { r.nSeqEvento = 2; }, "da sequência"},
             {"produção", [](TRespostaConferida& r) { r.tpAmb = TMcTipoAmbiente::taProducao; }, "ambiente"},

@@ -1,4 +1,5 @@
 #include "dfe/util/DFeUtil.h"
+#include "platform/util/ChaveAcesso.h"
 #include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
@@ -79,7 +80,9 @@ TEST(DFeChaveAcesso, CodigoFixoSiteECPF) {
 TEST(DFeChaveAcesso, ValidacaoEPartes) {
     const QString base =
         MontarChaveAcesso(41, u"11222333000181"_qs, 1, QDate(2024, 3, 15), 123, 1, 87654321, 55);
-    EXPECT_TRUE(ValidarChaveAcesso(FormatarChaveAcesso(base)));
+    // A key as printed is no key as the layout writes it; compacted as a typed key is, it is.
+    EXPECT_FALSE(ValidarChaveAcesso(FormatarChaveAcesso(base)));
+    EXPECT_TRUE(ValidarChaveAcesso(util::TextoChave(util::TextoId(FormatarChaveAcesso(base)))));
     QString errada = base;
     errada[43] = QChar(u'0' + (base[43].unicode() - '0' + 1) % 10);
     EXPECT_FALSE(ValidarChaveAcesso(errada));
@@ -127,7 +130,9 @@ TEST(DFeChaveAcesso, CNPJAlfanumericoMontadoLidoEValidado) {
                                             QDate(c.ano, c.mes, 1), c.numero, c.tpEmis, c.codigo, c.modelo);
         EXPECT_EQ(k, esperada);
         EXPECT_TRUE(ValidarChaveAcesso(k));
-        EXPECT_TRUE(ValidarChaveAcesso(FormatarChaveAcesso(k)));
+        EXPECT_FALSE(ValidarChaveAcesso(FormatarChaveAcesso(k))); // as printed: no key
+        if (k != k.toLower())
+            EXPECT_FALSE(ValidarChaveAcesso(k.toLower()));
         EXPECT_TRUE(ValidarChaveAcesso(u"CTe"_qs + k)); // an Id's prefix goes
         EXPECT_EQ(FormatarChaveAcesso(k).remove(u' '), esperada);
         int dv = -1;

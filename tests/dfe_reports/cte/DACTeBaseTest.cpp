@@ -7,6 +7,7 @@
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/core/Excecao.h"
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
+#include "tests/support/ChavesAlfanumericas.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -113,16 +114,18 @@ TEST(DACTeBase, ResumoDoCanhotoETomador) {
 TEST(TransporteRL, NumeroChavesEPares) {
     EXPECT_EQ(transporte::NumeroFormatado(58), QStringLiteral("000.000.058"));
     EXPECT_EQ(transporte::NumeroFormatado(123456789), QStringLiteral("123.456.789"));
-    EXPECT_TRUE(transporte::MesmaChave(QStringLiteral("CTe3526"), QStringLiteral("3526")));
+    const auto chave = [](int i) { return QString::fromLatin1(chaves::Casos[i].chave); };
+    EXPECT_TRUE(transporte::MesmaChave(QStringLiteral("CTe") + chave(1), chave(1)));
     EXPECT_FALSE(transporte::MesmaChave(QString(), QString()));
+    EXPECT_FALSE(transporte::MesmaChave(QStringLiteral("CTe3526"), QStringLiteral("3526"))); // no keys
     struct Ev {
         QString chave;
     };
     struct Doc {
         QString id;
     };
-    Ev e1{QStringLiteral("111")}, e2{QStringLiteral("222")}, e3{QStringLiteral("333")};
-    Doc d2{QStringLiteral("CTe222")}, dado{QStringLiteral("CTe999")};
+    Ev e1{chave(0)}, e2{chave(1)}, e3{chave(2)};
+    Doc d2{QStringLiteral("CTe") + chave(1)}, dado{QStringLiteral("CTe") + chave(3)};
     const auto id = [](const Doc& d) { return d.id; };
     const auto ch = [](const Ev& e) { return e.chave; };
     // Loaded documents: each event with the one of its key, or none.

@@ -406,7 +406,8 @@ QByteArray procEvento(const QString& chave, const QString& tpEvento, const QStri
 }
 
 // The consultation after an authorisation (100), an old-style cancellation (101) and a cancellation
-// event (135): the protocol that decides, the note's nfeProc, and the event files one by one.
+// event (101 with the event's 135): the protocol that decides, the note's nfeProc, and the event files one
+// by one. A 135 at the answer's root is an event's status, no situation of the note: it decides nothing.
 TEST_F(ServicosNFe, ConsultaProtocolo) {
     TConfiguracoesNFe& c = m_nfe.Configuracoes();
     NotaFiscal& n = NovaNota(m_nfe, 55, 601, 1);
@@ -424,19 +425,31 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
     conferirAutorizada(n);
     EXPECT_TRUE(QDir(m_pasta.path()).entryList({QStringLiteral("*-NFeDFe.xml")}, QDir::Files).isEmpty());
 
-    // 135 with a cancellation event: the event's protocol decides; with saving of events on, the event
-    // file is written under its 52-digit id and the NFeDFe joins the note and its events.
+    // 135 at the root, though with this note's cancellation event: nothing is decided, the note and its
+    // folders stay as they were.
     c.Arquivos().SetSalvarEvento(true);
     c.Arquivos().SetPathEvento(m_pasta.file(QStringLiteral("eventos")));
     Resposta r;
-    r.retorno = retorno::RetConsSitNFe(
-        chave, 135, QStringLiteral("Evento registrado e vinculado a NF-e"), prot,
-        {procEvento(chave, QStringLiteral("110111"), QStringLiteral("135260000009999"))});
-    m_sefaz.enfileirar(QStringLiteral("NFeConsultaProtocolo4"), r);
-    ASSERT_TRUE(m_nfe.Consultar({}, true));
+    const auto comCancelamento = [&](int cStat, const QString& xMotivo) {
+        r.retorno = retorno::RetConsSitNFe(
+            chave, cStat, xMotivo, prot,
+            {procEvento(chave, QStringLiteral("110111"), QStringLiteral("135260000009999"))});
+        m_sefaz.enfileirar(QStringLiteral("NFeConsultaProtocolo4"), r);
+    };
+    comCancelamento(135, QStringLiteral("Evento registrado e vinculado a NF-e"));
+    EXPECT_FALSE(m_nfe.Consultar({}, true));
     EXPECT_EQ(con.cStat, 135);
+    EXPECT_EQ(con.Protocolo, nProt);
+    EXPECT_EQ(n.NFe().procNFe.cStat, 100);
+    EXPECT_FALSE(QDir(m_pasta.file(QStringLiteral("eventos"))).exists());
+
+    // 101 with the cancellation event: the event's protocol decides; with saving of events on, the event
+    // file is written under its 52-digit id and the NFeDFe joins the note and its events.
+    comCancelamento(101, QStringLiteral("Cancelamento de NF-e homologado"));
+    ASSERT_TRUE(m_nfe.Consultar({}, true));
+    EXPECT_EQ(con.cStat, 101);
     EXPECT_EQ(con.Protocolo, "135260000009999");
-    EXPECT_EQ(n.NFe().procNFe.cStat, 135);
+    EXPECT_EQ(n.NFe().procNFe.cStat, 101);
     // Each event whole: the request with its detail and the authority's answer.
     ASSERT_EQ(con.procEventoNFe->Count(), 1);
     const TRetEventoNFe& ev = con.procEventoNFe->Items(0)->RetEventoNFe;

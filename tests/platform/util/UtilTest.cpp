@@ -288,7 +288,7 @@ TEST(UtilChaveAcesso, DigitoConfereComTabelaIndependente) {
 }
 
 // Letters count as their ASCII code minus 48, and only in the CNPJ's first twelve characters of a key;
-// typed or Id texts give the key with its letters, and all-digit texts give their digits as before.
+// an Id gives its key with its letters, and a typed text (blanks, dots, lower case) is compacted first.
 TEST(UtilChaveAcesso, CNPJAlfanumerico) {
     QRandomGenerator g(45);
     for (int i = 0; i < 200; ++i) {
@@ -300,15 +300,15 @@ TEST(UtilChaveAcesso, CNPJAlfanumerico) {
         EXPECT_EQ(util::DigitoChaveAcesso(QStringView(k).first(43)), k.right(1).toInt()) << c.nome;
         EXPECT_TRUE(util::DigitoChaveAcessoConfere(k)) << c.nome;
         EXPECT_EQ(util::TextoChave(u"NFe"_qs + k), k);
-        EXPECT_EQ(util::TextoChave(k.toLower().insert(20, u" . ")), k);
+        EXPECT_EQ(util::TextoChave(util::TextoId(k.toLower().insert(20, u" . "))), k);
         EXPECT_EQ(util::TextoId(u"ID110111"_qs + k + u"01"_qs), u"110111"_qs + k + u"01"_qs);
     }
     EXPECT_FALSE(util::DigitoChaveAcessoConfere(chaves::DigitoErrado));
     EXPECT_FALSE(util::DigitoChaveAcessoConfere(chaves::LetraNoDigitoDoCnpj));
     EXPECT_FALSE(util::DigitoChaveAcessoConfere(chaves::LetraNoModelo));
     EXPECT_EQ(util::DigitoChaveAcesso(QString(5, u'1') + u'A' + QString(37, u'1')), -1); // in the date
-    // A text whose letters cannot belong to a key keeps only its digits, as every reading always did.
-    EXPECT_EQ(util::TextoChave(u"Chave: 3525-0111 (NF-e)"_qs), u"35250111"_qs);
+    // A text that is not a key gives none: its digits are not a key either.
+    EXPECT_EQ(util::TextoChave(u"Chave: 3525-0111 (NF-e)"_qs), QString());
     EXPECT_EQ(util::TextoId(u"NFe35250111222333000181"_qs), u"35250111222333000181"_qs);
     EXPECT_EQ(util::DocumentoChave(u"12.abc.345/01de-35"_qs), chaves::CnpjAlfa);
     // Only a valid alphanumeric CNPJ keeps letters; anything else gives its digits, as always.
@@ -319,15 +319,13 @@ TEST(UtilChaveAcesso, CNPJAlfanumerico) {
     EXPECT_EQ(util::DocumentoChave(u"529.982.247-25"_qs), u"00052998224725"_qs);
 }
 
-// The one comparison of keys: letters kept, prefix, blanks and case aside; the same digits with other
-// letters are another key. A key already read comes back shared, not rebuilt.
+// The one comparison of keys: letters kept, the Id's prefix aside; the same digits with other letters are
+// another key. A key already read comes back shared, not rebuilt.
 TEST(UtilChaveAcesso, MesmaChaveGuardaAsLetras) {
     const QString alfa = QString::fromLatin1(chaves::Casos[1].chave);
     QString outra = alfa;
     outra[8] = u'X'; // 12XBC34501DE35
-    EXPECT_TRUE(util::MesmaChave(alfa, u"CTe"_qs + alfa.toLower()));
-    EXPECT_TRUE(util::MesmaChave(QString::fromLatin1(chaves::Casos[0].chave),
-                                 u"3525 0111 2223 3300 0181 5500 1000 0001 2318 7654 3216"_qs));
+    EXPECT_TRUE(util::MesmaChave(alfa, u"CTe"_qs + alfa));
     EXPECT_FALSE(util::MesmaChave(alfa, outra));
     EXPECT_FALSE(util::MesmaChave(QString(), QString()));
     EXPECT_EQ(util::TextoChave(alfa).constData(), alfa.constData());
@@ -336,6 +334,70 @@ TEST(UtilChaveAcesso, MesmaChaveGuardaAsLetras) {
     EXPECT_TRUE(util::MesmoTitular(u"529.982.247-25"_qs, u"52998224725"_qs));
     EXPECT_FALSE(util::MesmoTitular(u"52998224725"_qs, QString()));
 }
+
+// A key compares only as the layout writes it: upper case, 44 characters, letters only in the CNPJ's first
+// twelve, alone or after its document's Id prefix. Any other text (an answer's key in lower case, a letter
+// inserted into an all-digit key, another length, a typed grouping) matches no key, not even itself.
+struct CasoMesmaChave {
+    const char* nome;
+    QString (*texto)(const QString& chave);
+    bool mesma;
+};
+
+void PrintTo(const CasoMesmaChave& caso, std::ostream* os) {
+    *os << caso.nome;
+}
+
+class UtilMesmaChave : public ::testing::TestWithParam<CasoMesmaChave> {};
+
+TEST_P(UtilMesmaChave, SoComoOLeiauteEscreve) {
+    const CasoMesmaChave& caso = GetParam();
+    for (const chaves::Caso& c : chaves::Casos) {
+        const QString k = QString::fromLatin1(c.chave);
+        const QString texto = caso.texto(k);
+        if (texto == k && !caso.mesma)
+            continue; // lower case leaves an all-digit key as it is
+        SCOPED_TRACE(std::string(c.nome) + ": " + texto.toStdString());
+        EXPECT_EQ(util::MesmaChave(k, texto), caso.mesma);
+        EXPECT_EQ(util::MesmaChave(texto, k), caso.mesma);
+        EXPECT_EQ(util::MesmaChave(texto, texto), caso.mesma);
+        EXPECT_EQ(util::TextoChave(texto), caso.mesma ? k : QString());
+        // The number named by a text that is no key is nobody's either.
+        EXPECT_EQ(util::MesmaNumeracao(k, texto), caso.mesma);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Textos, UtilMesmaChave,
+    ::testing::Values(
+        CasoMesmaChave{"a_chave", [](const QString& k) { return k; }, true},
+        CasoMesmaChave{"id_nfe", [](const QString& k) { return u"NFe"_qs + k; }, true},
+        CasoMesmaChave{"id_cte", [](const QString& k) { return u"CTe"_qs + k; }, true},
+        CasoMesmaChave{"id_mdfe", [](const QString& k) { return u"MDFe"_qs + k; }, true},
+        CasoMesmaChave{"minusculas", [](const QString& k) { return k.toLower(); }, false},
+        CasoMesmaChave{"id_minusculo", [](const QString& k) { return u"nfe"_qs + k; }, false},
+        CasoMesmaChave{"outro_prefixo", [](const QString& k) { return u"ID"_qs + k; }, false},
+        CasoMesmaChave{"prefixo_e_branco", [](const QString& k) { return u"NFe "_qs + k; }, false},
+        CasoMesmaChave{"43_caracteres", [](const QString& k) { return k.left(43); }, false},
+        CasoMesmaChave{"45_com_letra_inserida", [](const QString& k) { return QString(k).insert(30, u'X'); },
+                       false},
+        CasoMesmaChave{"45_com_digito_a_mais", [](const QString& k) { return k + u'0'; }, false},
+        CasoMesmaChave{"letra_no_ano_mes", [](const QString& k) { return QString(k).replace(3, 1, u'A'); },
+                       false},
+        CasoMesmaChave{"letra_no_digito_do_cnpj",
+                       [](const QString& k) { return QString(k).replace(18, 1, u'A'); }, false},
+        CasoMesmaChave{"letra_no_numero", [](const QString& k) { return QString(k).replace(30, 1, u'B'); },
+                       false},
+        CasoMesmaChave{"agrupada_como_impressa",
+                       [](const QString& k) {
+                           QStringList grupos;
+                           for (int i = 0; i < 44; i += 4)
+                               grupos << k.mid(i, 4);
+                           return grupos.join(u' ');
+                       },
+                       false},
+        CasoMesmaChave{"com_brancos_em_volta", [](const QString& k) { return u' ' + k + u'\n'; }, false}),
+    [](const ::testing::TestParamInfo<CasoMesmaChave>& info) { return std::string(info.param.nome); });
 
 TEST(UtilModulo11, PesosComRetorno) {
     // 261533-9: weights 2..9 from the right, classic bank example.

@@ -6,6 +6,7 @@
 #include "shell/LigacoesJanelas.h"
 #include "tests/registers/importacao/NotasFornecedor.h"
 #include "tests/registers/produtos/BancoProdutos.h"
+#include "tests/support/RelogioFalso.h"
 
 #include <cmath>
 
@@ -202,6 +203,50 @@ TEST_F(ImportNF, ChaveRepetidaParaEmPassoProprio) {
     EXPECT_EQ(contarLinhas(QStringLiteral("XML_ENTRADA")), 1);
 }
 
+// The key is the Id's, with its "NFe" prefix or without (a note read as it stands): the 44 characters are
+// stored, so the same note is refused the second time whichever way its Id is written. An Id that holds no
+// key stores nothing.
+TEST_F(ImportNF, ChaveDoIdComOuSemPrefixo) {
+    TNFe n;
+    Nota(n, Emissor{}, 12, 1);
+    const QString k = chave(Emissor{}, 55, 12);
+    n.infNFe.ID = k;
+    TImportNF imp;
+    importar(imp, n, 1);
+    ASSERT_TRUE(dialogos().avisos.isEmpty()) << avisosDe(dialogos()).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CHAVE FROM XML_ENTRADA WHERE ID = %1").arg(imp.ID_NF)), k);
+    n.infNFe.ID = QStringLiteral("NFe") + k;
+    importar(imp, n, 1);
+    EXPECT_EQ(dialogos().avisos, QStringList{QStringLiteral("Essa chave já está cadastrada!")});
+    EXPECT_EQ(contarLinhas(QStringLiteral("XML_ENTRADA")), 1);
+
+    // The shop's own note: stored in NF under its key, then known there by the prefixed Id.
+    Emissor loja;
+    loja.documento = kCNPJLoja;
+    TNFe propria;
+    Nota(propria, loja, 13, 1);
+    const QString kPropria = chave(loja, 55, 13);
+    propria.infNFe.ID = kPropria;
+    dialogos().avisos.clear();
+    importar(imp, propria, 2);
+    ASSERT_TRUE(dialogos().avisos.isEmpty()) << avisosDe(dialogos()).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CHAVE FROM NF WHERE ID = %1").arg(imp.ID_NF)), kPropria);
+    propria.infNFe.ID = QStringLiteral("NFe") + kPropria;
+    importar(imp, propria, 2);
+    EXPECT_EQ(dialogos().avisos,
+              QStringList{QStringLiteral("Chave ") + kPropria + QStringLiteral(" já importada!")});
+    EXPECT_EQ(contarLinhas(QStringLiteral("NF")), 1);
+
+    for (const QString& id : {QStringLiteral("NFe") + k.left(43), QStringLiteral("NFe") + k + u'1',
+                              QStringLiteral("nfe") + chave(Emissor{}, 55, 14)}) {
+        dialogos().avisos.clear();
+        n.infNFe.ID = id;
+        importar(imp, n, 1);
+        EXPECT_EQ(dialogos().avisos, QStringList{QStringLiteral("Chave de acesso inválida: ") + id});
+    }
+    EXPECT_EQ(contarLinhas(QStringLiteral("XML_ENTRADA")), 1);
+}
+
 TEST_F(ImportNF, PerguntasDeCNPJEModoSemTipo) {
     TNFe n;
     Nota(n, Emissor{}, 11, 1);
@@ -296,6 +341,7 @@ TEST_F(ImportNF, VincularCodigosAnterioresSoOsVaziosExatos) {
 // ------------------------------------------------------------------ modes 2 and 3
 
 TEST_F(ImportNF, NotaDaLojaGuardadaComTodosOsGrupos) {
+    RelogioFalso relogio;
     Emissor loja;
     loja.documento = kCNPJLoja;
     TNFe n;
@@ -348,11 +394,11 @@ TEST_F(ImportNF, NotaDaLojaGuardadaComTodosOsGrupos) {
         chave(loja, 55, 300) + QStringLiteral("/1/300/100/135260000000001/Autorizado o uso da NF-e/1"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_CLIENTE FROM NF WHERE ID = %1").arg(id)),
               inteiro(QStringLiteral("SELECT ID FROM CLIENTES WHERE CNPJ = '45997418000153'")));
-    // A client made from an import has no birth date.
+    // A client made from an import is born on the day of the import.
     EXPECT_EQ(
         valor(QStringLiteral("SELECT COALESCE(CAST(NASCIMENTO AS VARCHAR(30)), 'NULL') FROM CLIENTES WHERE "
                              "CNPJ = '45997418000153'")),
-        QStringLiteral("NULL"));
+        QStringLiteral("2026-03-07"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = %1").arg(id)), 2);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ENDERECOS WHERE ID_NF = %1").arg(id)), 0);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_FRETE WHERE ID_NF = %1").arg(id)), 1);
@@ -411,6 +457,26 @@ TEST_F(ImportNF, ClonePegaONumeroReservadoEONumeroAvanca) {
     importar(imp, nfce, 3);
     EXPECT_EQ(dialogos().avisos,
               QStringList{QStringLiteral("Não é permitido esse tipo para esse modelo de NF")});
+}
+
+// A shop whose CNPJ has letters cannot issue an NF-e yet: the clone is refused before anything is
+// stored, with the message F12, "Salvar" and the clone of a note give, and no number is spent.
+TEST_F(ImportNF, CloneRecusadoParaEmitenteComLetrasNoCnpj) {
+    config().SetCNPJEmissor(QStringLiteral("12ABC34501DE35"));
+    TNFe n;
+    Nota(n, Emissor{}, 402, 1);
+    const int clientes = contarLinhas(QStringLiteral("CLIENTES"));
+    TImportNF imp;
+    importar(imp, n, 3);
+    EXPECT_EQ(dialogos().avisos, QStringList{QStringLiteral(
+                                     "A NF-e ainda não pode ser emitida para o CNPJ 12ABC34501DE35: o "
+                                     "leiaute da NF-e que o sistema usa ainda não aceita CNPJ com letras.")});
+    EXPECT_EQ(contarLinhas(QStringLiteral("NF")), 0);
+    EXPECT_EQ(contarLinhas(QStringLiteral("CLIENTES")), clientes);
+    EXPECT_EQ(imp.ID_NF, 0);
+    EXPECT_EQ(config().NumeroNotaFiscal55(), 120);
+    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = 'NF_NUMERO_55'")),
+              QStringLiteral("120"));
 }
 
 struct CasoAAMM {

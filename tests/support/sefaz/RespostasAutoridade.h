@@ -3,7 +3,8 @@
 // through the fake authority, then consulted while a proxy rewrites the answer (another key, the other
 // environment, no digest or another one, a body over the size limit) or while the authority is down after
 // a cancellation. Each time the row keeps its status, its protocol and its XML byte for byte, and the
-// user is told; a row's status and protocol always come from the same part of the answer. A family
+// user is told; a row's status and protocol always come from the same part of the answer, and an event's
+// status at the answer's root (135) is no situation of the document. A family
 // instantiates it with its profile, a fixture that provides:
 //   int autorizado();                 a document sent and stored authorised; its id
 //   void consultar(int id);           the engine's consultation of the stored document
@@ -152,8 +153,24 @@ TYPED_TEST_P(RespostasAutoridade, StatusEProtocoloDeUmaSoFonte) {
     EXPECT_TRUE(depois.xml.contains(QStringLiteral("<nProt>%1</nProt>").arg(autorizacao).toUtf8()));
 }
 
+// A consultation answers the document's situation; 135 registers an event and is no situation: an answer
+// whose root says 135, though it carries this document's registered cancellation, changes nothing, and
+// the user is told which status came.
+TYPED_TEST_P(RespostasAutoridade, Consulta135NaoEASituacaoDoDocumento) {
+    const int id = this->autorizado();
+    this->cancelar(id);
+    const LinhaGuardada antes = this->linha(id);
+    this->autoridade().reescrever(this->servicoConsulta(), [](const Pedido&, const QByteArray& r) {
+        return xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("135"), true);
+    });
+    const QString dito = this->dito([&] { this->consultar(id); });
+    this->autoridade().reescrever(this->servicoConsulta(), nullptr);
+    this->conferirIntacta(id, antes, dito, "135 na raiz da consulta");
+    EXPECT_TRUE(dito.contains(QStringLiteral("status 135"))) << dito.toStdString();
+}
+
 REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMudaNada,
                             CorpoAcimaDoLimiteNaoMudaNada, FalhaDaConsultaAposCancelamentoNaoMudaNada,
-                            StatusEProtocoloDeUmaSoFonte);
+                            StatusEProtocoloDeUmaSoFonte, Consulta135NaoEASituacaoDoDocumento);
 
 } // namespace testsupport::sefaz

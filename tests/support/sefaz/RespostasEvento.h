@@ -1,7 +1,8 @@
 #pragma once
 // What an event answer may change, one suite for every family and every event it sends: while a proxy
-// rewrites the authority's answer (another key, another event type, another sequence, the other
-// environment, a registration without protocol) or the answer is lost on the way back, nothing of the
+// rewrites the authority's answer (another key, the key with a letter inserted or in lower case, another
+// event type, another sequence, the other environment, a registration without protocol) or the answer is
+// lost on the way back, nothing of the
 // document changes (its row and stored XML byte for byte, its event rows) and the user is told; the
 // genuine answer stores a processed event that the official schema takes and xmlsec1 verifies. A family
 // instantiates it with its profile, a fixture that provides:
@@ -22,6 +23,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace testsupport::sefaz {
@@ -64,9 +66,15 @@ TYPED_TEST_P(RespostasEvento, RespostaQueNaoEDoEventoNaoGuardaNada) {
         Troca trocar; // null: the answer is lost
     };
     const QString tag = this->tagChave(), outra = this->outraChave();
+    bool semLetras = false; // a key without letters is the same key in lower case
     const Caso casos[] = {
         {"outra chave",
          [&](const QByteArray& r, const TipoEvento&) { return xml::TrocarTexto(r, tag, outra); }},
+        // 45 characters, which the layout's key is not, whatever their digits say.
+        {"letra inserida na chave",
+         [&](const QByteArray& r, const TipoEvento&) {
+             return xml::TrocarTexto(r, tag, xml::Texto(r, tag).insert(30, u'A'));
+         }},
         {"outro evento",
          [](const QByteArray& r, const TipoEvento& t) {
              return xml::TrocarTexto(r, QStringLiteral("tpEvento"),
@@ -84,6 +92,13 @@ TYPED_TEST_P(RespostasEvento, RespostaQueNaoEDoEventoNaoGuardaNada) {
         {"135 sem protocolo",
          [](const QByteArray& r, const TipoEvento&) { return xml::SemElemento(r, QStringLiteral("nProt")); }},
         {"resposta perdida", nullptr},
+        // Last: an all-digit key's genuine answer goes through and is stored.
+        {"chave em minúsculas",
+         [&](const QByteArray& r, const TipoEvento&) {
+             const QString chave = xml::Texto(r, tag);
+             semLetras = chave == chave.toLower();
+             return xml::TrocarTexto(r, tag, chave.toLower());
+         }},
     };
     for (const TipoEvento& tipo : this->tiposEvento()) {
         const int id = tipo.preparar();
@@ -98,6 +113,8 @@ TYPED_TEST_P(RespostasEvento, RespostaQueNaoEDoEventoNaoGuardaNada) {
                 this->autoridade().perderResposta(this->servicoEvento());
             const QString dito = this->dito([&] { tipo.enviar(id); });
             this->autoridade().reescrever(this->servicoEvento(), nullptr);
+            if (std::exchange(semLetras, false))
+                continue;
             EXPECT_TRUE(tipo.estado(id) == antes) << "linhas alteradas";
             EXPECT_FALSE(dito.trimmed().isEmpty()) << "nada foi dito ao usuário";
         }

@@ -243,7 +243,7 @@ void TFormCTE_CHAVES_ANT_CTE::btnBuscaClienteClick() {
 }
 
 void TFormCTE_CHAVES_ANT_CTE::EditChaveExit() {
-    const QString chave = util::TextoChave(EditChave->text());
+    const QString chave = util::TextoChave(util::TextoId(EditChave->text()));
     EditChave->setText(chave);
     if (chave.isEmpty() || TKdBase::ValidarChaveAcesso(chave, false)) {
         ColorirEdit(EditChave, QColor());
@@ -265,7 +265,7 @@ QList<TColunaGrade> TFormCTE_CHAVES_ANT_CTE::colunas() const {
 }
 
 bool TFormCTE_CHAVES_ANT_CTE::adicionar() {
-    const QString chave = util::TextoChave(EditChave->text());
+    const QString chave = util::TextoChave(util::TextoId(EditChave->text()));
     if (chave.size() != 44 || !TKdBase::ValidarChaveAcesso(chave, false)) {
         ColorirEdit(EditChave, kChaveInvalida);
         TKdBase::MostrarAviso(QStringLiteral("Chave inválida!"));

@@ -159,7 +159,7 @@ void TFormMDF_Descargas::EditChaveExit() {
 void TFormMDF_Descargas::btnAddDocClick() {
     if (IdDescarga <= 0)
         return;
-    const QString chave = util::TextoChave(EditChave->text());
+    const QString chave = util::TextoChave(util::TextoId(EditChave->text()));
     if (!TKdBase::ValidarChaveAcesso(chave, false)) {
         TKdBase::MostrarAviso(QStringLiteral("Chave inválida!"));
         EditChave->setFocus();
