@@ -14,6 +14,7 @@
 #include "mdfe/services/McMDFeManifestos.h"
 #include "platform/core/KdSistemaUI.h"
 #include "platform/net/OpcoesTls.h"
+#include "platform/util/ChaveAcesso.h"
 #include "shell/LigacoesJanelas.h"
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
@@ -160,7 +161,7 @@ template <class F> class DocumentoRecebido : public ::testing::Test {
         g.de = "RUA DAS FLORES";
         g.para = "RUA FORJADA";
         const TPartesAssinadas partes(g.assinado, g.elemento);
-        const QByteArray chave = partes.id.right(44);
+        const QByteArray chave = util::TextoChave(QString::fromLatin1(partes.id)).toLatin1();
         g.envolver = [chave](const QByteArray& documentos) {
             return "<" + F::proc() + " xmlns=\"" + F::ns() + "\" versao=\"" +
                    (F::proc() == "mdfeProc" ? "3.00" : "4.00") + "\">" + documentos + "<" + F::prot() +
