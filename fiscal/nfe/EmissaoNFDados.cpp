@@ -3,9 +3,11 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/CicloEmissao.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/EmissaoNF.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/util/ChaveAcesso.h"
@@ -42,6 +44,11 @@ void fiscal::TEmissaoNF::ConsultarChaveDoMotivo(const QString& motivo) {
 }
 
 void fiscal::TEmissaoNF::InserirNFPorChave() {
+    // A note of the shop the carried layout cannot hold would stay pending for good: no consultation by
+    // its key is accepted. Refused before anything is stored, as every other way to a note is.
+    if (const QString recusa = EmissaoRecusadaPeloLeiaute(m_f.Modelo, Config->CNPJEmissor());
+        !recusa.isEmpty())
+        throw Exception(recusa);
     if (DataModulo->ExisteRegistro(QStringLiteral("NF"), QStringLiteral("CHAVE"), m_f.CHAVE, 0, 1)) {
         Dialogos::atual().MostrarAviso(QStringLiteral("A chave já consta no banco de dados!"));
         m_f.ID_NF = m_f.BuscarNFPorChave(m_f.CHAVE);

@@ -1083,6 +1083,26 @@ TEST_F(JanelasNF, GeradorDeChaveMontaERegistra) {
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), 1);
 }
 
+// A shop whose CNPJ has letters cannot have its note registered by key: the carried layout takes no such
+// key, so the row would stay pending for good. Refused before anything is stored.
+TEST_F(JanelasNF, GeradorDeChaveRecusaEmitenteComLetras) {
+    config().SetEmissorCNPJ(QStringLiteral("12ABC34501DE35"));
+    TFormNF_GerarChave j;
+    j.dtpPeriodo->setDate(relogio.agora().date());
+    j.EditSerie->setText(QStringLiteral("1"));
+    j.EditNNF->setText(QStringLiteral("5"));
+    try {
+        j.btnGerarClick();
+        ADD_FAILURE() << "registrada";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("A NF-e ainda não pode ser emitida para o CNPJ 12ABC34501DE35: o leiaute da "
+                                 "NF-e que o sistema usa ainda não aceita CNPJ com letras."));
+    }
+    EXPECT_EQ(j.ID_NF, 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), 0);
+}
+
 TEST_F(JanelasNF, ListaGeraChaveESelecionaANota) {
     TFormNF l;
     aoAbrir = [](QDialog& d) {
