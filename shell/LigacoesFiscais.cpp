@@ -41,7 +41,7 @@ namespace {
 void InstalarMotorFiscal() {
 #if MERCANTA_COM_MERCANTA_IMPORTACAO_UI
     TImportNF::GravarGruposNota = fiscal::GravarNotaImportada;
-    TImportNF::RecusaDoLeiaute = fiscal::EmissaoRecusadaPeloLeiaute;
+    TImportNF::RecusaDoLeiaute = fiscal::NotaRecusadaPeloLeiaute;
     TImportNF::ImprimirDANFE = [](const QByteArray& xml) {
         TFiscal f;
         f.ImprimirDANFEXML(xml);

@@ -12,30 +12,54 @@ namespace {
 struct Recusado {
     int modelo;
     const char* documento; // with its article
+    bool partes;           // no party's CNPJ may have letters either
 };
-// The models whose carried layout takes no letters in the issuer's CNPJ.
-constexpr Recusado kRecusados[] = {{55, "a NF-e"}, {65, "a NFC-e"}, {58, "o MDF-e"}};
+// The models whose carried layout takes no letters in the issuer's CNPJ. The MDF-e takes them in its
+// parties' CNPJs, only its Id refuses them.
+constexpr Recusado kRecusados[] = {{55, "a NF-e", true}, {65, "a NFC-e", true}, {58, "o MDF-e", false}};
 
 bool comLetras(const QString& cnpj) {
     const QString c = util::CNPJouCPFCompacto(cnpj);
     return c.size() == 14 && !util::SaoDigitos(c);
 }
 
+const Recusado* recusado(int modelo) {
+    for (const Recusado& r : kRecusados)
+        if (r.modelo == modelo)
+            return &r;
+    return nullptr;
+}
+
+// "<Document> ainda não pode ser emitid<a/o> <quem> CNPJ <cnpj>: o leiaute ... com letras."
+QString recusa(const Recusado& r, const QString& quem, const QString& cnpj) {
+    const QString documento = QString::fromUtf8(r.documento);
+    return documento.left(1).toUpper() + documento.mid(1) + QStringLiteral(" ainda não pode ser emitid") +
+           documento.left(1) + QLatin1Char(' ') + quem + QStringLiteral(" CNPJ ") +
+           util::CNPJouCPFCompacto(cnpj) + QStringLiteral(": o leiaute d") + documento +
+           QStringLiteral(" que o sistema usa ainda não aceita CNPJ com letras.");
+}
+
 } // namespace
 
 QString EmissaoRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente) {
-    if (!comLetras(cnpjEmitente))
+    const Recusado* r = recusado(modelo);
+    if (!r || !comLetras(cnpjEmitente))
         return {};
-    for (const Recusado& r : kRecusados)
-        if (r.modelo == modelo) {
-            const QString documento = QString::fromUtf8(r.documento);
-            return documento.left(1).toUpper() + documento.mid(1) +
-                   QStringLiteral(" ainda não pode ser emitid") + documento.left(1) +
-                   QStringLiteral(" para o CNPJ ") + util::CNPJouCPFCompacto(cnpjEmitente) +
-                   QStringLiteral(": o leiaute d") + documento +
-                   QStringLiteral(" que o sistema usa ainda não aceita CNPJ com letras.");
-        }
-    return {};
+    return recusa(*r, QStringLiteral("para o"), cnpjEmitente);
+}
+
+QString ParteRecusadaPeloLeiaute(int modelo, const QString& parte, const QString& cnpj) {
+    const Recusado* r = recusado(modelo);
+    if (!r || !r->partes || !comLetras(cnpj))
+        return {};
+    return recusa(*r, QStringLiteral("com ") + parte + QStringLiteral(" de"), cnpj);
+}
+
+QString NotaRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente, const QString& cnpjDestinatario) {
+    const QString emitente = EmissaoRecusadaPeloLeiaute(modelo, cnpjEmitente);
+    return !emitente.isEmpty()
+               ? emitente
+               : ParteRecusadaPeloLeiaute(modelo, QStringLiteral("o destinatário"), cnpjDestinatario);
 }
 
 QString AvisoLeiautesDoEmitente(const QString& cnpjEmitente) {

@@ -5,8 +5,8 @@
 
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
-#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/NotaCabecalho.h"
 #include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -35,10 +35,16 @@ const TTabelaFilha kFilhas[] = {
 } // namespace
 
 bool fiscal::TClonagemNota::ClonarNF() {
-    if (const QString recusa = EmissaoRecusadaPeloLeiaute(m_f.Modelo, Config->CNPJEmissor());
-        !recusa.isEmpty())
-        throw Exception(recusa);
     const int origem = m_f.ID_NF;
+    // The clone goes to the source's client: refused for it as a new note is, before its number.
+    const int cliente = executar(m_f, QString(), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID_CLIENTE FROM NF WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(origem);
+        q.Open();
+        return q.Eof() ? 0 : c(q, "ID_CLIENTE").AsInteger();
+    });
+    if (const QString recusa = RecusaDaNota(m_f.Modelo, cliente); !recusa.isEmpty())
+        throw Exception(recusa);
     const bool nfe = m_f.Modelo == 55;
     int numero = 0;
     int nova = 0;

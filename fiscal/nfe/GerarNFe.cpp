@@ -16,8 +16,4 @@ QString formatarValor(int casas, Currency v, bool milhar) {
     return TKdBase::FormatarValor(uint8_t(casas), milhar, v);
 }
 
-QString extrairNumeros(const QString& texto) {
-    return TKdBase::ExtrairNumeros(texto, true);
-}
-
 } // namespace fiscal

@@ -28,6 +28,5 @@ inline Currency arredondar2(Currency v) {
 double arredondarReal(int casas, double v);
 // Without a thousands separator unless asked.
 QString formatarValor(int casas, Currency v, bool milhar = false);
-QString extrairNumeros(const QString& texto);
 
 } // namespace fiscal

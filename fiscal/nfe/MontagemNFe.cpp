@@ -16,6 +16,7 @@
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/libClientes.h"
 
 #include <QScopeGuard>
@@ -309,7 +310,9 @@ void fiscal::TMontagemNFe::MontarDestinatario(TNFe& nfe, const TNotaEmMontagem& 
         }
     }
     TDest& dest = nfe.Dest;
-    dest.CNPJCPF = fiscal::extrairNumeros(documento);
+    // As stored or typed: a CNPJ's letters stay, so that a layout that takes none refuses the note by name
+    // rather than sign another company's number.
+    dest.CNPJCPF = util::CNPJouCPFCompacto(documento);
     dest.xNome = !nome.trimmed().isEmpty() ? nome.trimmed() : cli.Razao();
     bool ok = false;
     const TindIEDest indIE = StrToIndIEDest(ok, numero(cli.IndIEDest()));

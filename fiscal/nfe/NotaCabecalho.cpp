@@ -10,6 +10,7 @@
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
+#include "registers/pessoas/libClientes.h"
 
 #include <QIODevice>
 #include <QStringList>
@@ -24,6 +25,15 @@ namespace {
 const QString kFiltroMes = QStringLiteral(" WHERE DATA_EMISSAO BETWEEN :INICIO AND :FIM AND MOD = :MOD");
 
 } // namespace
+
+QString fiscal::RecusaDaNota(int modelo, int idCliente) {
+    TCliente cliente;
+    if (idCliente > 0) {
+        cliente.SetID(idCliente);
+        cliente.Carregar();
+    }
+    return NotaRecusadaPeloLeiaute(modelo, Config->CNPJEmissor(), cliente.CNPJ());
+}
 
 void fiscal::TNotaCabecalho::ListarNotas(TMemDataset& dados) {
     const bool porCliente = m_f.ID_Cliente >= 1;
@@ -78,8 +88,7 @@ bool fiscal::TNotaCabecalho::InserirNF() {
         throw EDatabaseError(QStringLiteral("O Modelo ") + QString::number(m_f.Modelo) +
                              QStringLiteral(" para NF é inválido!"));
     // Refused before a number is taken or a row left without key.
-    if (const QString recusa = EmissaoRecusadaPeloLeiaute(m_f.Modelo, Config->CNPJEmissor());
-        !recusa.isEmpty())
+    if (const QString recusa = RecusaDaNota(m_f.Modelo, m_f.ID_Cliente); !recusa.isEmpty())
         throw Exception(recusa);
     const bool nfe = m_f.Modelo == 55;
     int numero = 0;

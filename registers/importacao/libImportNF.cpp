@@ -58,7 +58,7 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
         TKdBase::MostrarAviso(QStringLiteral("Escolha um tipo de importação!"));
         return;
     }
-    if (cloneRecusado() || semChave(nfe))
+    if (cloneRecusado(nfe.Dest.CNPJCPF) || semChave(nfe))
         return;
     LerNota(nfe);
     const QString cnpjLoja = Config ? util::CNPJouCPFCompacto(Config->CNPJEmissor()) : QString();
@@ -109,12 +109,13 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
     }
 }
 
-bool TImportNF::cloneRecusado() {
+bool TImportNF::cloneRecusado(const QString& cnpjDestinatario) {
     if (TipoImportacao != 3)
         return false;
     // Refused before a client is made or a number taken, as every other way of making an NF-e is.
-    const QString recusa = !RecusaDoLeiaute ? QStringLiteral("Gravação de NF não disponível!")
-                                            : RecusaDoLeiaute(55, Config ? Config->CNPJEmissor() : QString());
+    const QString recusa =
+        !RecusaDoLeiaute ? QStringLiteral("Gravação de NF não disponível!")
+                         : RecusaDoLeiaute(55, Config ? Config->CNPJEmissor() : QString(), cnpjDestinatario);
     if (recusa.isEmpty())
         return false;
     TKdBase::MostrarAviso(recusa);

@@ -180,9 +180,12 @@ class TImportNF {
     // failure, which undoes the whole note. Unset, modes 2 and 3 are reported as not available and store
     // nothing.
     static inline std::function<void(int idNF, const TImportNFDados& dados)> GravarGruposNota;
-    // Why the shop cannot issue a document of the model yet for its CNPJ (the layouts it carries), empty
-    // when it can: a clone becomes the shop's own NF-e. Unset, clones are reported as not available.
-    static inline std::function<QString(int modelo, const QString& cnpjEmitente)> RecusaDoLeiaute;
+    // Why the shop cannot issue a note of the model yet for its CNPJ and the recipient's (the layouts it
+    // carries), empty when it can: a clone becomes the shop's own NF-e. Unset, clones are reported as not
+    // available.
+    static inline std::function<QString(int modelo, const QString& cnpjEmitente,
+                                        const QString& cnpjDestinatario)>
+        RecusaDoLeiaute;
 
   private:
     // File -> bytes and model, with the limits, the hardened parse and the signature warning. False
@@ -190,8 +193,8 @@ class TImportNF {
     bool carregar(QByteArray& xml, nfe::TNFe& nfe);
     bool conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe);
     // Each shows its warning and returns true when the file must stop before anything is stored: a clone
-    // the shop cannot issue, an Id that holds no access key.
-    bool cloneRecusado();
+    // the shop cannot issue (to the recipient, when known), an Id that holds no access key.
+    bool cloneRecusado(const QString& cnpjDestinatario = {});
     bool semChave(const nfe::TNFe& nfe);
     void gravarEntrada(const QByteArray& xml);
     void gravarNota(const QByteArray& xml);

@@ -1,6 +1,7 @@
 #include "fiscal/nfe_editor/ui/UnitNF_ReferenciadaProdutor.h"
 
 #include "app/base/KdBase.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "platform/core/Relogio.h"
@@ -77,6 +78,15 @@ void TFormNF_ReferenciadaProdutor::Listar(int id) {
 void TFormNF_ReferenciadaProdutor::btnAddClick() {
     if (!TKdBase::ValidarCNPJ_CPF(EditCNPJ_CPF->text(), true)) {
         TKdBase::MostrarAviso(QStringLiteral("Documento inválido!"));
+        EditCNPJ_CPF->setFocus();
+        return;
+    }
+    // The client's CNPJ comes in with its letters; the producer's note of the layout takes none, so the
+    // reference is refused here rather than the whole note at its build.
+    if (const QString recusa =
+            fiscal::ParteRecusadaPeloLeiaute(55, QStringLiteral("a nota do produtor"), EditCNPJ_CPF->text());
+        !recusa.isEmpty()) {
+        TKdBase::MostrarAviso(recusa);
         EditCNPJ_CPF->setFocus();
         return;
     }

@@ -9,6 +9,7 @@
 #include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/nfe/model/conversao/ImprimirQt.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/sefaz/PerfilNFe.h"
 #include "tests/support/tls/KitTls.h"
 
@@ -284,6 +285,109 @@ TEST_F(EmissaoSefaz, GeradaSemEnviarGuardaChaveEXML) {
     EXPECT_TRUE(xml.contains(QStringLiteral("<Signature")));
     EXPECT_FALSE(xml.contains(QStringLiteral("<nfeProc")));
     EXPECT_TRUE(texto(QStringLiteral("XMOTIVO"), idNF).isEmpty());
+}
+
+// The carried NF-e/NFC-e layout takes no letters in a recipient's CNPJ: a note from a sale to such a
+// client, or the clone of a note to it, is refused by name before its number or its row, and nothing
+// reaches the authority (the recipient's letters were cut to "123450135" and the note failed the schema).
+TEST_F(EmissaoSefaz, ClienteComLetrasNoCnpjRecusadoAntesDoNumero) {
+    const int origem = notaDaVenda(vendaPadrao(), 55);
+    sql(QStringLiteral("UPDATE CLIENTES SET CNPJ = '%1' WHERE ID = 1").arg(chaves::CnpjAlfa));
+    const struct {
+        const char* nome;
+        int modelo;
+        std::function<void(TFiscal&)> criar;
+    } casos[] = {
+        {"nfe_da_venda", 55, [&](TFiscal& f) { EXPECT_FALSE(f.CriarNFdaVenda(false)); }},
+        {"nfce_da_venda", 65, [&](TFiscal& f) { EXPECT_FALSE(f.CriarNFdaVenda(true)); }},
+        {"clone", 55,
+         [&](TFiscal& f) {
+             f.ID_NF = origem;
+             try {
+                 f.ClonarNF();
+                 ADD_FAILURE() << "clonada";
+             } catch (const std::exception& e) {
+                 banco.dialogos().avisos << QString::fromUtf8(e.what());
+             }
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const char* numero = c.modelo == 55 ? "NF_NUMERO_55" : "NF_NUMERO_65";
+        const int antes = configNumero(numero);
+        const int notas = inteiro(QStringLiteral("SELECT COUNT(*) FROM NF"));
+        banco.dialogos().avisos.clear();
+        TFiscal f;
+        f.ID_VENDA = vendaPadrao();
+        f.Modelo = c.modelo;
+        c.criar(f);
+        const QString documento = c.modelo == 55 ? QStringLiteral("NF-e") : QStringLiteral("NFC-e");
+        EXPECT_TRUE(avisos().join(u'\n').contains(
+            QStringLiteral("A %1 ainda não pode ser emitida com o destinatário de CNPJ 12ABC34501DE35: o "
+                           "leiaute da %1 que o sistema usa ainda não aceita CNPJ com letras.")
+                .arg(documento)))
+            << avisos().join(u'\n').toStdString();
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), notas);
+        EXPECT_EQ(configNumero(numero), antes);
+    }
+    EXPECT_TRUE(sefaz().pedidos().isEmpty());
+}
+
+// Every party of a stored note whose CNPJ has letters (the recipient's register changed after the note,
+// a document typed at the counter, carrier, delivery and pickup places, intermediary, producer's note) is
+// named by the build before the note is signed, in place of the schema's text; nothing is stored.
+TEST_F(EmissaoSefaz, ParteComLetrasNoCnpjRecusadaAntesDeAssinar) {
+    const struct {
+        const char* parte;
+        int modelo;
+        const char* sql; // %1 the note, %2 the CNPJ
+        const char* digitado;
+    } casos[] = {
+        {"o destinatário", 55, "UPDATE CLIENTES SET CNPJ = '%2' WHERE ID = 1", nullptr},
+        {"o destinatário", 65, nullptr, "12.ABC.345/01DE-35"},
+        {"o transportador", 55,
+         "INSERT INTO NF_FRETE (ID_NF, MODFRETE, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'TRANSPORTES')",
+         nullptr},
+        {"o local de entrega", 55,
+         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'DEPOSITO')", nullptr},
+        {"o local de retirada", 55,
+         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 1, '%2', 'FABRICA')", nullptr},
+        {"o intermediador", 55, "UPDATE NF SET INDINTERMED = 1, CNPJ_INTERMED = '%2' WHERE ID = %1", nullptr},
+        {"a nota do produtor", 55,
+         "INSERT INTO NF_REF_PROD (ID_NF, CUF, AAMM, CNPJCPF, IE, SERIE, NNF) VALUES (%1, 35, '2601', '%2', "
+         "'', 1, 5)",
+         nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.parte);
+        sql(QStringLiteral("UPDATE CLIENTES SET CNPJ = NULL WHERE ID = 1"));
+        const int idNF = notaDaVenda(vendaPadrao(), c.modelo);
+        ASSERT_GT(idNF, 0);
+        if (c.sql)
+            sql(QString::fromUtf8(c.sql)
+                    .replace(QStringLiteral("%1"), QString::number(idNF))
+                    .replace(QStringLiteral("%2"), chaves::CnpjAlfa));
+        if (c.digitado)
+            banco.dialogos().respostasEntrada << QString::fromLatin1(c.digitado) << QStringLiteral("MARIA");
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.Modelo = c.modelo;
+        f.PedirDocumento = c.digitado != nullptr;
+        const QString documento = c.modelo == 55 ? QStringLiteral("NF-e") : QStringLiteral("NFC-e");
+        try {
+            f.GerarNFSemEnviar(true);
+            ADD_FAILURE() << "gerada";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(
+                QString::fromUtf8(e.what()),
+                QStringLiteral("A %1 ainda não pode ser emitida com %2 de CNPJ 12ABC34501DE35: o leiaute "
+                               "da %1 que o sistema usa ainda não aceita CNPJ com letras.")
+                    .arg(documento, QString::fromUtf8(c.parte)));
+        }
+        EXPECT_TRUE(texto(QStringLiteral("CHAVE"), idNF).isEmpty());
+        EXPECT_TRUE(texto(QStringLiteral("XML"), idNF).isEmpty());
+    }
+    EXPECT_TRUE(sefaz().pedidos().isEmpty());
 }
 
 // The service status the note list shows, line by line; an authority that does not answer raises.

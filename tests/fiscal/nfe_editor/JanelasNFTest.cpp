@@ -527,7 +527,12 @@ TEST_F(JanelasNF, NotasDoProdutor) {
         const char* aviso;
     } recusas[] = {{"11222333000182", "1", "5", "Documento inválido!"},
                    {"", "x", "5", "Série inválida!"},
-                   {"", "1", "", "Número inválido!"}};
+                   {"", "1", "", "Número inválido!"},
+                   // A client's CNPJ with letters comes in as the register keeps it: the producer's note of
+                   // the layout takes none.
+                   {"12.ABC.345/01DE-35", "1", "5",
+                    "A NF-e ainda não pode ser emitida com a nota do produtor de CNPJ 12ABC34501DE35: o "
+                    "leiaute da NF-e que o sistema usa ainda não aceita CNPJ com letras."}};
     for (const auto& r : recusas) {
         dialogos().avisos.clear();
         j.EditCNPJ_CPF->setText(QString::fromLatin1(r.doc));

@@ -459,24 +459,38 @@ TEST_F(ImportNF, ClonePegaONumeroReservadoEONumeroAvanca) {
               QStringList{QStringLiteral("Não é permitido esse tipo para esse modelo de NF")});
 }
 
-// A shop whose CNPJ has letters cannot issue an NF-e yet: the clone is refused before anything is
-// stored, with the message F12, "Salvar" and the clone of a note give, and no number is spent.
-TEST_F(ImportNF, CloneRecusadoParaEmitenteComLetrasNoCnpj) {
-    config().SetCNPJEmissor(QStringLiteral("12ABC34501DE35"));
-    TNFe n;
-    Nota(n, Emissor{}, 402, 1);
-    const int clientes = contarLinhas(QStringLiteral("CLIENTES"));
-    TImportNF imp;
-    importar(imp, n, 3);
-    EXPECT_EQ(dialogos().avisos, QStringList{QStringLiteral(
-                                     "A NF-e ainda não pode ser emitida para o CNPJ 12ABC34501DE35: o "
-                                     "leiaute da NF-e que o sistema usa ainda não aceita CNPJ com letras.")});
-    EXPECT_EQ(contarLinhas(QStringLiteral("NF")), 0);
-    EXPECT_EQ(contarLinhas(QStringLiteral("CLIENTES")), clientes);
-    EXPECT_EQ(imp.ID_NF, 0);
-    EXPECT_EQ(config().NumeroNotaFiscal55(), 120);
-    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = 'NF_NUMERO_55'")),
-              QStringLiteral("120"));
+// A shop whose CNPJ has letters cannot issue an NF-e yet, nor issue one to a recipient whose CNPJ has
+// letters: the clone is refused before anything is stored, with the message F12, "Salvar" and the clone
+// of a note give, and no number is spent.
+TEST_F(ImportNF, CloneRecusadoComLetrasNoCnpj) {
+    const struct {
+        const char* nome;
+        QString emitente, destinatario;
+        const char* aviso;
+    } casos[] = {{"emitente", QStringLiteral("12ABC34501DE35"), kCNPJLoja,
+                  "A NF-e ainda não pode ser emitida para o CNPJ 12ABC34501DE35: o leiaute da NF-e que o "
+                  "sistema usa ainda não aceita CNPJ com letras."},
+                 {"destinatario", kCNPJLoja, QStringLiteral("12ABC34501DE35"),
+                  "A NF-e ainda não pode ser emitida com o destinatário de CNPJ 12ABC34501DE35: o leiaute "
+                  "da NF-e que o sistema usa ainda não aceita CNPJ com letras."}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        config().SetCNPJEmissor(c.emitente);
+        TNFe n;
+        Nota(n, Emissor{}, 402, 1);
+        n.Dest.CNPJCPF = c.destinatario;
+        const int clientes = contarLinhas(QStringLiteral("CLIENTES"));
+        dialogos().avisos.clear();
+        TImportNF imp;
+        importar(imp, n, 3);
+        EXPECT_EQ(dialogos().avisos, QStringList{QString::fromUtf8(c.aviso)});
+        EXPECT_EQ(contarLinhas(QStringLiteral("NF")), 0);
+        EXPECT_EQ(contarLinhas(QStringLiteral("CLIENTES")), clientes);
+        EXPECT_EQ(imp.ID_NF, 0);
+        EXPECT_EQ(config().NumeroNotaFiscal55(), 120);
+        EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = 'NF_NUMERO_55'")),
+                  QStringLiteral("120"));
+    }
 }
 
 struct CasoAAMM {
