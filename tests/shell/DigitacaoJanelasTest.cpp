@@ -437,15 +437,17 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
         EXPECT_EQ(sobras().join(u'|').toStdString(), "");
         EXPECT_EQ(uf->currentText(), "PR");
         EXPECT_EQ(municipio->currentText(), "CURITIBA");
-        if (cep)
+        if (cep) {
             EXPECT_EQ(cep->text(), "80010-000");
+        }
 
         consultar(soNome);
         EXPECT_EQ(sobras().join(u'|').toStdString(), "");
         EXPECT_EQ(uf->currentText(), "");
         EXPECT_EQ(municipio->currentText(), "");
-        if (cep)
+        if (cep) {
             EXPECT_EQ(cep->text(), "00000-000");
+        }
         EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
         EXPECT_TRUE(sistema.urls.isEmpty());
         j->hide();
