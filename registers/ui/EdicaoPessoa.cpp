@@ -203,8 +203,7 @@ bool TFormEdicaoPessoa::eventFilter(QObject* objeto, QEvent* e) {
         else if (objeto == EditNumero)
             EditNumeroExit();
         else if (objeto == EditLogradouro || objeto == EditBairro || objeto == EditComplemento)
-            static_cast<QLineEdit*>(objeto)->setText(
-                TKdBase::LimparTexto(static_cast<QLineEdit*>(objeto)->text(), false));
+            static_cast<QLineEdit*>(objeto)->setText(SaidaDoCampo(static_cast<QLineEdit*>(objeto)));
         else if (objeto == EditEmail)
             EditEmailExit();
         else if (objeto == EditCEP)
@@ -292,7 +291,7 @@ void TFormEdicaoPessoa::EditIEExit() {
 }
 
 void TFormEdicaoPessoa::EditRazaoExit() {
-    EditRazao->setText(TKdBase::LimparTexto(EditRazao->text(), false));
+    EditRazao->setText(SaidaDoCampo(EditRazao));
     avisarDuplicado(EditRazao, QStringLiteral("RAZAO"), EditRazao->text(),
                     "Já existe uma razão igual a esta cadastrada!");
     if (EditFantasia->text().isEmpty())
@@ -300,14 +299,36 @@ void TFormEdicaoPessoa::EditRazaoExit() {
 }
 
 void TFormEdicaoPessoa::EditFantasiaExit() {
-    EditFantasia->setText(TKdBase::LimparTexto(EditFantasia->text(), false));
+    EditFantasia->setText(SaidaDoCampo(EditFantasia));
     avisarDuplicado(EditFantasia, QStringLiteral("FANTASIA"), EditFantasia->text(),
                     "Já existe uma fantasia igual a esta cadastrada!");
 }
 
 void TFormEdicaoPessoa::EditNumeroExit() {
-    const QString t = TKdBase::LimparTexto(EditNumero->text(), false);
-    EditNumero->setText(t.isEmpty() ? QStringLiteral("S/N") : t);
+    EditNumero->setText(SaidaDoCampo(EditNumero));
+}
+
+QString TFormEdicaoPessoa::SaidaDoCampo(const QLineEdit* campo) const {
+    const QString t = campo->text();
+    if (campo == EditNumero) {
+        const QString numero = TKdBase::LimparTexto(t, false);
+        return numero.isEmpty() ? QStringLiteral("S/N") : numero;
+    }
+    if (campo == EditCEP)
+        return TKdBase::FormatarCEP(util::CEPTexto(t));
+    if (campo == EditRazao || campo == EditFantasia || campo == EditLogradouro || campo == EditBairro ||
+        campo == EditComplemento)
+        return TKdBase::LimparTexto(t, false);
+    return t;
+}
+
+// Every field as its own exit leaves it: passing through a field without typing changes nothing.
+QStringList TFormEdicaoPessoa::EstadoCampos() const {
+    QStringList estado = TKdPadrao::EstadoCampos();
+    for (const QLineEdit* e :
+         {EditNumero, EditCEP, EditRazao, EditFantasia, EditLogradouro, EditBairro, EditComplemento})
+        TrocarNoEstado(estado, e, SaidaDoCampo(e));
+    return estado;
 }
 
 void TFormEdicaoPessoa::EditEmailExit() {
@@ -321,7 +342,7 @@ QString TFormEdicaoPessoa::CEPDigitado() const {
 
 void TFormEdicaoPessoa::EditCEPExit() {
     const QString cep = CEPDigitado();
-    EditCEP->setText(TKdBase::FormatarCEP(cep));
+    EditCEP->setText(SaidaDoCampo(EditCEP));
     // A lookup that brings no state and town (a CEP no record holds yet) or fails changes nothing: the
     // state, town and code the operator chose stay, and a failure is said without holding the focus.
     QString uf, municipio;

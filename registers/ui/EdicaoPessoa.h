@@ -87,8 +87,11 @@ class TFormEdicaoPessoa : public TKdPadrao {
     void Pintar(QWidget* campo, bool invalido);
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* e) override;
+    QStringList EstadoCampos() const override;
 
   private:
+    // The text a field's own exit writes over what it holds (its text when the exit writes none).
+    QString SaidaDoCampo(const QLineEdit* campo) const;
     void definirIndIEDest();
     void avisarDuplicado(QWidget* campo, const QString& coluna, const QString& valor, const char* mensagem);
     bool m_carregado = false;

@@ -61,6 +61,15 @@ void mostrarData(QDateEdit* d, TDateTime v) {
     d->setDate(DataVazia(v) ? QDate(1899, 12, 30) : DateToQDate(v));
 }
 
+QString valorNaSaida(const QString& valor) {
+    return TKdBase::FormatarValorTexto(valor, 4, false);
+}
+
+// A GTIN box left empty says it has none.
+QString ceanNaSaida(const QString& gtin) {
+    return gtin.trimmed().isEmpty() ? kSemGtin : gtin;
+}
+
 } // namespace
 
 TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
@@ -533,6 +542,8 @@ void TFormProdutos2::EditCPRODExit(QObject* sender) {
             TKdBase::MostrarAviso(QString::fromUtf8("Código de produto já cadastrado!"));
             return;
         }
+        if (codigo.isEmpty())
+            m_codigoProposto = proximo;
         EditCPROD->setText(proximo);
     }
     if (sender == ComboBoxANP) {
@@ -571,10 +582,27 @@ void TFormProdutos2::CheckBoxBALANCAChange() {
 void TFormProdutos2::EditCEANExit(QObject* sender) {
     auto* e = static_cast<QLineEdit*>(sender);
     const QString texto = e->text().trimmed();
-    if (texto.isEmpty())
-        e->setText(kSemGtin);
+    if (const QString gtin = ceanNaSaida(e->text()); gtin != e->text())
+        e->setText(gtin);
     if (sender == EditCEAN && EditCEANTRIB->text() == kSemGtin)
         EditCEANTRIB->setText(texto);
+}
+
+// Every field as its own exit leaves it: passing through a field without typing changes nothing.
+QStringList TFormProdutos2::EstadoCampos() const {
+    QStringList estado = TKdPadrao::EstadoCampos();
+    for (const QLineEdit* e : {EditCPROD, EditXPROD, EditCBARRA, EditCBARRATRIB, EditCODIF, EditINFADPROD})
+        TrocarNoEstado(estado, e, TKdBase::LimparTexto(e->text(), false));
+    // The code proposed for an empty box stands for the empty box.
+    if (!m_codigoProposto.isEmpty() && TKdBase::LimparTexto(EditCPROD->text(), false) == m_codigoProposto)
+        TrocarNoEstado(estado, EditCPROD, QString());
+    for (const QLineEdit* e : {EditCEAN, EditCEANTRIB})
+        TrocarNoEstado(estado, e, ceanNaSaida(e->text()));
+    // An amount box left shows four decimals: an empty rate is "0,0000".
+    for (const QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->property("valor4").toBool())
+            TrocarNoEstado(estado, e, valorNaSaida(e->text()));
+    return estado;
 }
 
 void TFormProdutos2::cortarNCMCEST() {
@@ -670,7 +698,7 @@ void TFormProdutos2::ComboBoxCFOPExit() {
 
 void TFormProdutos2::EditCUSTOExit(QObject* sender) {
     auto* e = static_cast<QLineEdit*>(sender);
-    e->setText(TKdBase::FormatarValorTexto(e->text(), 4, false));
+    e->setText(valorNaSaida(e->text()));
     const double custo = lerValor(EditCUSTO).toDouble();
     const double margem = lerValor(EditLUCRO).toDouble();
     const double venda = lerValor(EditVENDA).toDouble();

@@ -118,6 +118,7 @@ class TFormProdutos2 : public TKdPadrao {
   protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* e) override;
+    QStringList EstadoCampos() const override;
 
   private:
     QGroupBox* grupo(const QString& titulo, int x, int y, int largura, QWidget* campo,
@@ -135,6 +136,8 @@ class TFormProdutos2 : public TKdPadrao {
     Currency m_vendaCarregada;
     bool m_podeEstoque = true;
     bool m_podeVenda = true;
+    // The code the window gave an empty code box as it was left.
+    QString m_codigoProposto;
 };
 
 extern TFormProdutos2* FormProdutos2;

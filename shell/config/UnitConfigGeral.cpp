@@ -92,6 +92,11 @@ QGroupBox* grupo(QWidget* pai, const char* nome, const char* legenda, QRect r) {
     return g;
 }
 
+// The street number as its box shows it once left: none is "S/N".
+QString numeroNaSaida(const QString& numero) {
+    return numero.trimmed().isEmpty() ? QStringLiteral("S/N") : numero;
+}
+
 } // namespace
 
 TFormConfigGeral::TFormConfigGeral(QWidget* parent) : TKdPadrao(parent) {
@@ -519,8 +524,14 @@ void TFormConfigGeral::ComboBoxMunicipioExit() {
 }
 
 void TFormConfigGeral::EditNumeroExit() {
-    if (EditNumero->text().trimmed().isEmpty())
-        EditNumero->setText(QStringLiteral("S/N"));
+    if (const QString numero = numeroNaSaida(EditNumero->text()); numero != EditNumero->text())
+        EditNumero->setText(numero);
+}
+
+QStringList TFormConfigGeral::EstadoCampos() const {
+    QStringList estado = TKdPadrao::EstadoCampos();
+    TrocarNoEstado(estado, EditNumero, numeroNaSaida(EditNumero->text()));
+    return estado;
 }
 
 void TFormConfigGeral::EditLocalExportNFsAutoClick() {

@@ -117,6 +117,7 @@ class TFormConfigGeral : public TKdPadrao {
   protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* e) override;
+    QStringList EstadoCampos() const override;
 
   private:
     void montar();

@@ -33,6 +33,7 @@
 #include "registers/ui/UnitClientes2.h"
 #include "registers/ui/UnitEtiquetas.h"
 #include "registers/ui/UnitFornecedores2.h"
+#include "registers/ui/UnitProdutos2.h"
 #include "registers/ui/UnitProdutos_Grupos.h"
 #include "registers/ui/UnitVendedores.h"
 #include "sales/financeiro/ui/UnitDespesas.h"
@@ -50,6 +51,7 @@
 #include "tests/support/TeclaSegurada.h"
 #include "tests/support/tls/KitTls.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -437,15 +439,17 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
         EXPECT_EQ(sobras().join(u'|').toStdString(), "");
         EXPECT_EQ(uf->currentText(), "PR");
         EXPECT_EQ(municipio->currentText(), "CURITIBA");
-        if (cep)
+        if (cep) {
             EXPECT_EQ(cep->text(), "80010-000");
+        }
 
         consultar(soNome);
         EXPECT_EQ(sobras().join(u'|').toStdString(), "");
         EXPECT_EQ(uf->currentText(), "");
         EXPECT_EQ(municipio->currentText(), "");
-        if (cep)
+        if (cep) {
             EXPECT_EQ(cep->text(), "00000-000");
+        }
         EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
         EXPECT_TRUE(sistema.urls.isEmpty());
         j->hide();
@@ -592,10 +596,22 @@ TEST_F(DigitacaoJanelas, SairSemSalvarPergunta) {
 
 // Every window that edits data, over what was typed and not saved: Esc, the title bar's close and its
 // "Cancelar" (which ends an edit inside the window, or leaves it) ask the one question; No keeps the
-// window and the typing, Yes leaves. Untouched, Esc leaves at once. The windows that store their fields
-// on every close, and the four document editors with their own question, are not here.
+// window and the typing, Yes leaves. Untouched, or only passed through field by field, Esc leaves at once.
+// The windows that store their fields on every close, and the four document editors with their own
+// question, are not here.
 TEST_F(DigitacaoJanelas, DigitacaoNaoSalvaPerguntaEmCadaJanelaQueEdita) {
     const int idNota = nota();
+    // A client and a product stored by another road: names the exits clean up, a product without a GTIN
+    // or tax rates.
+    banco.dm().ExecutarSQL(
+        QStringLiteral("INSERT INTO CLIENTES (RAZAO, FANTASIA, UF, MUNICIPIO, COD_MUNIC, ATIVO) "
+                       "VALUES ('ANA &  FILHOS', 'ANA', 'SP', 'SAO PAULO', 3550308, TRUE)"));
+    const int idCliente = texto(QStringLiteral("SELECT MAX(ID) FROM CLIENTES")).toInt();
+    banco.dm().ExecutarSQL(QStringLiteral(
+        "INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, UCOM, CUSTO, LUCRO, VENDA, "
+        "ESTOQUE, CEAN, CEANTRIB, BALANCA, ATIVO) VALUES (1, 1, '77', 'CAFE &  LEITE', '22021000', 'UN', 4, "
+        "25, 5, 1, '', '', FALSE, TRUE)"));
+    const int idProduto = texto(QStringLiteral("SELECT MAX(ID) FROM PRODUTOS")).toInt();
     auto com = [](auto&& preparar) { return std::function<void(TKdPadrao&)>(preparar); };
     auto clicar = [](const char* botao) {
         return std::function<void(TKdPadrao&)>([botao](TKdPadrao& j) {
@@ -613,7 +629,40 @@ TEST_F(DigitacaoJanelas, DigitacaoNaoSalvaPerguntaEmCadaJanelaQueEdita) {
     };
     const std::function<void(TKdPadrao&)> nada;
     const Caso casos[] = {
-        {"Condigurações Gerais", janela<TFormConfigGeral>(), nada, "EditComplemento", "SALA 2"},
+        // An issuer stored without a number: its box shows "S/N" once left.
+        {"Condigurações Gerais",
+         [this] {
+             config.SetNumeroEmissor(QString());
+             return std::unique_ptr<TKdPadrao>(std::make_unique<TFormConfigGeral>());
+         },
+         nada, "EditComplemento", "SALA 2"},
+        {"clientes", [] { return std::unique_ptr<TKdPadrao>(pessoa<TFormClientes2>()); }, nada, "EditRazao",
+         "MARIA"},
+        {"cliente gravado",
+         [idCliente] {
+             auto j = std::make_unique<TFormClientes2>();
+             j->Acao = 3;
+             j->ID = idCliente;
+             return std::unique_ptr<TKdPadrao>(std::move(j));
+         },
+         nada, "EditComplemento", "SALA 5"},
+        {"fornecedores", [] { return std::unique_ptr<TKdPadrao>(pessoa<TFormFornecedores2>()); }, nada,
+         "EditRazao", "DISTRIBUIDORA"},
+        {"produtos",
+         [] {
+             auto j = std::make_unique<TFormProdutos2>();
+             j->Acao = TAcao::acNovo;
+             return std::unique_ptr<TKdPadrao>(std::move(j));
+         },
+         nada, "EditXPROD", "CAFE"},
+        {"produto gravado",
+         [idProduto] {
+             auto j = std::make_unique<TFormProdutos2>();
+             j->Acao = TAcao::acEditar;
+             j->ID_Produto = idProduto;
+             return std::unique_ptr<TKdPadrao>(std::move(j));
+         },
+         nada, "EditXPROD", "CAFE"},
         {"configurações",
          [this] {
              config.GravarConfig(QStringLiteral("TESTE_TEXTO"), QStringLiteral("ABC"));
@@ -680,6 +729,13 @@ TEST_F(DigitacaoJanelas, DigitacaoNaoSalvaPerguntaEmCadaJanelaQueEdita) {
         };
         {
             std::unique_ptr<TKdPadrao> j = abrir();
+            // Passing through every field, as Tab does, types nothing: an exit that only rewrites what
+            // the field shows ("S/N", "00000-000", "0,00") is no change.
+            for (QWidget* w : j->findChildren<QWidget*>())
+                if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) &&
+                    !qobject_cast<QComboBox*>(w->parentWidget()) &&
+                    !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) && w->isVisible() && w->isEnabled())
+                    foco(w);
             banco.dialogos().perguntas.clear();
             sair(*j, Esc);
             EXPECT_TRUE(saiu(*j)) << "nada digitado";

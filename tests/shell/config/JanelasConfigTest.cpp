@@ -356,7 +356,8 @@ TEST_F(JanelasConfig, GeneralOperatorChangesLogAndPreset) {
     j.EditNumeroExit();
     EXPECT_EQ(j.EditNumero->text(), "S/N");
     j.EscolherTipoConexao(0);
-    // The issuer's number is only stored by its "Salvar": closing asks before it drops it.
+    // The issuer's number is only stored by its "Salvar": closing asks before it drops a typed one.
+    j.EditNumero->setText("12");
     banco.dialogos().perguntas.clear();
     banco.dialogos().respostas = {true};
     j.close();

@@ -242,9 +242,11 @@ TEST_F(JanelasContabilidade, LotesDoAnoSoOAdministradorExclui) {
 
     // Each visible column is a fifth of the grid less 37 pixels; every activation lists again from the first
     // row, wherever the selection was.
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (!j.DBGridDados->isColumnHidden(c))
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (!j.DBGridDados->isColumnHidden(c)) {
             EXPECT_EQ(j.DBGridDados->columnWidth(c), int((j.DBGridDados->width() - 37) * 0.2)) << c;
+        }
+    }
     for (int vez = 0; vez < 2; ++vez) {
         j.BufDados.Last();
         QEvent ativar(QEvent::WindowActivate);

@@ -251,8 +251,9 @@ TEST_F(PacoteCTe, UnreadableStoredXmlStopsTheSummaryWithTheComponentsError) {
         };
         for (const QString& m : {mensagem([] { TCTE().GerarRelatorioCSV(kMarco); }),
                                  mensagem([] { TCTE().EnviarXMLContabilidade(kMarco); })}) {
-            if (caso.erro)
+            if (caso.erro) {
                 EXPECT_EQ(m.toStdString(), caso.erro);
+            }
             EXPECT_NE(m.toStdString(), "(nada levantado)");
             EXPECT_FALSE(m.startsWith(QStringLiteral("Erro ao gerar relatório"))) << m.toStdString();
         }
