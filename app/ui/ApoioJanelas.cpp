@@ -1,5 +1,6 @@
 #include "app/ui/ApoioJanelas.h"
 
+#include "app/api/KdConsultaCNPJ.h"
 #include "app/base/KdBase.h"
 #include "app/ui/KdInput.h"
 #include "platform/core/Relogio.h"
@@ -430,6 +431,22 @@ void DataOpcional(QDateTimeEdit* d) {
 void CopiarConsultado(QLineEdit* e, const QString& valor, bool completa) {
     if (completa || !valor.trimmed().isEmpty())
         e->setText(valor);
+}
+
+void CopiarEmpresa(const TDadosEmpresa& dados, bool completa, const TCamposEmpresa& campos) {
+    const std::pair<QLineEdit*, const QString&> textos[] = {
+        {campos.nome, dados.Nome},
+        {campos.fantasia, dados.Fantasia},
+        {campos.logradouro, dados.Logradouro},
+        {campos.numero, dados.Numero},
+        {campos.complemento, dados.Complemento},
+        {campos.bairro, dados.Bairro},
+    };
+    for (const auto& [caixa, valor] : textos)
+        if (caixa)
+            CopiarConsultado(caixa, valor, completa);
+    if (campos.cep && (completa || dados.CEP > 0))
+        campos.cep->setText(TKdBase::FormatarCEP(dados.CEP));
 }
 
 namespace janelas {

@@ -26,6 +26,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class TMemDataset;
+struct TDadosEmpresa;
 
 class TComboQt : public TComboItens {
   public:
@@ -175,6 +176,21 @@ void DataOpcional(QDateTimeEdit* d);
 // partial lookup) keeps what the user typed. After a complete lookup (completa) every field takes the
 // record's value, an empty one included.
 void CopiarConsultado(QLineEdit* e, const QString& valor, bool completa = false);
+
+// The boxes of a company that a registry lookup fills, by the record's fields; a window leaves out those
+// it has not.
+struct TCamposEmpresa {
+    QLineEdit* nome = nullptr;
+    QLineEdit* fantasia = nullptr;
+    QLineEdit* logradouro = nullptr;
+    QLineEdit* numero = nullptr;
+    QLineEdit* complemento = nullptr;
+    QLineEdit* bairro = nullptr;
+    QLineEdit* cep = nullptr;
+};
+// Copies a lookup's record into the boxes by CopiarConsultado's rule; the CEP shown formatted, no CEP as
+// "00000-000".
+void CopiarEmpresa(const TDadosEmpresa& dados, bool completa, const TCamposEmpresa& campos);
 
 namespace janelas {
 

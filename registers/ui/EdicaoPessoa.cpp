@@ -406,14 +406,9 @@ void TFormEdicaoPessoa::btnConsultaCNPJClick() {
     // A failed lookup returns only part of the record: what did not come back leaves the field as the
     // operator typed it. A complete record replaces every field, an empty second phone included.
     const bool completa = ConsultarCNPJ(EditCNPJ->text(), d);
-    CopiarConsultado(EditRazao, d.Nome, completa);
-    CopiarConsultado(EditFantasia, d.Fantasia, completa);
-    CopiarConsultado(EditLogradouro, d.Logradouro, completa);
-    CopiarConsultado(EditNumero, d.Numero, completa);
-    CopiarConsultado(EditComplemento, d.Complemento, completa);
-    CopiarConsultado(EditBairro, d.Bairro, completa);
-    if (completa || d.CEP > 0)
-        EditCEP->setText(TKdBase::FormatarCEP(d.CEP));
+    CopiarEmpresa(
+        d, completa,
+        {EditRazao, EditFantasia, EditLogradouro, EditNumero, EditComplemento, EditBairro, EditCEP});
     if (completa || !d.UF.trimmed().isEmpty()) {
         ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(d.UF.trimmed().toUpper()));
         ComboBoxUFExit();

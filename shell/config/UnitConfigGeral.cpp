@@ -483,14 +483,9 @@ void TFormConfigGeral::btnConsultaCNPJClick() {
     // A failed lookup answers part of the record at most: what did not come back keeps what was typed.
     // A complete one replaces every field, an empty one included, so nothing of another company stays.
     const bool completa = ConsultarCNPJ(EditCNPJ->text(), dados);
-    CopiarConsultado(EditRazao, dados.Nome, completa);
-    CopiarConsultado(EditFantasia, dados.Fantasia, completa);
-    CopiarConsultado(EditLogradouro, dados.Logradouro, completa);
-    CopiarConsultado(EditNumero, dados.Numero, completa);
-    CopiarConsultado(EditComplemento, dados.Complemento, completa);
-    CopiarConsultado(EditBairro, dados.Bairro, completa);
-    if (completa || dados.CEP > 0)
-        EditCEP->setText(TKdBase::FormatarCEP(dados.CEP));
+    CopiarEmpresa(
+        dados, completa,
+        {EditRazao, EditFantasia, EditLogradouro, EditNumero, EditComplemento, EditBairro, EditCEP});
     if (completa || !dados.UF.trimmed().isEmpty()) {
         ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(dados.UF.trimmed()));
         ComboBoxUFExit();

@@ -107,13 +107,13 @@ void TFormNF_LocalEntregaRetirada::btnConsultaCNPJClick() {
     // A failed lookup answers part of the record at most: what did not come back keeps what was typed.
     // A complete one replaces every field, an empty one included, so nothing of another company stays.
     const bool completa = ConsultarEmpresa(util::CNPJouCPFCompacto(EditCNPJCPF->text()), d);
-    CopiarConsultado(EditXNOME, d.Nome, completa);
-    CopiarConsultado(EditXLGR, d.Logradouro, completa);
-    CopiarConsultado(EditNRO, d.Numero, completa);
-    CopiarConsultado(EditXCPL, d.Complemento, completa);
-    CopiarConsultado(EditXBAIRRO, d.Bairro, completa);
-    if (completa || d.CEP > 0)
-        EditCEP->setText(TKdBase::FormatarCEP(d.CEP));
+    CopiarEmpresa(d, completa,
+                  {.nome = EditXNOME,
+                   .logradouro = EditXLGR,
+                   .numero = EditNRO,
+                   .complemento = EditXCPL,
+                   .bairro = EditXBAIRRO,
+                   .cep = EditCEP});
     if (completa || !d.UF.trimmed().isEmpty())
         definirUF(d.UF);
     if (completa || !d.Municipio.trimmed().isEmpty())
