@@ -7,6 +7,7 @@
 #include "database/KdDB.h"
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/comum/CodigoNumerico.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
 #include "fiscal/nfe/EmissaoNF.h"
@@ -300,14 +301,21 @@ void fiscal::TMontagemNFe::MontarDestinatario(TNFe& nfe, const TNotaEmMontagem& 
                         : !cli.CPF().trimmed().isEmpty() ? cli.CPF().trimmed()
                                                          : QString();
     QString nome;
-    if (documento.isEmpty() && m_f.PedirDocumento) {
+    // A typed CNPJ the carried layout cannot take is named and asked again at once: the buyer gives
+    // another document or none, and the counter's note goes on instead of being left pending.
+    while (documento.isEmpty() && m_f.PedirDocumento) {
         QString digitado;
-        if (Dialogos::atual().PedirCNPJ_CPF(nullptr, digitado, false) && !digitado.trimmed().isEmpty()) {
-            documento = digitado.trimmed();
-            Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Nome/Razão"),
-                                         QStringLiteral("Digite o nome ou razão do destinatário"), nome,
-                                         true);
+        if (!Dialogos::atual().PedirCNPJ_CPF(nullptr, digitado, false) || digitado.trimmed().isEmpty())
+            break;
+        if (const QString recusa =
+                fiscal::ParteRecusadaPeloLeiaute(n.modelo, QStringLiteral("o destinatário"), digitado);
+            !recusa.isEmpty()) {
+            Dialogos::atual().MostrarAviso(recusa);
+            continue;
         }
+        documento = digitado.trimmed();
+        Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Nome/Razão"),
+                                     QStringLiteral("Digite o nome ou razão do destinatário"), nome, true);
     }
     TDest& dest = nfe.Dest;
     // As stored or typed: a CNPJ's letters stay, so that a layout that takes none refuses the note by name

@@ -334,45 +334,37 @@ TEST_F(EmissaoSefaz, ClienteComLetrasNoCnpjRecusadoAntesDoNumero) {
 }
 
 // Every party of a stored note whose CNPJ has letters (the recipient's register changed after the note,
-// a document typed at the counter, carrier, delivery and pickup places, intermediary, producer's note) is
-// named by the build before the note is signed, in place of the schema's text; nothing is stored.
+// carrier, delivery and pickup places, intermediary, producer's note) is named by the build before the
+// note is signed, in place of the schema's text; nothing is stored.
 TEST_F(EmissaoSefaz, ParteComLetrasNoCnpjRecusadaAntesDeAssinar) {
     const struct {
         const char* parte;
         int modelo;
         const char* sql; // %1 the note, %2 the CNPJ
-        const char* digitado;
     } casos[] = {
-        {"o destinatário", 55, "UPDATE CLIENTES SET CNPJ = '%2' WHERE ID = 1", nullptr},
-        {"o destinatário", 65, nullptr, "12.ABC.345/01DE-35"},
+        {"o destinatário", 55, "UPDATE CLIENTES SET CNPJ = '%2' WHERE ID = 1"},
         {"o transportador", 55,
-         "INSERT INTO NF_FRETE (ID_NF, MODFRETE, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'TRANSPORTES')",
-         nullptr},
+         "INSERT INTO NF_FRETE (ID_NF, MODFRETE, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'TRANSPORTES')"},
         {"o local de entrega", 55,
-         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'DEPOSITO')", nullptr},
+         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'DEPOSITO')"},
         {"o local de retirada", 55,
-         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 1, '%2', 'FABRICA')", nullptr},
-        {"o intermediador", 55, "UPDATE NF SET INDINTERMED = 1, CNPJ_INTERMED = '%2' WHERE ID = %1", nullptr},
+         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 1, '%2', 'FABRICA')"},
+        {"o intermediador", 55, "UPDATE NF SET INDINTERMED = 1, CNPJ_INTERMED = '%2' WHERE ID = %1"},
         {"a nota do produtor", 55,
          "INSERT INTO NF_REF_PROD (ID_NF, CUF, AAMM, CNPJCPF, IE, SERIE, NNF) VALUES (%1, 35, '2601', '%2', "
-         "'', 1, 5)",
-         nullptr},
+         "'', 1, 5)"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.parte);
         sql(QStringLiteral("UPDATE CLIENTES SET CNPJ = NULL WHERE ID = 1"));
         const int idNF = notaDaVenda(vendaPadrao(), c.modelo);
         ASSERT_GT(idNF, 0);
-        if (c.sql)
-            sql(QString::fromUtf8(c.sql)
-                    .replace(QStringLiteral("%1"), QString::number(idNF))
-                    .replace(QStringLiteral("%2"), chaves::CnpjAlfa));
-        if (c.digitado)
-            banco.dialogos().respostasEntrada << QString::fromLatin1(c.digitado) << QStringLiteral("MARIA");
+        sql(QString::fromUtf8(c.sql)
+                .replace(QStringLiteral("%1"), QString::number(idNF))
+                .replace(QStringLiteral("%2"), chaves::CnpjAlfa));
         TFiscal f;
         f.ID_NF = idNF;
         f.Modelo = c.modelo;
-        f.PedirDocumento = c.digitado != nullptr;
         const QString documento = c.modelo == 55 ? QStringLiteral("NF-e") : QStringLiteral("NFC-e");
         try {
             f.GerarNFSemEnviar(true);
@@ -386,6 +378,50 @@ TEST_F(EmissaoSefaz, ParteComLetrasNoCnpjRecusadaAntesDeAssinar) {
         }
         EXPECT_TRUE(texto(QStringLiteral("CHAVE"), idNF).isEmpty());
         EXPECT_TRUE(texto(QStringLiteral("XML"), idNF).isEmpty());
+    }
+    EXPECT_TRUE(sefaz().pedidos().isEmpty());
+}
+
+// A CNPJ with letters typed at the counter is named and asked again before anything is built: the note
+// goes on with the next document (or none) under the number it already has, instead of being left pending.
+TEST_F(EmissaoSefaz, DocumentoComLetrasDigitadoNoCaixaPedidoDeNovo) {
+    sql(QStringLiteral("UPDATE CLIENTES SET CNPJ = NULL, CPF = NULL WHERE ID = 1"));
+    const struct {
+        const char* nome;
+        QStringList respostas;
+        const char* dest; // what the note's recipient carries; none without a document
+    } casos[] = {
+        {"outro_documento",
+         {QStringLiteral("12.ABC.345/01DE-35"), QStringLiteral("11144477735"), QStringLiteral("MARIA")},
+         "<dest><CPF>11144477735</CPF>"},
+        {"sem_documento", {QStringLiteral("12ABC34501DE35"), QString()}, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int idNF = notaDaVenda(vendaPadrao(), 65);
+        ASSERT_GT(idNF, 0);
+        const QString numero = texto(QStringLiteral("NNF"), idNF);
+        banco.dialogos().avisos.clear();
+        banco.dialogos().respostasEntrada.clear();
+        for (const QString& r : c.respostas)
+            banco.dialogos().respostasEntrada << r;
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.Modelo = 65;
+        f.PedirDocumento = true;
+        f.GerarNFSemEnviar(true);
+        EXPECT_EQ(avisos(),
+                  QStringList{QStringLiteral(
+                      "A NFC-e ainda não pode ser emitida com o destinatário de CNPJ 12ABC34501DE35: o "
+                      "leiaute da NFC-e que o sistema usa ainda não aceita CNPJ com letras.")});
+        EXPECT_TRUE(banco.dialogos().respostasEntrada.isEmpty());
+        EXPECT_EQ(texto(QStringLiteral("NNF"), idNF), numero);
+        const QString xml = texto(QStringLiteral("XML"), idNF);
+        EXPECT_TRUE(xml.contains(QStringLiteral("<Signature")));
+        if (c.dest)
+            EXPECT_TRUE(xml.contains(QString::fromLatin1(c.dest))) << xml.toStdString();
+        else
+            EXPECT_FALSE(xml.contains(QStringLiteral("<dest>"))) << xml.toStdString();
     }
     EXPECT_TRUE(sefaz().pedidos().isEmpty());
 }
