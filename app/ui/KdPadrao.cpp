@@ -518,6 +518,13 @@ bool TKdPadrao::DescartarDigitado() {
     return !CamposAlterados() || Dialogos::atual().Confirmar(PerguntaSairSemSalvar);
 }
 
+void TKdPadrao::LigarCancelar(QAbstractButton* botao, std::function<void()> cancelar) {
+    connect(botao, &QAbstractButton::clicked, this, [this, cancelar = std::move(cancelar)] {
+        if (DescartarDigitado())
+            cancelar();
+    });
+}
+
 void TKdPadrao::reject() {
     // Every way out but the save ends here (Esc, a "Cancelar" that closes, the title bar's close, whose
     // event rejects a visible dialog): the typed data is guarded once, for all of them.

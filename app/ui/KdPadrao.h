@@ -16,6 +16,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QKeyEvent;
@@ -105,7 +108,7 @@ class TKdPadrao : public QDialog {
     // typed data is lost. Accepting the window (its save) never asks. A window that stores part of its
     // fields by closing pictures only the part its own button saves (parte). An editor inside a window
     // (Novo/Editar … Salvar/Cancelar) pictures its fields as the edit starts and lets the picture go when
-    // it ends; its own "Cancelar" asks through DescartarDigitado.
+    // it ends; its own "Cancelar" asks, connected by LigarCancelar.
     void GuardarEstadoCampos(const QWidget* parte = nullptr);
     void SoltarEstadoCampos();
     // A field stored the moment it changes is no typing a close would lose.
@@ -113,6 +116,8 @@ class TKdPadrao : public QDialog {
     bool CamposAlterados() const;
     // True when nothing typed would be lost, or when the user agrees to lose it.
     bool DescartarDigitado();
+    // An editor's own "Cancelar": the window's cancel runs once DescartarDigitado agrees.
+    void LigarCancelar(QAbstractButton* botao, std::function<void()> cancelar);
     static const QString PerguntaSairSemSalvar;
 
   protected:

@@ -196,9 +196,6 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
         return;
     }
     TMcMDFe mc;
-    TMcMDFeDAMDFeRL damdfe;
-    m.ConfigurarDAMDFE(damdfe);
-    mc.SetDAMDFE(&damdfe);
     fiscal::TCicloEmissao ciclo;
     ciclo.codigos = TMcMDFe::CodigosStatus();
     // The contingency manifest was printed: it goes out as it was generated.
@@ -306,7 +303,6 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
             chaveDeslocada = ChaveValida(mc);
         } catch (const std::exception&) {
         }
-        outro->SetDAMDFE(&damdfe);
         substituto = std::move(outro);
     };
     ciclo.salvar = [&](int modo) {

@@ -40,10 +40,7 @@ TFormProdutos_Grupos::TFormProdutos_Grupos(QWidget* parent) : TKdPadrao(parent) 
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(btnEditar); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] {
-        if (DescartarDigitado())
-            btnCancelarClick();
-    });
+    LigarCancelar(btnCancelar, [this] { btnCancelarClick(); });
 
     // FormCreate
     setWindowTitle(QStringLiteral("Grupos de Produtos"));

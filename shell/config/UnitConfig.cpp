@@ -169,10 +169,7 @@ TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
     });
     connect(btnEditar, &QPushButton::clicked, this, &TFormConfig::btnEditarClick);
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(btnSalvar); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] {
-        if (DescartarDigitado())
-            btnSalvarClick(btnCancelar);
-    });
+    LigarCancelar(btnCancelar, [this] { btnSalvarClick(btnCancelar); });
     connect(CheckBoxValor, &QCheckBox::stateChanged, this, &TFormConfig::CheckBoxValorChange);
     connect(EditBusca, &QLineEdit::textChanged, this, &TFormConfig::EditBuscaChange);
 

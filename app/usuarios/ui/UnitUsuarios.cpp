@@ -75,10 +75,7 @@ TFormUsuarios::TFormUsuarios(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNovo, &QToolButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnAlterar, &QToolButton::clicked, this, [this] { btnNovoClick(btnAlterar); });
     connect(btnSalvar, &QToolButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QToolButton::clicked, this, [this] {
-        if (DescartarDigitado())
-            btnCancelarClick();
-    });
+    LigarCancelar(btnCancelar, [this] { btnCancelarClick(); });
     connect(btnBloquear, &QToolButton::clicked, this, [this] { btnBloquearClick(); });
     connect(CheckBoxAtivos, &QCheckBox::toggled, this, [this] { CheckBoxAtivosChange(); });
     connect(CheckBoxMostrarSenha, &QCheckBox::toggled, this, [this] { CheckBoxMostrarSenhaChange(); });

@@ -48,10 +48,7 @@ void TJanelaCartaCorrecao::Montar(const QList<QLineEdit*>& campos) {
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(false); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(true); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] {
-        if (DescartarDigitado())
-            btnCancelarClick();
-    });
+    LigarCancelar(btnCancelar, [this] { btnCancelarClick(); });
     connect(btnTransmitir, &QPushButton::clicked, this, [this] { btnTransmitirClick(); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnExportar, &QPushButton::clicked, this, [this] { btnExportarClick(); });

@@ -46,10 +46,7 @@ TFormNF_Duplicatas::TFormNF_Duplicatas(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNova, &QPushButton::clicked, this, [this] { btnNovaClick(false); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovaClick(true); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] {
-        if (DescartarDigitado())
-            btnCancelarClick();
-    });
+    LigarCancelar(btnCancelar, [this] { btnCancelarClick(); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(EditNDUP, &QLineEdit::editingFinished, this, [this] { EditNDUPExit(); });
 }

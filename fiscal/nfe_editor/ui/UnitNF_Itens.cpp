@@ -221,10 +221,7 @@ TFormNF_Itens::TFormNF_Itens(QWidget* parent) : TKdPadrao(parent) {
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(false); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(true); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] {
-        if (DescartarDigitado())
-            btnCancelarClick();
-    });
+    LigarCancelar(btnCancelar, [this] { btnCancelarClick(); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(btnDuplicar, &QPushButton::clicked, this, [this] { btnDuplicarClick(); });
     connect(btnConsultaProduto, &QToolButton::clicked, this, [this] { btnConsultaProdutoClick(); });

@@ -43,7 +43,9 @@ TFormNF_ReferenciadaProdutor::TFormNF_ReferenciadaProdutor(QWidget* parent) : TK
     AplicarPadroes();
     for (QLineEdit* e : {EditIE, EditSerie, EditNNF})
         SomenteDigitos(e);
-    // The producer's note takes a CNPJ or CPF of digits only; the exit formatting stays acceptable.
+    // Digits only: the layout's producer's note takes a CNPJ or CPF of digits (no alphanumeric CNPJ), and
+    // the exit formatting stays acceptable. A client's CNPJ with letters loaded into the box is refused by
+    // name at "Adicionar".
     DocumentoSoDigitos(EditCNPJ_CPF);
     setWindowTitle(LegendaLoja(QStringLiteral("Nota fiscal referenciada do produtor")));
     PreencherUFs(ComboBoxUF);

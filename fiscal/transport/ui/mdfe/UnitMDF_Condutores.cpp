@@ -47,10 +47,7 @@ TFormMDF_Condutores::TFormMDF_Condutores(QWidget* parent) : TKdPadrao(parent) {
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(3); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] {
-        if (DescartarDigitado())
-            btnCancelarClick();
-    });
+    LigarCancelar(btnCancelar, [this] { btnCancelarClick(); });
     btnCancelarClick();
 }
 

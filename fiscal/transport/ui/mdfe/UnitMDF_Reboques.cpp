@@ -68,10 +68,7 @@ TFormMDF_Reboques::TFormMDF_Reboques(QWidget* parent) : TKdPadrao(parent) {
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(3); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] {
-        if (DescartarDigitado())
-            btnCancelarClick();
-    });
+    LigarCancelar(btnCancelar, [this] { btnCancelarClick(); });
     btnCancelarClick();
 }
 
