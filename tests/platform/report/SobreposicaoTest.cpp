@@ -1,0 +1,129 @@
+// The overlap check the print tests rely on: it must find a text painted over another or out of its
+// frame, leave a clean page alone, and measure texts where the PDF puts them (read back by pdftotext).
+#include "FerramentasPdf.h"
+
+#include "platform/report/Relatorio.h"
+#include "tests/support/RelatorioSobreposicao.h"
+
+#include <gtest/gtest.h>
+
+using namespace relatorio;
+using namespace testerelatorio;
+
+namespace {
+
+struct Rot {
+    QString texto;
+    QRectF ret;
+    AlinhamentoTexto alinhamento = AlinhamentoTexto::Esquerda;
+    double angulo = 0;
+};
+
+struct CasoSobreposicao {
+    const char* nome;
+    std::vector<Rot> rotulos;
+    std::vector<QRectF> quadros; // frames drawn around cells
+    size_t sobrepostos;          // pairs of texts over one another
+    size_t foraDaCelula;         // texts out of their cell
+};
+
+class Sobreposicao : public ::testing::TestWithParam<CasoSobreposicao> {};
+
+std::unique_ptr<Relatorio> Montar(const CasoSobreposicao& caso) {
+    auto rel = std::make_unique<Relatorio>();
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(8);
+    rel->setFonte(f);
+    Banda* b = rel->adicionarBanda(TipoBanda::Detalhe, 200);
+    for (const QRectF& q : caso.quadros) {
+        auto* d = b->adicionar<Desenho>();
+        d->setForma(FormaDesenho::Retangulo);
+        d->setGeometria(q.x(), q.y(), q.width(), q.height());
+    }
+    for (const Rot& r : caso.rotulos) {
+        auto* l = b->adicionar<Rotulo>();
+        l->setGeometria(r.ret.x(), r.ret.y(), r.ret.width(), r.ret.height());
+        l->setTexto(r.texto);
+        l->setAlinhamentoTexto(r.alinhamento);
+        l->setAngulo(r.angulo);
+    }
+    return rel;
+}
+
+TEST_P(Sobreposicao, FindsWhatIsPaintedOverOrOut) {
+    const CasoSobreposicao& caso = GetParam();
+    auto rel = Montar(caso);
+    ASSERT_TRUE(rel->preparar());
+    testsupport::OpcoesSobreposicao soTextos;
+    soTextos.celulas = false;
+    const auto pares = testsupport::Sobreposicoes(rel->paginas(), soTextos);
+    const auto todos = testsupport::Sobreposicoes(rel->paginas());
+    EXPECT_EQ(pares.size(), caso.sobrepostos) << testsupport::ListaSobreposicoes(todos).toStdString();
+    EXPECT_EQ(todos.size() - pares.size(), caso.foraDaCelula)
+        << testsupport::ListaSobreposicoes(todos).toStdString();
+}
+
+const QString Longo = QStringLiteral("AVENIDA DOS BANDEIRANTES DO ESTADO DE SAO PAULO, 1234567890");
+
+INSTANTIATE_TEST_SUITE_P(
+    Rpt, Sobreposicao,
+    ::testing::Values(
+        CasoSobreposicao{
+            "SideBySide",
+            {{QStringLiteral("RUA A"), {10, 10, 100, 12}}, {QStringLiteral("CENTRO"), {112, 10, 60, 12}}},
+            {{8, 8, 103, 16}, {111, 8, 62, 16}},
+            0,
+            0},
+        CasoSobreposicao{"LeftTextRunsIntoItsNeighbour",
+                         {{Longo, {10, 10, 100, 12}}, {QStringLiteral("CENTRO"), {112, 10, 60, 12}}},
+                         {{8, 8, 103, 16}, {111, 8, 62, 16}},
+                         1,
+                         1},
+        CasoSobreposicao{"RightTextRunsBackOverItsNeighbour",
+                         {{QStringLiteral("BAIRRO"), {300, 10, 60, 12}},
+                          {Longo, {362, 10, 100, 12}, AlinhamentoTexto::Direita}},
+                         {},
+                         1,
+                         0},
+        CasoSobreposicao{"CentredTextSpillsOutOfItsFrameOnly",
+                         {{Longo, {300, 10, 80, 12}, AlinhamentoTexto::Centro}},
+                         {{298, 8, 84, 16}},
+                         0,
+                         1},
+        CasoSobreposicao{
+            "RotatedTextLongerThanItsStrip",
+            {{QStringLiteral("DESTINATARIO / REMETENTE"), {10, 60, 12, 40}, AlinhamentoTexto::Centro, 90},
+             {QStringLiteral("EMITENTE"), {10, 20, 12, 40}, AlinhamentoTexto::Centro, 90}},
+            {},
+            1,
+            0},
+        CasoSobreposicao{
+            "LinesTouchingButNotCrossing",
+            {{QStringLiteral("CAPTION"), {10, 100, 100, 10}}, {QStringLiteral("VALUE"), {10, 110, 100, 10}}},
+            {{8, 98, 104, 24}},
+            0,
+            0}),
+    [](const ::testing::TestParamInfo<CasoSobreposicao>& i) { return std::string(i.param.nome); });
+
+// The measured box sits where pdftotext finds the word on the written page, whatever the alignment.
+TEST(RptSobreposicao, PaintedBoxesMatchThePdf) {
+    const std::vector<Rot> rotulos{{QStringLiteral("ESQUERDA"), {10, 10, 20, 12}},
+                                   {QStringLiteral("DIREITA"), {200, 40, 20, 12}, AlinhamentoTexto::Direita},
+                                   {QStringLiteral("CENTRADO"), {400, 70, 10, 12}, AlinhamentoTexto::Centro}};
+    auto rel = Montar({"pdf", rotulos, {}, 0, 0});
+    const QString pdf = ArquivoArtefato(QStringLiteral("sobreposicao.pdf"));
+    rel->salvarPdf(pdf);
+    ASSERT_EQ(rel->paginas().size(), 1u);
+    for (const Rot& r : rotulos) {
+        QRectF caixa;
+        for (const Elemento& e : rel->paginas()[0].elementos)
+            if (e.texto == r.texto)
+                caixa = testsupport::CaixaPintada(e);
+        ASSERT_FALSE(caixa.isEmpty()) << r.texto.toStdString();
+        const double esquerda = EsquerdaDaPalavra(pdf, r.texto) * PixelsPorPolegada / 72;
+        EXPECT_NEAR(caixa.left(), esquerda, 1.5) << r.texto.toStdString();
+        EXPECT_GT(caixa.width(), MedidorTexto::largura(r.texto, rel->fonte()) - 3) << r.texto.toStdString();
+    }
+}
+
+} // namespace
