@@ -19,8 +19,9 @@
 
 namespace testsupport {
 
-// The ink a text element paints on the page (empty for blank texts and other elements).
-inline QRectF CaixaPintada(const relatorio::Elemento& e) {
+// The ink a text element paints on the page (empty for blank texts and other elements); page numbers are
+// those of the page when it is given, else two digits.
+inline QRectF CaixaPintada(const relatorio::Elemento& e, const relatorio::PaginaPreparada* pagina = nullptr) {
     using relatorio::Elemento;
     if (e.tipo == Elemento::Tipo::Documento) {
         if (!e.documento || e.documento->isEmpty())
@@ -30,9 +31,12 @@ inline QRectF CaixaPintada(const relatorio::Elemento& e) {
     if (e.tipo != Elemento::Tipo::Texto && e.tipo != Elemento::Tipo::InfoPagina)
         return {};
     QString texto = e.texto;
-    // Page numbers as wide as two digits (or the padding asked for).
-    const QString numero(qMax(2, e.digitos), u'8');
-    texto.replace(QChar(Elemento::MarcaPagina), numero).replace(QChar(Elemento::MarcaTotal), numero);
+    const auto numero = [&](int n) {
+        return pagina ? QString::number(n).rightJustified(e.digitos, u'0')
+                      : QString(qMax(2, e.digitos), u'8');
+    };
+    texto.replace(QChar(Elemento::MarcaPagina), numero(pagina ? pagina->numero : 0))
+        .replace(QChar(Elemento::MarcaTotal), numero(pagina ? pagina->total : 0));
     if (texto.trimmed().isEmpty())
         return {};
     const QFontMetricsF m(e.fonte, relatorio::MedidorTexto::dispositivo());
@@ -148,8 +152,10 @@ struct OpcoesSobreposicao {
     std::function<bool(const relatorio::Elemento&)> ignorar;
     // Also judge each text against the cell it starts in.
     bool celulas = true;
-    // How far ink may reach into another text or over a frame line before it counts (report pixels).
+    // How far ink may reach into another text before it counts (report pixels).
     double tolerancia = 0.5;
+    // How far ink may reach past the middle of a frame line: within the line's own stroke it is still inside.
+    double toleranciaCelula = 1.0;
 };
 
 // Readable descriptions of the texts on a page that paint over one another or out of their cell; empty
@@ -164,7 +170,7 @@ inline std::vector<QString> Sobreposicoes(const relatorio::PaginaPreparada& pagi
     for (const relatorio::Elemento& e : pagina.elementos) {
         if (opcoes.ignorar && opcoes.ignorar(e))
             continue;
-        const QRectF caixa = CaixaPintada(e);
+        const QRectF caixa = CaixaPintada(e, &pagina);
         if (!caixa.isEmpty())
             textos.push_back({&e, caixa});
     }
@@ -185,8 +191,9 @@ inline std::vector<QString> Sobreposicoes(const relatorio::PaginaPreparada& pagi
     for (const Texto& t : textos) {
         const QRectF celula = detalhe::Celula(segmentos, detalhe::Ancora(*t.e, t.caixa));
         const QRectF c = t.caixa;
-        if (c.left() < celula.left() - tol || c.right() > celula.right() + tol ||
-            c.top() < celula.top() - tol || c.bottom() > celula.bottom() + tol)
+        const double m = opcoes.toleranciaCelula;
+        if (c.left() < celula.left() - m || c.right() > celula.right() + m || c.top() < celula.top() - m ||
+            c.bottom() > celula.bottom() + m)
             achados.push_back(QStringLiteral("page %1: %2 leaves its cell [x %3, y %4, %5 x %6]")
                                   .arg(pagina.numero)
                                   .arg(detalhe::Descrever(*t.e, c))
