@@ -242,7 +242,9 @@ void ControleTexto::gerarConteudo(const QRectF& ret, std::vector<Elemento>& said
     const QString& texto = m_textoImpressao;
     if (texto.isEmpty())
         return;
-    const QFont f = MedidorTexto::fonteDeImpressao(fonteEfetiva(texto, ret.width()));
+    // A text turned upright runs along the box's height.
+    const double corrida = Vertical(m_angulo) ? ret.height() : ret.width();
+    const QFont f = MedidorTexto::fonteDeImpressao(fonteEfetiva(texto, corrida));
     const Qt::Alignment horizontal = AlinhamentoQt(m_alinhamentoTexto);
 
     if (m_angulo != 0) {
@@ -276,16 +278,21 @@ void ControleTexto::gerarConteudo(const QRectF& ret, std::vector<Elemento>& said
         }
     }
     const double alturaLinha = MedidorTexto::alturaLinha(f);
+    const double ascendente = MedidorTexto::ascendente(f);
     const double total = alturaLinha * linhas.size();
     double y = ret.top();
-    if (m_alinhamentoVertical == AlinhamentoVertical::Centro)
+    // Lines that overflow a box that does not grow are cut at its foot: centring or bottom-aligning them
+    // would print the first ones above the box, over its neighbours.
+    const bool transborda = linhas.size() > 1 && total > ret.height();
+    if (!transborda && m_alinhamentoVertical == AlinhamentoVertical::Centro)
         y += (ret.height() - total) / 2;
-    else if (m_alinhamentoVertical == AlinhamentoVertical::Fundo)
+    else if (!transborda && m_alinhamentoVertical == AlinhamentoVertical::Fundo)
         y += ret.height() - total;
     for (int i = 0; i < linhas.size(); ++i) {
         const double topo = y + i * alturaLinha;
-        // Lines below a box that does not grow are not printed.
-        if (i > 0 && topo + alturaLinha / 2 > ret.bottom())
+        // Lines below a box that does not grow are not printed: a further line prints when its letters end
+        // inside the box (only its descenders may reach below), so that it never crosses into the next box.
+        if (i > 0 && topo + ascendente > ret.bottom() + 0.5)
             break;
         if (linhas[i].isEmpty())
             continue;

@@ -122,6 +122,10 @@ double MedidorTexto::alturaLinha(const QFont& fonte) {
     return m.ascent() + m.descent() + qMax<qreal>(0.0, m.leading());
 }
 
+double MedidorTexto::ascendente(const QFont& fonte) {
+    return Metricas(fonte).ascent();
+}
+
 QStringList MedidorTexto::quebrarLinhas(const QString& texto, const QFont& fonte, double largura,
                                         bool quebraAutomatica) {
     QString normalizado = texto;

@@ -15,6 +15,8 @@ class MedidorTexto {
     static double largura(const QString& texto, const QFont& fonte);
     // Height of one line (ascent + descent + leading).
     static double alturaLinha(const QFont& fonte);
+    // From a line's top to its baseline, where capitals and figures end.
+    static double ascendente(const QFont& fonte);
     // Lines of a text: explicit breaks (CR LF, LF or CR) always; with quebraAutomatica also at word
     // boundaries so that no line is wider than the width (a word longer than the width is cut).
     static QStringList quebrarLinhas(const QString& texto, const QFont& fonte, double largura,

@@ -5,6 +5,7 @@
 #include "platform/report/Relatorio.h"
 #include "tests/support/RelatorioSobreposicao.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace relatorio;
@@ -123,6 +124,62 @@ TEST(RptSobreposicao, PaintedBoxesMatchThePdf) {
         const double esquerda = EsquerdaDaPalavra(pdf, r.texto) * PixelsPorPolegada / 72;
         EXPECT_NEAR(caixa.left(), esquerda, 1.5) << r.texto.toStdString();
         EXPECT_GT(caixa.width(), MedidorTexto::largura(r.texto, rel->fonte()) - 3) << r.texto.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A text longer than a box that does not grow keeps to the box whatever its vertical alignment: its end is
+// cut at the box's foot, a line reaching past it is not printed, and an upright text shrinks along its run.
+TEST(RptSobreposicao, OverflowingTextStaysInItsBox) {
+    for (AlinhamentoVertical v :
+         {AlinhamentoVertical::Topo, AlinhamentoVertical::Centro, AlinhamentoVertical::Fundo}) {
+        Relatorio rel;
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(8);
+        rel.setFonte(f);
+        Banda* b = rel.adicionarBanda(TipoBanda::Detalhe, 200);
+        const auto quadro = [&](double x, double y, double w, double h) {
+            auto* d = b->adicionar<Desenho>();
+            d->setForma(FormaDesenho::Retangulo);
+            d->setGeometria(x, y, w, h);
+        };
+        const auto rotulo = [&](const QString& t, double x, double y, double w, double h) {
+            auto* l = b->adicionar<Rotulo>();
+            l->setGeometria(x, y, w, h);
+            l->setTexto(t);
+            return l;
+        };
+        quadro(0, 0, 200, 12);
+        rotulo(QStringLiteral("ACIMA"), 2, 1, 196, 10);
+        quadro(0, 12, 200, 22);
+        Rotulo* longo = rotulo(Longo + u' ' + Longo, 2, 13, 196, 20);
+        longo->setQuebraAutomatica(true);
+        longo->setReduzirFonte(true, 6);
+        longo->setAlinhamentoVertical(v);
+        quadro(0, 34, 200, 12);
+        rotulo(QStringLiteral("ABAIXO"), 2, 35, 196, 10);
+        quadro(300, 0, 14, 60);
+        Rotulo* em_pe = rotulo(QStringLiteral("DESTINATARIO / REMETENTE"), 301, 1, 12, 58);
+        em_pe->setAngulo(90);
+        em_pe->setReduzirFonte(true, 2);
+        ASSERT_TRUE(rel.preparar());
+        const auto achados = testsupport::Sobreposicoes(rel.paginas());
+        EXPECT_TRUE(achados.empty()) << int(v) << '\n'
+                                     << testsupport::ListaSobreposicoes(achados).toStdString();
+        // the text starts at the box's top: its beginning is what prints
+        const auto& elementos = rel.paginas().front().elementos;
+        const auto texto = [&](const QString& inicio) {
+            return std::find_if(elementos.begin(), elementos.end(), [&](const Elemento& e) {
+                return e.tipo == Elemento::Tipo::Texto && e.angulo == 0 && e.texto.startsWith(inicio);
+            });
+        };
+        const auto acima = texto(QStringLiteral("ACIMA")), primeira = texto(QStringLiteral("AVENIDA"));
+        ASSERT_NE(acima, elementos.end());
+        ASSERT_NE(primeira, elementos.end());
+        EXPECT_NEAR(primeira->ret.top(), acima->ret.top() + 12, 0.01) << int(v);
     }
 }
 
