@@ -2,6 +2,7 @@
 // What the A4 DANFE layouts share below their class: the controls the common fill steps reach, and
 // the small helpers that build boxed cells and print dates. The portrait form owns these; the
 // landscape form derives from it and fills the same controls of its own bands.
+#include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFeRLRetrato.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
@@ -19,8 +20,12 @@ namespace danfe::a4 {
 
 inline constexpr int kMaxDuplicatas = 60;
 inline constexpr int kMaxPagamentos = 16;
-inline constexpr double kTitulo = 12;   // block title height
-inline constexpr double kLinhaVol = 10; // one row of volume labels
+inline constexpr double kTitulo = 12;         // block title height
+inline constexpr double kLinhaVol = 10;       // one row of volume labels
+inline constexpr int kFonteMinimaCanhoto = 4; // the stub's lines, which name both parties
+// Amounts in the narrow instalment and payment columns: a cut amount would read as another amount, so the
+// largest the layout allows shrinks until it fits whole.
+inline constexpr int kFonteMinimaValorEstreito = 4;
 
 inline QString casas(Currency v, int n) {
     return relatorio::FormatarMascara(static_cast<long double>(v.toDouble()),
@@ -72,6 +77,18 @@ relatorio::Desenho* linhaH(Pai* b, double x, double y, double w, const QString& 
     d->setForma(relatorio::FormaDesenho::LinhaHorizontal);
     d->setGeometria(x, y, w, 1);
     return d;
+}
+
+// The value of a boxed cell of one row of height L: under its caption, bottom-aligned in the row, fitted to
+// its box.
+template <class Pai>
+relatorio::Rotulo* valorCelula(Pai* b, const QString& nome, double x, double y, double cw, double L,
+                               const QFont& f,
+                               relatorio::AlinhamentoTexto a = relatorio::AlinhamentoTexto::Esquerda) {
+    relatorio::Rotulo* v = rot(b, nome, {}, x + 3, y + 9, cw - 8, L - 10, f, a);
+    v->setAlinhamentoVertical(relatorio::AlinhamentoVertical::Fundo);
+    danfe::CaberNaCaixa(v);
+    return v;
 }
 
 // One column of the item grid: caption, value, and the dividers in the heading and in the line.

@@ -4,9 +4,11 @@
 #include "platform/report/Banda.h"
 #include "platform/report/Controles.h"
 #include "platform/report/Formatacao.h"
+#include "platform/report/MedidorTexto.h"
 
 #include <QFont>
 #include <QString>
+#include <cmath>
 
 namespace nfe {
 
@@ -43,6 +45,23 @@ template <class Pai> relatorio::Memo* MemoCentro(Pai* pai, const QString& nome, 
     m->setAlinhamentoTexto(relatorio::AlinhamentoTexto::Centro);
     m->setTexto(texto);
     return m;
+}
+
+// The smallest type a value printed in a fixed box shrinks to before it takes a second line.
+inline constexpr int kFonteMinimaValor = 6;
+
+// A value as long as its layout allows keeps to its box: smaller type down to the minimum, then the lines
+// the box has room for; what still does not fit is cut at the box's foot, never printed over a neighbour.
+inline void CaberNaCaixa(relatorio::ControleTexto* t, int fonteMinima = kFonteMinimaValor) {
+    t->setReduzirFonte(true, fonteMinima);
+    t->setQuebraAutomatica(true);
+}
+
+// A label that sizes itself to its text does so while the text fits the width it was laid out with; a
+// longer text keeps that width, fitted to it, so that it never covers the next column.
+inline void AutoTamanhoNaLargura(relatorio::ControleTexto* t) {
+    t->setAutoTamanho(std::ceil(relatorio::MedidorTexto::largura(t->texto(), t->fonte())) + 1 <=
+                      t->largura());
 }
 
 // Shows a text control only when it holds text.

@@ -45,7 +45,9 @@ Rotulo* rotulo(Banda* b, const QString& nome, const QString& texto, double x, do
 Rotulo* total(Banda* b, const QString& legenda, const QString& nome, double largura, bool negrito = false) {
     b->setFonte(Fonte(8, negrito));
     rotulo(b, {}, legenda, largura - 330, 1, 200, 14, AlinhamentoTexto::Direita);
-    return rotulo(b, nome, {}, largura - 125, 1, 125, 14, AlinhamentoTexto::Direita);
+    Rotulo* valor = rotulo(b, nome, {}, largura - 125, 1, 125, 14, AlinhamentoTexto::Direita);
+    danfe::CaberNaCaixa(valor);
+    return valor;
 }
 
 // The item grid's columns across the usable width w.
@@ -257,7 +259,9 @@ void TfrmMcDANFCeFortesFrA4::montarItem(SubDetalhe& itens) {
     const ColunasItens cols(m_relatorio->larguraUtil());
     Banda* item = itens.adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand4"));
     const auto celula = [&](const QString& nome, const ColunaItem& col) {
-        return rotulo(item, nome, {}, col.x, 1, col.largura, 12, col.a);
+        Rotulo* valor = rotulo(item, nome, {}, col.x, 1, col.largura, 12, col.a);
+        danfe::CaberNaCaixa(valor);
+        return valor;
     };
     c.RLLabel13 = celula(QStringLiteral("RLLabel13"), cols.codigo);
     c.RLMemo1 = item->adicionar<Memo>(QStringLiteral("RLMemo1"));
@@ -327,6 +331,8 @@ void TfrmMcDANFCeFortesFrA4::montarPagamentos(SubDetalhe& pagamentos) {
     Banda* b7 = pagamentos.adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand7"));
     c.RLLabel27 = rotulo(b7, QStringLiteral("RLLabel27"), {}, w - 460, 1, 300, 13);
     c.RLLabel28 = rotulo(b7, QStringLiteral("RLLabel28"), {}, w - 125, 1, 125, 13, AlinhamentoTexto::Direita);
+    danfe::CaberNaCaixa(c.RLLabel27);
+    danfe::CaberNaCaixa(c.RLLabel28);
     b7->antesImprimir = [this](Banda&, bool&) {
         const TpagCollectionItem& p = *nfe().pag[m_pagamento];
         m_c->RLLabel27->setTexto(TMcNFeDANFCEClass::NomeFormaPagamento(p));

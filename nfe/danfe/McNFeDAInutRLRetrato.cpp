@@ -67,7 +67,9 @@ void TfrmNFeDAInutRLRetrato::montar() {
         d->setForma(FormaDesenho::Retangulo);
         d->setGeometria(x, y, cw, kLinha);
         danfe::RotuloRL(b, {}, legenda, x + 3, y + 1, cw - 6, 10, fLegenda);
-        return danfe::RotuloRL(b, nome, {}, x + 3, y + 13, cw - 6, 18, danfe::TimesRL(10, negrito));
+        Rotulo* v = danfe::RotuloRL(b, nome, {}, x + 3, y + 13, cw - 6, 18, danfe::TimesRL(10, negrito));
+        danfe::CaberNaCaixa(v);
+        return v;
     };
     double y = 22;
     const double q = w / 4;

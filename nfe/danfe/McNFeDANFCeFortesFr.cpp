@@ -12,6 +12,8 @@
 #include "platform/util/ChaveAcesso.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 namespace nfe {
 
@@ -26,6 +28,7 @@ const QString kContingencia2 = QStringLiteral("Pendente de Autorização");
 const QString kNaoEnviada = QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ");
 const QString kNaoIdentificado = QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
 const QString kDescricao = QStringLiteral("%DESC%");
+const double kLarguraTotalItem = 55; // the item's amount, at the right of its quantity line
 
 using danfe::Fonte;
 using danfe::MemoCentro;
@@ -51,6 +54,7 @@ Linha linha(Banda* b, const QString& legenda, const QString& nomeValor, double a
     l.legenda = l.painel->adicionar<Rotulo>(nomeLegenda);
     l.legenda->setAlinhamento(Alinhamento::Cliente);
     l.legenda->setTexto(legenda);
+    danfe::CaberNaCaixa(l.legenda); // a payment's own description may be as long as the line
     return l;
 }
 
@@ -226,8 +230,10 @@ void TMcNFeDANFCeFortesFr::montarDetItem(SubDetalhe& itens) {
     c.pLinhaTotalItem->setCresce(true);
     c.lTotalItem = c.pLinhaTotalItem->adicionar<Rotulo>(QStringLiteral("lTotalItem"));
     c.lTotalItem->setAlinhamento(Alinhamento::Direita);
-    c.lTotalItem->setLargura(55);
+    c.lTotalItem->setLargura(kLarguraTotalItem);
     c.lTotalItem->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+    // the amount prints whole: wider than its column, it takes room from the quantity line beside it
+    c.lTotalItem->setAutoTamanho(true);
     c.mLinhaTotalItem = c.pLinhaTotalItem->adicionar<Memo>(QStringLiteral("mLinhaTotalItem"));
     c.mLinhaTotalItem->setAlinhamento(Alinhamento::ClienteTopo);
     c.mLinhaTotalItem->setAltura(9);
@@ -791,9 +797,12 @@ void TMcNFeDANFCeFortesFr::rlbDetItemBeforePrint(bool& imprimir) {
     const QString segunda = QStringLiteral("| ") + m_dono.FormatarQuantidade(p.qCom.toDouble()) + u'|' +
                             p.uCom.trimmed() + QStringLiteral(" X ") +
                             m_dono.FormatarValorUnitario(p.vUnCom) + u'|';
-    c.mLinhaTotalItem->setTexto(TDFeReportFortes::PreencherColunas(
-        segunda, static_cast<int>(largura - c.lTotalItem->largura() - 10), fonteItem));
     c.lTotalItem->setTexto(Valor(p.vProd));
+    const double total =
+        std::max(kLarguraTotalItem,
+                 std::ceil(MedidorTexto::largura(c.lTotalItem->texto(), c.lTotalItem->fonte())) + 1);
+    c.mLinhaTotalItem->setTexto(
+        TDFeReportFortes::PreencherColunas(segunda, static_cast<int>(largura - total - 10), fonteItem));
 }
 
 void TMcNFeDANFCeFortesFr::rlbDescItemBeforePrint(Banda& banda, bool& imprimir) {

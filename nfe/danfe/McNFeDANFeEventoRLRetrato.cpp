@@ -103,6 +103,7 @@ void TfrlDANFeEventoRLRetrato::montar() {
         d->setGeometria(x, y, cw, kLinha);
         danfe::RotuloRL(b, {}, legenda, x + 3, y + 1, cw - 6, 10, fLegenda);
         Rotulo* v = danfe::RotuloRL(b, nome, {}, x + 3, y + 12, cw - 6, 15, fDado);
+        danfe::CaberNaCaixa(v);
         c.dados.push_back(v);
         return v;
     };

@@ -72,7 +72,7 @@ void TfrlDANFeRLEtiqueta::montar() {
     c.RLLabel17->setCor(Qt::white);
     c.RLLabel17->setCorFundo(Qt::black);
     c.rllTipoEmissao = danfe::RotuloRL(e, QStringLiteral("rllTipoEmissao"), QStringLiteral("EMISSÃO NORMAL"),
-                                       x, 21, w - x, 12, danfe::TimesRL(8, true), AlinhamentoTexto::Centro);
+                                       x, 22, w - x, 12, danfe::TimesRL(8, true), AlinhamentoTexto::Centro);
     Desenho* caixa = e->adicionar<Desenho>();
     caixa->setForma(FormaDesenho::Retangulo);
     caixa->setGeometria(x + 2, 35, 14, 14);

@@ -28,6 +28,8 @@ const double kLateral = 30;  // the column of the rotated block titles
 const double kCaixaEmitente = 115;
 const double kCabecalhoItens = 36;
 const double kLarguraItensDireita = 627; // NCM to IPI rate
+const double kLarguraNumeroDuplicata = 70;
+const double kCanhotoDaBorda = 26; // a heading stub's distance from the paper's left edge
 
 enum ColunaP {
     pCodigo,
@@ -72,9 +74,10 @@ enum Tag {
 } // namespace
 
 struct TfrlDANFeRLPaisagem::CamposPaisagem {
-    double W = 0;  // width of the bands beside the stub
-    double x0 = 0; // where the bands start while the stub shows
-    double b = kLarguraCanhoto + kLarguraDivisao;
+    double W = 0;                                 // width of the bands beside the stub
+    double x0 = 0;                                // where the bands start while the stub shows
+    double xs = 0;                                // where the stub starts
+    double b = kLarguraCanhoto + kLarguraDivisao; // the width the bands take when the stub goes
     // every-page bands and how their controls follow the freed width
     std::vector<Banda*> todasPaginas;
     std::vector<Controle*> alargar, meio, direita;
@@ -164,10 +167,7 @@ struct TfrlDANFeRLPaisagem::Construtor {
                    AlinhamentoTexto a = AlinhamentoTexto::Esquerda) const {
         caixa(b, x, y, cw, L);
         marcar(rot(b, {}, textoLegenda, x + 3, y + 1, cw - 5, 8, legenda), tLegenda);
-        Rotulo* v = rot(b, nome, {}, x + 3, y + 9, cw - 8, L - 10, dado, a);
-        v->setAlinhamentoVertical(AlinhamentoVertical::Fundo);
-        marcar(v, tDado);
-        return v;
+        return marcar(valorCelula(b, nome, x, y, cw, L, dado, a), tDado);
     }
     // The rotated titles at a block's left edge, first line leftmost, each reading bottom to top.
     std::vector<Rotulo*> lateral(Banda* b, const QStringList& linhas, double topo, double altura) const {
@@ -209,8 +209,27 @@ TfrlDANFeRLPaisagem::Construtor TfrlDANFeRLPaisagem::construtor() const {
 // The bands in the order they are built; the stub is a strip drawn on page 1, not a band.
 void TfrlDANFeRLPaisagem::montar() {
     CamposPaisagem& p = *m_p;
-    p.W = m_relatorio->larguraUtil() - p.b;
-    p.x0 = FComponente.PosCanhoto == TPosRecibo::prRodape ? 0 : p.b;
+    // The stub at the right, after the bands; at the left first (the design's place at the margin, or 26
+    // pixels in from the paper's edge when it heads the page), the bands after its cut line.
+    const double tira = kLarguraCanhoto + kLarguraDivisao;
+    switch (FComponente.PosCanhoto) {
+    case TPosRecibo::prRodape:
+        p.x0 = 0;
+        p.W = m_relatorio->larguraUtil() - tira;
+        p.xs = p.W + kLarguraDivisao;
+        break;
+    case TPosRecibo::prCabecalho:
+        p.xs = kCanhotoDaBorda - MmParaPx(m_relatorio->pagina().margemEsquerda);
+        p.x0 = p.xs + tira;
+        p.W = m_relatorio->larguraUtil() - p.x0;
+        break;
+    default:
+        p.xs = 0;
+        p.x0 = tira;
+        p.W = m_relatorio->larguraUtil() - tira;
+        break;
+    }
+    p.b = m_relatorio->larguraUtil() - p.W;
     montarCanhoto();
     montarIdentificacao();
     montarDestinatario();
@@ -240,8 +259,8 @@ void TfrlDANFeRLPaisagem::montarCanhoto() {
     const Construtor f = construtor();
     const bool rodape = FComponente.PosCanhoto == TPosRecibo::prRodape;
     const double H = r.alturaUtil();
-    const double xs = rodape ? p.W + kLarguraDivisao : 0;
-    const double xd = rodape ? p.W : kLarguraCanhoto;
+    const double xs = p.xs;
+    const double xd = rodape ? p.W : xs + kLarguraCanhoto;
     const double caixaNF = 120;
     p.rliCanhoto = r.adicionarFundo<Desenho>(QStringLiteral("rliCanhoto"));
     p.rliCanhoto->setForma(FormaDesenho::Retangulo);
@@ -268,6 +287,8 @@ void TfrlDANFeRLPaisagem::montarCanhoto() {
                               11, H - caixaNF - 4, fonte(6), AlinhamentoTexto::Esquerda);
     c.rllResumo = girado(r.adicionarFundo<Memo>(QStringLiteral("rllResumo")), xs + 13, caixaNF + 2, 11,
                          H - caixaNF - 4, fonte(6), AlinhamentoTexto::Esquerda);
+    for (Memo* m : {c.rllRecebemosDe, c.rllResumo})
+        danfe::CaberNaCaixa(m, kFonteMinimaCanhoto);
     p.rllIdentificacao = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllIdentificacao")), xs + 28,
                                 caixaNF + 2, 9, H - caixaNF - 154, f.legenda, AlinhamentoTexto::Esquerda);
     p.rllIdentificacao->setTexto(QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"));
@@ -349,7 +370,8 @@ void TfrlDANFeRLPaisagem::montarIdentificacao() {
     p.rllLastPage = e->adicionar<InfoSistema>(QStringLiteral("rllLastPage"));
     p.rllLastPage->setTipo(TipoInfoSistema::TotalPaginas);
     p.rllLastPage->setTexto(QStringLiteral("/"));
-    p.rllLastPage->setGeometria(xd + (xk - xd) / 2, 97, (xk - xd) / 2 - 2, 12);
+    // two pixels apart, so that the slash does not touch the page number
+    p.rllLastPage->setGeometria(xd + (xk - xd) / 2 + 2, 97, (xk - xd) / 2 - 4, 12);
     p.rllLastPage->setFonte(fonte(9, true));
 
     // key box: frames widen, centred contents keep to its middle
@@ -480,6 +502,7 @@ void TfrlDANFeRLPaisagem::montarFatura() {
     for (int i = 0; i < 4; ++i) {
         c.fatLegenda[i] = rot(b, {}, {}, xs[i], 2, 150, 8, f.legenda);
         c.fatValor[i] = rot(b, {}, {}, xs[i], 11, i == 3 ? W - xs[i] - 4 : 150, L - 8, f.dado);
+        danfe::CaberNaCaixa(c.fatValor[i]);
         f.marcar(c.fatValor[i], tDado);
     }
 }
@@ -502,11 +525,15 @@ void TfrlDANFeRLPaisagem::montarDuplicatas() {
         p.rliFaturaDiv[j] = linhaV(d, colunas[j] - 4, 0, 27, QStringLiteral("rliFatura%1").arg(j + 1));
     for (int i = 0; i < kMaxEntradas; ++i) {
         const double x = colunas[i % 5], y = 7 + 12.0 * (i / 5);
-        c.rllFatNum[i] = rot(d, QStringLiteral("rllFatNum%1").arg(i + 1), {}, x, y, 70, 12, fonte(7));
-        c.rllFatData[i] = rot(d, QStringLiteral("rllFatData%1").arg(i + 1), {}, x + 70, y, 57, 12, fonte(7),
-                              AlinhamentoTexto::Direita);
+        c.rllFatNum[i] =
+            rot(d, QStringLiteral("rllFatNum%1").arg(i + 1), {}, x, y, kLarguraNumeroDuplicata, 12, fonte(7));
+        danfe::CaberNaCaixa(c.rllFatNum[i]);
+        c.rllFatData[i] = rot(d, QStringLiteral("rllFatData%1").arg(i + 1), {}, x + kLarguraNumeroDuplicata,
+                              y, 57, 12, fonte(7), AlinhamentoTexto::Direita);
+        danfe::CaberNaCaixa(c.rllFatData[i]);
         c.rllFatValor[i] = rot(d, QStringLiteral("rllFatValor%1").arg(i + 1), {}, x + 127, y, 60, 12,
                                fonte(7), AlinhamentoTexto::Direita);
+        danfe::CaberNaCaixa(c.rllFatValor[i], kFonteMinimaValorEstreito);
     }
 }
 
@@ -532,8 +559,10 @@ void TfrlDANFeRLPaisagem::montarPagamentos() {
         const double y = 7 + 12.0 * (i / 5);
         c.RLPagDescricao[i] =
             rot(g, QStringLiteral("RLPagDescricao%1").arg(i), {}, descricoes[i % 5], y, 105, 12, fonte(7));
+        danfe::CaberNaCaixa(c.RLPagDescricao[i]);
         c.RLPagValor[i] = rot(g, QStringLiteral("RLPagValor%1").arg(i), {}, valores[i % 5], y, 80, 12,
                               fonte(7), AlinhamentoTexto::Direita);
+        danfe::CaberNaCaixa(c.RLPagValor[i], kFonteMinimaValorEstreito);
     }
 }
 
@@ -563,9 +592,7 @@ void TfrlDANFeRLPaisagem::montarImpostos() {
         c.impostoCaixa[i] = caixa(t, 0, y, 100, L);
         c.impostoLegenda[i] = rot(t, {}, QString::fromUtf8(legendas[i]), 0, y + 1, 100, 8, f.legenda);
         f.marcar(c.impostoLegenda[i], tLegenda);
-        c.imposto[i] = rot(t, {}, {}, 0, y + 9, 100, L - 10, f.dado, AlinhamentoTexto::Direita);
-        c.imposto[i]->setAlinhamentoVertical(AlinhamentoVertical::Fundo);
-        f.marcar(c.imposto[i], tDado);
+        c.imposto[i] = f.marcar(valorCelula(t, {}, 0, y, 100, L, f.dado, AlinhamentoTexto::Direita), tDado);
     }
     for (int j = 0; j < 6; ++j)
         p.rliDivImposto[j] = linhaV(t, 0, 0, L, QStringLiteral("rliDivImposto%1").arg(j));
@@ -619,6 +646,7 @@ void TfrlDANFeRLPaisagem::montarTransporte() {
         c.volume[i] =
             rot(t, QString::fromUtf8(nomes[i]), {}, xs[i] + 3, y3 + 11, xs[i + 1] - xs[i] - 8, kLinhaVol,
                 f.dado, i == 0 || i >= 4 ? AlinhamentoTexto::Direita : AlinhamentoTexto::Esquerda);
+        danfe::CaberNaCaixa(c.volume[i]);
         f.marcar(c.volume[i], tDado);
     }
 }
@@ -1135,6 +1163,9 @@ void TfrlDANFeRLPaisagem::PreencherDuplicatas() {
         c.rllFatData[i]->setTexto(dataBR(dups[i]->dVenc));
         c.rllFatValor[i]->setTexto(Valor(dups[i]->vDup));
     }
+    // The first number sizes itself to its text; one wider than its column keeps the column, fitted to it,
+    // so that it never covers its date.
+    danfe::AutoTamanhoNaLargura(c.rllFatNum[0]);
     const Quadro q = CalcularAlturaQuadro(total);
     p.rliFatura->setAltura(q.quadro);
     c.rlbFatura->setAltura(q.banda);
@@ -1294,6 +1325,9 @@ void TfrlDANFeRLPaisagem::AjustarColunasItens() {
             ctl->setVisivel(visivel);
     }
     p.lblAliquotas->setGeometria(base + div[pAICMS], 15, kLarguraItensDireita - div[pAICMS], 8);
+    // the rates' caption spans both rate columns: their divider starts under it
+    col[pAIPI].divCab->setTopo(24);
+    col[pAIPI].divCab->setAltura(kCabecalhoItens - 24);
     col[pQtd].legenda->setTexto(wv[pQtd] < 48 ? QStringLiteral("QUANT.") : QStringLiteral("QUANTIDADE"));
     col[pVUnit].legenda->setTexto(wv[pVUnit] < 62 ? QStringLiteral("VALOR\nUNITÁRIO")
                                                   : QStringLiteral("VALOR UNITÁRIO"));

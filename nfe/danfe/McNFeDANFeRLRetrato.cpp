@@ -134,7 +134,7 @@ struct TfrlDANFeRLRetrato::Construtor {
                    AlinhamentoTexto a = AlinhamentoTexto::Esquerda) const {
         caixa(b, x, y, cw, L);
         rot(b, {}, textoLegenda, x + 3, y + 1, cw - 5, 8, legenda);
-        return rot(b, nome, {}, x + 3, y + L / 2 - 2, cw - 8, L / 2, dado, a);
+        return valorCelula(b, nome, x, y, cw, L, dado, a);
     }
     // A block's title across the band.
     Rotulo* titulo(Banda* b, const QString& texto, double y = 0) const {
@@ -216,6 +216,11 @@ void TfrlDANFeRLRetrato::montarCanhoto() {
     c.rllResumo = s->adicionar<Memo>(QStringLiteral("rllResumo"));
     c.rllResumo->setGeometria(4, 13, w - 130, 10);
     c.rllResumo->setFonte(fonte(6));
+    // the issuer's and the recipient's names make these lines as long as the stub is wide, or longer
+    for (Memo* m : {c.rllRecebemosDe, c.rllResumo}) {
+        m->setCresce(false);
+        danfe::CaberNaCaixa(m, kFonteMinimaCanhoto);
+    }
     Desenho* h = s->adicionar<Desenho>();
     h->setGeometria(0, 25, w - 122, 1);
     Desenho* v = linhaV(s, 146, 25, 25);
@@ -248,6 +253,10 @@ void TfrlDANFeRLRetrato::montarCanhotoBarras() {
     c.rllResumoBarra = b->adicionar<Memo>(QStringLiteral("rllResumoBarra"));
     c.rllResumoBarra->setGeometria(4, 13, w - 8, 10);
     c.rllResumoBarra->setFonte(fonte(6));
+    for (Memo* m : {c.rllRecebemosDeBarra, c.rllResumoBarra}) {
+        m->setCresce(false);
+        danfe::CaberNaCaixa(m, kFonteMinimaCanhoto);
+    }
     rot(b, QStringLiteral("rllNFeBarra"), QStringLiteral("NF-e"), 450, 40, 40, 14, fonte(10, true));
     c.rllNumNFBarra = rot(b, QStringLiteral("rllNumNFBarra"), {}, 490, 40, 110, 14, fonte(10, true));
     c.rllSERIEBarra = rot(b, QStringLiteral("rllSERIEBarra"), {}, 600, 40, 100, 14, fonte(9));
@@ -430,6 +439,7 @@ void TfrlDANFeRLRetrato::montarFatura() {
     for (int i = 0; i < 4; ++i) {
         c.fatLegenda[i] = rot(b, {}, {}, xs[i], kTitulo + 1, 100, 8, f.legenda);
         c.fatValor[i] = rot(b, {}, {}, xs[i], kTitulo + 9, i == 3 ? w - xs[i] - 4 : 100, 12, f.dado);
+        danfe::CaberNaCaixa(c.fatValor[i]);
     }
 }
 
@@ -448,9 +458,12 @@ void TfrlDANFeRLRetrato::montarDuplicatas() {
     for (int i = 0; i < kMaxDuplicatas; ++i) {
         const double x = kColunasQuatro[i % 4], y = kTitulo + 1 + 13.0 * (i / 4);
         c.rllFatNum[i] = rot(d, QStringLiteral("rllFatNum%1").arg(i + 1), {}, x, y, 60, 12, fonte(7));
+        danfe::CaberNaCaixa(c.rllFatNum[i]);
         c.rllFatData[i] = rot(d, QStringLiteral("rllFatData%1").arg(i + 1), {}, x + 60, y, 55, 12, fonte(7));
+        danfe::CaberNaCaixa(c.rllFatData[i]);
         c.rllFatValor[i] = rot(d, QStringLiteral("rllFatValor%1").arg(i + 1), {}, x + 115, y, 62, 12,
                                fonte(7), AlinhamentoTexto::Direita);
+        danfe::CaberNaCaixa(c.rllFatValor[i], kFonteMinimaValorEstreito);
     }
 }
 
@@ -464,8 +477,10 @@ void TfrlDANFeRLRetrato::montarPagamentos() {
     for (int i = 0; i < kMaxPagamentos; ++i) {
         const double x = kColunasQuatro[i % 4], y = kTitulo + 1 + 13.0 * (i / 4);
         c.RLPagDescricao[i] = rot(p, QStringLiteral("RLPagDescricao%1").arg(i), {}, x, y, 110, 12, fonte(7));
+        danfe::CaberNaCaixa(c.RLPagDescricao[i]);
         c.RLPagValor[i] = rot(p, QStringLiteral("RLPagValor%1").arg(i), {}, x + 110, y, 67, 12, fonte(7),
                               AlinhamentoTexto::Direita);
+        danfe::CaberNaCaixa(c.RLPagValor[i], kFonteMinimaValorEstreito);
     }
 }
 
@@ -493,7 +508,7 @@ void TfrlDANFeRLRetrato::montarImpostos() {
         const double y = i < 6 ? kTitulo : kTitulo + L;
         c.impostoCaixa[i] = caixa(t, 0, y, 100, L);
         c.impostoLegenda[i] = rot(t, {}, QString::fromUtf8(legendas[i]), 0, y + 1, 100, 8, f.legenda);
-        c.imposto[i] = rot(t, {}, {}, 0, y + L / 2 - 2, 100, L / 2, f.dado, AlinhamentoTexto::Direita);
+        c.imposto[i] = valorCelula(t, {}, 0, y, 100, L, f.dado, AlinhamentoTexto::Direita);
     }
     c.imposto[11]->setFonte(fonte(FComponente.Fonte().TamanhoFonteDemaisCampos, true));
 }
@@ -536,6 +551,7 @@ void TfrlDANFeRLRetrato::montarTransporte() {
         c.volume[i] =
             rot(t, QString::fromUtf8(nomes[i]), {}, xs[i] + 3, y3 + 11, xs[i + 1] - xs[i] - 8, kLinhaVol,
                 f.dado, i == 0 || i >= 4 ? AlinhamentoTexto::Direita : AlinhamentoTexto::Esquerda);
+        danfe::CaberNaCaixa(c.volume[i]);
     }
 }
 
@@ -1192,6 +1208,7 @@ void TfrlDANFeRLRetrato::PreencherTransporte() {
                                 base->altura());
             copia->setFonte(base->fonte());
             copia->setAlinhamentoTexto(base->alinhamentoTexto());
+            danfe::CaberNaCaixa(copia);
             copia->setTexto(linha[i]);
         }
     }

@@ -330,6 +330,9 @@ void TfrlDANFeRLSimplificado::montar() {
                                              fChave, AlinhamentoTexto::Direita);
     c.RlbDadoValorLiquido = danfe::RotuloRL(f, QStringLiteral("RlbDadoValorLiquido"), {}, 4 * q, 23, q, 12,
                                             fChave, AlinhamentoTexto::Direita);
+    for (Rotulo* x : {c.RlbDadoPagamento, c.RlbDadoNumero, c.RlbDadoValorOriginal, c.RlbDadoValorDesconto,
+                      c.RlbDadoValorLiquido})
+        danfe::CaberNaCaixa(x);
 
     // --- duplicatas
     Banda* u = c.rlbFatura =
@@ -349,7 +352,9 @@ void TfrlDANFeRLSimplificado::montar() {
         c.rllFatValor[i] = danfe::RotuloRL(u, QStringLiteral("rllFatValor%1").arg(i + 1), {}, 2 * w / 3, y,
                                            w / 3, 11, fChave, AlinhamentoTexto::Direita);
     }
-    c.rllFatNum[0]->setAutoTamanho(true);
+    for (int i = 0; i < kMaxDuplicatas; ++i)
+        for (Rotulo* x : {c.rllFatNum[i], c.rllFatData[i], c.rllFatValor[i]})
+            danfe::CaberNaCaixa(x);
 
     // --- approximate taxes, label total, additional data
     Banda* x = c.rlb06b_Tributos = r.adicionarBanda(TipoBanda::Resumo, 14, QStringLiteral("rlb06b_Tributos"));
@@ -501,6 +506,7 @@ void TfrlDANFeRLSimplificado::PreencherDuplicatas() {
         c.rllFatData[i]->setTexto(DateToQDate(d.dVenc).toString(QStringLiteral("dd/MM/yyyy")));
         c.rllFatValor[i]->setTexto(Valor(d.vDup));
     }
+    danfe::AutoTamanhoNaLargura(c.rllFatNum[0]);
     c.rlbFatura->setAltura(AlturaDuplicatas(linhas));
 }
 

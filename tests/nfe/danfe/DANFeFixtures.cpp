@@ -149,4 +149,98 @@ QString PdfDANFe(TMcNFe& componente, TMcNFeDANFeRL& impressora, TNFe& nota, cons
     return impressora.ArquivoPDF();
 }
 
+QString TextoLongo(const QString& inicio, int n) {
+    QString t = inicio;
+    for (int i = 0; t.size() < n; ++i)
+        t += (t.isEmpty() || t.endsWith(u' ') ? QString() : QStringLiteral(" ")) +
+             QStringLiteral("WMWMWM").left(5 + i % 2);
+    t = t.left(n);
+    if (t.endsWith(u' '))
+        t[t.size() - 1] = u'W';
+    return t;
+}
+
+void CamposLongos(TNFe& n) {
+    const auto endereco = [](TEndereco& e, const QString& quem) {
+        e.xLgr = TextoLongo(QStringLiteral("RUA ") + quem, 60);
+        e.nro = TextoLongo(QStringLiteral("KM 12"), 60);
+        e.xCpl = TextoLongo(QStringLiteral("BLOCO"), 60);
+        e.xBairro = TextoLongo(QStringLiteral("BAIRRO ") + quem, 60);
+        e.xMun = TextoLongo(QStringLiteral("CIDADE ") + quem, 60);
+        e.fone = QStringLiteral("55119876543210");
+    };
+    n.Ide.natOp = TextoLongo(QStringLiteral("VENDA"), 60);
+    n.Ide.dSaiEnt = amostras::dh(2026, 3, 28, 23, 58, 59);
+    n.Emit.xNome = TextoLongo(QStringLiteral("EMITENTE"), 60);
+    n.Emit.xFant = TextoLongo(QStringLiteral("FANTASIA"), 60);
+    n.Emit.IE = QStringLiteral("12345678901234");
+    n.Emit.IEST = QStringLiteral("98765432109876");
+    n.Emit.IM = QStringLiteral("123456789012345");
+    endereco(n.Emit.EnderEmit, QStringLiteral("EMITENTE"));
+    n.Dest.xNome = TextoLongo(QStringLiteral("DESTINATARIO"), 60);
+    n.Dest.IE = QStringLiteral("23456789012345");
+    n.Dest.indIEDest = TindIEDest::inContribuinte;
+    n.Dest.email = TextoLongo(QStringLiteral("destinatario@"), 60).toLower().remove(u' ');
+    endereco(n.Dest.EnderDest, QStringLiteral("DESTINATARIO"));
+    n.Dest.EnderDest.CEP = QStringLiteral("04571925");
+    for (TLocalRetiradaEntrega* l : {static_cast<TLocalRetiradaEntrega*>(&n.Retirada),
+                                     static_cast<TLocalRetiradaEntrega*>(&n.Entrega)}) {
+        endereco(*l, QStringLiteral("LOCAL"));
+        l->CNPJCPF = QStringLiteral("11444777000161");
+        l->xNome = TextoLongo(QStringLiteral("LOCAL"), 60);
+        l->IE = QStringLiteral("34567890123456");
+        l->CEP = QStringLiteral("13092310");
+        l->cMun = 3509502;
+        l->UF = QStringLiteral("SP");
+    }
+    TTransporta& t = n.Transp.Transporta;
+    t.xNome = TextoLongo(QStringLiteral("TRANSPORTADORA"), 60);
+    t.IE = QStringLiteral("45678901234567");
+    t.xEnder = TextoLongo(QStringLiteral("RUA DO PORTO"), 60);
+    t.xMun = TextoLongo(QStringLiteral("CIDADE DO PORTO"), 60);
+    n.Transp.veicTransp.RNTC = QStringLiteral("12345678901234567890");
+    for (int i = 0; i < n.Transp.Vol.Count(); ++i) {
+        TVolCollectionItem& v = *n.Transp.Vol[i];
+        v.qVol = 999999999;
+        v.esp = TextoLongo(QStringLiteral("CAIXA"), 60);
+        v.marca = TextoLongo(QStringLiteral("MARCA"), 60);
+        v.nVol = TextoLongo(QStringLiteral("VOLUME"), 60);
+        v.pesoL = amostras::c(999999999999.999);
+        v.pesoB = amostras::c(999999999999.999);
+    }
+    const Currency maior = amostras::c(9999999999999.99);
+    TICMSTot& tot = n.Total.ICMSTot;
+    for (Currency* v : {&tot.vBC, &tot.vICMS, &tot.vBCST, &tot.vST, &tot.vProd, &tot.vFrete, &tot.vSeg,
+                        &tot.vDesc, &tot.vOutro, &tot.vIPI, &tot.vNF, &tot.vTotTrib})
+        *v = maior;
+    n.Cobr.Fat = {TextoLongo(QStringLiteral("FATURA"), 60), maior, maior, maior};
+    for (int i = 0; i < n.Cobr.Dup.Count(); ++i) {
+        n.Cobr.Dup[i]->nDup = TextoLongo(QStringLiteral("DUP%1").arg(i + 1), 60);
+        n.Cobr.Dup[i]->vDup = maior;
+    }
+    for (int i = 0; i < n.pag.Count(); ++i) {
+        n.pag[i]->tPag = TpcnTPag::tPag99;
+        n.pag[i]->xPag = TextoLongo(QStringLiteral("PAGAMENTO"), 60);
+        n.pag[i]->vPag = maior;
+    }
+    for (int i = 0; i < n.Det.Count(); ++i) {
+        TProd& p = n.Det[i]->Prod;
+        p.cProd = TextoLongo(QStringLiteral("COD%1").arg(i + 1), 60);
+        p.xProd = TextoLongo(QStringLiteral("PRODUTO %1").arg(i + 1), 120);
+        p.uCom = QStringLiteral("WMWMWM");
+        p.uTrib = p.uCom;
+        p.qCom = amostras::c(99999999999.9999);
+        p.vUnCom = 99999999999.99;
+        p.vProd = amostras::c(9999999999999.99);
+        p.vDesc = amostras::c(9999999999999.99);
+        n.Det[i]->infAdProd = TextoLongo(QStringLiteral("INFORMACAO"), 500);
+    }
+    n.InfAdic.infCpl = TextoLongo(QStringLiteral("COMPLEMENTO"), 5000);
+    n.InfAdic.infAdFisco = TextoLongo(QStringLiteral("FISCO"), 2000);
+    XmlDaNota(n); // the key follows the note
+    n.procNFe.chNFe = Chave(n);
+    if (n.Ide.mod == 65)
+        n.infNFeSupl.qrCode = QRCodeDe(n);
+}
+
 } // namespace testedanfe

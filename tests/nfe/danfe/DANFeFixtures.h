@@ -50,4 +50,13 @@ nfe::TNFe& NovaNFe(nfe::TMcNFe& componente, int itens, int numero);
 QString PdfDANFe(nfe::TMcNFe& componente, nfe::TMcNFeDANFeRL& impressora, nfe::TNFe& nota,
                  const QString& subpasta = {});
 
+// A text of exactly n characters that starts with `inicio` and goes on in words of the widest capitals,
+// as long as a layout field may be and as wide as such a text can print.
+QString TextoLongo(const QString& inicio, int n);
+// Every field a DANFE prints at the longest the NF-e 4.00 schema lets it be (names, addresses,
+// complements, districts and towns of 60, registrations of 14, phones of 14 digits, descriptions of 120,
+// instalment and volume texts of 60, the largest amounts), pickup and delivery places included; the key and
+// the protocol's key follow the changed note.
+void CamposLongos(nfe::TNFe& n);
+
 } // namespace testedanfe

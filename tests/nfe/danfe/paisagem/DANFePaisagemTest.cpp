@@ -5,9 +5,11 @@
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/danfe/McNFeDANFeRLPaisagem.h"
+#include "platform/report/MedidorTexto.h"
 #include "tests/nfe/danfe/DANFeFixtures.h"
 #include "tests/nfe/model/AmostrasNFe.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/RelatorioSobreposicao.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,6 +230,94 @@ INSTANTIATE_TEST_SUITE_P(Canhoto, DANFePaisagemPaginas,
                                                 : info.param.posicao == TPosRecibo::prEsquerda ? "Esquerda"
                                                                                                : "Cabecalho");
                          });
+
+// Where page 1's stub frame stands, measured from the paper's left edge (default margins: 6 mm left, 5.1 mm
+// right): 26 px in when it heads the page, at the margin in the design's place, at the right after the
+// bands and the cut line; the bands start right after the cut line when the stub is at the left.
+struct CasoPosicaoCanhoto {
+    TPosRecibo posicao;
+    double canhoto;  // left edge of the stub's frame
+    double emitente; // left edge of the issuer's box
+};
+
+class DANFePaisagemPosicaoCanhoto : public testing::TestWithParam<CasoPosicaoCanhoto> {};
+
+TEST_P(DANFePaisagemPosicaoCanhoto, StubAndBandsWhereTheSettingPutsThem) {
+    const CasoPosicaoCanhoto& caso = GetParam();
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 2, 2150 + int(caso.posicao));
+    TMcNFeDANFeRL impressora;
+    impressora.PosCanhoto = caso.posicao;
+    impressora.SetTipoDANFE(TMcTipoImpressao::tiPaisagem);
+    TfrlDANFeRLPaisagem form(impressora, nota);
+    ASSERT_TRUE(form.RLNFe().preparar());
+    const relatorio::PaginaPreparada& p1 = form.RLNFe().paginas().front();
+    // The stub's frame: the rectangle as wide as the stub and as tall as the printable page; frames are
+    // drawn half a pen inside their boxes.
+    std::vector<double> canhotos, caixas;
+    for (const relatorio::Elemento& e : p1.elementos)
+        if (e.tipo == relatorio::Elemento::Tipo::Retangulo && e.caneta.style() != Qt::NoPen) {
+            if (std::abs(e.ret.width() + 1 - TfrlDANFeRLPaisagem::kLarguraCanhoto) < 0.01 &&
+                e.ret.height() > 600)
+                canhotos.push_back(e.ret.left());
+            else
+                caixas.push_back(e.ret.left());
+        }
+    ASSERT_EQ(canhotos.size(), 1u);
+    EXPECT_NEAR(canhotos[0], caso.canhoto + 0.5, 0.01);
+    ASSERT_FALSE(caixas.empty());
+    EXPECT_NEAR(*std::min_element(caixas.begin(), caixas.end()), caso.emitente + 0.5, 0.01);
+}
+
+const double kMargemPx = 6 / 25.4 * 96;
+const double kLarguraUtilPx = (297 - 6 - 5.1) / 25.4 * 96;
+
+INSTANTIATE_TEST_SUITE_P(
+    Canhoto, DANFePaisagemPosicaoCanhoto,
+    testing::Values(CasoPosicaoCanhoto{TPosRecibo::prCabecalho, 26, 26 + 73},
+                    CasoPosicaoCanhoto{TPosRecibo::prEsquerda, kMargemPx, kMargemPx + 73},
+                    CasoPosicaoCanhoto{TPosRecibo::prRodape, kMargemPx + kLarguraUtilPx - 57, kMargemPx}),
+    [](const testing::TestParamInfo<CasoPosicaoCanhoto>& info) {
+        return std::string(info.param.posicao == TPosRecibo::prRodape     ? "Rodape"
+                           : info.param.posicao == TPosRecibo::prEsquerda ? "Esquerda"
+                                                                          : "Cabecalho");
+    });
+
+// The first instalment's number takes the width of its text, the others their column's; a number wider
+// than the column keeps the column and prints inside it, clear of its date.
+TEST(DANFePaisagem, FirstInstalmentNumberSizesItselfToItsText) {
+    for (const QString& primeiro : {QStringLiteral("001"), QString(60, u'W')}) {
+        TMcNFe componente;
+        ConfigurarComponente(componente);
+        TNFe& nota = NovaNFe(componente, 2, primeiro.size() == 3 ? 2160 : 2161);
+        nota.Cobr.Dup[0]->nDup = primeiro;
+        TMcNFeDANFeRL impressora;
+        impressora.SetTipoDANFE(TMcTipoImpressao::tiPaisagem);
+        TfrlDANFeRLPaisagem form(impressora, nota);
+        ASSERT_TRUE(form.RLNFe().preparar());
+        const relatorio::Elemento *numero1 = nullptr, *numero2 = nullptr, *data1 = nullptr;
+        for (const relatorio::Elemento& e : form.RLNFe().paginas().front().elementos) {
+            if (e.tipo != relatorio::Elemento::Tipo::Texto)
+                continue;
+            if (!numero1 && e.texto.size() >= 3 && primeiro.startsWith(e.texto))
+                numero1 = &e;
+            else if (e.texto == QStringLiteral("002"))
+                numero2 = &e;
+            else if (!data1 && e.texto == QStringLiteral("10/04/2026") && numero1 && !numero2)
+                data1 = &e;
+        }
+        ASSERT_TRUE(numero1 && numero2 && data1) << primeiro.toStdString();
+        EXPECT_NEAR(numero2->ret.width(), 70, 0.01);
+        if (primeiro.size() == 3) {
+            EXPECT_NEAR(numero1->ret.width(),
+                        std::ceil(relatorio::MedidorTexto::largura(primeiro, numero1->fonte)) + 1, 1);
+        } else {
+            EXPECT_NEAR(numero1->ret.width(), 70, 0.01);
+            EXPECT_LE(testsupport::CaixaPintada(*numero1).right(), testsupport::CaixaPintada(*data1).left());
+        }
+    }
+}
 
 QString TextoLongo(int caracteres) {
     QString r;

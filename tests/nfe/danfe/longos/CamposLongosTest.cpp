@@ -1,0 +1,229 @@
+// Every NF-e family print with every field at the longest its layout allows: no text paints over another
+// or out of its cell (measured on the prepared pages as the renderer paints them), and the fields beside
+// the long ones stay readable in the PDF (pdftotext). PDFs under test-artifacts/danfe/longos/<print>
+// beside the XML they printed.
+#include "dfe/impressao/DFeReportFortes.h"
+#include "nfe/danfe/McDANFCeFortesFrA4.h"
+#include "nfe/danfe/McNFeDAInutRLRetrato.h"
+#include "nfe/danfe/McNFeDANFCeFortes.h"
+#include "nfe/danfe/McNFeDANFCeFortesA4.h"
+#include "nfe/danfe/McNFeDANFCeFortesFr.h"
+#include "nfe/danfe/McNFeDANFeEventoRLRetrato.h"
+#include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "nfe/danfe/McNFeDANFeRLEtiqueta.h"
+#include "nfe/danfe/McNFeDANFeRLPaisagem.h"
+#include "nfe/danfe/McNFeDANFeRLRetrato.h"
+#include "nfe/danfe/McNFeDANFeRLSimplificado.h"
+#include "nfe/model/conversao/mcnConversaoNFe.h"
+#include "nfe/services/eventos/McNFeEventoClass.h"
+#include "nfe/services/eventos/McNFeMensagens.h"
+#include "platform/dfeutil/McStrUtil.h"
+#include "tests/nfe/danfe/DANFeFixtures.h"
+#include "tests/nfe/danfe/eventos/NotasEventos.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/RelatorioSobreposicao.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace nfe;
+using namespace testedanfe;
+using namespace testerelatorio;
+
+namespace {
+
+// What a print left: its prepared pages and the PDF written from them.
+struct Impresso {
+    std::vector<relatorio::PaginaPreparada> paginas;
+    QString pdf;
+};
+
+Impresso Gravar(relatorio::Relatorio& rel, const QString& pasta, const QString& nome) {
+    Impresso i;
+    if (!rel.preparar())
+        return i;
+    i.paginas = rel.paginas();
+    i.pdf = QDir(PastaArtefatos(QStringLiteral("longos/") + pasta)).filePath(nome);
+    rel.salvarPdf(i.pdf);
+    return i;
+}
+
+// A model-55 note with every field at its longest, in a component the A4 printer serves.
+struct NotaLonga {
+    TMcNFe componente;
+    TMcNFeDANFeRL impressora;
+    TNFe* nota = nullptr;
+    explicit NotaLonga(int numero) {
+        ConfigurarComponente(componente);
+        nota = &NovaNFe(componente, 3, numero);
+        CamposLongos(*nota);
+        impressora.Usuario = TextoLongo(QStringLiteral("USUARIO"), 40);
+        impressora.Sistema = TextoLongo(QStringLiteral("SISTEMA"), 40);
+        impressora.ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipQuadro;
+        impressora.SetMcNFe(&componente);
+    }
+};
+
+template <class Form> Impresso A4(const QString& pasta, int numero, TMcTipoImpressao tipo) {
+    NotaLonga n(numero);
+    n.impressora.SetTipoDANFE(tipo);
+    Form form(n.impressora, *n.nota);
+    SalvarXmlArtefato(*n.nota, QStringLiteral("longos/") + pasta);
+    return Gravar(form.RLNFe(), pasta, Chave(*n.nota) + QStringLiteral("-nfe.pdf"));
+}
+
+// A consumer note with every field at its longest and a consumer with an address.
+std::unique_ptr<TNFe> NFCeLonga(int numero) {
+    OpcoesNota o;
+    o.consumidor = true;
+    o.numero = numero;
+    auto n = MontarNFCe(o);
+    CamposLongos(*n);
+    return n;
+}
+
+Impresso Recibo80() {
+    auto nota = NFCeLonga(6101);
+    const QString pasta = QStringLiteral("longos/nfce80");
+    SalvarXmlArtefato(*nota, pasta);
+    TMcNFeDANFCeFortes impressora;
+    impressora.MostraPreview = false;
+    impressora.SetPathPDF(PastaArtefatos(pasta));
+    impressora.ImprimirDANFEPDF(nota.get()); // the printer's own PDF, and the note it serves from now on
+    // The receipt's pages as the printer lays them out: a roll as wide as the paper, one page.
+    TMcNFeDANFCeFortesFr form(impressora);
+    relatorio::Relatorio& rel = form.rlVenda();
+    rel.pagina().definirPersonalizado(impressora.LarguraPapelMm(), 297);
+    rel.pagina().alturaIlimitada = true;
+    TDFeReportFortes::AjustarMargem(rel, impressora);
+    Impresso i;
+    if (rel.preparar())
+        i.paginas = rel.paginas();
+    i.pdf = impressora.ArquivoPDF();
+    return i;
+}
+
+Impresso ReciboA4() {
+    auto nota = NFCeLonga(6102);
+    const QString pasta = QStringLiteral("longos/nfcea4");
+    SalvarXmlArtefato(*nota, pasta);
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TMcNFeDANFCeFortesA4 impressora;
+    impressora.SetMcNFe(&componente);
+    impressora.MostraPreview = false;
+    impressora.SetPathPDF(PastaArtefatos(pasta));
+    impressora.ImprimirDANFEPDF(nota.get());
+    TfrmMcDANFCeFortesFrA4 form(impressora);
+    Impresso i;
+    if (form.rlReportA4().preparar())
+        i.paginas = form.rlReportA4().paginas();
+    i.pdf = impressora.ArquivoPDF();
+    return i;
+}
+
+// A correction letter of the longest text for the long note, its issuer and recipient printed.
+Impresso Evento() {
+    NotaLonga n(6103);
+    TInfEventoCollectionItem ev;
+    testeeventos::PreencherEvento(ev.infEvento, TMcTipoEvento::teCCe, Chave(*n.nota));
+    ev.infEvento.detEvento.xCorrecao = TextoLongo(QStringLiteral("ONDE SE LE"), 1000);
+    TfrlDANFeEventoRLRetrato form(n.impressora, ev);
+    form.FNFe = n.nota; // the note's issuer and recipient print under the event
+    SalvarXmlArtefato(*n.nota, QStringLiteral("longos/evento"));
+    return Gravar(form.RLEvento(), QStringLiteral("evento"), Chave(*n.nota) + QStringLiteral("-evento.pdf"));
+}
+
+// The widest range of numbers with the longest justification.
+Impresso Inutilizacao() {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TinutNFe& inut = componente.InutNFe();
+    inut.tpAmb = TMcTipoAmbiente::taProducao;
+    inut.cUF = 35;
+    inut.ano = 26;
+    inut.CNPJ = QStringLiteral("11222333000181");
+    inut.Modelo = 55;
+    inut.Serie = 999;
+    inut.nNFIni = 999999990;
+    inut.nNFFin = 999999999;
+    inut.xJust = TextoLongo(QStringLiteral("NUMERACAO PULADA"), 255);
+    inut.Versao = QStringLiteral("4.00");
+    // The authority's answer, which the report prints, with its longest reason.
+    inut.RetInutNFe().XmlRetorno =
+        QStringLiteral("<retInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infInut "
+                       "Id=\"ID135260000099999\"><tpAmb>1</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
+                       "<cStat>102</cStat><xMotivo>%1</xMotivo><cUF>35</cUF><ano>26</ano>"
+                       "<CNPJ>11222333000181</CNPJ><mod>55</mod><serie>999</serie><nNFIni>999999990</nNFIni>"
+                       "<nNFFin>999999999</nNFFin><dhRecbto>2026-03-28T23:58:59-03:00</dhRecbto>"
+                       "<nProt>135260000099999</nProt></infInut></retInutNFe>")
+            .arg(TextoLongo(QStringLiteral("INUTILIZACAO DE NUMERO HOMOLOGADO"), 255));
+    if (!inut.RetInutNFe().LerXml())
+        return {};
+    TMcNFeDANFeRL impressora;
+    impressora.Usuario = TextoLongo(QStringLiteral("USUARIO"), 40);
+    impressora.Sistema = TextoLongo(QStringLiteral("SISTEMA"), 40);
+    impressora.SetMcNFe(&componente);
+    TfrmNFeDAInutRLRetrato form(impressora, inut);
+    return Gravar(form.RLNFeInut(), QStringLiteral("inutilizacao"), QStringLiteral("inutilizacao.pdf"));
+}
+
+struct CasoLongo {
+    const char* nome;
+    std::function<Impresso()> imprimir;
+    std::vector<QString> legiveis; // texts the PDF shows whole beside the long fields
+};
+
+class DANFeCamposLongos : public ::testing::TestWithParam<CasoLongo> {};
+
+TEST_P(DANFeCamposLongos, NoTextCoversAnotherAndTheNeighboursRead) {
+    const CasoLongo& caso = GetParam();
+    const Impresso impresso = caso.imprimir();
+    ASSERT_FALSE(impresso.paginas.empty());
+    const std::vector<QString> achados = testsupport::Sobreposicoes(impresso.paginas);
+    EXPECT_TRUE(achados.empty()) << testsupport::ListaSobreposicoes(achados).toStdString();
+    const QString texto =
+        TextoPdf(impresso.pdf).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    for (const QString& t : caso.legiveis)
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+}
+
+// The recipient's CEP and the exit date and time stand beside the address on the A4 layouts.
+const std::vector<QString> kVizinhosEndereco{QStringLiteral("04571-925"), QStringLiteral("28/03/2026"),
+                                             QStringLiteral("23:58:59")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Impressos, DANFeCamposLongos,
+    ::testing::Values(CasoLongo{"Retrato",
+                                [] {
+                                    return A4<TfrlDANFeRLRetrato>(QStringLiteral("retrato"), 6001,
+                                                                  TMcTipoImpressao::tiRetrato);
+                                },
+                                kVizinhosEndereco},
+                      CasoLongo{"Paisagem",
+                                [] {
+                                    return A4<TfrlDANFeRLPaisagem>(QStringLiteral("paisagem"), 6002,
+                                                                   TMcTipoImpressao::tiPaisagem);
+                                },
+                                kVizinhosEndereco},
+                      CasoLongo{"Simplificado",
+                                [] {
+                                    return A4<TfrlDANFeRLSimplificado>(QStringLiteral("simplificado"), 6003,
+                                                                       TMcTipoImpressao::tiSimplificado);
+                                },
+                                {QStringLiteral("11.444.777/0001-61")}},
+                      CasoLongo{"Etiqueta",
+                                [] {
+                                    return A4<TfrlDANFeRLEtiqueta>(QStringLiteral("etiqueta"), 6004,
+                                                                   TMcTipoImpressao::tiRetrato);
+                                },
+                                {}},
+                      CasoLongo{"NFCe80mm", Recibo80, {QStringLiteral("123.456.789-09")}},
+                      CasoLongo{"NFCeA4", ReciboA4, {QStringLiteral("123.456.789-09")}},
+                      CasoLongo{"Evento", Evento, {QStringLiteral("04571-925")}},
+                      CasoLongo{"Inutilizacao", Inutilizacao, {QStringLiteral("999999990 a 999999999")}}),
+    [](const ::testing::TestParamInfo<CasoLongo>& i) { return std::string(i.param.nome); });
+
+} // namespace
