@@ -124,16 +124,21 @@ Impresso ReciboA4() {
     return i;
 }
 
-// A correction letter of the longest text for the long note, its issuer and recipient printed.
+// A correction letter of the longest text for the long note, its issuer and recipient printed; the event
+// as the engine reads it back from its stored procEventoNFe, which stays beside the PDF.
 Impresso Evento() {
     NotaLonga n(6103);
-    TInfEventoCollectionItem ev;
-    testeeventos::PreencherEvento(ev.infEvento, TMcTipoEvento::teCCe, Chave(*n.nota));
-    ev.infEvento.detEvento.xCorrecao = TextoLongo(QStringLiteral("ONDE SE LE"), 1000);
+    const QString xml = testeeventos::ProcEvento(
+        TMcTipoEvento::teCCe, Chave(*n.nota), 135, QStringLiteral("Evento registrado"),
+        [](TInfEvento& ev) { ev.detEvento.xCorrecao = TextoLongo(QStringLiteral("ONDE SE LE"), 1000); });
+    n.componente.EventoNFe().LerXMLDeString(xml);
+    const TInfEventoCollectionItem& ev = *n.componente.EventoNFe().Evento.Items(0);
     TfrlDANFeEventoRLRetrato form(n.impressora, ev);
     form.FNFe = n.nota; // the note's issuer and recipient print under the event
-    SalvarXmlArtefato(*n.nota, QStringLiteral("longos/evento"));
-    return Gravar(form.RLEvento(), QStringLiteral("evento"), Chave(*n.nota) + QStringLiteral("-evento.pdf"));
+    const QString nome = OnlyNumber(ev.infEvento.Id) + QStringLiteral("-procEventoNFe");
+    Impresso i = Gravar(form.RLEvento(), QStringLiteral("evento"), nome + QStringLiteral(".pdf"));
+    testeeventos::SalvarAoLado(i.pdf, xml);
+    return i;
 }
 
 // The widest range of numbers with the longest justification.
@@ -167,7 +172,12 @@ Impresso Inutilizacao() {
     impressora.Sistema = TextoLongo(QStringLiteral("SISTEMA"), 40);
     impressora.SetMcNFe(&componente);
     TfrmNFeDAInutRLRetrato form(impressora, inut);
-    return Gravar(form.RLNFeInut(), QStringLiteral("inutilizacao"), QStringLiteral("inutilizacao.pdf"));
+    Impresso i = Gravar(form.RLNFeInut(), QStringLiteral("inutilizacao"),
+                        QStringLiteral("35260011222333000181559990999999990999999999-procInutNFe.pdf"));
+    testeeventos::SalvarAoLado(
+        i.pdf, QStringLiteral("<procInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">") +
+                   inut.GerarXML() + inut.RetInutNFe().XmlRetorno + QStringLiteral("</procInutNFe>"));
+    return i;
 }
 
 struct CasoLongo {
