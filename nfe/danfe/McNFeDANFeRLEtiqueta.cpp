@@ -110,6 +110,9 @@ void TfrlDANFeRLEtiqueta::montar() {
     c.rllMsgTipoEmissao = danfe::Topo<Rotulo>(d, QStringLiteral("rllMsgTipoEmissao"), 13);
     c.rllMsgTipoEmissao->setFonte(danfe::TimesRL(8, true));
     c.rllMsgTipoEmissao->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+    // the authority's reason may run to 255 characters: it takes the lines it needs
+    c.rllMsgTipoEmissao->setQuebraAutomatica(true);
+    c.rllMsgTipoEmissao->setCresce(true);
     c.rlmDestinatario = danfe::Topo<Memo>(d, QStringLiteral("rlmDestinatario"), 14);
     c.rlmDestinatario->setFonte(fTexto);
 

@@ -396,6 +396,7 @@ void TfrlDANFeRLPaisagem::montarIdentificacao() {
     c.rllXmotivo =
         rot(e, QStringLiteral("rllXmotivo"), {}, xc, 90, wc, 22, fonte(11, true), AlinhamentoTexto::Centro);
     c.rllXmotivo->setCor(Qt::red);
+    danfe::CaberNaCaixa(c.rllXmotivo); // the authority's reason may run to 255 characters
     c.rlbCodigoBarrasFS = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarrasFS"));
     c.rlbCodigoBarrasFS->setGeometria(xc, 66, wc, 46);
     c.rlbCodigoBarrasFS->setVisivel(false);

@@ -339,6 +339,7 @@ void TfrlDANFeRLRetrato::montarIdentificacao() {
     c.rllXmotivo = rot(e, QStringLiteral("rllXmotivo"), {}, xk + 3, 90, wk - 6, 22, fonte(11, true),
                        AlinhamentoTexto::Centro);
     c.rllXmotivo->setCor(Qt::red);
+    danfe::CaberNaCaixa(c.rllXmotivo); // the authority's reason may run to 255 characters
     c.rlbCodigoBarrasFS = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarrasFS"));
     c.rlbCodigoBarrasFS->setGeometria(xk + 8, 64, wk - 16, 46);
     c.rlbCodigoBarrasFS->setVisivel(false);

@@ -62,12 +62,18 @@ struct NotaLonga {
         impressora.Usuario = TextoLongo(QStringLiteral("USUARIO"), 40);
         impressora.Sistema = TextoLongo(QStringLiteral("SISTEMA"), 40);
         impressora.ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipQuadro;
+        impressora.Site = QStringLiteral("www.") + QString(52, u'w') + QStringLiteral(".com.br");
+        impressora.Email = QString(49, u'w') + QStringLiteral("@loja.com.br");
         impressora.SetMcNFe(&componente);
     }
 };
 
 template <class Form> Impresso A4(const QString& pasta, int numero, TMcTipoImpressao tipo) {
     NotaLonga n(numero);
+    // authorised late: the authority's reason, at its longest, prints in the status label
+    n.nota->procNFe.cStat = 150;
+    n.nota->procNFe.xMotivo =
+        TextoLongo(QStringLiteral("AUTORIZADO O USO DA NF-E, AUTORIZACAO FORA DE PRAZO"), 255);
     n.impressora.SetTipoDANFE(tipo);
     Form form(n.impressora, *n.nota);
     SalvarXmlArtefato(*n.nota, QStringLiteral("longos/") + pasta);
