@@ -5,6 +5,7 @@
 #include "platform/core/KdSistemaUI.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
+#include "tests/support/ProxyTeste.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,22 @@ TEST_F(Registro, ARecordWithoutSomeMembersFillsTheOthers) {
         EXPECT_TRUE(DataVazia(d.Abertura));
         EXPECT_EQ(d.Email, "");
     }
+}
+
+// The lookup goes through the proxy the environment names, with the credentials it carries.
+TEST_F(Registro, GoesThroughTheEnvironmentsProxy) {
+    ProxyTeste proxy(QStringLiteral("usuario"), QStringLiteral("senha-proxy"));
+    ASSERT_FALSE(proxy.porta().isEmpty());
+    const QByteArray url = "http://usuario:senha-proxy@127.0.0.1:" + proxy.porta().toLatin1();
+    AmbienteTeste ambiente({{"https_proxy", url}, {"HTTPS_PROXY", {}}, {"no_proxy", {}}, {"NO_PROXY", {}}});
+    resposta = kCompleta;
+    TDadosEmpresa d;
+    EXPECT_TRUE(ConsultarCNPJ(QStringLiteral("12.ABC.345/01DE-35"), d));
+    EXPECT_EQ(d.Nome, "EMPRESA TESTE LTDA");
+    const QByteArray log = proxy.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("CONNECT 127.0.0.1:%1").arg(s.porta()).toLatin1()))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("AUTH OK")) << log.toStdString();
 }
 
 TEST_F(Registro, AnEmptyDocumentStillAsks) {
