@@ -13,7 +13,8 @@
 
 namespace {
 
-// A member's value as text; a missing member or one that is not a plain value fails the lookup.
+// A member's value as text. A record fills what it has: a member it lacks (or null) reads as empty; one
+// that is not a plain value (an object, a list) means the answer is no registry record.
 QString Membro(const QJsonObject& obj, const char* nome) {
     const QJsonValue v = obj.value(QLatin1String(nome));
     switch (v.type()) {
@@ -23,8 +24,11 @@ QString Membro(const QJsonObject& obj, const char* nome) {
         return v.toVariant().toString();
     case QJsonValue::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return {};
     default:
-        throw Exception(QStringLiteral("Campo \"%1\" ausente ou inválido").arg(QLatin1String(nome)));
+        throw Exception(QStringLiteral("Campo \"%1\" inválido").arg(QLatin1String(nome)));
     }
 }
 
@@ -32,19 +36,17 @@ QString Aparado(const QJsonObject& obj, const char* nome) {
     return Membro(obj, nome).trimmed();
 }
 
-// Brazilian short date: day/month/year.
+// Brazilian short date: day/month/year; a text that is no such date gives no date.
 TDateTime LerData(const QString& texto) {
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})\\s*$"));
     const auto m = re.match(texto);
     if (!m.hasMatch())
-        throw Exception(QStringLiteral("'%1' is not a valid date").arg(texto));
+        return 0;
     int ano = m.captured(3).toInt();
     if (m.captured(3).size() == 2)
         ano += ano < 50 ? 2000 : 1900;
     const QDate d(ano, m.captured(2).toInt(), m.captured(1).toInt());
-    if (!d.isValid())
-        throw Exception(QStringLiteral("'%1' is not a valid date").arg(texto));
-    return QDateToDateTime(d);
+    return d.isValid() ? QDateToDateTime(d) : 0;
 }
 
 void Preencher(const QString& digitos, TDadosEmpresa& dados) {
@@ -59,6 +61,9 @@ void Preencher(const QString& digitos, TDadosEmpresa& dados) {
     if (pe.error != QJsonParseError::NoError || !doc.isObject())
         throw Exception(pe.errorString());
     const QJsonObject o = doc.object();
+    // The registry's refusals come with status 200 too: an answer without a name is no company's record.
+    if (!o.value(QLatin1String("nome")).isString())
+        throw Exception(QStringLiteral("Campo \"nome\" ausente"));
     // Assigned one by one as read: a failure keeps what was already filled.
     dados.Nome = Aparado(o, "nome");
     dados.Fantasia = Aparado(o, "fantasia");

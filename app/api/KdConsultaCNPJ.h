@@ -30,6 +30,7 @@ QString EnderecoServico();
 QString PaginaReceita();
 } // namespace KdConsultaCNPJ
 
-// Fills Dados as far as the answer allows; on any failure warns, opens the inquiry page and returns false
-// (Dados may then hold part of the record).
+// Fills Dados from the registry's record, a member the record lacks (the opening date included) as empty;
+// an answer that is no record (no "nome", not JSON, another status, no connection) warns, opens the
+// inquiry page and returns false (Dados may then hold part of the record).
 bool ConsultarCNPJ(const QString& cnpj, TDadosEmpresa& dados);

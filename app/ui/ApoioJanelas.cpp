@@ -6,6 +6,7 @@
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Formatacao.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -433,20 +434,43 @@ void CopiarConsultado(QLineEdit* e, const QString& valor, bool completa) {
         e->setText(valor);
 }
 
+namespace {
+// The compact document of the company the boxes describe, kept on the document's box.
+const char* const kEmpresaDescrita = "empresaDescrita";
+} // namespace
+
+void DescreverEmpresa(QLineEdit* documento) {
+    const QString doc = util::CNPJouCPFCompacto(documento->text());
+    documento->setProperty(kEmpresaDescrita, doc.isEmpty() ? QVariant() : QVariant(doc));
+}
+
 void CopiarEmpresa(const TDadosEmpresa& dados, bool completa, const TCamposEmpresa& campos) {
-    const std::pair<QLineEdit*, const QString&> textos[] = {
+    const std::pair<QLineEdit*, QString> textos[] = {
         {campos.nome, dados.Nome},
         {campos.fantasia, dados.Fantasia},
         {campos.logradouro, dados.Logradouro},
         {campos.numero, dados.Numero},
         {campos.complemento, dados.Complemento},
         {campos.bairro, dados.Bairro},
+        {campos.fone, TKdBase::FormatarFone(dados.Telefone)},
+        {campos.fone2, TKdBase::FormatarFone(dados.Telefone2)},
     };
     for (const auto& [caixa, valor] : textos)
         if (caixa)
             CopiarConsultado(caixa, valor, completa);
     if (campos.cep && (completa || dados.CEP > 0))
         campos.cep->setText(TKdBase::FormatarCEP(dados.CEP));
+    if (!completa)
+        return;
+    // The registry gives no IE: the one of the company the boxes describe stays, another company's not.
+    QLineEdit* const doc = campos.documento;
+    const QVariant descrita = doc ? doc->property(kEmpresaDescrita) : QVariant();
+    const bool outra =
+        !doc || (descrita.isValid() && descrita.toString() != util::CNPJouCPFCompacto(doc->text()));
+    if (campos.ie && outra)
+        campos.ie->clear();
+    if (doc)
+        DescreverEmpresa(doc);
 }
 
 namespace janelas {

@@ -187,10 +187,20 @@ struct TCamposEmpresa {
     QLineEdit* complemento = nullptr;
     QLineEdit* bairro = nullptr;
     QLineEdit* cep = nullptr;
+    QLineEdit* fone = nullptr;  // formatted
+    QLineEdit* fone2 = nullptr; // the registry gives one phone: a complete lookup empties the second
+    // The registry gives no IE: after a complete lookup of another company than the one the boxes
+    // describe (see DescreverEmpresa) it is left empty for the user; the same company's stays.
+    QLineEdit* ie = nullptr;
+    QLineEdit* documento = nullptr; // the CNPJ looked up, which tells the company
 };
-// Copies a lookup's record into the boxes by CopiarConsultado's rule; the CEP shown formatted, no CEP as
-// "00000-000".
+// Copies a lookup's record into the boxes by CopiarConsultado's rule, so that after a complete lookup
+// nothing of the company the boxes held before stays; the CEP shown formatted, no CEP as "00000-000". A
+// complete lookup leaves the boxes describing the company looked up.
 void CopiarEmpresa(const TDadosEmpresa& dados, bool completa, const TCamposEmpresa& campos);
+// The company boxes now describe the company whose document the box shows (a record loaded or copied
+// into the window); an empty box: no company, what is in the boxes was typed for the next lookup.
+void DescreverEmpresa(QLineEdit* documento);
 
 namespace janelas {
 

@@ -186,28 +186,6 @@ void TMcWinReqResp::ResetRequest() {
     m_abortado.store(false);
 }
 
-void TMcWinReqResp::CheckProxyParams() {
-    if (!ProxyHost.isEmpty())
-        return;
-    // The user's proxy setting: on Linux the environment's, "scheme://host:port/".
-    QString texto = qEnvironmentVariable("https_proxy");
-    if (texto.isEmpty())
-        texto = qEnvironmentVariable("HTTPS_PROXY");
-    if (texto.isEmpty())
-        texto = qEnvironmentVariable("http_proxy");
-    texto = texto.trimmed();
-    if (texto.isEmpty())
-        return;
-    const qsizetype esquema = texto.indexOf(QLatin1String("://"));
-    if (esquema >= 0)
-        texto = texto.mid(esquema + 3);
-    while (texto.endsWith(u'/'))
-        texto.chop(1);
-    const qsizetype p = texto.indexOf(u':');
-    ProxyHost = p >= 0 ? texto.left(p) : texto;
-    ProxyPort = p >= 0 ? texto.mid(p + 1) : QString();
-}
-
 bool TMcWinReqResp::SetConnectionSSL() {
     if (m_protocol != QLatin1String("https"))
         return true;
@@ -229,7 +207,8 @@ bool TMcWinReqResp::SetConnectionSSL() {
 }
 
 void TMcWinReqResp::OpenSession() {
-    CheckProxyParams();
+    // Without a proxy of its own the exchange takes the user's, which the HTTP client reads from the
+    // environment.
     *m_requisicao = net::RequisicaoHttp();
     m_requisicao->agente = Agente();
     m_requisicao->proxyHost = ProxyHost;

@@ -112,7 +112,6 @@ class TMcWinReqResp {
     bool FollowRedirect();
     void AdjustForRedirection();
     void CloseHandles();
-    void CheckProxyParams();
     void Falhar(const QString& passo);
     void ConferirAbortado();
     static int CodigoDoCurl(int codigoCurl);

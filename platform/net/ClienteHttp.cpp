@@ -193,9 +193,9 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
             curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUsuario.constData());
             curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxySenha.constData());
         }
-    } else {
-        curl_easy_setopt(curl, CURLOPT_PROXY, ""); // no proxy from the environment either
     }
+    // A request that names no proxy takes the environment's (https_proxy, http_proxy, no_proxy), as read
+    // by libcurl.
 
     curl_slist* lista = nullptr;
     QList<QByteArray> linhas;

@@ -1,11 +1,11 @@
 #pragma once
-// The program's one HTTP(S) client, over libcurl: client certificate, proxy, basic authentication,
-// redirects only when asked (never down to clear text), the body from memory or streamed from a
-// device, the answer into memory or streamed into a device with a received-data notification, a
-// connect and a whole-exchange time-out so that a silent server cannot hang the program, a connect-only
-// probe, and an abort that another thread may call while the exchange runs. The peer and its host name
-// are always verified (TLS 1.2 or later). Successive exchanges of one client take up its open connection
-// or resume its TLS session.
+// The program's one HTTP(S) client, over libcurl: client certificate, proxy (the one named, else the
+// environment's), basic authentication, redirects only when asked (never down to clear text), the body
+// from memory or streamed from a device, the answer into memory or streamed into a device with a
+// received-data notification, a connect and a whole-exchange time-out so that a silent server cannot
+// hang the program, a connect-only probe, and an abort that another thread may call while the exchange
+// runs. The peer and its host name are always verified (TLS 1.2 or later). Successive exchanges of one
+// client take up its open connection or resume its TLS session.
 #include "platform/net/OpcoesTls.h"
 
 #include <QByteArray>
@@ -50,6 +50,7 @@ struct RequisicaoHttp {
     qint64 limiteCorpo = 0;
     // Announced length of the answer (0 while unknown) and the bytes received so far.
     std::function<void(qint64 total, qint64 recebido)> aoReceber;
+    // The proxy; none named: the environment's (https_proxy, http_proxy, no_proxy).
     QString proxyHost;
     QString proxyPorta;
     QString proxyUsuario;

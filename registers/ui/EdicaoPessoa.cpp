@@ -390,6 +390,7 @@ void TFormEdicaoPessoa::MostrarDocumentos(const QString& cnpj, const QString& cp
     EditCPF->setText(cpf);
     EditCPFExit();
     EditIE->setText(ie);
+    DescreverEmpresa(EditCNPJ);
 }
 
 void TFormEdicaoPessoa::MostrarEndereco(const QString& cep, const QString& uf, const QString& municipio) {
@@ -404,11 +405,21 @@ void TFormEdicaoPessoa::btnConsultaCNPJClick() {
     btnConsultaCNPJ->setEnabled(false);
     TDadosEmpresa d;
     // A failed lookup returns only part of the record: what did not come back leaves the field as the
-    // operator typed it. A complete record replaces every field, an empty second phone included.
+    // operator typed it. A complete record replaces every field, an empty second phone included, and
+    // another company's leaves no IE.
     const bool completa = ConsultarCNPJ(EditCNPJ->text(), d);
-    CopiarEmpresa(
-        d, completa,
-        {EditRazao, EditFantasia, EditLogradouro, EditNumero, EditComplemento, EditBairro, EditCEP});
+    CopiarEmpresa(d, completa,
+                  {.nome = EditRazao,
+                   .fantasia = EditFantasia,
+                   .logradouro = EditLogradouro,
+                   .numero = EditNumero,
+                   .complemento = EditComplemento,
+                   .bairro = EditBairro,
+                   .cep = EditCEP,
+                   .fone = EditFone1,
+                   .fone2 = EditFone2,
+                   .ie = EditIE,
+                   .documento = EditCNPJ});
     if (completa || !d.UF.trimmed().isEmpty()) {
         ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(d.UF.trimmed().toUpper()));
         ComboBoxUFExit();
@@ -418,9 +429,7 @@ void TFormEdicaoPessoa::btnConsultaCNPJClick() {
         ComboBoxMunicipioExit();
     }
     CopiarConsultado(EditEmail, d.Email.toLower(), completa);
-    CopiarConsultado(EditFone1, TKdBase::FormatarFone(d.Telefone), completa);
-    CopiarConsultado(EditFone2, TKdBase::FormatarFone(d.Telefone2), completa);
-    AposConsulta(d);
+    AposConsulta(d, completa);
     EditRazaoExit();
     btnConsultaCNPJ->setEnabled(true);
     EditIEExit();

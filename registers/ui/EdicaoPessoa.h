@@ -73,7 +73,7 @@ class TFormEdicaoPessoa : public TKdPadrao {
     virtual bool Salvar() = 0;
     virtual QString MensagemSalvo() const = 0;
     // The client takes the company's opening date as its birth date.
-    virtual void AposConsulta(const TDadosEmpresa&) {}
+    virtual void AposConsulta(const TDadosEmpresa&, bool /*completa*/) {}
 
     // Shared pieces of the load and the save.
     void MostrarDocumentos(const QString& cnpj, const QString& cpf, const QString& ie);

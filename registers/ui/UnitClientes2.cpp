@@ -61,8 +61,9 @@ QString TFormClientes2::MunicipioPorCEP(const QString& cep) {
     return TCliente().ObterMunicipioPorCEP(cep);
 }
 
-void TFormClientes2::AposConsulta(const TDadosEmpresa& d) {
-    if (!DataVazia(d.Abertura))
+// The opening date is the company's birth: a complete record without one leaves no other company's date.
+void TFormClientes2::AposConsulta(const TDadosEmpresa& d, bool completa) {
+    if (completa || !DataVazia(d.Abertura))
         DefinirNascimento(d.Abertura);
 }
 

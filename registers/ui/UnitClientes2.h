@@ -27,7 +27,7 @@ class TFormClientes2 : public TFormEdicaoPessoa {
     void Carregar() override;
     bool Salvar() override;
     QString MensagemSalvo() const override { return QStringLiteral("Cliente salvo com sucesso!"); }
-    void AposConsulta(const TDadosEmpresa& d) override;
+    void AposConsulta(const TDadosEmpresa& d, bool completa) override;
 };
 
 extern TFormClientes2* FormClientes2;

@@ -315,6 +315,7 @@ void TFormConfigGeral::FormShow() {
     EditCNPJ->setText(TKdBase::FormatarCNPJ_CPF(Config->CNPJEmissor()));
     EditCNPJChange();
     EditIE->setText(Config->IE_Emissor());
+    DescreverEmpresa(EditCNPJ);
     EditRazao->setText(Config->RazaoEmissor());
     EditFantasia->setText(Config->FantasiaEmissor());
     EditCEP->setText(TKdBase::FormatarCEP(Config->CEP_Emissor()));
@@ -483,9 +484,17 @@ void TFormConfigGeral::btnConsultaCNPJClick() {
     // A failed lookup answers part of the record at most: what did not come back keeps what was typed.
     // A complete one replaces every field, an empty one included, so nothing of another company stays.
     const bool completa = ConsultarCNPJ(EditCNPJ->text(), dados);
-    CopiarEmpresa(
-        dados, completa,
-        {EditRazao, EditFantasia, EditLogradouro, EditNumero, EditComplemento, EditBairro, EditCEP});
+    CopiarEmpresa(dados, completa,
+                  {.nome = EditRazao,
+                   .fantasia = EditFantasia,
+                   .logradouro = EditLogradouro,
+                   .numero = EditNumero,
+                   .complemento = EditComplemento,
+                   .bairro = EditBairro,
+                   .cep = EditCEP,
+                   .fone = EditFone1,
+                   .ie = EditIE,
+                   .documento = EditCNPJ});
     if (completa || !dados.UF.trimmed().isEmpty()) {
         ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(dados.UF.trimmed()));
         ComboBoxUFExit();
@@ -495,10 +504,6 @@ void TFormConfigGeral::btnConsultaCNPJClick() {
         ComboBoxMunicipioExit();
     }
     CopiarConsultado(EditEmail, dados.Email, completa);
-    if (completa || !dados.Telefone.trimmed().isEmpty()) {
-        EditFone1->setText(dados.Telefone);
-        PadraoFoneExit(EditFone1);
-    }
     // The registry gives no regime: the one chosen stays unless it did.
     if (dados.CRT > 0)
         SelecionarItemCombo(ComboBoxCRT, dados.CRT);

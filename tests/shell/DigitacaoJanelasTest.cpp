@@ -366,23 +366,23 @@ template <class J> std::unique_ptr<TFormEdicaoPessoa> pessoa() {
 }
 
 // A registry that answers the whole record replaces every field, the ones it leaves empty included: after
-// one company was looked up, the next one (with no complement, number, phone or e-mail, then with only a
-// name) leaves nothing of the first in any window that looks a CNPJ up.
+// one company was looked up and its IE typed, looking it up again keeps its IE, and the next company
+// (a record without complement, number, trade name, phone, e-mail or opening date, then with only a name)
+// leaves nothing of the first in any window that looks a CNPJ up: no IE, phone or opening date either.
 TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
     const char* antiga =
         R"({"nome":"EMPRESA ANTIGA","fantasia":"FANTASIA ANTIGA","logradouro":"RUA ANTIGA","numero":"77-B",
   "complemento":"SALA 1","bairro":"BAIRRO ANTIGO","cep":"13010-000","uf":"SP","municipio":"CAMPINAS",
   "telefone":"(19) 3333-4444","abertura":"25/01/2010","email":"antiga@teste.com.br"})";
     const char* semComplemento =
-        R"({"nome":"EMPRESA NOVA","fantasia":"","logradouro":"RUA NOVA","numero":"","complemento":"",
-  "bairro":"","cep":"80010-000","uf":"PR","municipio":"CURITIBA","telefone":"","abertura":"01/02/2011",
-  "email":""})";
+        R"({"nome":"EMPRESA NOVA","logradouro":"RUA NOVA","numero":"","complemento":"",
+  "bairro":"","cep":"80010-000","uf":"PR","municipio":"CURITIBA"})";
     const char* soNome =
         R"({"nome":"EMPRESA VAZIA","fantasia":"","logradouro":"","numero":"","complemento":"","bairro":"",
   "cep":"","uf":"","municipio":"","telefone":"","abertura":"01/02/2011","email":""})";
     const char* resposta = antiga;
     ServicoFalso servico;
-    servico.Get(R"(/v1/cnpj/(\d*))", [&](const httplib::Request&, httplib::Response& r) {
+    servico.Get(R"(/v1/cnpj/([0-9A-Z]*))", [&](const httplib::Request&, httplib::Response& r) {
         r.set_content(resposta, "application/json; charset=utf-8");
     });
     usarRegistro(servico);
@@ -403,8 +403,9 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
         {"local de entrega", naNota<TFormNF_LocalEntregaRetirada>(idNota), "EditCNPJCPF", "ComboBoxUF",
          "EditCEP"},
     };
-    // Whatever the first company left in a box: a text, or the town chosen.
-    const QStringList restos = {"ANTIG", "77-B", "SALA 1", "3333-4444", "antiga@", "CAMPINAS"};
+    // Whatever the first company left in a box: a text (its IE typed by the user), or the town chosen.
+    const QString ie = QStringLiteral("110042490114");
+    const QStringList restos = {"ANTIG", "77-B", "SALA 1", "3333-4444", "antiga@", "CAMPINAS", ie};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.janela);
         std::unique_ptr<TKdPadrao> j = c.abrir();
@@ -416,10 +417,11 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
         auto* uf = j->findChild<QComboBox*>(QString::fromLatin1(c.uf));
         auto* municipio = j->findChild<QComboBox*>(QStringLiteral("ComboBoxMunicipio"));
         auto* cep = c.cep ? j->findChild<QLineEdit*>(QString::fromLatin1(c.cep)) : nullptr;
-        ASSERT_TRUE(cnpj && botao && uf && municipio);
-        auto consultar = [&](const char* r) {
+        auto* editIE = j->findChild<QLineEdit*>(QStringLiteral("EditIE"));
+        ASSERT_TRUE(cnpj && botao && uf && municipio && editIE);
+        auto consultar = [&](const char* r, const char* documento) {
             resposta = r;
-            cnpj->setText(QStringLiteral("11.222.333/0001-81"));
+            cnpj->setText(QString::fromLatin1(documento));
             ASSERT_TRUE(botao->isEnabled());
             botao->click();
         };
@@ -429,13 +431,20 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
                 for (const QString& r : restos)
                     if (e != cnpj && e->text().contains(r))
                         achadas << e->objectName() + u'=' + e->text();
+            for (QDateEdit* d : j->findChildren<QDateEdit*>())
+                if (d->date() == QDate(2010, 1, 25))
+                    achadas << d->objectName();
             return achadas;
         };
-        consultar(antiga);
+        consultar(antiga, "11.222.333/0001-81");
         ASSERT_EQ(municipio->currentText(), "CAMPINAS");
         ASSERT_FALSE(sobras().isEmpty());
+        editIE->clear();
+        digitar(editIE, "110042490114", 0);
+        consultar(antiga, "11.222.333/0001-81");
+        EXPECT_EQ(editIE->text(), ie) << "the same company keeps the IE the registry does not give";
 
-        consultar(semComplemento);
+        consultar(semComplemento, "12.ABC.345/01DE-35");
         EXPECT_EQ(sobras().join(u'|').toStdString(), "");
         EXPECT_EQ(uf->currentText(), "PR");
         EXPECT_EQ(municipio->currentText(), "CURITIBA");
@@ -443,7 +452,7 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
             EXPECT_EQ(cep->text(), "80010-000");
         }
 
-        consultar(soNome);
+        consultar(soNome, "12.ABC.345/01DE-35");
         EXPECT_EQ(sobras().join(u'|').toStdString(), "");
         EXPECT_EQ(uf->currentText(), "");
         EXPECT_EQ(municipio->currentText(), "");

@@ -78,6 +78,7 @@ void TFormNF_LocalEntregaRetirada::CarregarDados() {
     f.CarregarEndereco();
     EditCNPJCPF->setText(TKdBase::FormatarCNPJ_CPF(f.CNPJCPF()));
     EditIE->setText(f.IE());
+    DescreverEmpresa(EditCNPJCPF);
     EditXNOME->setText(f.XNOME);
     EditXLGR->setText(f.XLGR);
     EditNRO->setText(f.NRO);
@@ -113,7 +114,10 @@ void TFormNF_LocalEntregaRetirada::btnConsultaCNPJClick() {
                    .numero = EditNRO,
                    .complemento = EditXCPL,
                    .bairro = EditXBAIRRO,
-                   .cep = EditCEP});
+                   .cep = EditCEP,
+                   .fone = EditFONE,
+                   .ie = EditIE,
+                   .documento = EditCNPJCPF});
     if (completa || !d.UF.trimmed().isEmpty())
         definirUF(d.UF);
     if (completa || !d.Municipio.trimmed().isEmpty())

@@ -173,6 +173,7 @@ void TFormNF_Transporte::CarregarDados() {
     ComboBoxMODFRETEChange();
     EditCNPJCPF->setText(TKdBase::FormatarCNPJ_CPF(f.CNPJCPF()));
     EditIE->setText(f.IE());
+    DescreverEmpresa(EditCNPJCPF);
     definirUF(f.UF);
     DefinirTexto(ComboBoxMunicipio, f.XMUN);
     EditXNOME->setText(f.XNOME);
@@ -192,6 +193,7 @@ void TFormNF_Transporte::ComboBoxMODFRETEChange() {
     if (!transportadora) {
         for (QLineEdit* e : {EditCNPJCPF, EditIE, EditXNOME, EditXENDER})
             e->clear();
+        DescreverEmpresa(EditCNPJCPF);
         Desselecionar(ComboBoxUFTransp);
         Desselecionar(ComboBoxMunicipio);
     }
@@ -213,9 +215,12 @@ void TFormNF_Transporte::btnConsultaCNPJClick() {
     // A failed lookup answers part of the record at most: what did not come back keeps what was typed.
     // A complete one replaces every field, an empty one included, so nothing of another company stays.
     const bool completa = ConsultarEmpresa(util::CNPJouCPFCompacto(EditCNPJCPF->text()), d);
-    CopiarConsultado(EditXNOME, d.Nome, completa);
-    if (completa || !(d.Logradouro + d.Numero + d.Bairro).trimmed().isEmpty())
-        EditXENDER->setText(endereco(d.Logradouro, d.Numero, QStringLiteral(" ,"), d.Bairro));
+    CopiarEmpresa(d, completa, {.nome = EditXNOME, .ie = EditIE, .documento = EditCNPJCPF});
+    // A record without street, number and district has no address: no separators alone.
+    const bool semEndereco = (d.Logradouro + d.Numero + d.Bairro).trimmed().isEmpty();
+    if (completa || !semEndereco)
+        EditXENDER->setText(semEndereco ? QString()
+                                        : endereco(d.Logradouro, d.Numero, QStringLiteral(" ,"), d.Bairro));
     if (completa || !d.UF.trimmed().isEmpty())
         definirUF(d.UF);
     if (completa || !d.Municipio.trimmed().isEmpty())
@@ -230,6 +235,7 @@ void TFormNF_Transporte::btnConsultaAntigosClick() {
         return;
     EditCNPJCPF->setText(TKdBase::FormatarCNPJ_CPF(p.CNPJCPF));
     EditIE->setText(p.IE);
+    DescreverEmpresa(EditCNPJCPF);
     definirUF(p.UF);
     DefinirTexto(ComboBoxMunicipio, p.XMUN);
     EditXNOME->setText(p.XNOME);
@@ -248,6 +254,7 @@ void TFormNF_Transporte::btnConsultaClientesClick() {
     c.Carregar();
     EditCNPJCPF->setText(TKdBase::FormatarCNPJ_CPF(c.CNPJ().isEmpty() ? c.CPF() : c.CNPJ()));
     EditIE->setText(c.IE());
+    DescreverEmpresa(EditCNPJCPF);
     definirUF(c.UF());
     DefinirTexto(ComboBoxMunicipio, c.Municipio());
     EditXNOME->setText(c.Razao());
@@ -263,6 +270,7 @@ void TFormNF_Transporte::btnConsultaFornecedoresClick() {
     c.Carregar();
     EditCNPJCPF->setText(TKdBase::FormatarCNPJ_CPF(c.CNPJ().isEmpty() ? c.CPF() : c.CNPJ()));
     EditIE->setText(c.IE());
+    DescreverEmpresa(EditCNPJCPF);
     definirUF(c.UF());
     DefinirTexto(ComboBoxMunicipio, c.Municipio());
     EditXNOME->setText(c.Razao());

@@ -5,6 +5,7 @@
 #include "platform/core/KdSistemaUI.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
+#include "tests/support/ProxyTeste.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,11 +89,14 @@ TEST_F(Registro, FailuresWarnOpenTheInquiryPageAndKeepWhatWasFilled) {
     };
     QByteArray semNome = kCompleta;
     semNome.replace("\"nome\"", "\"razao\"");
-    QByteArray semAbertura = kCompleta;
-    semAbertura.replace("25/01/2010", "");
+    // The registry's own refusal comes with status 200.
+    const QByteArray recusa = R"({"status":"ERROR","message":"CNPJ inválido"})";
+    QByteArray enderecoLista = kCompleta;
+    enderecoLista.replace("\"CENTRO\"", "[\"CENTRO\"]");
     const Caso casos[] = {
         {200, semNome, "antes", "antes", false},
-        {200, semAbertura, "EMPRESA TESTE LTDA", "antes", true},
+        {200, recusa, "antes", "antes", false},
+        {200, enderecoLista, "EMPRESA TESTE LTDA", "antes", false},
         {429, kCompleta, "antes", "antes", false},
         {200, "Too many requests", "antes", "antes", false},
     };
@@ -109,6 +113,59 @@ TEST_F(Registro, FailuresWarnOpenTheInquiryPageAndKeepWhatWasFilled) {
         EXPECT_EQ(d.Email, QString::fromUtf8(c.emailEsperado));
         EXPECT_EQ(d.Telefone2.isEmpty(), c.telefone2Limpo);
     }
+}
+
+// A record fills what it has: members it lacks, left empty or null, and an opening date that is none,
+// leave their fields empty and the rest filled, with no warning.
+TEST_F(Registro, ARecordWithoutSomeMembersFillsTheOthers) {
+    const struct {
+        const char* corpo;
+        const char* telefone;
+    } casos[] = {
+        {R"({"nome":"OUTRA EMPRESA","logradouro":"RUA B","cep":"80010-000","uf":"PR","municipio":"CURITIBA"})",
+         ""},
+        {R"({"nome":"OUTRA EMPRESA","fantasia":null,"logradouro":"RUA B","numero":"","complemento":null,
+  "bairro":"","cep":"80010-000","uf":"PR","municipio":"CURITIBA","telefone":"(41) 3333-4444","abertura":"",
+  "email":null})",
+         "(41) 3333-4444"},
+        {R"({"nome":"OUTRA EMPRESA","logradouro":"RUA B","cep":"80010-000","uf":"PR","municipio":"CURITIBA",
+  "abertura":"31/02/2011"})",
+         ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.corpo);
+        resposta = c.corpo;
+        TDadosEmpresa d = inicial();
+        EXPECT_TRUE(ConsultarCNPJ(QStringLiteral("12.ABC.345/01DE-35"), d));
+        EXPECT_TRUE(dialogos.avisos.isEmpty());
+        EXPECT_TRUE(sistema.urls.isEmpty());
+        EXPECT_EQ(d.Nome, "OUTRA EMPRESA");
+        EXPECT_EQ(d.Fantasia, "");
+        EXPECT_EQ(d.Logradouro, "RUA B");
+        EXPECT_EQ(d.Numero, "");
+        EXPECT_EQ(d.CEP, 80010000);
+        EXPECT_EQ(d.Municipio, "CURITIBA");
+        EXPECT_EQ(d.Telefone, QString::fromUtf8(c.telefone));
+        EXPECT_TRUE(d.Telefone2.isEmpty());
+        EXPECT_TRUE(DataVazia(d.Abertura));
+        EXPECT_EQ(d.Email, "");
+    }
+}
+
+// The lookup goes through the proxy the environment names, with the credentials it carries.
+TEST_F(Registro, GoesThroughTheEnvironmentsProxy) {
+    ProxyTeste proxy(QStringLiteral("usuario"), QStringLiteral("senha-proxy"));
+    ASSERT_FALSE(proxy.porta().isEmpty());
+    const QByteArray url = "http://usuario:senha-proxy@127.0.0.1:" + proxy.porta().toLatin1();
+    AmbienteTeste ambiente({{"https_proxy", url}, {"HTTPS_PROXY", {}}, {"no_proxy", {}}, {"NO_PROXY", {}}});
+    resposta = kCompleta;
+    TDadosEmpresa d;
+    EXPECT_TRUE(ConsultarCNPJ(QStringLiteral("12.ABC.345/01DE-35"), d));
+    EXPECT_EQ(d.Nome, "EMPRESA TESTE LTDA");
+    const QByteArray log = proxy.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("CONNECT 127.0.0.1:%1").arg(s.porta()).toLatin1()))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("AUTH OK")) << log.toStdString();
 }
 
 TEST_F(Registro, AnEmptyDocumentStillAsks) {

@@ -2,6 +2,7 @@
 // certificate downloaded from URLPFX, against loopback HTTPS servers.
 #include "dfe/ssl/McDFeHttpOpenSSL.h"
 #include "platform/core/Relogio.h"
+#include "tests/support/ProxyTeste.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 
 #include <atomic>
 
@@ -315,15 +314,8 @@ TEST(EnvioHttp, CertificateFromUrlPfxWithItsCache) {
 }
 
 TEST(EnvioHttp, ThroughAnAuthenticatingProxy) {
-    TempDir pasta;
-    QProcess proxy;
-    proxy.start("python3", {sourceDir() + "/tests/platform/net/ProxyTeste.py", pasta.file("porta"), "usuario",
-                            "senha-proxy", pasta.file("log")});
-    QString porta;
-    for (int i = 0; i < 1000 && porta.isEmpty(); ++i) {
-        QThread::msleep(10);
-        porta = QString::fromLatin1(readFile(pasta.file("porta")));
-    }
+    ProxyTeste proxy(QStringLiteral("usuario"), QStringLiteral("senha-proxy"));
+    const QString porta = proxy.porta();
     ASSERT_FALSE(porta.isEmpty());
 
     ServidorHttpsTeste servidor;
@@ -334,15 +326,22 @@ TEST(EnvioHttp, ThroughAnAuthenticatingProxy) {
     ssl->SetProxyPass("senha-proxy");
     EXPECT_EQ(ssl->Enviar("<x/>", servidor.url("/p"), "a"), "<ok/>");
     EXPECT_TRUE(servidor.requisicoes().value(0).sujeitoCliente.contains("11222333000181"));
-    const QByteArray log = readFile(pasta.file("log"));
+    const QByteArray log = proxy.log();
     EXPECT_TRUE(log.contains(QStringLiteral("CONNECT 127.0.0.1:%1").arg(servidor.porta()).toLatin1()))
         << log.toStdString();
     EXPECT_TRUE(log.contains("AUTH OK"));
 
     ssl->SetProxyPass("errada");
     EXPECT_THROW(ssl->Enviar("<x/>", servidor.url("/p"), "a"), EMcDFeException);
-    EXPECT_TRUE(readFile(pasta.file("log")).contains("AUTH RECUSADA"));
+    EXPECT_TRUE(proxy.log().contains("AUTH RECUSADA"));
     EXPECT_EQ(servidor.requisicoes().size(), 1);
-    proxy.kill();
-    proxy.waitForFinished();
+
+    // No proxy configured: the environment's, as every other client of the program takes it.
+    const QByteArray ambiente = "http://usuario:senha-proxy@127.0.0.1:" + porta.toLatin1();
+    AmbienteTeste variaveis(
+        {{"https_proxy", ambiente}, {"HTTPS_PROXY", {}}, {"no_proxy", {}}, {"NO_PROXY", {}}});
+    auto semProxy = FacadeTeste();
+    EXPECT_EQ(semProxy->Enviar("<x/>", servidor.url("/p"), "a"), "<ok/>");
+    EXPECT_EQ(servidor.requisicoes().size(), 2);
+    EXPECT_EQ(proxy.log().count("AUTH OK"), 2);
 }

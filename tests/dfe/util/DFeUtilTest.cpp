@@ -131,8 +131,9 @@ TEST(DFeChaveAcesso, CNPJAlfanumericoMontadoLidoEValidado) {
         EXPECT_EQ(k, esperada);
         EXPECT_TRUE(ValidarChaveAcesso(k));
         EXPECT_FALSE(ValidarChaveAcesso(FormatarChaveAcesso(k))); // as printed: no key
-        if (k != k.toLower())
+        if (k != k.toLower()) {
             EXPECT_FALSE(ValidarChaveAcesso(k.toLower()));
+        }
         EXPECT_TRUE(ValidarChaveAcesso(u"CTe"_qs + k)); // an Id's prefix goes
         EXPECT_EQ(FormatarChaveAcesso(k).remove(u' '), esperada);
         int dv = -1;

@@ -26,6 +26,7 @@
 #include "platform/dataset/MemDataset.h"
 #include "registers/pessoas/libClientes.h"
 #include "tests/sales/BancoVendas.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -348,6 +349,69 @@ TEST_F(JanelasNF, MunicipioDoCadastroComAcentos) {
             << j.cnpj->window()->windowTitle().toStdString();
         EXPECT_GE(j.municipio->currentIndex(), 0);
     }
+}
+
+// A window opened on the company the note holds (its carrier, its delivery place): a lookup of the same
+// company keeps the IE the registry does not give; one of another company leaves none of the held
+// company's IE or phone, and no address made of separators alone.
+TEST_F(JanelasNF, ConsultaDeOutraEmpresaNaoDeixaIEOuFoneDaGuardada) {
+    const int id = nota();
+    const QString ie = QStringLiteral("110042490114");
+    {
+        TFormNF_Transporte t;
+        t.ID_NF = id;
+        t.CarregarDados();
+        editornfui::SelecionarCodigo(t.ComboBoxMODFRETE, 0);
+        t.EditCNPJCPF->setText(kCNPJ);
+        t.EditIE->setText(ie);
+        t.EditXNOME->setText(QStringLiteral("TRANSPORTES ANTIGOS"));
+        t.EditXENDER->setText(QStringLiteral("RUA DO GASOMETRO, 10, BRAS"));
+        t.reject();
+        TFormNF_LocalEntregaRetirada l;
+        l.ID_NF = id;
+        l.CarregarDados();
+        l.EditCNPJCPF->setText(kCNPJ);
+        l.EditIE->setText(ie);
+        l.EditXNOME->setText(QStringLiteral("DEPOSITO ANTIGO"));
+        l.EditFONE->setText(QStringLiteral("(11) 3333-4444"));
+        l.reject();
+    }
+    editornfui::ConsultarEmpresa = [](const QString&, TDadosEmpresa& e) {
+        e.Nome = QStringLiteral("EMPRESA NOVA");
+        e.UF = QStringLiteral("SP");
+        e.Municipio = QStringLiteral("SAO PAULO");
+        return true;
+    };
+    TFormNF_Transporte t;
+    t.ID_NF = id;
+    t.CarregarDados();
+    TFormNF_LocalEntregaRetirada l;
+    l.ID_NF = id;
+    l.CarregarDados();
+    const struct {
+        const char* janela;
+        QLineEdit* cnpj;
+        QPushButton* consulta;
+        QLineEdit* ie;
+        QLineEdit* nome;
+        QLineEdit* fone;
+    } janelas[] = {{"transportadora", t.EditCNPJCPF, t.btnConsultaCNPJ, t.EditIE, t.EditXNOME, nullptr},
+                   {"local de entrega", l.EditCNPJCPF, l.btnConsultaCNPJ, l.EditIE, l.EditXNOME, l.EditFONE}};
+    for (const auto& j : janelas) {
+        SCOPED_TRACE(j.janela);
+        ASSERT_EQ(j.ie->text(), ie);
+        ASSERT_TRUE(j.consulta->isEnabled());
+        j.consulta->click();
+        EXPECT_EQ(j.ie->text(), ie);
+        j.cnpj->setText(chaves::CnpjAlfa);
+        j.consulta->click();
+        EXPECT_EQ(j.nome->text(), QStringLiteral("EMPRESA NOVA"));
+        EXPECT_EQ(j.ie->text(), QString());
+        if (j.fone) {
+            EXPECT_EQ(j.fone->text(), QString());
+        }
+    }
+    EXPECT_EQ(t.EditXENDER->text(), QString());
 }
 
 TEST_F(JanelasNF, ReboquesEVolumesGravadosNaHora) {
