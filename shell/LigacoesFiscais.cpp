@@ -14,8 +14,8 @@
 #endif
 
 #if MERCANTA_COM_MERCANTA_IMPORTACAO_UI
-#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/nfe/NotaImportada.h"
+#include "fiscal/nfe/PartesNota.h"
 #include "registers/importacao/libImportNF.h"
 #endif
 #if MERCANTA_COM_SALES_UI
@@ -41,7 +41,7 @@ namespace {
 void InstalarMotorFiscal() {
 #if MERCANTA_COM_MERCANTA_IMPORTACAO_UI
     TImportNF::GravarGruposNota = fiscal::GravarNotaImportada;
-    TImportNF::RecusaDoLeiaute = fiscal::NotaRecusadaPeloLeiaute;
+    TImportNF::RecusaDoLeiaute = fiscal::CloneDoArquivoRecusado;
     TImportNF::ImprimirDANFE = [](const QByteArray& xml) {
         TFiscal f;
         f.ImprimirDANFEXML(xml);

@@ -1,5 +1,7 @@
 #include "fiscal/comum/LeiauteCNPJ.h"
 
+#include "fiscal/comum/RespTecnico.h"
+
 #include "platform/util/Digitos.h"
 #include "platform/util/DocumentosBR.h"
 
@@ -39,6 +41,28 @@ QString recusa(const Recusado& r, const QString& quem, const QString& cnpj) {
            QStringLiteral(" que o sistema usa ainda não aceita CNPJ com letras.");
 }
 
+QString nomeDaParte(TParteNota parte) {
+    switch (parte) {
+    case TParteNota::Destinatario:
+        return QStringLiteral("o destinatário");
+    case TParteNota::Retirada:
+        return QStringLiteral("o local de retirada");
+    case TParteNota::Entrega:
+        return QStringLiteral("o local de entrega");
+    case TParteNota::Intermediador:
+        return QStringLiteral("o intermediador");
+    case TParteNota::Transportador:
+        return QStringLiteral("o transportador");
+    case TParteNota::AutorizadoXML:
+        return QStringLiteral("um autorizado a obter o XML");
+    case TParteNota::NotaProdutor:
+        return QStringLiteral("a nota do produtor");
+    case TParteNota::RespTecnico:
+        return QStringLiteral("o responsável técnico");
+    }
+    return {};
+}
+
 } // namespace
 
 QString EmissaoRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente) {
@@ -48,18 +72,30 @@ QString EmissaoRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente) {
     return recusa(*r, QStringLiteral("para o"), cnpjEmitente);
 }
 
-QString ParteRecusadaPeloLeiaute(int modelo, const QString& parte, const QString& cnpj) {
+QString ParteRecusadaPeloLeiaute(int modelo, TParteNota parte, const QString& cnpj) {
     const Recusado* r = recusado(modelo);
     if (!r || !r->partes || !comLetras(cnpj))
         return {};
-    return recusa(*r, QStringLiteral("com ") + parte + QStringLiteral(" de"), cnpj);
+    return recusa(*r, QStringLiteral("com ") + nomeDaParte(parte) + QStringLiteral(" de"), cnpj);
 }
 
-QString NotaRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente, const QString& cnpjDestinatario) {
-    const QString emitente = EmissaoRecusadaPeloLeiaute(modelo, cnpjEmitente);
-    return !emitente.isEmpty()
-               ? emitente
-               : ParteRecusadaPeloLeiaute(modelo, QStringLiteral("o destinatário"), cnpjDestinatario);
+QString NotaRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente, const TPartesNota& partes) {
+    if (QString r = EmissaoRecusadaPeloLeiaute(modelo, cnpjEmitente); !r.isEmpty())
+        return r;
+    QList<std::pair<TParteNota, QString>> todas = {{TParteNota::Destinatario, partes.destinatario},
+                                                   {TParteNota::Retirada, partes.retirada},
+                                                   {TParteNota::Entrega, partes.entrega},
+                                                   {TParteNota::Intermediador, partes.intermediador},
+                                                   {TParteNota::Transportador, partes.transportador}};
+    for (const QString& a : partes.autorizadosXML)
+        todas.append({TParteNota::AutorizadoXML, a});
+    for (const QString& p : partes.notasProdutor)
+        todas.append({TParteNota::NotaProdutor, p});
+    todas.append({TParteNota::RespTecnico, partes.respTecnico ? *partes.respTecnico : CNPJRespTecnico()});
+    for (const auto& [parte, cnpj] : todas)
+        if (QString r = ParteRecusadaPeloLeiaute(modelo, parte, cnpj); !r.isEmpty())
+            return r;
+    return {};
 }
 
 QString AvisoLeiautesDoEmitente(const QString& cnpjEmitente) {

@@ -5,18 +5,44 @@
 // either. Such a document is refused before it is numbered, stored or signed, with what the operator can
 // act on instead of a schema's own text.
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace fiscal {
 
 // Empty when a document of the model (55, 65, 57, 67, 58) can be issued by the CNPJ; otherwise the
 // message naming the document that cannot yet be issued for it.
 QString EmissaoRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente);
-// Empty when a party of a document of the model may have the CNPJ; otherwise the message naming the party
-// (with its article: "o destinatário") and its CNPJ.
-QString ParteRecusadaPeloLeiaute(int modelo, const QString& parte, const QString& cnpj);
-// Why a note of the model cannot be numbered for the issuer and recipient (the issuer first); empty when
-// it can. Every way of numbering a note asks it before it takes the number.
-QString NotaRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente, const QString& cnpjDestinatario);
+// A party of an NF-e or NFC-e, besides its issuer, whose CNPJ the note carries.
+enum class TParteNota {
+    Destinatario,
+    Retirada,
+    Entrega,
+    Intermediador,
+    Transportador,
+    AutorizadoXML,
+    NotaProdutor,
+    RespTecnico
+};
+// Every party of one note, each as the note carries its CNPJ or CPF (empty: none). The responsible
+// technician is the installation's, which every note carries, unless the note at hand names its own.
+struct TPartesNota {
+    QString destinatario;
+    QString retirada, entrega;
+    QString intermediador;
+    QString transportador;
+    QStringList autorizadosXML;
+    QStringList notasProdutor;
+    std::optional<QString> respTecnico;
+};
+// Empty when the party of a document of the model may have the CNPJ; otherwise the message naming the
+// party and its CNPJ.
+QString ParteRecusadaPeloLeiaute(int modelo, TParteNota parte, const QString& cnpj);
+// The one check of every way of numbering or signing a note: why a note of the model cannot be issued
+// by the issuer to its parties (the issuer first, then each party in the order of TPartesNota); empty
+// when it can. Asked before the number is taken, before anything is stored and before the signature.
+QString NotaRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente, const TPartesNota& partes);
 // What the issuer's settings say when the CNPJ stored has letters: the documents that cannot yet be
 // issued for it; empty for an all-digit CNPJ or a CPF.
 QString AvisoLeiautesDoEmitente(const QString& cnpjEmitente);

@@ -7,7 +7,7 @@ namespace fiscal {
 
 TRespTecnico RespTecnico() {
     TRespTecnico r;
-    r.CNPJ = Instalacao::valor(QStringLiteral("RESP TEC CNPJ"));
+    r.CNPJ = CNPJRespTecnico();
     r.xContato = Instalacao::valor(QStringLiteral("RESP TEC CONTATO"));
     r.email = Instalacao::valor(QStringLiteral("RESP TEC EMAIL"));
     r.fone = Instalacao::valor(QStringLiteral("RESP TEC FONE"));
@@ -17,6 +17,10 @@ TRespTecnico RespTecnico() {
         r.CSRT = Decripta(cifrado);
     }
     return r;
+}
+
+QString CNPJRespTecnico() {
+    return Instalacao::valor(QStringLiteral("RESP TEC CNPJ"));
 }
 
 } // namespace fiscal

@@ -12,5 +12,7 @@ struct TRespTecnico {
     QString CSRT;
 };
 TRespTecnico RespTecnico();
+// The technician's CNPJ alone, as every note carries it.
+QString CNPJRespTecnico();
 
 } // namespace fiscal

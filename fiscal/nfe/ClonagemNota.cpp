@@ -6,7 +6,7 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
-#include "fiscal/nfe/NotaCabecalho.h"
+#include "fiscal/nfe/PartesNota.h"
 #include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -36,14 +36,10 @@ const TTabelaFilha kFilhas[] = {
 
 bool fiscal::TClonagemNota::ClonarNF() {
     const int origem = m_f.ID_NF;
-    // The clone goes to the source's client: refused for it as a new note is, before its number.
-    const int cliente = executar(m_f, QString(), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID_CLIENTE FROM NF WHERE ID = :ID"));
-        p(q, "ID").SetAsInteger(origem);
-        q.Open();
-        return q.Eof() ? 0 : c(q, "ID_CLIENTE").AsInteger();
-    });
-    if (const QString recusa = RecusaDaNota(m_f.Modelo, cliente); !recusa.isEmpty())
+    // The clone carries the source's parties: refused for any of them, before its number.
+    if (const QString recusa =
+            NotaRecusadaPeloLeiaute(m_f.Modelo, Config->CNPJEmissor(), PartesDaNotaGuardada(origem));
+        !recusa.isEmpty())
         throw Exception(recusa);
     const bool nfe = m_f.Modelo == 55;
     int numero = 0;

@@ -12,6 +12,7 @@
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/PartesNota.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
@@ -64,27 +65,6 @@ QString chaveDaNota(TMcNFe& mc, const QString& fallback) {
     if (mc.NotasFiscais().Count() == 0)
         return fallback;
     return util::TextoChave(mc.NotasFiscais()[0].NFe().infNFe.ID);
-}
-
-// What the carried layout cannot take of the built note: an issuer or a party whose CNPJ has letters,
-// named before anything is signed, instead of the schema's text after it; empty when it can.
-QString recusaDoLeiaute(int modelo, const TNFe& nfe) {
-    if (QString r = fiscal::EmissaoRecusadaPeloLeiaute(modelo, nfe.Emit.CNPJCPF); !r.isEmpty())
-        return r;
-    QList<std::pair<QString, QString>> partes = {
-        {QStringLiteral("o destinatário"), nfe.Dest.CNPJCPF},
-        {QStringLiteral("o local de retirada"), nfe.Retirada.CNPJCPF},
-        {QStringLiteral("o local de entrega"), nfe.Entrega.CNPJCPF},
-        {QStringLiteral("o intermediador"), nfe.infIntermed.CNPJ},
-        {QStringLiteral("o transportador"), nfe.Transp.Transporta.CNPJCPF}};
-    for (const auto& a : nfe.autXML)
-        partes.append({QStringLiteral("um autorizado a obter o XML"), a->CNPJCPF});
-    for (const auto& r : nfe.Ide.NFref)
-        partes.append({QStringLiteral("a nota do produtor"), r->RefNFP.CNPJCPF});
-    for (const auto& [parte, cnpj] : partes)
-        if (QString r = fiscal::ParteRecusadaPeloLeiaute(modelo, parte, cnpj); !r.isEmpty())
-            return r;
-    return {};
 }
 
 } // namespace
@@ -143,7 +123,10 @@ void fiscal::TEmissaoNF::GerarNF(TMcNFe& mc, bool validar) {
     mc.NotasFiscais().Clear();
     NotaFiscal& nota = mc.NotasFiscais().Add();
     m_f.MontarNFe(nota.NFe());
-    if (const QString recusa = recusaDoLeiaute(m_f.Modelo, nota.NFe()); !recusa.isEmpty())
+    // Every party of the note as it will be signed, named by the layout check before the signature.
+    if (const QString recusa = fiscal::NotaRecusadaPeloLeiaute(m_f.Modelo, nota.NFe().Emit.CNPJCPF,
+                                                               fiscal::PartesDaNFe(nota.NFe()));
+        !recusa.isEmpty())
         throw Exception(recusa);
     nota.Assinar();
     if (validar)

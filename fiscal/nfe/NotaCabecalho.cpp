@@ -4,13 +4,12 @@
 
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
-#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/GruposICMS.h"
+#include "fiscal/nfe/PartesNota.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
-#include "registers/pessoas/libClientes.h"
 
 #include <QIODevice>
 #include <QStringList>
@@ -25,15 +24,6 @@ namespace {
 const QString kFiltroMes = QStringLiteral(" WHERE DATA_EMISSAO BETWEEN :INICIO AND :FIM AND MOD = :MOD");
 
 } // namespace
-
-QString fiscal::RecusaDaNota(int modelo, int idCliente) {
-    TCliente cliente;
-    if (idCliente > 0) {
-        cliente.SetID(idCliente);
-        cliente.Carregar();
-    }
-    return NotaRecusadaPeloLeiaute(modelo, Config->CNPJEmissor(), cliente.CNPJ());
-}
 
 void fiscal::TNotaCabecalho::ListarNotas(TMemDataset& dados) {
     const bool porCliente = m_f.ID_Cliente >= 1;
@@ -87,8 +77,14 @@ bool fiscal::TNotaCabecalho::InserirNF() {
     if (m_f.Modelo != 55 && m_f.Modelo != 65)
         throw EDatabaseError(QStringLiteral("O Modelo ") + QString::number(m_f.Modelo) +
                              QStringLiteral(" para NF é inválido!"));
-    // Refused before a number is taken or a row left without key.
-    if (const QString recusa = RecusaDaNota(m_f.Modelo, m_f.ID_Cliente); !recusa.isEmpty())
+    // Refused before a number is taken or a row left without key, for the parties it has so far: the
+    // client and, for an NF-e, the intermediary it declares.
+    TPartesNota partes;
+    partes.destinatario = CNPJDoCliente(m_f.ID_Cliente);
+    if (m_f.Modelo == 55 && m_f.INDINTERMED == 1)
+        partes.intermediador = m_f.CNPJ_INTERMED();
+    if (const QString recusa = NotaRecusadaPeloLeiaute(m_f.Modelo, Config->CNPJEmissor(), partes);
+        !recusa.isEmpty())
         throw Exception(recusa);
     const bool nfe = m_f.Modelo == 55;
     int numero = 0;

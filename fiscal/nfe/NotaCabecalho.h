@@ -4,10 +4,6 @@
 
 namespace fiscal {
 
-// Why a note of the model cannot be numbered for the client (the shop's CNPJ or the client's has letters
-// the carried layout refuses); empty when it can. Asked before a number is taken.
-QString RecusaDaNota(int modelo, int idCliente);
-
 // Works on the engine it is given; TFiscal forwards these members to it.
 class TNotaCabecalho {
   public:

@@ -19,10 +19,11 @@ void TImportNF::ImportarXML() {
         Dialogos::atual().MostrarAviso(QStringLiteral("Escolha um tipo de importação!"));
         return;
     }
-    if (cloneRecusado())
-        return;
     QByteArray xml;
     nfe::TNFe nfe;
+    // Before the file is read: the shop and what every note carries.
+    if (cloneRecusado(nfe))
+        return;
     if (!carregar(xml, nfe))
         return;
     ImportarNFe(nfe, xml);

@@ -58,7 +58,7 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
         TKdBase::MostrarAviso(QStringLiteral("Escolha um tipo de importação!"));
         return;
     }
-    if (cloneRecusado(nfe.Dest.CNPJCPF) || semChave(nfe))
+    if (cloneRecusado(nfe) || semChave(nfe))
         return;
     LerNota(nfe);
     const QString cnpjLoja = Config ? util::CNPJouCPFCompacto(Config->CNPJEmissor()) : QString();
@@ -109,13 +109,12 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
     }
 }
 
-bool TImportNF::cloneRecusado(const QString& cnpjDestinatario) {
+bool TImportNF::cloneRecusado(const nfe::TNFe& arquivo) {
     if (TipoImportacao != 3)
         return false;
     // Refused before a client is made or a number taken, as every other way of making an NF-e is.
     const QString recusa =
-        !RecusaDoLeiaute ? QStringLiteral("Gravação de NF não disponível!")
-                         : RecusaDoLeiaute(55, Config ? Config->CNPJEmissor() : QString(), cnpjDestinatario);
+        !RecusaDoLeiaute ? QStringLiteral("Gravação de NF não disponível!") : RecusaDoLeiaute(arquivo);
     if (recusa.isEmpty())
         return false;
     TKdBase::MostrarAviso(recusa);

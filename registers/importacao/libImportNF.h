@@ -180,12 +180,10 @@ class TImportNF {
     // failure, which undoes the whole note. Unset, modes 2 and 3 are reported as not available and store
     // nothing.
     static inline std::function<void(int idNF, const TImportNFDados& dados)> GravarGruposNota;
-    // Why the shop cannot issue a note of the model yet for its CNPJ and the recipient's (the layouts it
-    // carries), empty when it can: a clone becomes the shop's own NF-e. Unset, clones are reported as not
-    // available.
-    static inline std::function<QString(int modelo, const QString& cnpjEmitente,
-                                        const QString& cnpjDestinatario)>
-        RecusaDoLeiaute;
+    // Why the file cannot be cloned as a new NF-e of the shop (the layouts it carries take no letters in
+    // the CNPJ of the shop nor of any party the clone carries), empty when it can; an empty file asks
+    // for the shop and what every note carries. Unset, clones are reported as not available.
+    static inline std::function<QString(const nfe::TNFe& arquivo)> RecusaDoLeiaute;
 
   private:
     // File -> bytes and model, with the limits, the hardened parse and the signature warning. False
@@ -193,8 +191,8 @@ class TImportNF {
     bool carregar(QByteArray& xml, nfe::TNFe& nfe);
     bool conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe);
     // Each shows its warning and returns true when the file must stop before anything is stored: a clone
-    // the shop cannot issue (to the recipient, when known), an Id that holds no access key.
-    bool cloneRecusado(const QString& cnpjDestinatario = {});
+    // the shop cannot issue (with the file's parties, once it is read), an Id that holds no access key.
+    bool cloneRecusado(const nfe::TNFe& arquivo);
     bool semChave(const nfe::TNFe& nfe);
     void gravarEntrada(const QByteArray& xml);
     void gravarNota(const QByteArray& xml);

@@ -9,6 +9,7 @@
 #include "shell/Nucleo.h"
 #include "shell/UnitPrincipal.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/InstalacaoTeste.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextoCabe.h"
 
@@ -25,6 +26,7 @@
 #include <cmath>
 
 using testsupport::BancoTeste;
+using testsupport::InstalacaoTeste;
 
 namespace {
 
@@ -96,25 +98,6 @@ QString hashCodigo() {
     static const QString h = CodigoADM::GerarHash("1234567890");
     return h;
 }
-
-// The installation file of a test, holding the given text; the previous one comes back at the end.
-class InstalacaoTeste {
-  public:
-    explicit InstalacaoTeste(const QByteArray& texto) : m_arquivo(m_pasta.file("Instalacao.ini")) {
-        testsupport::writeFile(m_arquivo, texto);
-        qputenv("MERCANTA_INSTALACAO", m_arquivo.toLocal8Bit());
-        Instalacao::recarregar();
-    }
-    ~InstalacaoTeste() {
-        qunsetenv("MERCANTA_INSTALACAO");
-        Instalacao::recarregar();
-    }
-    QString texto() const { return QString::fromUtf8(testsupport::readFile(m_arquivo)); }
-
-  private:
-    testsupport::TempDir m_pasta;
-    QString m_arquivo;
-};
 
 class Principal : public ::testing::Test {
   protected:

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "fiscal/nfe/PartesNota.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_3.h"
@@ -457,7 +458,7 @@ void TFormNF_2::btnBuscaClienteClick(bool limpar) {
         ID_Cliente = 1;
     } else {
         const int id = janelas::EscolherCliente(this);
-        if (id > 0)
+        if (id > 0 && clienteAceito(id))
             ID_Cliente = id;
     }
     if (ID_Cliente > 0)
@@ -468,9 +469,21 @@ void TFormNF_2::btnBuscaClienteClick(bool limpar) {
 void TFormNF_2::EditIDClienteEnter() {
     Salvo = false;
     const QString t = EditIDCliente->text().trimmed();
-    ID_Cliente = t.isEmpty() ? janelas::EscolherCliente(this) : t.toInt();
-    SalvarCliente();
+    const int id = t.isEmpty() ? janelas::EscolherCliente(this) : t.toInt();
+    if (clienteAceito(id)) {
+        ID_Cliente = id;
+        SalvarCliente();
+    }
     MostrarCliente();
+}
+
+bool TFormNF_2::clienteAceito(int idCliente) {
+    // Refused when chosen, so that the note never holds a recipient it cannot be issued to.
+    const QString recusa = fiscal::ClienteRecusadoPeloLeiaute(CodigoSelecionado(ComboBoxMOD), idCliente);
+    if (recusa.isEmpty())
+        return true;
+    TKdBase::MostrarAviso(recusa);
+    return false;
 }
 
 void TFormNF_2::EditSerieExit() {

@@ -104,6 +104,8 @@ class TFormNF_2 : public TKdPadrao {
     void alterado();
     // Asks before leaving with unsaved changes; false keeps the window open.
     bool podeFechar();
+    // False, with the layout's message naming it, for a client the note cannot carry.
+    bool clienteAceito(int idCliente);
 
     TModeloGrade* m_modelo;
     bool m_preenchendo = false;

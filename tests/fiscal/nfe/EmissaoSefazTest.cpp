@@ -6,10 +6,12 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
 #include "nfe/services/McNFeWebServices.h"
+#include "tests/database/BancoCompleto.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/nfe/model/conversao/ImprimirQt.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/ChavesAlfanumericas.h"
+#include "tests/support/InstalacaoTeste.h"
 #include "tests/support/sefaz/PerfilNFe.h"
 #include "tests/support/tls/KitTls.h"
 
@@ -379,6 +381,94 @@ TEST_F(EmissaoSefaz, ParteComLetrasNoCnpjRecusadaAntesDeAssinar) {
         EXPECT_TRUE(texto(QStringLiteral("CHAVE"), idNF).isEmpty());
         EXPECT_TRUE(texto(QStringLiteral("XML"), idNF).isEmpty());
     }
+    EXPECT_TRUE(sefaz().pedidos().isEmpty());
+}
+
+// The clone of a stored note carries every party of its source: any of them whose CNPJ has letters is
+// named before the clone's number is taken, and no row is left behind.
+TEST_F(EmissaoSefaz, CloneRecusadoPorQualquerParteComLetras) {
+    const struct {
+        const char* parte;
+        const char* sql; // %1 the source note, %2 the CNPJ
+    } casos[] = {
+        {"o transportador",
+         "INSERT INTO NF_FRETE (ID_NF, MODFRETE, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'TRANSPORTES')"},
+        {"o local de entrega",
+         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'DEPOSITO')"},
+        {"o local de retirada",
+         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 1, '%2', 'FABRICA')"},
+        {"o intermediador", "UPDATE NF SET INDINTERMED = 1, CNPJ_INTERMED = '%2' WHERE ID = %1"},
+        {"a nota do produtor", "INSERT INTO NF_REF_PROD (ID_NF, CUF, AAMM, CNPJCPF, IE, SERIE, NNF) VALUES "
+                               "(%1, 35, '2601', '%2', '', 1, 5)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.parte);
+        const int origem = notaDaVenda(vendaPadrao(), 55);
+        ASSERT_GT(origem, 0);
+        sql(QString::fromUtf8(c.sql)
+                .replace(QStringLiteral("%1"), QString::number(origem))
+                .replace(QStringLiteral("%2"), chaves::CnpjAlfa));
+        const int antes = configNumero("NF_NUMERO_55");
+        const int notas = inteiro(QStringLiteral("SELECT COUNT(*) FROM NF"));
+        TFiscal f;
+        f.ID_NF = origem;
+        f.Modelo = 55;
+        EXPECT_EQ(testsupport::erroDe([&] { f.ClonarNF(); }),
+                  QStringLiteral("A NF-e ainda não pode ser emitida com %1 de CNPJ 12ABC34501DE35: o leiaute "
+                                 "da NF-e que o sistema usa ainda não aceita CNPJ com letras.")
+                      .arg(QString::fromUtf8(c.parte)));
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), notas);
+        EXPECT_EQ(configNumero("NF_NUMERO_55"), antes);
+    }
+    // An NFC-e carries no delivery place: its clone goes on with the source's.
+    const int nfce = notaDaVenda(vendaPadrao(), 65);
+    sql(QStringLiteral("INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'X')")
+            .arg(nfce)
+            .arg(chaves::CnpjAlfa));
+    TFiscal f;
+    f.ID_NF = nfce;
+    f.Modelo = 65;
+    EXPECT_EQ(testsupport::erroDe([&] { f.ClonarNF(); }), QStringLiteral("<nada lançado>"));
+    EXPECT_TRUE(sefaz().pedidos().isEmpty());
+}
+
+// The responsible technician of the installation is written into every NF-e and NFC-e, whose layout
+// takes no letters in its CNPJ: a note is refused by name before its number (a sale's note) or before its
+// signature (a note numbered before the setting changed), never sent to fail the schema.
+TEST_F(EmissaoSefaz, TecnicoComLetrasRecusadoAntesDoNumeroEDaAssinatura) {
+    const int existente = notaDaVenda(vendaPadrao(), 65);
+    ASSERT_GT(existente, 0);
+    testsupport::InstalacaoTeste instalacao(
+        "[MERCANTA]\nRESP TEC CNPJ=12ABC34501DE35\nRESP TEC CONTATO=SUPORTE\n");
+    for (const int modelo : {55, 65}) {
+        const QString documento = modelo == 55 ? QStringLiteral("NF-e") : QStringLiteral("NFC-e");
+        SCOPED_TRACE(documento.toStdString());
+        const char* numero = modelo == 55 ? "NF_NUMERO_55" : "NF_NUMERO_65";
+        const int antes = configNumero(numero);
+        const int notas = inteiro(QStringLiteral("SELECT COUNT(*) FROM NF"));
+        banco.dialogos().avisos.clear();
+        TFiscal f;
+        f.ID_VENDA = vendaPadrao();
+        f.Modelo = modelo;
+        EXPECT_FALSE(f.CriarNFdaVenda(modelo == 65));
+        EXPECT_TRUE(avisos().join(u'\n').contains(
+            QStringLiteral(
+                "A %1 ainda não pode ser emitida com o responsável técnico de CNPJ 12ABC34501DE35: "
+                "o leiaute da %1 que o sistema usa ainda não aceita CNPJ com letras.")
+                .arg(documento)))
+            << avisos().join(u'\n').toStdString();
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), notas);
+        EXPECT_EQ(configNumero(numero), antes);
+    }
+    TFiscal f;
+    f.ID_NF = existente;
+    f.Modelo = 65;
+    EXPECT_TRUE(
+        testsupport::erroDe([&] {
+            f.GerarNFSemEnviar(true);
+        }).startsWith(QStringLiteral("A NFC-e ainda não pode ser emitida com o responsável técnico")));
+    EXPECT_TRUE(texto(QStringLiteral("CHAVE"), existente).isEmpty());
+    EXPECT_TRUE(texto(QStringLiteral("XML"), existente).isEmpty());
     EXPECT_TRUE(sefaz().pedidos().isEmpty());
 }
 

@@ -479,6 +479,52 @@ TEST_F(EditorNF, CriacaoOuCloneQueFalhaFechaOEditor) {
     config().SetCNPJEmissor(cnpj);
 }
 
+// A client whose CNPJ has letters cannot be a note's recipient in the carried layout: it is named when
+// chosen, by the search or by its typed id, and the note keeps the client it had.
+TEST_F(EditorNF, ClienteComLetrasRecusadoAoEscolher) {
+    const int id = nota(55, 0);
+    const int paulo = novoCliente(QStringLiteral("PAULO"));
+    const int alfa = novoCliente(QStringLiteral("ALFA LTDA"));
+    executar(QStringLiteral("UPDATE CLIENTES SET CNPJ = '%1' WHERE ID = %2").arg(chaves::CnpjAlfa).arg(alfa));
+    TFormNF_2::Janelas.Itens = [](QWidget*, int, int, int, int) {};
+    const struct {
+        const char* nome;
+        std::function<void(TFormNF_2&)> escolher;
+    } casos[] = {
+        {"busca",
+         [&](TFormNF_2& e) {
+             janelas::EscolherCliente = [alfa](QWidget*) { return alfa; };
+             e.btnBuscaCliente->click();
+         }},
+        {"id digitado",
+         [&](TFormNF_2& e) {
+             e.EditIDCliente->setEnabled(true);
+             e.EditIDCliente->setText(QString::number(alfa));
+             e.EditIDClienteEnter();
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        executar(QStringLiteral("UPDATE NF SET ID_CLIENTE = %1 WHERE ID = %2").arg(paulo).arg(id));
+        TFormNF_2 e;
+        e.Acao = 3;
+        e.ID_NF = id;
+        ASSERT_TRUE(e.Iniciar());
+        dialogos().avisos.clear();
+        c.escolher(e);
+        EXPECT_EQ(dialogos().avisos,
+                  QStringList{QStringLiteral("A NF-e ainda não pode ser emitida com o destinatário de CNPJ "
+                                             "12ABC34501DE35: o leiaute da NF-e que o sistema usa ainda não "
+                                             "aceita CNPJ com letras.")});
+        EXPECT_EQ(e.ID_Cliente, paulo);
+        EXPECT_EQ(e.EditIDCliente->text(), QString::number(paulo));
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_CLIENTE FROM NF WHERE ID = %1").arg(id)), paulo);
+        // "Itens da Nota" stores the header with the client it kept.
+        e.btnItensDaNota->click();
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_CLIENTE FROM NF WHERE ID = %1").arg(id)), paulo);
+    }
+}
+
 TEST_F(EditorNF, ClienteDestinoESalvar) {
     const int id = nota(55, 0);
     executar(QStringLiteral("UPDATE NF SET VPROD = 100 WHERE ID = %1").arg(id));

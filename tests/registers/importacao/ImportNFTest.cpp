@@ -6,13 +6,17 @@
 #include "shell/LigacoesJanelas.h"
 #include "tests/registers/importacao/NotasFornecedor.h"
 #include "tests/registers/produtos/BancoProdutos.h"
+#include "tests/support/InstalacaoTeste.h"
 #include "tests/support/RelogioFalso.h"
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 using namespace nfe;
 using namespace testsupport;
 using namespace notas;
+using testsupport::InstalacaoTeste;
 
 namespace {
 
@@ -459,31 +463,61 @@ TEST_F(ImportNF, ClonePegaONumeroReservadoEONumeroAvanca) {
               QStringList{QStringLiteral("Não é permitido esse tipo para esse modelo de NF")});
 }
 
-// A shop whose CNPJ has letters cannot issue an NF-e yet, nor issue one to a recipient whose CNPJ has
-// letters: the clone is refused before anything is stored, with the message F12, "Salvar" and the clone
-// of a note give, and no number is spent.
+// A shop whose CNPJ has letters cannot issue an NF-e yet, nor issue one with any party whose CNPJ has
+// letters: the clone carries the file's issuer as its recipient, the file's places, carrier, intermediary
+// and producer notes, and the installation's technician. It is refused by name before anything is stored,
+// with the message F12, "Salvar" and the clone of a note give, and no number is spent.
 TEST_F(ImportNF, CloneRecusadoComLetrasNoCnpj) {
+    const QString alfa = QStringLiteral("12ABC34501DE35");
     const struct {
         const char* nome;
-        QString emitente, destinatario;
-        const char* aviso;
-    } casos[] = {{"emitente", QStringLiteral("12ABC34501DE35"), kCNPJLoja,
-                  "A NF-e ainda não pode ser emitida para o CNPJ 12ABC34501DE35: o leiaute da NF-e que o "
-                  "sistema usa ainda não aceita CNPJ com letras."},
-                 {"destinatario", kCNPJLoja, QStringLiteral("12ABC34501DE35"),
-                  "A NF-e ainda não pode ser emitida com o destinatário de CNPJ 12ABC34501DE35: o leiaute "
-                  "da NF-e que o sistema usa ainda não aceita CNPJ com letras."}};
+        std::function<void(TNFe&)> preparar;
+        const char* quem;       // as the message names it
+        const char* instalacao; // the installation's settings, when the case sets them
+    } casos[] = {
+        {"emitente", [&](TNFe&) { config().SetCNPJEmissor(alfa); }, "para o", nullptr},
+        {"emissor do arquivo", [&](TNFe& n) { n.Emit.CNPJCPF = alfa; }, "com o destinatário de", nullptr},
+        {"transportador", [&](TNFe& n) { n.Transp.Transporta.CNPJCPF = alfa; }, "com o transportador de",
+         nullptr},
+        {"local de entrega", [&](TNFe& n) { n.Entrega.CNPJCPF = alfa; }, "com o local de entrega de",
+         nullptr},
+        {"local de retirada", [&](TNFe& n) { n.Retirada.CNPJCPF = alfa; }, "com o local de retirada de",
+         nullptr},
+        {"intermediador",
+         [&](TNFe& n) {
+             n.Ide.indIntermed = TindIntermed::iiOperacaoComIntermediador;
+             n.infIntermed.CNPJ = alfa;
+         },
+         "com o intermediador de", nullptr},
+        {"nota do produtor",
+         [&](TNFe& n) {
+             TRefNFP& r = n.Ide.NFref.New()->RefNFP;
+             r.AAMM = QStringLiteral("2601");
+             r.CNPJCPF = alfa;
+             r.nNF = 7;
+         },
+         "com a nota do produtor de", nullptr},
+        {"responsavel tecnico", [](TNFe&) {}, "com o responsável técnico de",
+         "[MERCANTA]\nRESP TEC CNPJ=12ABC34501DE35\n"},
+    };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        config().SetCNPJEmissor(c.emitente);
+        config().SetCNPJEmissor(kCNPJLoja);
+        std::optional<InstalacaoTeste> instalacao;
+        if (c.instalacao)
+            instalacao.emplace(QByteArray(c.instalacao));
         TNFe n;
         Nota(n, Emissor{}, 402, 1);
-        n.Dest.CNPJCPF = c.destinatario;
+        c.preparar(n);
         const int clientes = contarLinhas(QStringLiteral("CLIENTES"));
         dialogos().avisos.clear();
         TImportNF imp;
         importar(imp, n, 3);
-        EXPECT_EQ(dialogos().avisos, QStringList{QString::fromUtf8(c.aviso)});
+        EXPECT_EQ(
+            dialogos().avisos,
+            QStringList{QStringLiteral("A NF-e ainda não pode ser emitida %1 CNPJ 12ABC34501DE35: o leiaute "
+                                       "da NF-e que o sistema usa ainda não aceita CNPJ com letras.")
+                            .arg(QString::fromUtf8(c.quem))});
         EXPECT_EQ(contarLinhas(QStringLiteral("NF")), 0);
         EXPECT_EQ(contarLinhas(QStringLiteral("CLIENTES")), clientes);
         EXPECT_EQ(imp.ID_NF, 0);
@@ -491,6 +525,22 @@ TEST_F(ImportNF, CloneRecusadoComLetrasNoCnpj) {
         EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = 'NF_NUMERO_55'")),
                   QStringLiteral("120"));
     }
+}
+
+// What the clone leaves behind is no reason to refuse it: the file's own recipient (the clone goes to
+// the file's issuer), its authorised parties, and an intermediary's CNPJ the file does not declare.
+TEST_F(ImportNF, CloneSemAsPartesQueNaoLeva) {
+    const QString alfa = QStringLiteral("12ABC34501DE35");
+    TNFe n;
+    Nota(n, Emissor{}, 403, 1);
+    n.Dest.CNPJCPF = alfa;
+    n.autXML.New()->CNPJCPF = alfa;
+    n.infIntermed.CNPJ = alfa;
+    TImportNF imp;
+    importar(imp, n, 3);
+    EXPECT_TRUE(dialogos().avisos.isEmpty()) << avisosDe(dialogos()).toStdString();
+    EXPECT_GT(imp.ID_NF, 0);
+    EXPECT_EQ(config().NumeroNotaFiscal55(), 121);
 }
 
 struct CasoAAMM {
