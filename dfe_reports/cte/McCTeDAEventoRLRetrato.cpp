@@ -5,6 +5,7 @@
 #include "dfe_reports/cte/CTeInfoPDF.h"
 #include "dfe_reports/cte/CTeLayoutRL.h"
 #include "dfe_reports/transporte/TransporteRL.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -389,7 +390,7 @@ bool TfrmCTeDAEventoRLRetrato::DescricaoDoEvento(const TInfEvento& ev, QString& 
     case E::teInsucessoEntregaCTe:
         titulo = descricao;
         linhas << QStringLiteral("Protocolo: ") + d.nProt
-               << QStringLiteral("Data/Hora: ") + DataHoraParaTextoBR(d.dhTentativaEntrega)
+               << QStringLiteral("Data/Hora: ") + DataHoraCompletaBR(d.dhTentativaEntrega)
                << QStringLiteral("Tentativa: ") + QString::number(d.nTentativa);
         coordenadas();
         linhas << QStringLiteral("Motivo   : ") +
@@ -545,7 +546,7 @@ void TfrmCTeDAEventoRLRetrato::rlb_07_CorrecaoBeforePrint(bool& imprimir) {
 void TfrmCTeDAEventoRLRetrato::rlb_10_SistemaBeforePrint() {
     Campos& c = *m_c;
     c.rllblDataHora->setTexto(QStringLiteral("DATA E HORA DA IMPRESSÃO: ") +
-                              Relogio::atual().agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+                              DataHoraCompletaBR(QDateTimeToDateTime(Relogio::atual().agora())));
     // The separator prints even when both are empty.
     c.rllblSistema->setTexto(FComponente.Sistema + QStringLiteral(" - ") + FComponente.Usuario);
 }

@@ -250,8 +250,10 @@ const CasoEvento kCasos[] = {
      [](TDetEvento& d) {
          d.tpMotivo = TtpMotivo::tmRecusa;
          d.xJustMotivo = QStringLiteral("nao deve aparecer");
+         // Short date and long time: an attempt at midnight keeps its time.
+         d.dhTentativaEntrega = QDateTimeToDateTime(QDateTime(QDate(2026, 12, 9), QTime(0, 0)));
      },
-     {"Motivo : Recusa"}},
+     {"Motivo : Recusa", "Data/Hora: 09/12/2026 00:00:00"}},
     {"CancInsucesso",
      E::teCancInsucessoEntregaCTe,
      "110191",
