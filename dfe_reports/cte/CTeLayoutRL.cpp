@@ -1,5 +1,7 @@
 #include "dfe_reports/cte/CTeLayoutRL.h"
 
+#include "dfe_reports/transporte/TransporteRL.h"
+
 namespace cte::layout {
 
 using namespace relatorio;
@@ -64,8 +66,11 @@ relatorio::Rotulo* Celula(Banda* b, const QString& nome, const QString& legenda,
                           double h, const QFont& fonteLegenda, const QFont& fonteValor, AlinhamentoTexto a) {
     Moldura(b, x, y, w, h);
     const double alturaLegenda = fonteLegenda.pointSizeF() * 96 / 72 + 2;
-    Rotulo(b, {}, legenda, x + 2, y + 1, w - 4, alturaLegenda, fonteLegenda);
-    return Rotulo(b, nome, {}, x + 2, y + 1 + alturaLegenda, w - 4, h - alturaLegenda - 2, fonteValor, a);
+    transporte::NaCelula(*Rotulo(b, {}, legenda, x + 2, y + 1, w - 4, alturaLegenda, fonteLegenda), false);
+    relatorio::Rotulo* valor =
+        Rotulo(b, nome, {}, x + 2, y + 1 + alturaLegenda, w - 4, h - alturaLegenda - 2, fonteValor, a);
+    transporte::NaCelula(*valor);
+    return valor;
 }
 
 } // namespace cte::layout

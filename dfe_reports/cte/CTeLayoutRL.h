@@ -22,7 +22,7 @@ relatorio::Rotulo* Rotulo(relatorio::Banda* b, const QString& nome, const QStrin
 relatorio::Memo* Memo(relatorio::Banda* b, const QString& nome, double x, double y, double w, double h,
                       const QFont& f);
 // A framed box with its caption in small type at the top and an empty value label under it; returns
-// the value label.
+// the value label, which fits its cell whatever its length (transporte::NaCelula).
 relatorio::Rotulo* Celula(relatorio::Banda* b, const QString& nome, const QString& legenda, double x,
                           double y, double w, double h, const QFont& fonteLegenda, const QFont& fonteValor,
                           relatorio::AlinhamentoTexto a = relatorio::AlinhamentoTexto::Esquerda);

@@ -105,7 +105,7 @@ struct Construtor {
         r->setFonte(f);
         r->setTexto(texto);
         r->setAlinhamentoTexto(a);
-        r->setReduzirFonte(true, 4);
+        transporte::NaCelula(*r, false);
         if (!nome.isEmpty())
             c->textos.insert(nome, r);
         return r;
@@ -406,8 +406,8 @@ void TfrmDACTeRLRetrato::montarPartes() {
     k.rot(b, QStringLiteral("rllMunToma"), {}, 430, 176, 160, 10, k.dado);
     k.rot(b, {}, QStringLiteral("CEP"), 600, 177, 20, 9, k.legenda);
     k.rot(b, QStringLiteral("rllCEPToma"), {}, 620, 176, w - 622, 10, k.dado);
-    k.rot(b, {}, QStringLiteral("ENDEREÇO"), 2, 186, 40, 9, k.legenda);
-    k.rot(b, QStringLiteral("rllEnderecoToma"), {}, 42, 185, 260, 10, k.dado);
+    k.rot(b, {}, QStringLiteral("ENDEREÇO"), 2, 186, 44, 9, k.legenda);
+    k.rot(b, QStringLiteral("rllEnderecoToma"), {}, 46, 185, 256, 10, k.dado);
     k.rot(b, {}, QStringLiteral("CNPJ/CPF"), 306, 186, 36, 9, k.legenda);
     k.rot(b, QStringLiteral("rllCnpjToma"), {}, 342, 185, 90, 10, k.dado);
     k.rot(b, {}, QStringLiteral("INSCRIÇÃO ESTADUAL"), 434, 186, 70, 9, k.legenda);
@@ -665,6 +665,7 @@ void TfrmDACTeRLRetrato::montarFinais() {
     obs->bordas() = Bordas{true, true, true, true};
     k.rot(obs, {}, QStringLiteral("OBSERVAÇÕES"), 2, 2, w - 4, 9, k.titulo, AlinhamentoTexto::Centro);
     c.obs = k.memo(obs, QStringLiteral("rlmObs"), 4, 13, w - 8, 12, fonte(6));
+    transporte::NaCelula(*c.obs);
     c.mensagem = k.rot(obs, QStringLiteral("rllMsgTeste"),
                        QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), 4, 26, w - 8, 14,
                        fonte(10, true), AlinhamentoTexto::Centro);
@@ -705,6 +706,8 @@ void TfrmDACTeRLRetrato::montarFinais() {
     k.rot(exc, {}, QStringLiteral("RESERVADO AO FISCO"), w / 2 + 4, 2, w / 2 - 8, 9, k.titulo);
     c.excEmitente = k.memo(exc, QStringLiteral("rlmObsExcEmitente"), 4, 13, w / 2 - 8, 12, fonte(6));
     c.excFisco = k.memo(exc, QStringLiteral("rlmObsFisco"), w / 2 + 4, 13, w / 2 - 8, 12, fonte(6));
+    transporte::NaCelula(*c.excEmitente);
+    transporte::NaCelula(*c.excFisco);
     c.excDivisoria = k.linhaV(exc, w / 2, 0, 69);
     exc->antesImprimir = [this](Banda&, bool& imprimir) { rlb_16_DadosExcEmitenteBeforePrint(imprimir); };
 

@@ -196,6 +196,7 @@ struct Construtor {
         lay::Moldura(b, x, y, cw, h);
         lay::Rotulo(b, {}, legenda, x + 2, y + 1, cw - 4, 8, fl);
         relatorio::Memo* m = lay::Memo(b, nome, x + 2, y + 9, cw - 4, h - 10, fv);
+        transporte::NaCelula(*m);
         return m;
     }
     // The receipt, at the top of the page or after the documents.
@@ -213,8 +214,10 @@ struct Construtor {
         lay::Rotulo(b, {}, QStringLiteral("CT-E"), w * 0.76, 4, w * 0.22, 12, fb, AlinhamentoTexto::Centro);
         lay::Rotulo(b, {}, prefixoNumero, w * 0.76, 20, 20, 10, fv);
         numero = lay::Rotulo(b, QStringLiteral("rllNumCTe"), {}, w * 0.76 + 20, 20, w * 0.22 - 20, 10, fb);
+        transporte::NaCelula(*numero, false);
         lay::Rotulo(b, {}, QStringLiteral("SÉRIE:"), w * 0.76, 32, 30, 10, fv);
         serie = lay::Rotulo(b, QStringLiteral("rllSerie"), {}, w * 0.76 + 30, 32, 40, 10, fb);
+        transporte::NaCelula(*serie, false);
     }
     // One party of the data bands, half the width.
     void parte(Banda* b, CelulasParte& p, const QString& titulo, double x, double y,
@@ -223,12 +226,16 @@ struct Construtor {
         lay::Moldura(b, x, y, pw, 48);
         lay::Rotulo(b, {}, titulo, x + 2, y + 1, 60, 8, ft);
         p.nome = lay::Rotulo(b, QStringLiteral("rllRazao") + sufixo, {}, x + 62, y + 1, pw - 64, 8, fb);
+        transporte::NaCelula(*p.nome, false);
         const auto linha = [&](const QString& legenda, double ly, double lx, double lw, double lg = 40) {
-            lay::Rotulo(b, {}, legenda, x + lx, y + ly, lg, 8, fl);
-            return lay::Rotulo(b, {}, {}, x + lx + lg, y + ly, lw - lg, 8, fv);
+            transporte::NaCelula(*lay::Rotulo(b, {}, legenda, x + lx, y + ly, lg, 8, fl), false);
+            Rotulo* valor = lay::Rotulo(b, {}, {}, x + lx + lg, y + ly, lw - lg, 8, fv);
+            transporte::NaCelula(*valor, false);
+            return valor;
         };
         p.endereco1 = linha(QStringLiteral("ENDEREÇO"), 9, 2, pw - 4);
         p.endereco2 = lay::Rotulo(b, {}, {}, x + 42, y + 16, pw - 44, 7, fv);
+        transporte::NaCelula(*p.endereco2, false);
         p.municipio = linha(QStringLiteral("MUNICÍPIO"), 23, 2, pw * 0.65);
         p.cep = linha(QStringLiteral("CEP"), 23, pw * 0.65, pw * 0.35 - 2, 20);
         p.documento = linha(QStringLiteral("CNPJ/CPF"), 31, 2, pw * 0.5);
@@ -323,8 +330,10 @@ void TfrmDACTeRLRetratoA5::montarCabecalho() {
     c.rliLogo->setProporcional(true);
     c.rliLogo->setCentralizar(true);
     c.rlmEmitente = lay::Memo(b, QStringLiteral("rlmEmitente"), 86, 3, e - 89, 14, fb);
+    transporte::NaCelula(*c.rlmEmitente);
     c.rlmDadosEmitente =
         lay::Memo(b, QStringLiteral("rlmDadosEmitente"), 86, 18, e - 89, 76, lay::Arial(4.5));
+    transporte::NaCelula(*c.rlmDadosEmitente);
     const double x = e;
     const double cw = w - e;
     lay::Moldura(b, x, 0, cw * 0.35, kCelula);
@@ -518,14 +527,16 @@ void TfrmDACTeRLRetratoA5::montarObs() {
     c.rllMsgTeste->setVisivel(false);
     const double x = ow;
     const double cw = w * 0.38;
+    // The delivery date's caption is the longest of the row: its cell takes the room the CIOT's spares.
     c.rllRntrcEmpresa = k.celula(b, QStringLiteral("rllRntrcEmpresa"), QStringLiteral("RNTRC DA EMPRESA"), x,
-                                 0, cw * 0.3, fv);
-    c.rllCIOT = k.celula(b, QStringLiteral("rllCIOT"), QStringLiteral("CIOT"), x + cw * 0.3, 0, cw * 0.3, fv);
+                                 0, cw * 0.27, fv);
+    c.rllCIOT =
+        k.celula(b, QStringLiteral("rllCIOT"), QStringLiteral("CIOT"), x + cw * 0.27, 0, cw * 0.23, fv);
     c.rllLotacao =
-        k.celula(b, QStringLiteral("rllLotacao"), QStringLiteral("LOTAÇÃO"), x + cw * 0.6, 0, cw * 0.15, fv);
+        k.celula(b, QStringLiteral("rllLotacao"), QStringLiteral("LOTAÇÃO"), x + cw * 0.5, 0, cw * 0.15, fv);
     c.rllDtPrevEntrega =
         k.celula(b, QStringLiteral("rllDtPrevEntrega"), QStringLiteral("DATA PREVISTA DE ENTREGA"),
-                 x + cw * 0.75, 0, cw * 0.25, fv);
+                 x + cw * 0.65, 0, cw * 0.35, fv);
     lay::Rotulo(b, {}, QStringLiteral("ESSE CT-e DE TRANSP. ATENDE LEGISLAÇÃO DE TRANSP. RODO.EM VIGOR"),
                 x + 2, kCelula, cw - 4, 7, k.fl);
     c.rlmObsFisco = k.memo(b, QStringLiteral("rlmObsFisco"), QStringLiteral("RESERVADO AO FISCO"), x,

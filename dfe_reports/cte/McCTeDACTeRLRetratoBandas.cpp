@@ -34,8 +34,13 @@ const QString kMemosSeguro[4] = {QStringLiteral("rlmNomeSeguradora"), QStringLit
 constexpr double kAlturaSeguro = 38;
 // The documents band's design height.
 constexpr double kAlturaDocumentos = 81;
-// The observation memo's design height (one line).
+// The observation memos' design height (one line), and the most they take: the first page holds every
+// band, so a longer text takes smaller type in that room, and is cut when even that does not hold it.
 constexpr double kAlturaLinhaObs = 12;
+constexpr double kAlturaMaximaObs = 60;
+// The design heights of the issuer's and the authority's band and of the closing line under it.
+constexpr double kAlturaExcEmitente = 69;
+constexpr double kAlturaSistema = 16;
 
 bool Normal(const TCTe& c) {
     return c.ide.tpCTe == TpcteTipoCTe::tcNormal;
@@ -810,9 +815,9 @@ void TfrmDACTeRLRetrato::rlb_09_ObsBeforePrint(bool& imprimir) {
     c.obs->setTexto(linhas.join(u'\n'));
     // The band is the memo plus 24; a short band with a status message is 38 high. The message sits at
     // the band's foot, and never over the memo's last line.
-    const double memo = std::max(
-        kAlturaLinhaObs,
-        std::ceil(MedidorTexto::alturaTexto(c.obs->texto(), c.obs->fonte(), c.obs->largura(), true)));
+    const double memo = std::clamp(
+        std::ceil(MedidorTexto::alturaTexto(c.obs->texto(), c.obs->fonte(), c.obs->largura(), true)),
+        kAlturaLinhaObs, kAlturaMaximaObs);
     c.obs->setAltura(memo);
     double altura = memo + 24;
     if (c.mensagem->visivel()) {
@@ -849,14 +854,28 @@ void TfrmDACTeRLRetrato::rlb_16_DadosExcEmitenteBeforePrint(bool& imprimir) {
     }
     c.excEmitente->setTexto(texto(emitente));
     c.excFisco->setTexto(texto(fisco));
-    // The line between the two fields runs the taller memo's height plus 20.
-    if (!emitente.isEmpty() || !fisco.isEmpty()) {
-        const auto alturaMemo = [](const Memo* m) {
-            return std::max(m->altura(),
-                            std::ceil(MedidorTexto::alturaTexto(m->texto(), m->fonte(), m->largura(), true)));
-        };
-        c.excDivisoria->setAltura(std::max(alturaMemo(c.excEmitente), alturaMemo(c.excFisco)) + 20);
-    }
+    // Each memo as tall as its text, up to the room the first page has left above its closing line and its
+    // footers; the line between the two fields runs the taller memo's height plus 20, and the band holds
+    // them.
+    const Relatorio& r = *m_relatorio;
+    double rodapes = 0;
+    for (const auto& b : r.bandas())
+        if (b->tipo() == TipoBanda::RodapePagina && b->visivel())
+            rodapes += b->altura();
+    const double livre = MmParaPx(r.pagina().margemSuperior) + r.alturaUtil() - rodapes - kAlturaSistema -
+                         r.posicaoVertical() - c.excEmitente->topo() - 8;
+    const double maximo = std::clamp(std::floor(livre), kAlturaLinhaObs, kAlturaMaximaObs);
+    const auto alturaMemo = [maximo](const Memo* m) {
+        return std::clamp(std::ceil(MedidorTexto::alturaTexto(m->texto(), m->fonte(), m->largura(), true)),
+                          kAlturaLinhaObs, maximo);
+    };
+    const double memo = std::max(alturaMemo(c.excEmitente), alturaMemo(c.excFisco));
+    c.excEmitente->setAltura(memo);
+    c.excFisco->setAltura(memo);
+    if (!emitente.isEmpty() || !fisco.isEmpty())
+        c.excDivisoria->setAltura(memo + 20);
+    Banda* banda = c.bandas[QStringLiteral("rlb_16_DadosExcEmitente")];
+    banda->setAltura(std::max(kAlturaExcEmitente, c.excEmitente->topo() + memo + 8));
 }
 
 void TfrmDACTeRLRetrato::rlb_17_SistemaBeforePrint(bool& imprimir) {

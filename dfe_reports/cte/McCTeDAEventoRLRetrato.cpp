@@ -5,13 +5,19 @@
 #include "dfe_reports/cte/CTeInfoPDF.h"
 #include "dfe_reports/cte/CTeLayoutRL.h"
 #include "dfe_reports/transporte/TransporteRL.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/Formatacao.h"
+#include "platform/report/MedidorTexto.h"
 #include "platform/util/ChaveAcesso.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace cte {
 
@@ -20,7 +26,8 @@ namespace lay = cte::layout;
 
 namespace {
 
-const double kLinha = 30; // one boxed row of caption and value
+const double kLinha = 30;           // one boxed row of caption and value
+const double kAlturaCorrecao = 352; // the corrections' band as designed
 
 const QString kTituloPadrao = QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA");
 const QString kHomologacao = QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL");
@@ -111,6 +118,8 @@ struct TfrmCTeDAEventoRLRetrato::Campos {
     relatorio::Memo* rlmCondicoes = nullptr;
     relatorio::Memo *rlmNumItemAlterado = nullptr, *rlmGrupo = nullptr, *rlmCampo = nullptr,
                     *rlmValor = nullptr;
+    // The corrections' frame and column lines, as tall as the longest column.
+    std::vector<relatorio::Desenho*> linhasCorrecao;
     Rotulo *rllblDataHora = nullptr, *rllblSistema = nullptr;
 };
 
@@ -264,7 +273,7 @@ void TfrmCTeDAEventoRLRetrato::montar(double w) {
     Banda* x = r.adicionarBanda(TipoBanda::CabecalhoColuna, 352, QStringLiteral("rlb_07_Correcao"));
     x->setPodeDividir(true);
     secao(x, QStringLiteral("CORREÇÃO"));
-    lay::Moldura(x, 0, 18, w, 352 - 20);
+    c.linhasCorrecao.push_back(lay::Moldura(x, 0, 18, w, 352 - 20));
     const double colunas[] = {0, w * 0.08, w * 0.3, w * 0.52, w};
     const QString legendas[] = {QStringLiteral("ITEM"), QStringLiteral("GRUPO"), QStringLiteral("CAMPO"),
                                 QStringLiteral("VALOR")};
@@ -277,7 +286,7 @@ void TfrmCTeDAEventoRLRetrato::montar(double w) {
         *memos[i] = lay::Memo(x, nomes[i], colunas[i] + 3, 36, colunas[i + 1] - colunas[i] - 6, 300, fValor);
         (*memos[i])->setCresce(true);
         if (i > 0)
-            lay::Linha(x, {}, colunas[i], 18, 1, 352 - 20, true);
+            c.linhasCorrecao.push_back(lay::Linha(x, {}, colunas[i], 18, 1, 352 - 20, true));
     }
     lay::Linha(x, {}, 0, 34, w, 1, false);
     x->antesImprimir = [this](Banda&, bool& imprimir) { rlb_07_CorrecaoBeforePrint(imprimir); };
@@ -381,7 +390,7 @@ bool TfrmCTeDAEventoRLRetrato::DescricaoDoEvento(const TInfEvento& ev, QString& 
     case E::teInsucessoEntregaCTe:
         titulo = descricao;
         linhas << QStringLiteral("Protocolo: ") + d.nProt
-               << QStringLiteral("Data/Hora: ") + DataHoraParaTextoBR(d.dhTentativaEntrega)
+               << QStringLiteral("Data/Hora: ") + DataHoraCompletaBR(d.dhTentativaEntrega)
                << QStringLiteral("Tentativa: ") + QString::number(d.nTentativa);
         coordenadas();
         linhas << QStringLiteral("Motivo   : ") +
@@ -524,12 +533,20 @@ void TfrmCTeDAEventoRLRetrato::rlb_07_CorrecaoBeforePrint(bool& imprimir) {
     c.rlmGrupo->setTexto(grupos.join(u'\n'));
     c.rlmCampo->setTexto(campos.join(u'\n'));
     c.rlmValor->setTexto(valores.join(u'\n'));
+    // Long corrections grow their columns past the design's frame: the frame and the column lines follow
+    // the tallest, and are cut with it where the band goes on to the next page.
+    double altura = 0;
+    for (const relatorio::Memo* m : {c.rlmNumItemAlterado, c.rlmGrupo, c.rlmCampo, c.rlmValor})
+        altura = std::max(altura,
+                          m->topo() + MedidorTexto::alturaTexto(m->texto(), m->fonte(), m->largura(), true));
+    for (relatorio::Desenho* d : c.linhasCorrecao)
+        d->setAltura(std::max(kAlturaCorrecao - 20, std::ceil(altura) + 14 - d->topo()));
 }
 
 void TfrmCTeDAEventoRLRetrato::rlb_10_SistemaBeforePrint() {
     Campos& c = *m_c;
     c.rllblDataHora->setTexto(QStringLiteral("DATA E HORA DA IMPRESSÃO: ") +
-                              Relogio::atual().agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+                              DataHoraCompletaBR(QDateTimeToDateTime(Relogio::atual().agora())));
     // The separator prints even when both are empty.
     c.rllblSistema->setTexto(FComponente.Sistema + QStringLiteral(" - ") + FComponente.Usuario);
 }

@@ -1,5 +1,6 @@
 #include "dfe_reports/mdfe/DAMDFeLayout.h"
 
+#include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/report/Formatacao.h"
 
 #include <QRegularExpression>
@@ -40,7 +41,7 @@ relatorio::Memo* NovoMemo(Banda* banda, const QString& nome, double x, double y,
     relatorio::Memo* m = banda->adicionar<relatorio::Memo>(nome);
     m->setGeometria(x, y, largura, altura);
     m->setFonte(fonte);
-    m->setCresce(false);
+    transporte::NaCelula(*m);
     return m;
 }
 
@@ -56,7 +57,10 @@ relatorio::Rotulo* Caixa(Banda* banda, const QString& nome, const QString& legen
                          AlinhamentoTexto alinhamento) {
     Moldura(banda, x, y, largura, altura);
     NovoRotulo(banda, {}, legenda, x + 3, y + 1, largura - 6, 10, Fonte(6));
-    return NovoRotulo(banda, nome, {}, x + 3, y + 12, largura - 6, altura - 13, fonteValor, alinhamento);
+    relatorio::Rotulo* valor =
+        NovoRotulo(banda, nome, {}, x + 3, y + 12, largura - 6, altura - 13, fonteValor, alinhamento);
+    transporte::NaCelula(*valor);
+    return valor;
 }
 
 QString FormatarPlaca(const QString& placa) {

@@ -21,7 +21,8 @@ NovoRotulo(relatorio::Banda* banda, const QString& nome, const QString& texto, d
            relatorio::AlinhamentoTexto alinhamento = relatorio::AlinhamentoTexto::Esquerda);
 relatorio::Memo* NovoMemo(relatorio::Banda* banda, const QString& nome, double x, double y, double largura,
                           double altura, const QFont& fonte);
-// A frame with its caption at the top and the value label beneath; returns the value label.
+// A frame with its caption at the top and the value label beneath; returns the value label, which fits
+// its cell whatever its length (transporte::NaCelula).
 relatorio::Rotulo* Caixa(relatorio::Banda* banda, const QString& nome, const QString& legenda, double x,
                          double y, double largura, double altura, const QFont& fonteValor,
                          relatorio::AlinhamentoTexto alinhamento = relatorio::AlinhamentoTexto::Esquerda);

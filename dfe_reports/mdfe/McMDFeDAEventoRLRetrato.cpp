@@ -153,10 +153,11 @@ void TfrmMDFeDAEventoRLRetrato::montar() {
     sistema->setCresce(false);
     sistema->bordas().todas(true);
     sistema->antesImprimir = [this](Banda& b, bool& i) { rlb_10_SistemaBeforePrint(b, i); };
-    NovoRotulo(sistema, {}, QStringLiteral("DATA E HORA DA IMPRESSÃO: "), 4, 3, 130, 12, Fonte(7));
+    // The caption's room holds its text at 7 points, so the moment starts clear of it.
+    NovoRotulo(sistema, {}, QStringLiteral("DATA E HORA DA IMPRESSÃO: "), 4, 3, 140, 12, Fonte(7));
     InfoSistema* data = sistema->adicionar<InfoSistema>(QStringLiteral("rlsDataHora"));
     data->setTipo(TipoInfoSistema::DataHora);
-    data->setGeometria(134, 3, 150, 12);
+    data->setGeometria(144, 3, 140, 12);
     data->setFonte(Fonte(7));
     c.rllblSistema = NovoRotulo(sistema, QStringLiteral("rllblSistema"), {}, 290, 3, kLargura - 294, 12,
                                 Fonte(7), AlinhamentoTexto::Direita);

@@ -63,6 +63,12 @@ void SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, 
         relatorio.salvarPdf(stream);
 }
 
+void NaCelula(relatorio::ControleTexto& valor, bool linhas) {
+    valor.setReduzirFonte(true, 4);
+    valor.setCresce(false);
+    valor.setQuebraAutomatica(linhas);
+}
+
 QString Cep(int cep) {
     return danfe::FormatarCEP(QString::number(cep));
 }

@@ -5,6 +5,7 @@
 // families' folders; this holds no family's types.
 #include "dfe/impressao/McDFeReport.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/report/Controles.h"
 #include "platform/report/Relatorio.h"
 #include "platform/util/ChaveAcesso.h"
 
@@ -44,6 +45,11 @@ void ImprimirCadeia(const TMcDFeReport& componente, const std::vector<relatorio:
 QString SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, const QString& arquivo);
 // One report as PDF into the stream, with the report's own margins and the printer's progress windows.
 void SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, QIODevice* stream);
+
+// A value as the transport prints fit one in its cell, whatever its length: its type shrinks down to 4
+// points, then (with `linhas`) it takes the further lines its cell holds, and what still does not fit is
+// cut at the cell's edge. It never grows out of its cell over a neighbour.
+void NaCelula(relatorio::ControleTexto& valor, bool linhas = true);
 
 // "Número:" and the like read the number as "000.000.058": nine digits grouped by three.
 QString NumeroFormatado(int numero);

@@ -189,8 +189,17 @@ QFont ControleTexto::fonteEfetiva(const QString& texto, double larguraDisponivel
     const double minimo = qMax(1, m_fonteMinima);
     if (f.pointSizeF() <= 0)
         f.setPointSizeF(f.pixelSize() > 0 ? f.pixelSize() * 72.0 / PixelsPorPolegada : 8.0);
+    // A wrapping text in a box that does not grow shrinks until its lines fit the box's height (the first
+    // line always has its room).
+    const bool linhasNaAltura = m_quebra && !m_cresce && m_angulo == 0;
+    const auto cabe = [&] {
+        if (!linhasNaAltura)
+            return MedidorTexto::largura(unido, f) <= larguraDisponivel;
+        const double cabem = std::floor((altura() + 0.01) / MedidorTexto::alturaLinha(f));
+        return MedidorTexto::quebrarLinhas(texto, f, larguraDisponivel, true).size() <= qMax(1.0, cabem);
+    };
     while (f.pointSizeF() > minimo) {
-        if (MedidorTexto::largura(unido, f) <= larguraDisponivel)
+        if (cabe())
             break;
         f.setPointSizeF(qMax(minimo, f.pointSizeF() - 1));
     }
@@ -238,6 +247,25 @@ double ControleTexto::alturaNecessaria(double larguraDisponivel) const {
     return qMax(altura(), std::ceil(h));
 }
 
+namespace {
+
+// The longest start of the line that fits the width (the widths of its starts grow with their length).
+QString CortarNaLargura(const QString& linha, const QFont& fonte, double largura) {
+    if (MedidorTexto::largura(linha, fonte) <= largura)
+        return linha;
+    qsizetype lo = 0, hi = linha.size();
+    while (lo < hi) {
+        const qsizetype meio = (lo + hi + 1) / 2;
+        if (MedidorTexto::largura(linha.left(meio), fonte) <= largura)
+            lo = meio;
+        else
+            hi = meio - 1;
+    }
+    return linha.left(lo);
+}
+
+} // namespace
+
 void ControleTexto::gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const {
     const QString& texto = m_textoImpressao;
     if (texto.isEmpty())
@@ -265,6 +293,11 @@ void ControleTexto::gerarConteudo(const QRectF& ret, std::vector<Elemento>& said
     }
 
     QStringList linhas = MedidorTexto::quebrarLinhas(texto, f, ret.width(), m_quebra);
+    // A text shrunk to its smallest type that is still wider than its box is cut at the box's edge,
+    // never printed over its neighbours.
+    if (m_reduzirFonte)
+        for (QString& linha : linhas)
+            linha = CortarNaLargura(linha, f, ret.width());
     // Lines that end a paragraph are not stretched when justifying.
     std::vector<bool> fimParagrafo(size_t(linhas.size()), true);
     if (m_alinhamentoTexto == AlinhamentoTexto::Justificado && m_quebra) {
@@ -291,8 +324,11 @@ void ControleTexto::gerarConteudo(const QRectF& ret, std::vector<Elemento>& said
     for (int i = 0; i < linhas.size(); ++i) {
         const double topo = y + i * alturaLinha;
         // Lines below a box that does not grow are not printed: a further line prints when its letters end
-        // inside the box (only its descenders may reach below), so that it never crosses into the next box.
-        if (i > 0 && topo + ascendente > ret.bottom() + 0.5)
+        // inside the box (only its descenders may reach below), so that it never crosses into the next box;
+        // a text that shrinks to fit prints only the lines its box holds whole.
+        const bool foraDaCaixa = m_reduzirFonte ? topo + alturaLinha > ret.bottom() + 0.01
+                                                : topo + ascendente > ret.bottom() + 0.5;
+        if (i > 0 && foraDaCaixa)
             break;
         if (linhas[i].isEmpty())
             continue;

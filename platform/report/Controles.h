@@ -165,7 +165,9 @@ class ControleTexto : public Controle {
     // Rotation in degrees, counter-clockwise (90 reads bottom to top).
     double angulo() const { return m_angulo; }
     void setAngulo(double a) { m_angulo = a; }
-    // Shrinks the font one point at a time, down to fonteMinima, until the whole text fits the width.
+    // Shrinks the font one point at a time, down to fonteMinima, until the whole text fits the width (a
+    // wrapping text that does not grow: until its lines fit the box's height); a line still wider at the
+    // minimum is cut at the box's edge, and only the lines the box holds whole are printed.
     bool reduzirFonte() const { return m_reduzirFonte; }
     void setReduzirFonte(bool r, int fonteMinima = 5) {
         m_reduzirFonte = r;

@@ -368,4 +368,109 @@ void PreencherCTeSimpCompleto(TCTe& c) {
     dup->vDup = Currency(1500);
 }
 
+namespace {
+
+const QString kCnpjLetras = QStringLiteral("12ABC34501DE35");
+
+void EnderecoMaisLongo(TEndereco& e, int xLgr = 255) {
+    e.xLgr = TextoMaisLongo(xLgr, QStringLiteral("RUA"));
+    e.nro = TextoMaisLongo(60, QStringLiteral("N"));
+    e.xCpl = TextoMaisLongo(60, QStringLiteral("SALA"));
+    e.xBairro = TextoMaisLongo(60, QStringLiteral("BAIRRO"));
+    e.xMun = TextoMaisLongo(60, QStringLiteral("MUNICIPIO"));
+    e.CEP = 99999999;
+    e.xPais = TextoMaisLongo(60, QStringLiteral("PAIS"));
+}
+
+} // namespace
+
+void PreencherMaisLongos(TCTe& c) {
+    const QString ie = QStringLiteral("12345678901234");
+    const QString fone = QStringLiteral("99999999999999");
+    const QString email = QStringLiteral("m") + QString(52, u'w') + QStringLiteral("@mw.com");
+    c.Emit.CNPJ = kCnpjLetras;
+    c.Emit.IE = ie;
+    c.Emit.xNome = TextoMaisLongo(60, QStringLiteral("EMITENTE"));
+    c.Emit.xFant = TextoMaisLongo(60, QStringLiteral("FANTASIA"));
+    TEnderEmit& ee = c.Emit.enderEmit;
+    ee.xLgr = TextoMaisLongo(60, QStringLiteral("RUA"));
+    ee.nro = TextoMaisLongo(60, QStringLiteral("N"));
+    ee.xCpl = TextoMaisLongo(60, QStringLiteral("SALA"));
+    ee.xBairro = TextoMaisLongo(60, QStringLiteral("BAIRRO"));
+    ee.xMun = TextoMaisLongo(60, QStringLiteral("MUNICIPIO"));
+    ee.CEP = 99999999;
+    ee.fone = fone;
+
+    TIde& ide = c.ide;
+    ide.natOp = TextoMaisLongo(60, QStringLiteral("NATUREZA"));
+    ide.CFOP = 6932;
+    ide.xMunEnv = TextoMaisLongo(60, QStringLiteral("ENVIO"));
+    ide.xMunIni = TextoMaisLongo(60, QStringLiteral("INICIO"));
+    ide.xMunFim = TextoMaisLongo(60, QStringLiteral("FIM"));
+    ide.cMunIni = 9999999;
+    ide.cMunFim = 9999999;
+
+    const auto parte = [&](auto& p, TEndereco& e, const QString& nome) {
+        p.CNPJCPF = kCnpjLetras;
+        p.IE = ie;
+        p.xNome = TextoMaisLongo(60, nome);
+        p.fone = fone;
+        p.email = email;
+        EnderecoMaisLongo(e);
+    };
+    if (c.ide.mod == 67) {
+        parte(c.toma, c.toma.enderToma, QStringLiteral("TOMADOR"));
+        c.toma.CNPJCPF = kCnpjTomadorLetras;
+        c.toma.xFant = TextoMaisLongo(60, QStringLiteral("FANTASIA"));
+        c.infCTeNorm.infServico.xDescServ = TextoMaisLongo(30, QStringLiteral("SERVICO"));
+    } else {
+        parte(c.rem, c.rem.enderReme, QStringLiteral("REMETENTE"));
+        c.rem.xFant = TextoMaisLongo(60, QStringLiteral("FANTASIA"));
+        parte(c.dest, c.dest.enderDest, QStringLiteral("DESTINATARIO"));
+        c.dest.ISUF = QStringLiteral("999999999");
+        parte(c.exped, c.exped.enderExped, QStringLiteral("EXPEDIDOR"));
+        parte(c.receb, c.receb.enderReceb, QStringLiteral("RECEBEDOR"));
+        TToma4& t = c.ide.toma4;
+        t.toma = TpcteTomador::tmOutros;
+        parte(t, t.enderToma, QStringLiteral("TOMADOR"));
+        t.CNPJCPF = kCnpjTomadorLetras;
+        t.xFant = TextoMaisLongo(60, QStringLiteral("FANTASIA"));
+        TInfCarga& carga = c.infCTeNorm.infCarga;
+        carga.proPred = TextoMaisLongo(60, QStringLiteral("PRODUTO"));
+        carga.xOutCat = TextoMaisLongo(30, QStringLiteral("CARGA"));
+        carga.vCarga = Currency::fromRaw(9999999999999LL);
+        for (int i = carga.infQ.Count(); i < 5; ++i) {
+            TInfQCollectionItem* q = carga.infQ.New();
+            q->cUnid = i == 4 ? TUnidMed::uUNIDADE : TUnidMed::uKG;
+            q->tpMed = i == 4 ? TextoMaisLongo(20, QStringLiteral("VOLUME")) : QStringLiteral("PESO BRUTO");
+            q->qCarga = Currency::fromRaw(99999999999LL);
+        }
+    }
+
+    TCompl& k = c.Compl;
+    k.xCaracAd = TextoMaisLongo(15, QStringLiteral("AD"));
+    k.xCaracSer = TextoMaisLongo(30, QStringLiteral("SER"));
+    k.xEmi = TextoMaisLongo(20, QStringLiteral("EMI"));
+    k.xObs = TextoMaisLongo(2000, QStringLiteral("OBSERVACAO"));
+    k.ObsCont.Clear();
+    k.ObsFisco.Clear();
+    for (int i = 0; i < 10; ++i) {
+        TObsContCollectionItem* o = k.ObsCont.New();
+        o->xCampo = TextoMaisLongo(20, QStringLiteral("CAMPO"));
+        o->xTexto = TextoMaisLongo(160, QStringLiteral("TEXTO"));
+        TObsContCollectionItem* f = k.ObsFisco.New();
+        f->xCampo = TextoMaisLongo(20, QStringLiteral("FISCO"));
+        f->xTexto = TextoMaisLongo(60, QStringLiteral("TEXTO"));
+    }
+
+    c.vPrest.Comp.Clear();
+    for (int i = 0; i < 12; ++i) {
+        TCompCollectionItem* comp = c.vPrest.Comp.New();
+        comp->xNome = TextoMaisLongo(15, QStringLiteral("COMP"));
+        comp->vComp = Currency::fromRaw(9999999999999LL);
+    }
+    c.vPrest.vTPrest = Currency::fromRaw(9999999999999LL);
+    c.vPrest.vRec = Currency::fromRaw(9999999999999LL);
+}
+
 } // namespace conteudo

@@ -2,10 +2,13 @@
 // Documents of the CT-e family for the content tests: a frame that the 4.00 schemas accept (issuer,
 // parties, values, ICMS) and the content of each model and transport mode filled on top of it.
 #include "cte/model/McCTeClasses.h"
+#include "tests/support/TextosMaisLongos.h"
 
 #include <QString>
 
 namespace conteudo {
+
+using testsupport::TextoMaisLongo;
 
 // A valid access key of model `modelo` and number `numero` (issuer of the fixtures, São Paulo).
 QString ChaveTeste(int modelo, int numero);
@@ -43,5 +46,15 @@ void PreencherCTeOSValores(cte::TCTe& cte);
 void PreencherGTVeCompleta(cte::TCTe& cte);
 // A simplified CT-e by road with two items (NF-e in one, previous CT-e in the other) and billing.
 void PreencherCTeSimpCompleto(cte::TCTe& cte);
+
+// The lettered CNPJ of the taker PreencherMaisLongos gives (widest letters; the other parties have
+// 12ABC34501DE35), and as the prints show it.
+inline const QString kCnpjTomadorLetras = QStringLiteral("MW0RT4ZZ8K0196");
+inline const QString kCnpjTomadorImpresso = QStringLiteral("MW.0RT.4ZZ/8K01-96");
+
+// Every text the prints of a CT-e or CT-e OS show, at the longest the 4.00 layout allows, its parties
+// (issuer, sender, recipient, dispatcher, receiver, a third-party taker) with a lettered CNPJ; laid over a
+// document of any kind already filled.
+void PreencherMaisLongos(cte::TCTe& cte);
 
 } // namespace conteudo

@@ -3,6 +3,7 @@
 #include "cte/model/McCTeXmlWriter.h"
 #include "cte/services/McCTeConhecimentos.h"
 #include "cte/services/McCTeException.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/cte/McCTeDACTeRL.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
@@ -12,6 +13,7 @@
 #include "tests/cte/conteudo/DocumentosConteudo.h"
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/RelatorioSobreposicao.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
@@ -970,3 +972,51 @@ TEST(DACTeRetratoStatus, ObservacaoVaziaEAPrimeiraLinhaDoMemo) {
 }
 
 } // namespace
+
+// Every text at the longest its layout allows, parties with lettered CNPJs: each fits its cell (smaller
+// type, the lines its box holds, or cut at its edge) and none is printed over another; the taker's CNPJ
+// reads back whole.
+struct CasoMaisLongo {
+    const char* nome;
+    int numero;
+    void (*preencher)(TCTe&);
+};
+
+void PrintTo(const CasoMaisLongo& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class DACTeRetratoMaisLongo : public ::testing::TestWithParam<CasoMaisLongo> {};
+
+TEST_P(DACTeRetratoMaisLongo, CadaTextoNaSuaCelula) {
+    const CasoMaisLongo& caso = GetParam();
+    TCTe c;
+    caso.preencher(c);
+    conteudo::PreencherMaisLongos(c);
+    c.ide.nCT = caso.numero;
+    Autorizar(c);
+    TMcCTeDACTeRL dacte;
+    dacte.Sistema = QStringLiteral("Mercanta");
+    const QString pdf = Imprimir(c, dacte);
+    EXPECT_TRUE(Normalizar(TextoPdf(pdf, 1, 1)).contains(conteudo::kCnpjTomadorImpresso))
+        << TextoPdf(pdf, 1, 1).toStdString();
+
+    TfrmDACTeRLRetrato form(dacte, c);
+    TDFeReportFortes::AjustarMargem(form.RLCTe(), dacte);
+    ASSERT_TRUE(form.RLCTe().preparar());
+    EXPECT_EQ(
+        testsupport::ListaSobreposicoes(testsupport::Sobreposicoes(form.RLCTe().paginas())).toStdString(),
+        "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modelos, DACTeRetratoMaisLongo,
+                         ::testing::Values(CasoMaisLongo{"Rodoviario", 4101, conteudo::PreencherRodoviario},
+                                           CasoMaisLongo{"Aereo", 4102, conteudo::PreencherAereo},
+                                           CasoMaisLongo{"Aquaviario", 4103, conteudo::PreencherAquaviario},
+                                           CasoMaisLongo{"Ferroviario", 4104, conteudo::PreencherFerroviario},
+                                           CasoMaisLongo{"Dutoviario", 4105, conteudo::PreencherDutoviario},
+                                           CasoMaisLongo{"Multimodal", 4106, conteudo::PreencherMultimodal},
+                                           CasoMaisLongo{"CTeOS", 4107, conteudo::PreencherCTeOSPassageiros},
+                                           CasoMaisLongo{"CTeOSValores", 4108,
+                                                         conteudo::PreencherCTeOSValores}),
+                         [](const auto& i) { return std::string(i.param.nome); });

@@ -2,14 +2,17 @@
 // CT-e it printed: the A5 sheet, the document rows four a page, the status texts, weights in tonnes, the
 // twelve-component maximum, the ICMS columns by layout, a complement and a contingency CT-e, read back
 // with pdfinfo, pdftotext and zbarimg.
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetratoA5.h"
 #include "platform/core/Excecao.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 #include "tests/cte/conteudo/DocumentosConteudo.h"
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/RelatorioSobreposicao.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,9 +52,11 @@ QString SalvarA5(TCTe& cte, TPosRecibo canhoto = TPosRecibo::prCabecalho) {
     impressora.SetPathPDF(PastaDACTe() + QStringLiteral("/a5/"));
     impressora.ImprimirDACTEPDF(&cte);
     const QString pdf = impressora.ArquivoPDF();
-    SalvarAoLado(pdf, OnlyNumber(cte.infCTe.Id) + QStringLiteral("-cte.xml"), xml);
+    // The key as the Id holds it: an issuer's lettered CNPJ keeps its letters.
+    const QString chave = util::TextoId(cte.infCTe.Id);
+    SalvarAoLado(pdf, chave + QStringLiteral("-cte.xml"), xml);
     EXPECT_TRUE(xml.contains(QStringLiteral("Id=\"") + cte.infCTe.Id + u'"'));
-    EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(OnlyNumber(cte.infCTe.Id))) << pdf.toStdString();
+    EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(chave)) << pdf.toStdString();
     return pdf;
 }
 
@@ -312,5 +317,52 @@ TEST(DACTeA5, TelephonesByTheirDigitsAndTheCepFormatted) {
     EXPECT_TRUE(texto.contains(QStringLiteral("+55(43)99876-5432"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("00000-000"))) << texto.toStdString();
 }
+
+// Every text at the longest its layout allows, parties with lettered CNPJs: each fits its cell and none is
+// printed over another; the taker's CNPJ reads back whole.
+struct CasoMaisLongoA5 {
+    const char* nome;
+    int numero;
+    void (*preencher)(TCTe&);
+};
+
+void PrintTo(const CasoMaisLongoA5& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class DACTeA5MaisLongo : public ::testing::TestWithParam<CasoMaisLongoA5> {};
+
+TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
+    const CasoMaisLongoA5& caso = GetParam();
+    TCTe cte;
+    caso.preencher(cte);
+    conteudo::PreencherMaisLongos(cte);
+    cte.ide.nCT = caso.numero;
+    cte.procCTe.cStat = 100;
+    cte.procCTe.xMotivo = QStringLiteral("Autorizado o uso do CT-e");
+    cte.procCTe.nProt = QStringLiteral("135260000077777");
+    cte.procCTe.dhRecbto = QDateTimeToDateTime(QDateTime(QDate(2026, 12, 10), QTime(10, 31, 5)));
+    const QString pdf = SalvarA5(cte);
+    // The A5 names the taker by its role only: the parties' lettered CNPJ reads back whole.
+    EXPECT_TRUE(TextoCompacto(pdf).contains(QStringLiteral("12.ABC.345/01DE-35")))
+        << TextoCompacto(pdf).toStdString();
+
+    TMcCTeDACTeRL impressora;
+    ConfigurarImpressora(impressora);
+    impressora.TamanhoPapel = TpcnTamanhoPapel::tpA5;
+    TfrmDACTeRLRetratoA5 form(impressora, cte);
+    TDFeReportFortes::AjustarMargem(form.RLCTe(), impressora);
+    ASSERT_TRUE(form.RLCTe().preparar());
+    EXPECT_EQ(
+        testsupport::ListaSobreposicoes(testsupport::Sobreposicoes(form.RLCTe().paginas())).toStdString(),
+        "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modais, DACTeA5MaisLongo,
+                         ::testing::Values(CasoMaisLongoA5{"Rodoviario", 4201, conteudo::PreencherRodoviario},
+                                           CasoMaisLongoA5{"Aquaviario", 4203, conteudo::PreencherAquaviario},
+                                           CasoMaisLongoA5{"Ferroviario", 4204,
+                                                           conteudo::PreencherFerroviario}),
+                         [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -5,12 +5,15 @@
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
 #include "cte/services/McCTeException.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDAEventoRLRetrato.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "tests/cte/conteudo/DocumentosConteudo.h"
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/RelatorioSobreposicao.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
@@ -247,8 +250,10 @@ const CasoEvento kCasos[] = {
      [](TDetEvento& d) {
          d.tpMotivo = TtpMotivo::tmRecusa;
          d.xJustMotivo = QStringLiteral("nao deve aparecer");
+         // Short date and long time: an attempt at midnight keeps its time.
+         d.dhTentativaEntrega = QDateTimeToDateTime(QDateTime(QDate(2026, 12, 9), QTime(0, 0)));
      },
-     {"Motivo : Recusa"}},
+     {"Motivo : Recusa", "Data/Hora: 09/12/2026 00:00:00"}},
     {"CancInsucesso",
      E::teCancInsucessoEntregaCTe,
      "110191",
@@ -613,3 +618,92 @@ TEST(EventoCTeRLImpressora, AnAnswerAloneOrAnotherFamilysEventIsNoEventToPrint) 
         EXPECT_TRUE(dacte.ArquivoPDF().isEmpty());
     }
 }
+
+namespace {
+
+// Every text of the event and of its CT-e at the longest their layouts allow, parties with lettered CNPJs:
+// each fits its cell and none is printed over another; the taker's CNPJ reads back whole.
+struct CasoMaisLongoEvento {
+    const char* nome;
+    E tipo;
+    int numero;
+    void (*preencher)(TDetEvento&);
+};
+
+void PrintTo(const CasoMaisLongoEvento& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class EventoCTeRLMaisLongo : public testing::TestWithParam<CasoMaisLongoEvento> {};
+
+TEST_P(EventoCTeRLMaisLongo, CadaTextoNaSuaCelula) {
+    const CasoMaisLongoEvento& caso = GetParam();
+    TCTe cte;
+    PreencherCTeRodoviario(cte, caso.numero);
+    conteudo::PreencherMaisLongos(cte);
+    XmlDoCTe(cte);
+    Evento evento(caso.tipo, OnlyNumber(cte.infCTe.Id));
+    evento.item->InfEvento.nSeqEvento = 99;
+    evento.item->RetInfEvento.xMotivo = conteudo::TextoMaisLongo(255, QStringLiteral("MOTIVO"));
+    caso.preencher(evento.item->InfEvento.detEvento);
+    TMcDFeReport impressora;
+    ConfigurarImpressora(impressora);
+    const QString pdf = evento.SalvarPDF(&cte, impressora);
+    EXPECT_TRUE(TextoCompacto(pdf).contains(conteudo::kCnpjTomadorImpresso))
+        << TextoCompacto(pdf).toStdString();
+
+    TfrmCTeDAEventoRLRetrato form(impressora, *evento.item);
+    form.FCTe = &cte;
+    TDFeReportFortes::AjustarMargem(form.RLCTeEvento(), impressora);
+    ASSERT_TRUE(form.RLCTeEvento().preparar());
+    EXPECT_EQ(testsupport::ListaSobreposicoes(testsupport::Sobreposicoes(form.RLCTeEvento().paginas()))
+                  .toStdString(),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tipos, EventoCTeRLMaisLongo,
+    testing::Values(
+        CasoMaisLongoEvento{"CCe", E::teCCe, 4301,
+                            [](TDetEvento& d) {
+                                for (int i = 1; i <= 20; ++i) {
+                                    TInfCorrecaoCollectionItem* c = d.infCorrecao.New();
+                                    c->grupoAlterado = conteudo::TextoMaisLongo(20, QStringLiteral("G"));
+                                    c->campoAlterado = conteudo::TextoMaisLongo(20, QStringLiteral("C"));
+                                    c->valorAlterado = conteudo::TextoMaisLongo(500, QStringLiteral("V"));
+                                    c->nroItemAlterado = 99;
+                                }
+                            }},
+        CasoMaisLongoEvento{"Cancelamento", E::teCancelamento, 4302,
+                            [](TDetEvento& d) {
+                                d.nProt = QStringLiteral("135260000011111");
+                                d.xJust = conteudo::TextoMaisLongo(255, QStringLiteral("JUSTIFICA"));
+                            }},
+        CasoMaisLongoEvento{"EPEC", E::teEPEC, 4303,
+                            [](TDetEvento& d) {
+                                d.xJust = conteudo::TextoMaisLongo(255, QStringLiteral("JUSTIFICA"));
+                                d.vICMS = Currency::fromRaw(9999999999999LL);
+                                d.vTPrest = Currency::fromRaw(9999999999999LL);
+                                d.vCarga = Currency::fromRaw(9999999999999LL);
+                                d.CNPJCPF = conteudo::kCnpjTomadorLetras;
+                                d.IE = QStringLiteral("12345678901234");
+                                d.UF = QStringLiteral("SP");
+                                d.UFIni = QStringLiteral("SP");
+                                d.UFFim = QStringLiteral("RJ");
+                            }},
+        CasoMaisLongoEvento{"Insucesso", E::teInsucessoEntregaCTe, 4304,
+                            [](TDetEvento& d) {
+                                d.nProt = QStringLiteral("135260000044444");
+                                d.dhTentativaEntrega = Momento(10, 14);
+                                d.nTentativa = 999;
+                                d.latitude = -89.999999;
+                                d.longitude = -179.999999;
+                                d.tpMotivo = TtpMotivo::tmOutro;
+                                d.xJustMotivo = conteudo::TextoMaisLongo(255, QStringLiteral("MOTIVO"));
+                            }},
+        CasoMaisLongoEvento{
+            "Desacordo", E::tePrestDesacordo, 4305,
+            [](TDetEvento& d) { d.xObs = conteudo::TextoMaisLongo(255, QStringLiteral("DESACORDO")); }}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+} // namespace

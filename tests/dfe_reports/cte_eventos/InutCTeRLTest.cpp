@@ -2,14 +2,17 @@
 // its cells, the environment, the protocol with and without a receipt date, the footer's system line,
 // and the PDF information with and without a CT-e; and a voiding granted by the fake authority,
 // printed by the DACTE printer linked to the component.
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDAInutRLRetrato.h"
 #include "platform/core/KdSistemaUI.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "tests/cte/conteudo/DocumentosConteudo.h"
 #include "tests/cte/services/ComponenteNaAutoridade.h"
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/RelatorioSobreposicao.h"
 
 #include <QAction>
 #include <QDir>
@@ -195,6 +198,30 @@ TEST_F(InutCTeNaAutoridade, GrantedVoidingPrintedByTheLinkedPrinter) {
     const QString recusada = TextoCompacto(dacte.ArquivoPDF());
     EXPECT_TRUE(recusada.contains(QStringLiteral("241 - Rejeição"))) << recusada.toStdString();
     EXPECT_FALSE(recusada.contains(QStringLiteral("135260000000777")));
+}
+
+// Every text of the answer at the longest its layout allows: each fits its cell and none is printed over
+// another.
+TEST(InutCTeRL, OsTextosMaisLongosCabemNasSuasCelulas) {
+    TinutCTe inut;
+    Preparar(inut, true);
+    TRetInutCTe& a = inut.RetInutCTe();
+    a.serie = 999;
+    a.nCTIni = 999999998;
+    a.nCTFin = 999999999;
+    a.xMotivo = conteudo::TextoMaisLongo(255, QStringLiteral("MOTIVO"));
+    a.xJust = conteudo::TextoMaisLongo(255, QStringLiteral("JUSTIFICA"));
+    TMcDFeReport impressora;
+    ConfigurarImpressora(impressora);
+    const QString pdf = Salvar(inut, impressora, QStringLiteral("inutilizacao-mais-longa"));
+    EXPECT_TRUE(TextoCompacto(pdf).contains(QStringLiteral("999999998 a 999999999")));
+
+    TfrmCTeDAInutRLRetrato form(impressora, inut);
+    TDFeReportFortes::AjustarMargem(form.RLCTeInut(), impressora);
+    ASSERT_TRUE(form.RLCTeInut().preparar());
+    EXPECT_EQ(
+        testsupport::ListaSobreposicoes(testsupport::Sobreposicoes(form.RLCTeInut().paginas())).toStdString(),
+        "");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/dfe_reports/mdfe/ImpressaoMDFe.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/RelatorioSobreposicao.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
@@ -433,5 +434,55 @@ TEST(DAMDFe, EmitenteComCNPJAlfanumerico) {
     EXPECT_TRUE(TemLinhaCom(texto, {QStringLiteral("CT 99.2Z3.0KX/0001-93 - 1-321")})) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("CPF: 99"))) << texto.toStdString();
 }
+
+} // namespace
+
+namespace {
+
+// Every text at the longest its layout allows, the issuer with a lettered CNPJ: each fits its cell and none
+// is printed over another; the issuer's CNPJ reads back whole.
+struct CasoMaisLongo {
+    const char* nome;
+    int numero;
+    void (*preencher)(TMDFe&);
+};
+
+void PrintTo(const CasoMaisLongo& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class DAMDFeMaisLongo : public testing::TestWithParam<CasoMaisLongo> {
+  protected:
+    testsupport::FusoFixo fuso;
+};
+
+TEST_P(DAMDFeMaisLongo, CadaTextoNaSuaCelula) {
+    const CasoMaisLongo& caso = GetParam();
+    TMDFe m;
+    caso.preencher(m);
+    MaisLongos(m);
+    m.Ide.cMDF = caso.numero;
+    Protocolar(m, 100, testsupport::TextoMaisLongo(255, QStringLiteral("MOTIVO")));
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    const Impresso p = Imprimir(m, impressora);
+    EXPECT_TRUE(TextoPdf(p.pdf).contains(QStringLiteral("12.ABC.345/01DE-35")))
+        << TextoPdf(p.pdf).toStdString();
+
+    TfrlDAMDFeRLRetrato form(impressora, m);
+    ASSERT_TRUE(form.RLMDFe().preparar());
+    EXPECT_EQ(
+        testsupport::ListaSobreposicoes(testsupport::Sobreposicoes(form.RLMDFe().paginas())).toStdString(),
+        "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modais, DAMDFeMaisLongo,
+                         testing::Values(CasoMaisLongo{"rodoviario", 44001, Rodoviario},
+                                         CasoMaisLongo{"aereo", 44002, Aereo},
+                                         CasoMaisLongo{"aquaviario", 44003, Aquaviario},
+                                         CasoMaisLongo{"ferroviario", 44004, Ferroviario}),
+                         [](const testing::TestParamInfo<CasoMaisLongo>& i) {
+                             return std::string(i.param.nome);
+                         });
 
 } // namespace

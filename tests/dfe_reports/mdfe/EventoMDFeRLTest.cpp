@@ -2,6 +2,7 @@
 // (the request signed with the test certificate and the authority's answer), with and without its
 // manifest. PDFs under test-artifacts/damdfe beside the XML they printed, read back with pdftotext,
 // pdfinfo and zbarimg.
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/mdfe/McMDFeDAEventoRLRetrato.h"
 #include "mdfe/model/McMDFeXmlWriter.h"
@@ -10,6 +11,7 @@
 #include "tests/dfe_reports/mdfe/ImpressaoMDFe.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/RelatorioSobreposicao.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
@@ -387,3 +389,75 @@ TEST(EventoMDFeRLDetalhes, RespostaSozinhaOuEventoDeOutraFamiliaNaoEEvento) {
         EXPECT_TRUE(fluxo.data().isEmpty());
     }
 }
+
+namespace {
+
+// Every text of the event and of its manifest at the longest their layouts allow: each fits its cell and
+// none is printed over another.
+struct CasoMaisLongoEvento {
+    const char* nome;
+    E tipo;
+    int numero;
+    void (*preencher)(TDetEvento&);
+};
+
+void PrintTo(const CasoMaisLongoEvento& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class EventoMDFeRLMaisLongo : public testing::TestWithParam<CasoMaisLongoEvento> {
+  protected:
+    testsupport::FusoFixo fuso;
+};
+
+TEST_P(EventoMDFeRLMaisLongo, CadaTextoNaSuaCelula) {
+    const CasoMaisLongoEvento& caso = GetParam();
+    TMDFe m;
+    amostrasmdfe::Rodoviario(m);
+    amostrasmdfe::MaisLongos(m);
+    m.Ide.nMDF = caso.numero;
+    TMDFeXmlWriter(m).GerarXml();
+    TEventoMDFe lido;
+    const QString pdf = ProcEvento(m, caso.tipo, TMcTipoAmbiente::taHomologacao, caso.preencher, lido);
+    ASSERT_EQ(lido.Evento.Count(), 1);
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    TfrmMDFeDAEventoRLRetrato::SalvarPDF(impressora, *lido.Evento.Items(0), pdf, &m);
+    EXPECT_TRUE(TextoPdf(pdf).contains(QStringLiteral("12.ABC.345/01DE-35"))) << TextoPdf(pdf).toStdString();
+
+    TfrmMDFeDAEventoRLRetrato form(impressora, *lido.Evento.Items(0));
+    form.FMDFe = &m;
+    TDFeReportFortes::AjustarMargem(form.RLMDFeEvento(), impressora);
+    ASSERT_TRUE(form.RLMDFeEvento().preparar());
+    EXPECT_EQ(testsupport::ListaSobreposicoes(testsupport::Sobreposicoes(form.RLMDFeEvento().paginas()))
+                  .toStdString(),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tipos, EventoMDFeRLMaisLongo,
+    testing::Values(CasoMaisLongoEvento{"Cancelamento", E::teCancelamento, 45001,
+                                        [](TDetEvento& d) {
+                                            d.nProt = kProt;
+                                            d.xJust =
+                                                testsupport::TextoMaisLongo(255, QStringLiteral("JUSTIFICA"));
+                                        }},
+                    CasoMaisLongoEvento{"Condutor", E::teInclusaoCondutor, 45002,
+                                        [](TDetEvento& d) {
+                                            d.xNome =
+                                                testsupport::TextoMaisLongo(60, QStringLiteral("CONDUTOR"));
+                                            d.CPF = QStringLiteral("52998224725");
+                                        }},
+                    CasoMaisLongoEvento{"InclusaoDFe", E::teInclusaoDFe, 45003,
+                                        [](TDetEvento& d) {
+                                            IncluirDFe(d);
+                                            d.xMunCarrega =
+                                                testsupport::TextoMaisLongo(60, QStringLiteral("CARREGA"));
+                                            for (int i = 0; i < d.infDoc.Count(); ++i)
+                                                d.infDoc.GetItem(i)->xMunDescarga =
+                                                    testsupport::TextoMaisLongo(60,
+                                                                                QStringLiteral("DESCARGA"));
+                                        }}),
+    [](const testing::TestParamInfo<CasoMaisLongoEvento>& i) { return std::string(i.param.nome); });
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "dfe/util/DFeUtil.h"
 #include "mdfe/model/McMDFeClasses.h"
 #include "platform/dfeutil/McDateTime.h"
+#include "tests/support/TextosMaisLongos.h"
 
 #include <vector>
 
@@ -342,6 +343,60 @@ inline const std::vector<TAmostraMDFe>& Amostras() {
         {"ferroviario", Ferroviario, "ferrov", "mdfeModalFerroviario_v3.00.xsd"},
     };
     return lista;
+}
+
+// Every text the prints of a manifest show, at the longest the 3.00 layout allows, the issuer with a lettered
+// CNPJ (12ABC34501DE35); laid over a sample of any modal.
+inline void MaisLongos(mdfe::TMDFe& m) {
+    using namespace mdfe;
+    using testsupport::TextoMaisLongo;
+    Temit& e = m.Emit;
+    e.CNPJCPF = QStringLiteral("12ABC34501DE35");
+    e.IE = QStringLiteral("12345678901234");
+    e.xNome = TextoMaisLongo(60, QStringLiteral("EMITENTE"));
+    e.xFant = TextoMaisLongo(60, QStringLiteral("FANTASIA"));
+    TenderEmit& end = e.enderEmit;
+    end.xLgr = TextoMaisLongo(60, QStringLiteral("RUA"));
+    end.nro = TextoMaisLongo(60, QStringLiteral("N"));
+    end.xCpl = TextoMaisLongo(60, QStringLiteral("SALA"));
+    end.xBairro = TextoMaisLongo(60, QStringLiteral("BAIRRO"));
+    end.xMun = TextoMaisLongo(60, QStringLiteral("MUNICIPIO"));
+    end.CEP = 99999999;
+    end.fone = QStringLiteral("999999999999");
+    end.email = QStringLiteral("m") + QString(52, u'w') + QStringLiteral("@mw.com");
+    m.Ide.serie = 999;
+    m.Ide.nMDF = 999999999;
+    for (int i = 0; i < m.Ide.infMunCarrega.Count(); ++i)
+        m.Ide.infMunCarrega.GetItem(i)->xMunCarrega = TextoMaisLongo(60, QStringLiteral("CARREGA"));
+    for (int i = 0; i < m.infDoc.infMunDescarga.Count(); ++i)
+        m.infDoc.infMunDescarga.GetItem(i)->xMunDescarga = TextoMaisLongo(60, QStringLiteral("DESCARGA"));
+    for (int i = 0; i < m.seg.Count(); ++i) {
+        m.seg.GetItem(i)->xSeg = TextoMaisLongo(30, QStringLiteral("SEGURO"));
+        m.seg.GetItem(i)->nApol = TextoMaisLongo(20, QStringLiteral("APOLICE"));
+    }
+    m.prodPred.xProd = TextoMaisLongo(120, QStringLiteral("PRODUTO"));
+    m.tot.qCarga = 9999999999.9999;
+    m.tot.vCarga = 9999999999999.99;
+    m.infAdic.infAdFisco = TextoMaisLongo(2000, QStringLiteral("FISCO"));
+    m.infAdic.infCpl = TextoMaisLongo(5000, QStringLiteral("COMPLEMENTO"));
+    TveicTracao& v = m.rodo.veicTracao;
+    for (int i = 0; i < v.condutor.Count(); ++i)
+        v.condutor.GetItem(i)->xNome = TextoMaisLongo(60, QStringLiteral("CONDUTOR"));
+    for (int i = 0; i < m.rodo.infANTT.valePed.disp.Count(); ++i)
+        m.rodo.infANTT.valePed.disp.GetItem(i)->nCompra = TextoMaisLongo(20, QStringLiteral("COMPRA"));
+    Taquav& a = m.aquav;
+    if (!a.cEmbar.isEmpty()) {
+        a.cEmbar = TextoMaisLongo(10, QStringLiteral("E"));
+        a.xEmbar = TextoMaisLongo(60, QStringLiteral("EMBARCACAO"));
+        for (int i = 0; i < a.infTermCarreg.Count(); ++i) {
+            a.infTermCarreg.GetItem(i)->cTermCarreg = TextoMaisLongo(8, QStringLiteral("T"));
+            a.infTermCarreg.GetItem(i)->xTermCarreg = TextoMaisLongo(60, QStringLiteral("TERMINAL"));
+        }
+        for (int i = 0; i < a.infTermDescarreg.Count(); ++i) {
+            a.infTermDescarreg.GetItem(i)->cTermDescarreg = TextoMaisLongo(8, QStringLiteral("T"));
+            a.infTermDescarreg.GetItem(i)->xTermDescarreg = TextoMaisLongo(60, QStringLiteral("TERMINAL"));
+        }
+    }
 }
 
 } // namespace amostrasmdfe

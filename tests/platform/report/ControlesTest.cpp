@@ -153,11 +153,20 @@ TEST(RptControles, TextLayoutAutoSizeRotationWrapGrowthAndShrink) {
     // An auto-sized right-aligned label keeps its right edge.
     EXPECT_NEAR(Texto(rel, QStringLiteral("R$ 9,99"))->ret.right(), Esq + 700, 0.01);
 
-    const Elemento* u = Texto(rel, QStringLiteral("https://www.sefaz.gov.br/nfce/consulta"));
+    // Too long for its box even at the smallest type: shrunk to it, then cut at the box's edge.
+    const Elemento* u = nullptr;
+    for (const Elemento* e : Elementos(rel, Elemento::Tipo::Texto))
+        if (e->ret.left() == Esq + 500)
+            u = e;
     ASSERT_NE(u, nullptr);
-    EXPECT_LT(u->fonte.pointSizeF(), 10);
-    EXPECT_GE(u->fonte.pointSizeF(), 5);
-    EXPECT_TRUE(MedidorTexto::largura(u->texto, u->fonte) <= 60 || u->fonte.pointSizeF() == 5);
+    EXPECT_EQ(u->fonte.pointSizeF(), 5);
+    EXPECT_TRUE(QStringLiteral("https://www.sefaz.gov.br/nfce/consulta").startsWith(u->texto));
+    EXPECT_GT(u->texto.size(), 5);
+    EXPECT_LE(MedidorTexto::largura(u->texto, u->fonte), 60);
+    EXPECT_GT(
+        MedidorTexto::largura(
+            QStringLiteral("https://www.sefaz.gov.br/nfce/consulta").left(u->texto.size() + 1), u->fonte),
+        60);
 }
 
 TEST(RptControles, HooksHideChangeAndMoveControlsAndSkipBands) {
