@@ -257,6 +257,9 @@ QString FormatarChaveAcesso(const QString& chave) {
 }
 
 QString ChaveEscrita(const QString& chave) {
+    // Most texts already are a key as written: kept as they are (shared), without the compacting copy.
+    if (chave.size() == util::chave::Tamanho && util::CaracteresChaveValidos(chave))
+        return chave;
     const QString lida = util::TextoChave(util::TextoId(chave));
     return lida.isEmpty() ? chave : lida;
 }

@@ -131,8 +131,9 @@ TEST(DFeChaveAcesso, CNPJAlfanumericoMontadoLidoEValidado) {
         EXPECT_EQ(k, esperada);
         EXPECT_TRUE(ValidarChaveAcesso(k));
         EXPECT_FALSE(ValidarChaveAcesso(FormatarChaveAcesso(k))); // as printed: no key
-        if (k != k.toLower())
+        if (k != k.toLower()) {
             EXPECT_FALSE(ValidarChaveAcesso(k.toLower()));
+        }
         EXPECT_TRUE(ValidarChaveAcesso(u"CTe"_qs + k)); // an Id's prefix goes
         EXPECT_EQ(FormatarChaveAcesso(k).remove(u' '), esperada);
         int dv = -1;
@@ -151,6 +152,28 @@ TEST(DFeChaveAcesso, CNPJAlfanumericoMontadoLidoEValidado) {
     EXPECT_TRUE(CNPJEhValido(chaves::CnpjAlfa));
     EXPECT_TRUE(CNPJouCPFEhValido(u"12.ABC.345/01DE-35"_qs));
     EXPECT_FALSE(CNPJEhValido(u"12ABC34501DE36"_qs));
+}
+
+// The key a writer takes from a stored text: a key as the layout writes it comes back as it is; one typed
+// with blanks, lower case or an Id's prefix is compacted; any other text stays as it came, for the checks
+// and the schema to name it.
+TEST(DFeChaveAcesso, ChaveEscritaDeCadaTexto) {
+    for (const chaves::Caso& c : chaves::Casos) {
+        SCOPED_TRACE(c.nome);
+        const QString k = QString::fromLatin1(c.chave);
+        const struct {
+            QString texto, escrita;
+        } casos[] = {{k, k},
+                     {k.toLower(), k},
+                     {FormatarChaveAcesso(k), k},
+                     {u"CTe"_qs + k, k},
+                     {k.left(43), k.left(43)},
+                     {k + u'0', k + u'0'},
+                     {u"chave ruim"_qs, u"chave ruim"_qs},
+                     {QString(), QString()}};
+        for (const auto& caso : casos)
+            EXPECT_EQ(ChaveEscrita(caso.texto), caso.escrita) << caso.texto.toStdString();
+    }
 }
 
 TEST(DFeCodigoNumerico, ProibidosENumero) {
