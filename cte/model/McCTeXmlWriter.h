@@ -239,7 +239,9 @@ class TCTeXmlWriter : public TMcXmlWriter {
     // The parts common to rem, exped, receb and dest; xFant only for rem, ISUF only for dest.
     struct TParte;
     TNo GerarParte(const TParte& parte);
-    QString NomeParte(const QString& xNome) const;
+    QString NomeParte(const QString& xNome);
+    // The test-environment name written in place of a party's `xNome`.
+    const QString& homologacao(const QString& xNome, const QString& texto);
 
     // values, taxes, totals, downloaders, technician (McCTeXmlWriterValores.cpp)
     TNo GerarVPrest();

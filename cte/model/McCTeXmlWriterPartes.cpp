@@ -449,8 +449,8 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarToma() {
     const bool homologacaoSimp =
         (ide.tpCTe == TpcteTipoCTe::tcCTeSimp || ide.tpCTe == TpcteTipoCTe::tcSubstCTeSimpl) &&
         ide.tpAmb == TMcTipoAmbiente::taHomologacao;
-    Campo(*no, T::tcxTexto, "#068", "xNome", 2, 60, 1, homologacaoSimp ? kHomologacao : t.xNome,
-          "Razão social ou Nome");
+    Campo(*no, T::tcxTexto, "#068", "xNome", 2, 60, 1,
+          homologacaoSimp ? homologacao(t.xNome, kHomologacao) : t.xNome, "Razão social ou Nome");
     Campo(*no, T::tcxTexto, "#069", "xFant", 2, 60, 0, t.xFant, "Nome fantasia");
     Campo(*no, T::tcxTexto, "#070", "fone", 7, 12, 0, OnlyNumber(t.fone), "Telefone");
     no->AppendChild(GerarEndereco(QStringLiteral("enderToma"), t.enderToma));
@@ -473,10 +473,17 @@ struct TCTeXmlWriter::TParte {
     const QString& email;
 };
 
-QString TCTeXmlWriter::NomeParte(const QString& xNome) const {
+QString TCTeXmlWriter::NomeParte(const QString& xNome) {
     if (CTe.ide.tpAmb != TMcTipoAmbiente::taHomologacao)
         return xNome;
-    return VersaoDF == TVersaoCTe::ve400 ? kHomologacao : kHomologacaoAte300;
+    return homologacao(xNome, VersaoDF == TVersaoCTe::ve400 ? kHomologacao : kHomologacaoAte300);
+}
+
+const QString& TCTeXmlWriter::homologacao(const QString& xNome, const QString& texto) {
+    // The model keeps the party's name: the text written is not the model's.
+    if (xNome != texto)
+        TextosAlterados = true;
+    return texto;
 }
 
 TCTeXmlWriter::TNo TCTeXmlWriter::GerarParte(const TParte& p) {

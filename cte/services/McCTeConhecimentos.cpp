@@ -152,6 +152,7 @@ QString Conhecimento::GerarXML() {
     writer.IdCSRT = c.RespTec().IdCSRT();
     writer.CSRT = c.RespTec().CSRT();
     writer.GerarXml();
+    m_modeloDoTexto = !writer.TextosAlterados;
     // Our own text needs no parsing to know whether it is signed: the writer writes the signature the
     // model holds (its default mode), and only then.
     const TSignature& s = m_cte->signature;
@@ -255,7 +256,9 @@ bool Conhecimento::LerXML(const QString& xml) {
     SetXMLOriginal(xml);
     TCTeXmlReader leitor(m_cte.get());
     leitor.Arquivo = m_xmlOriginal;
-    return leitor.LerXml();
+    m_modeloDoTexto = false;
+    m_modeloDoTexto = leitor.LerXml();
+    return m_modeloDoTexto;
 }
 
 QString Conhecimento::CalcularNomeArquivo() const {

@@ -58,6 +58,9 @@ class Conhecimento : public IDFeDocumentoLote {
     QString XMLOriginal() const { return m_xmlOriginal; }
     // Stored as UTF-8 with its declaration; a signed text is also the signed XML.
     void SetXMLOriginal(const QString& xml);
+    // True when the model holds what the document's text says: read from it, or written into it with no
+    // text changed by the writer (so a print of the model reads as a print of the stored text).
+    bool ModeloDoTexto() const { return m_modeloDoTexto; }
     // Signs first when there is no signed text yet.
     QString GetXMLAssinado();
     QString XMLAssinado() const { return m_xmlAssinado; }
@@ -96,6 +99,7 @@ class Conhecimento : public IDFeDocumentoLote {
     TMcCTe& m_owner;
     std::unique_ptr<TCTe> m_cte;
     QString m_xmlOriginal;
+    bool m_modeloDoTexto = false;
     QString m_xmlAssinado;
     QString m_alertas;
     QString m_erroValidacao;

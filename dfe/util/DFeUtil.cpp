@@ -257,6 +257,18 @@ QString FormatarChaveAcesso(const QString& chave) {
 }
 
 QString ChaveEscrita(const QString& chave) {
+    // A text the compacting would leave as it stands (capitals and digits, a digit first: every key as the
+    // layout writes it) is returned as it is, shared, without the copy: the same text either way.
+    const auto compacto = [](QStringView t) {
+        if (t.isEmpty() || t.front() < u'0' || t.front() > u'9')
+            return false;
+        for (const QChar ch : t)
+            if (!((ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z')))
+                return false;
+        return true;
+    };
+    if (compacto(chave))
+        return chave;
     const QString lida = util::TextoChave(util::TextoId(chave));
     return lida.isEmpty() ? chave : lida;
 }

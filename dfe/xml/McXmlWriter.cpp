@@ -99,6 +99,11 @@ TMcXmlWriter::TCampoPreparado TMcXmlWriter::prepararCampo(TTipoCampoXml Tipo, in
     p.texto = ParseTextoXML
                   ? FiltrarConteudoCampo(op.RetirarEspacos, f.texto, op.RetirarAcentos, true, op.QuebraLinha)
                   : f.texto;
+    // Against the model's own text, blanks around it included; a text written as it stands comes back
+    // shared, so only a changed copy is compared. (A number or a date held for a text is never filtered.)
+    if (!TextosAlterados && campo.forma == TFormaCampo::Texto && Valor.tipo() == TMcVariant::Tipo::Texto &&
+        !p.texto.isSharedWith(Valor.texto()))
+        TextosAlterados = p.texto != Valor.texto();
     p.forma = TFormaSaida::ComTexto;
     return p;
 }

@@ -34,6 +34,9 @@ class TMcXmlWriter {
     TMcXmlWriter& operator=(const TMcXmlWriter&) = delete;
 
     QStringList ListaDeAlertas;
+    // True once a field's text was written otherwise than the model holds it (accents, doubled blanks or
+    // line breaks the options take out): the model then does not read as the text written.
+    bool TextosAlterados = false;
     TMcXmlDocument& Document() { return *m_documento; }
     const TMcXmlDocument& Document() const { return *m_documento; }
     TMcXmlWriterOptions& Opcoes();

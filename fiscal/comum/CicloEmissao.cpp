@@ -2,6 +2,9 @@
 
 #include "dfe/base/McDFeRespostasSemAviso.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "platform/core/Dialogos.h"
+
+#include <optional>
 
 namespace fiscal {
 
@@ -25,16 +28,19 @@ QByteArray semDeclaracao(QByteArray xml) {
     return xml;
 }
 
-// A document column (XML, XML_SUBSTITUIDO) of the row; empty when none.
-QByteArray lerDocumentos(TMotorFiscal& motor, const QString& tabela, int id, const QString& coluna) {
-    return executar(motor, QStringLiteral("Erro ao carregar XML!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
-                              QStringLiteral(" WHERE ID = :ID"));
-        p(q, "ID").SetAsInteger(id);
-        q.Open();
-        return q.Eof() ? QByteArray() : c(q, coluna).AsBytes();
-    });
+// A document column (XML, XML_SUBSTITUIDO) of the row, inside the operation; empty when none.
+QByteArray lerColuna(TOperacaoFiscal& op, const QString& tabela, int id, const QString& coluna) {
+    TSQLQuery& q = op.sql(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
+                          QStringLiteral(" WHERE ID = :ID"));
+    p(q, "ID").SetAsInteger(id);
+    q.Open();
+    QByteArray xml = q.Eof() ? QByteArray() : c(q, coluna).AsBytes();
+    q.Close();
+    return xml;
 }
+
+const QString kNaoImpresso = QStringLiteral("O documento não foi impresso: o registro não guarda o documento "
+                                            "assinado.\rConfira o registro na lista antes de imprimi-lo.");
 
 } // namespace
 
@@ -44,16 +50,42 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
             TCicloEmissao::AntesDeGuardar(modo);
         return c.salvar(modo);
     };
-    // What was signed and stored is what goes on paper, read back once its commit is through.
-    auto imprimir = [&] {
+    // What goes on paper is the document the store put in the row: confirmed inside the store's own
+    // transaction (the row as that commit leaves it), then printed once the commit is through, from the
+    // component itself when its model reads as the stored text (nothing parsed again).
+    std::optional<TDocumentoGuardado> aImprimir;
+    bool naoImpresso = false;
+    auto conferirGuardado = [&](TOperacaoFiscal& op) {
+        aImprimir.reset();
+        naoImpresso = false;
         if (!c.imprimir || c.tabela.isEmpty())
             return;
-        const QByteArray guardado = LerXML(motor, c.tabela, c.id);
-        if (!guardado.trimmed().isEmpty())
-            c.imprimir(guardado);
+        TDocumentoGuardado d = c.documentoGuardado ? c.documentoGuardado() : TDocumentoGuardado();
+        // A failed reading only leaves the print out: it never costs the store around it.
+        QByteArray linha;
+        try {
+            linha = lerColuna(op, c.tabela, c.id, QStringLiteral("XML"));
+        } catch (const std::exception&) {
+            linha.clear();
+        }
+        if (d.texto.trimmed().isEmpty() || linha != d.texto)
+            naoImpresso = true;
+        else
+            aImprimir = std::move(d);
+    };
+    auto imprimir = [&] {
+        if (aImprimir)
+            c.imprimir(aImprimir->texto, aImprimir->modeloDoTexto);
+        else if (naoImpresso)
+            Dialogos::atual().MostrarAviso(kNaoImpresso);
     };
     auto responder = [&](int modo) {
-        const int status = executar(motor, QString(), [&](TOperacaoFiscal& op) { return guardar(op, modo); });
+        const int status = executar(motor, QString(), [&](TOperacaoFiscal& op) {
+            const int s = guardar(op, modo);
+            if (s == 100)
+                conferirGuardado(op);
+            return s;
+        });
         if (status == 100)
             imprimir();
         return status;
@@ -115,6 +147,8 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
             GuardarSubstituido(motor, c.tabela, c.id);
         c.gerar(op);
         const int status = guardar(op, offline ? EmContingencia : Montado);
+        if (offline)
+            conferirGuardado(op);
         op.Concluir();
         if (offline) {
             imprimir();
@@ -183,12 +217,10 @@ void GuardarSubstituido(TMotorFiscal& motor, const QString& tabela, int id) {
     });
 }
 
-QByteArray LerXML(TMotorFiscal& motor, const QString& tabela, int id) {
-    return lerDocumentos(motor, tabela, id, QStringLiteral("XML"));
-}
-
 QByteArray LerSubstituido(TMotorFiscal& motor, const QString& tabela, int id) {
-    return lerDocumentos(motor, tabela, id, QStringLiteral("XML_SUBSTITUIDO"));
+    return executar(motor, QStringLiteral("Erro ao carregar XML!\r"), [&](TOperacaoFiscal& op) {
+        return lerColuna(op, tabela, id, QStringLiteral("XML_SUBSTITUIDO"));
+    });
 }
 
 void GravarSubstituido(TMotorFiscal& motor, const QString& tabela, int id, const QByteArray& xml) {

@@ -23,6 +23,14 @@ class TOperacaoFiscal;
 // How each engine's SalvarRetorno numbers what it stores.
 enum TModoRetorno : int { Montado = 0, Enviado = 1, Consultado = 2, EmContingencia = 3 };
 
+// The document a store put in the row, as the family's component holds it: its text as stored (signed, with
+// its protocol once authorised) and whether the component's model reads as that text (read from it, or
+// written into it with no text changed by the writer). An empty text when the store put none.
+struct TDocumentoGuardado {
+    QByteArray texto;
+    bool modeloDoTexto = false;
+};
+
 struct TCicloEmissao {
     // ---- the family's table, model and printer ----
     // The row's signed document loaded into the component; true when one with a valid key is held.
@@ -37,11 +45,15 @@ struct TCicloEmissao {
     std::function<int()> enviar;
     // The answer of a mode stored into the row, inside the cycle's commit; the status stored.
     std::function<int(int modo)> salvar;
-    // The authorised (or contingency) document printed from `guardado`, the row's XML once the answer is
-    // stored: the document as signed (with its protocol once authorised), never the model it was built
-    // from, whose texts the writer changed (accents, blanks, line breaks). So it prints as "Imprimir" from
-    // the list does. May be empty.
-    std::function<void(const QByteArray& guardado)> imprimir;
+    // The document the last store put in the row, as the component (or the one that stands for it) holds it.
+    std::function<TDocumentoGuardado()> documentoGuardado;
+    // The authorised (or contingency) document printed once its store is committed: the document as signed
+    // and stored (with its protocol once authorised), never a model whose texts the writer changed (accents,
+    // blanks, line breaks), so it prints as "Imprimir" from the list does. `doComponente`: the component's
+    // own model reads as `texto` and is printed as it stands; otherwise `texto` is read into a component of
+    // its own. The cycle calls it only when the row, inside the store's transaction, holds `texto`; a row
+    // that does not is told and nothing is printed. May be empty.
+    std::function<void(const QByteArray& texto, bool doComponente)> imprimir;
     // The consultation that must come before sending a document already built got no answer, so nothing
     // was sent (the failure is what was stored): the family tells the operator. May be empty.
     std::function<void()> naoEnviado;
@@ -49,7 +61,7 @@ struct TCicloEmissao {
     TDFeCodigosStatus codigos;
 
     // ---- the row, and the documents kept aside ----
-    // The family's table and the row: what is printed is read back from it; a build keeps the row's signed
+    // The family's table and the row: what is printed is confirmed in it; a build keeps the row's signed
     // document aside (GuardarSubstituido), inside the operation of the build that replaces it, and the
     // cycle consults the documents kept aside when one of them may be the one authorised. Without a table
     // nothing is kept aside, nor printed.
@@ -95,8 +107,6 @@ struct TRetornoGuardado {
 // salvar retorno!" on failure); and its document ("Erro ao salvar XML!").
 void GravarRetorno(TMotorFiscal& motor, const QString& tabela, int id, const TRetornoGuardado& r);
 void GravarXML(TMotorFiscal& motor, const QString& tabela, int id, const QByteArray& xml);
-// The row's document as stored (empty when none; "Erro ao carregar XML!").
-QByteArray LerXML(TMotorFiscal& motor, const QString& tabela, int id);
 
 // The signed documents builds replaced, while the authority may still hold them: the row's document added
 // to those kept aside in XML_SUBSTITUIDO (one after the other, without declarations); read back (empty

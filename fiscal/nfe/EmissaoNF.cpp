@@ -434,10 +434,17 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         return m_f.CSTAT;
     };
     ciclo.naoEnviado = [&] { naoEnviada = true; };
-    ciclo.imprimir = [&](const QByteArray& guardado) {
-        TMcNFe impressa;
-        if (!impressa.NotasFiscais().CarregarGuardado(QString::fromUtf8(guardado)))
+    ciclo.documentoGuardado = [&] {
+        if (mc->NotasFiscais().Count() == 0)
+            return fiscal::TDocumentoGuardado();
+        const NotaFiscal& nota = mc->NotasFiscais()[0];
+        return fiscal::TDocumentoGuardado{nota.XMLOriginal().toUtf8(), nota.ModeloDoTexto()};
+    };
+    ciclo.imprimir = [&](const QByteArray& texto, bool doComponente) {
+        TMcNFe lida;
+        if (!doComponente && !lida.NotasFiscais().CarregarGuardado(QString::fromUtf8(texto)))
             return;
+        TMcNFe& impressa = doComponente ? *mc : lida;
         if (modelo == 65) {
             TMcNFeDANFCeFortes recibo;
             ConfigurarDANFCe(recibo);

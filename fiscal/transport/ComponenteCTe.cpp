@@ -350,9 +350,18 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
         }
         return status;
     };
-    ciclo.imprimir = [&](const QByteArray& guardado) {
-        TMcCTe impresso;
-        impresso.Conhecimentos().CarregarGuardado(QString::fromUtf8(guardado));
+    auto ativo = [&]() -> TMcCTe& { return substituto ? *substituto : mc; };
+    ciclo.documentoGuardado = [&] {
+        if (ativo().Conhecimentos().Count() == 0)
+            return fiscal::TDocumentoGuardado();
+        const Conhecimento& doc = ativo().Conhecimentos().GetItem(0);
+        return fiscal::TDocumentoGuardado{doc.XMLOriginal().toUtf8(), doc.ModeloDoTexto()};
+    };
+    ciclo.imprimir = [&](const QByteArray& texto, bool doComponente) {
+        TMcCTe lido;
+        if (!doComponente)
+            lido.Conhecimentos().CarregarGuardado(QString::fromUtf8(texto));
+        TMcCTe& impresso = doComponente ? ativo() : lido;
         // Authorised late (150) is not printed.
         if (impresso.Conhecimentos().Count() > 0 &&
             impresso.Conhecimentos().GetItem(0).CTe().procCTe.cStat == 100)

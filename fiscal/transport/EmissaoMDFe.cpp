@@ -322,10 +322,20 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
         return m.CSTAT;
     };
     // Printed once the answer is stored: a printer fault never costs the authorisation.
-    ciclo.imprimir = [&](const QByteArray& guardado) {
+    auto ativo = [&]() -> TMcMDFe& { return substituto ? *substituto : mc; };
+    ciclo.documentoGuardado = [&] {
+        if (ativo().Manifestos().Count() == 0)
+            return fiscal::TDocumentoGuardado();
+        const TManifesto& manifesto = ativo().Manifestos()[0];
+        return fiscal::TDocumentoGuardado{manifesto.XMLOriginal().toUtf8(), manifesto.ModeloDoTexto()};
+    };
+    ciclo.imprimir = [&](const QByteArray& texto, bool doComponente) {
         TMcMDFeDAMDFeRL impressora;
         m.ConfigurarDAMDFE(impressora);
-        TImpressaoMDFe::ImprimirGuardado(guardado, impressora);
+        if (doComponente)
+            TImpressaoMDFe::ImprimirManifesto(ativo(), impressora);
+        else
+            TImpressaoMDFe::ImprimirGuardado(texto, impressora);
     };
     fiscal::EmitirDocumento(m, ciclo);
 }

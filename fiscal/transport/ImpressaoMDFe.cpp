@@ -51,13 +51,17 @@ void TImpressaoMDFe::ImprimirEventos(TMcMDFe& mc, TMcMDFeDAMDFeRL& damdfe) {
         mc.ImprimirEvento();
 }
 
+void TImpressaoMDFe::ImprimirManifesto(TMcMDFe& mc, TMcMDFeDAMDFeRL& damdfe) {
+    mc.SetDAMDFE(&damdfe);
+    ImprimirManifestos(mc, damdfe);
+    mc.SetDAMDFE(nullptr);
+}
+
 bool TImpressaoMDFe::ImprimirGuardado(const QByteArray& xml, TMcMDFeDAMDFeRL& damdfe) {
     TMcMDFe mc;
     if (!mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml)))
         return false;
-    mc.SetDAMDFE(&damdfe);
-    ImprimirManifestos(mc, damdfe);
-    mc.SetDAMDFE(nullptr);
+    ImprimirManifesto(mc, damdfe);
     return true;
 }
 

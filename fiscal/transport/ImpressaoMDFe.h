@@ -20,6 +20,8 @@ class TImpressaoMDFe {
     // The manifests (or the event batch) of `mc` through its linked DAMDFE, by TMDF's printing hooks.
     static void ImprimirManifestos(mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe);
     static void ImprimirEventos(mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe);
+    // The component's manifests through `damdfe`, linked for the print only.
+    static void ImprimirManifesto(mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe);
     // The manifest of a stored XML through `damdfe`; false when the XML holds none (nothing printed).
     static bool ImprimirGuardado(const QByteArray& xml, mdfe::TMcMDFeDAMDFeRL& damdfe);
 

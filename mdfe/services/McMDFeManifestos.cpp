@@ -110,7 +110,9 @@ QString TManifesto::GerarXML() {
     TimeZoneConfGlobal().Assign(c.WebServices().TimeZoneConf());
     m_escritor->IdCSRT = c.RespTec().IdCSRT();
     m_escritor->CSRT = c.RespTec().CSRT();
+    m_escritor->TextosAlterados = false;
     m_escritor->GerarXml();
+    m_modeloDoTexto = !m_escritor->TextosAlterados;
     SetXMLOriginal(m_escritor->GetXml());
     // A new key moves the file name along, in the same folder.
     if (!NomeArq.isEmpty() && idAnterior != m_mdfe->infMDFe.Id)
@@ -199,7 +201,9 @@ TResultadoValidacao TManifesto::ConferirSchemas() const {
 bool TManifesto::LerXML(const QString& xml) {
     SetXMLOriginal(xml);
     m_leitor->Arquivo = m_xmlOriginal;
-    return m_leitor->LerXml();
+    m_modeloDoTexto = false;
+    m_modeloDoTexto = m_leitor->LerXml();
+    return m_modeloDoTexto;
 }
 
 QString TManifesto::CalcularNomeArquivo() const {

@@ -72,6 +72,9 @@ class TManifesto : public IDFeDocumentoLote {
     QString XMLOriginal() const { return m_xmlOriginal; }
     // Stored as UTF-8 text; a text holding a signature is the signed text as well.
     void SetXMLOriginal(const QString& xml);
+    // True when the model holds what the document's text says: read from it, or written into it with no
+    // text changed by the writer (so a print of the model reads as a print of the stored text).
+    bool ModeloDoTexto() const { return m_modeloDoTexto; }
     // Signs first when the manifest is unsigned.
     QString XMLAssinado();
     QString NomeArq;
@@ -108,6 +111,7 @@ class TManifesto : public IDFeDocumentoLote {
     std::unique_ptr<TMDFeIniReader> m_leitorIni;
     std::unique_ptr<TMDFeIniWriter> m_escritorIni;
     QString m_xmlOriginal;
+    bool m_modeloDoTexto = false;
     QString m_xmlAssinado;
     QString m_alertas;
     QString m_erroValidacao;

@@ -107,6 +107,7 @@ std::unique_ptr<TNFeXmlWriter> NotaFiscal::escrever() {
     writer.IdCSRT = c.RespTec().IdCSRT();
     writer.CSRT = c.RespTec().CSRT();
     writer.GerarXml();
+    m_modeloDoTexto = !writer.TextosAlterados;
     // A new key moves the file name along, in the same folder.
     if (!NomeArq.isEmpty() && idAnterior != m_nfe->infNFe.ID)
         NomeArq = NomeArquivoCompleto({}, QFileInfo(NomeArq).path());
@@ -282,7 +283,9 @@ bool NotaFiscal::LerXML(const QString& xml) {
     SetXMLOriginal(xml);
     TNFeXmlReader leitor(m_nfe.get());
     leitor.Arquivo = m_xmlOriginal;
-    return leitor.LerXml();
+    m_modeloDoTexto = false;
+    m_modeloDoTexto = leitor.LerXml();
+    return m_modeloDoTexto;
 }
 
 // ------------------------------------------------------------------------------------------------- list

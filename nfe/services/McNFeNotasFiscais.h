@@ -54,6 +54,9 @@ class NotaFiscal : public IDFeDocumentoLote {
 
     QString XMLOriginal() const { return m_xmlOriginal; }
     void SetXMLOriginal(const QString& xml);
+    // True when the model holds what the document's text says: read from it, or written into it with no
+    // text changed by the writer (so a print of the model reads as a print of the stored text).
+    bool ModeloDoTexto() const { return m_modeloDoTexto; }
     // Signs first when the note is unsigned.
     QString XMLAssinado();
     // The signed text as it stands, without signing.
@@ -93,6 +96,7 @@ class NotaFiscal : public IDFeDocumentoLote {
     QString m_alertas;
     QString m_erroValidacao;
     QString m_erroValidacaoCompleto;
+    bool m_modeloDoTexto = false;
     // The tree of m_xmlAssinado, as the writer built it (and the signer completed it), so that
     // validation needs no reading of the text; gone whenever the text is set otherwise.
     std::unique_ptr<TNFeXmlWriter> m_arvore;

@@ -2,6 +2,7 @@
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/FirebirdServer.h"
+#include "tests/support/Portas.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -487,7 +488,8 @@ TEST_F(ServidorFirebird, NetworkModeNeverCreatesAndWrongPasswordIsRefused) {
 TEST_F(ServidorFirebird, LocalServerModeWithServerDownFailsInTheTableRun) {
     DialogosFalsos d;
     TParametrosBanco p = parametros(TTipoConexao::tcWindowsLocalInstalado, "presente.fdb");
-    p.Porta = testsupport::freePort(); // nobody listens there
+    const testsupport::PortaSemServidor semServidor;
+    p.Porta = semServidor.porta();
     testsupport::writeFile(p.LocalBanco, "x");
     EXPECT_THROW(TDataModulo dm(p), EDatabaseError);
     EXPECT_EQ(d.avisos.size(), 1);

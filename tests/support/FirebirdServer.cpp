@@ -1,11 +1,10 @@
 #include "tests/support/FirebirdServer.h"
 
+#include "tests/support/Portas.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTcpSocket>
-#include <QThread>
 
 namespace testsupport {
 
@@ -48,14 +47,18 @@ bool FirebirdServer::start() {
     QFile::copy(QString(kRaizSistema) + "/intl/libfbintl.so", r + "/intl/libfbintl.so");
     writeFile(r + "/intl/fbintl.conf", readFile(QString(kRaizSistema) + "/intl/fbintl.conf"));
     writeFile(r + "/databases.conf", "\n");
-    m_porta = freePort();
-    writeFile(r + "/firebird.conf", QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
-                                                   "SecurityDatabase = %2/security3.fdb\nServerMode = Super\n"
-                                                   "AuthServer = Srp, Legacy_Auth\nUserManager = Srp\n"
-                                                   "WireCrypt = Enabled\nIpcName = MERCANTA_TEST_%1\n")
-                                        .arg(m_porta)
-                                        .arg(r)
-                                        .toUtf8());
+    // The port is settled when the server starts; isql, embedded, reads nothing of it.
+    auto configurar = [&](int porta) {
+        writeFile(r + "/firebird.conf",
+                  QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
+                                 "SecurityDatabase = %2/security3.fdb\nServerMode = Super\n"
+                                 "AuthServer = Srp, Legacy_Auth\nUserManager = Srp\n"
+                                 "WireCrypt = Enabled\nIpcName = MERCANTA_TEST_%1\n")
+                      .arg(porta)
+                      .arg(r)
+                      .toUtf8());
+    };
+    configurar(0);
     QFile::remove(r + "/security3.fdb");
     if (!QFile::copy(kSegurancaSistema, r + "/security3.fdb")) {
         m_erro = "cannot copy the security database";
@@ -90,26 +93,27 @@ bool FirebirdServer::start() {
         return false;
     }
 
-    m_processo = std::make_unique<QProcess>();
-    m_processo->setProcessEnvironment(env);
-    m_processo->setProcessChannelMode(QProcess::MergedChannels);
-    m_processo->start(kServidor, {});
-    if (!m_processo->waitForStarted(10000)) {
-        m_erro = "cannot start the server";
+    // The server takes its port from its configuration: started on one the kernel has just handed out,
+    // and on another when that one was taken before the server could bind it.
+    QString saida;
+    m_porta = iniciarEscutando(
+        [&](int porta) -> qint64 {
+            configurar(porta);
+            m_processo = std::make_unique<QProcess>();
+            m_processo->setProcessEnvironment(env);
+            m_processo->setProcessChannelMode(QProcess::MergedChannels);
+            m_processo->start(kServidor, {});
+            return m_processo->waitForStarted(10000) ? m_processo->processId() : 0;
+        },
+        [&] {
+            saida = QString::fromLocal8Bit(m_processo->readAll());
+            stop();
+        });
+    if (m_porta == 0) {
+        m_erro = "server did not listen: " + saida;
         return false;
     }
-    for (int i = 0; i < 200; ++i) {
-        QTcpSocket s;
-        s.connectToHost(host(), quint16(m_porta));
-        if (s.waitForConnected(100))
-            return true;
-        if (m_processo->state() != QProcess::Running)
-            break;
-        QThread::msleep(50);
-    }
-    m_erro = "server did not listen: " + QString::fromLocal8Bit(m_processo->readAll());
-    stop();
-    return false;
+    return true;
 }
 
 void FirebirdServer::stop() {

@@ -1,6 +1,7 @@
 #pragma once
 // A private Firebird server on 127.0.0.1 for the network connection modes: its own root folder,
-// configuration, security database (SYSDBA with the given password), lock folder and a free port.
+// configuration, security database (SYSDBA with the given password), lock folder and a port it is seen to
+// listen on (another one taken when the first was gone before the server could bind it).
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,7 +15,7 @@ class FirebirdServer {
     explicit FirebirdServer(QString senhaSysdba = QStringLiteral("masterkey"));
     ~FirebirdServer(); // stops the server and removes its folder
 
-    // Starts and waits until the port accepts connections; false (with erro()) when it cannot.
+    // Starts and waits until the server listens on its port; false (with erro()) when it cannot.
     bool start();
     void stop();
     bool running() const;

@@ -8,11 +8,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <stdexcept>
 
 namespace testsupport {
@@ -57,25 +52,6 @@ QString referenciaDir() {
 QString sourceDir() {
     const QString env = QString::fromLocal8Bit(qgetenv("MERCANTA_SOURCE"));
     return env.isEmpty() ? QString(MERCANTA_SOURCE_DIR) : env;
-}
-
-int freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        throw std::runtime_error("socket");
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        throw std::runtime_error("bind");
-    }
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    const int porta = ntohs(a.sin_port);
-    ::close(fd);
-    return porta;
 }
 
 QByteArray readFile(const QString& caminho) {

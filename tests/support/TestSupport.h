@@ -38,8 +38,6 @@ QString schemasDir();
 QString referenciaDir();
 // The repository's root folder.
 QString sourceDir();
-// A TCP port free on 127.0.0.1 at the time of the call.
-int freePort();
 // Whole contents of a file (empty when missing).
 QByteArray readFile(const QString& caminho);
 void writeFile(const QString& caminho, const QByteArray& dados);

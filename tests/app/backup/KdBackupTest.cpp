@@ -9,6 +9,7 @@
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/FirebirdServer.h"
+#include "tests/support/Portas.h"
 #include "tests/support/RelogioFalso.h"
 
 #include <gtest/gtest.h>
@@ -408,12 +409,13 @@ TEST_F(Copia, OnlineCopyUploadsAndMailsSupportWhenTheServiceRefuses) {
                     .startsWith("O backup online do cliente LOJA X falhou com o erro: \ncota excedida"));
 
     // A restore never uploads; a mail that cannot go out is told.
+    const PortaSemServidor semServidor;
     escreverInstalacao({{"KDAPI ENDERECO", servico.endereco()},
                         {"KDAPI USUARIO", "loja@kendaro.teste"},
                         {"KDAPI SENHA", Encripta("Abc123def45")},
                         {"ArquivoCA", caPem()},
                         {"EMAIL HOST", "127.0.0.1"},
-                        {"EMAIL PORTA", QString::number(freePort())},
+                        {"EMAIL PORTA", QString::number(semServidor.porta())},
                         {"EMAIL", "sistema@kendaro.teste"},
                         {"EMAIL SUPORTE", "suporte@kendaro.teste"}});
     servico.limpar();

@@ -5,6 +5,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
+#include "tests/support/Portas.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/tls/KitTls.h"
 
@@ -181,8 +182,9 @@ TEST_F(Correio, FailedChecksWarnSendNothingAndKeepTheObject) {
 
 TEST_F(Correio, SendFailureRaisesProgressTextThenTheErrorAndResets) {
     // Nobody listens on the port: the connection is refused.
+    const PortaSemServidor semServidor;
     escreverInstalacao({{"EMAIL HOST", "127.0.0.1"},
-                        {"EMAIL PORTA", QString::number(freePort())},
+                        {"EMAIL PORTA", QString::number(semServidor.porta())},
                         {"EMAIL USUARIO", servidor.usuario()},
                         {"EMAIL SENHA", Encripta(servidor.senha())},
                         {"EMAIL", "nfe@kendaro.teste"},

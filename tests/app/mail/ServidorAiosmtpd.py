@@ -1,8 +1,10 @@
 # Loopback SMTP server for the mail tests, on aiosmtpd: STARTTLS required, AUTH only after TLS, and each
-# message parsed with the email package into a JSON file beside its raw bytes.
+# message parsed with the email package into a JSON file beside its raw bytes. It listens on a port of the
+# kernel's choice and writes it into the file "pronto" of its folder once it accepts connections.
 import asyncio
 import json
 import os
+import socket
 import ssl
 import sys
 import time
@@ -13,9 +15,8 @@ from email.parser import BytesParser
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult
 
-porta, cert, chave, pasta, usuario, senha = sys.argv[1:7]
-sem_tls = len(sys.argv) > 7 and sys.argv[7] == "semtls"
-porta = int(porta)
+cert, chave, pasta, usuario, senha = sys.argv[1:6]
+sem_tls = len(sys.argv) > 6 and sys.argv[6] == "semtls"
 
 
 class Destino:
@@ -63,17 +64,29 @@ def autenticar(server, session, envelope, mechanism, auth_data):
     return AuthResult(success=ok)
 
 
+class NaPortaLivre(Controller):
+    """Listens on a port the kernel chooses when binding (port 0); the port it took in self.port."""
+
+    def _create_server(self):
+        escuta = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        escuta.bind((self.hostname, 0))
+        self.port = escuta.getsockname()[1]
+        return self.loop.create_server(self._factory_invoker, sock=escuta, ssl=self.ssl_context)
+
+
 ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
 ctx.load_cert_chain(cert, chave)
 if sem_tls:  # a server that offers no STARTTLS and takes AUTH in clear text
-    controlador = Controller(Destino(), hostname="127.0.0.1", port=porta, auth_required=False,
+    controlador = NaPortaLivre(Destino(), hostname="127.0.0.1", auth_required=False,
                              auth_require_tls=False, authenticator=autenticar)
 else:
-    controlador = Controller(Destino(), hostname="127.0.0.1", port=porta, tls_context=ctx, require_starttls=True,
+    controlador = NaPortaLivre(Destino(), hostname="127.0.0.1", tls_context=ctx, require_starttls=True,
                              auth_required=True, auth_require_tls=True, authenticator=autenticar)
 controlador.start()
-with open(os.path.join(pasta, "pronto"), "w") as f:
-    f.write("1")
+# The port, written whole before the file takes its name: the tests read it from there.
+with open(os.path.join(pasta, "pronto.tmp"), "w") as f:
+    f.write(str(controlador.port))
+os.rename(os.path.join(pasta, "pronto.tmp"), os.path.join(pasta, "pronto"))
 try:
     while True:
         time.sleep(3600)

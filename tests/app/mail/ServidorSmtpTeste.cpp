@@ -15,17 +15,18 @@ ServidorSmtpTeste::ServidorSmtpTeste(QString usuario, QString senha, bool tls)
     : m_usuario(std::move(usuario)), m_senha(std::move(senha)) {
     const CertificadoServidor c =
         certificadoServidor(QStringLiteral("127.0.0.1"), {"IP:127.0.0.1", "DNS:localhost"});
-    m_porta = freePort();
     m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_processo.start(QStringLiteral("/usr/bin/python3"),
-                     {sourceDir() + QStringLiteral("/tests/app/mail/ServidorAiosmtpd.py"),
-                      QString::number(m_porta), c.certificado, c.chave, m_pasta.path(), m_usuario, m_senha,
+                     {sourceDir() + QStringLiteral("/tests/app/mail/ServidorAiosmtpd.py"), c.certificado,
+                      c.chave, m_pasta.path(), m_usuario, m_senha,
                       tls ? QStringLiteral("tls") : QStringLiteral("semtls")});
+    // The server binds a port of its own choice and names it in "pronto" once it listens.
     for (int i = 0; i < 1000 && !m_pronto; ++i) {
         if (m_processo.state() == QProcess::NotRunning)
             break;
         QThread::msleep(10);
-        m_pronto = QFile::exists(m_pasta.file(QStringLiteral("pronto")));
+        m_porta = readFile(m_pasta.file(QStringLiteral("pronto"))).toInt();
+        m_pronto = m_porta > 0;
     }
 }
 

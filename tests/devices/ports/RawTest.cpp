@@ -3,6 +3,7 @@
 #include "devices/ports/McDeviceRaw.h"
 #include "devices/ports/SpoolerImpressao.h"
 #include "tests/devices/ports/FakesDevice.h"
+#include "tests/support/Portas.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +138,6 @@ class CupsLocal {
 
     bool iniciar(const QString& pasta, QString& erro) {
         m_pasta = pasta;
-        m_porta = testsupport::freePort();
         const QString cupsd = binario();
         // /usr/sbin/cupsd -> prefix /usr, its backends and data beside it
         const QString prefixo = QFileInfo(cupsd).absoluteDir().absoluteFilePath(QStringLiteral(".."));
@@ -159,13 +159,6 @@ class CupsLocal {
         ::chmod(backend.toLocal8Bit().constData(), 0700);
         const QString saida = pasta + QStringLiteral("/saida.bin");
         testsupport::writeFile(
-            pasta + QStringLiteral("/cupsd.conf"),
-            QStringLiteral("Listen 127.0.0.1:%1\nLogLevel warn\nWebInterface No\nBrowsing No\n"
-                           "DefaultAuthType None\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                           "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
-                .arg(m_porta)
-                .toUtf8());
-        testsupport::writeFile(
             pasta + QStringLiteral("/cups-files.conf"),
             QStringLiteral("ServerRoot %1\nStateDir %1/state\nCacheDir %1/cache\nRequestRoot %1/spool\n"
                            "TempDir %1/tmp\nErrorLog %1/logs/error_log\nAccessLog %1/logs/access_log\n"
@@ -179,12 +172,32 @@ class CupsLocal {
                            "Shared No\nInfo Recibo de teste\n</DefaultPrinter>\n")
                 .arg(saida)
                 .toUtf8());
-        m_proc.setProcessChannelMode(QProcess::MergedChannels);
-        m_proc.start(cupsd,
-                     {QStringLiteral("-f"), QStringLiteral("-c"), pasta + QStringLiteral("/cupsd.conf"),
-                      QStringLiteral("-s"), pasta + QStringLiteral("/cups-files.conf")});
-        if (!m_proc.waitForStarted(5000)) {
-            erro = QStringLiteral("cupsd não iniciou");
+        // cupsd takes its port from its configuration: started on one the kernel has just handed out, and
+        // on another when that one was taken before cupsd could bind it.
+        auto iniciarEm = [&](int porta) -> qint64 {
+            testsupport::writeFile(
+                pasta + QStringLiteral("/cupsd.conf"),
+                QStringLiteral(
+                    "Listen 127.0.0.1:%1\nLogLevel warn\nWebInterface No\nBrowsing No\n"
+                    "DefaultAuthType None\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                    "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
+                    .arg(porta)
+                    .toUtf8());
+            m_proc.setProcessChannelMode(QProcess::MergedChannels);
+            m_proc.start(cupsd,
+                         {QStringLiteral("-f"), QStringLiteral("-c"), pasta + QStringLiteral("/cupsd.conf"),
+                          QStringLiteral("-s"), pasta + QStringLiteral("/cups-files.conf")});
+            return m_proc.waitForStarted(5000) ? m_proc.processId() : 0;
+        };
+        auto parar = [&] {
+            erro = QString::fromLocal8Bit(m_proc.readAll()) +
+                   QString::fromLocal8Bit(testsupport::readFile(pasta + "/logs/error_log"));
+            m_proc.kill();
+            m_proc.waitForFinished(2000);
+        };
+        m_porta = testsupport::iniciarEscutando(iniciarEm, parar);
+        if (m_porta == 0) {
+            erro = QStringLiteral("cupsd não escutou: ") + erro;
             return false;
         }
         const QByteArray servidor = QStringLiteral("127.0.0.1:%1").arg(m_porta).toLatin1();

@@ -3,6 +3,7 @@
 #include "devices/ports/McDeviceErros.h"
 #include "devices/ports/McDeviceTCP.h"
 #include "tests/devices/ports/FakesDevice.h"
+#include "tests/support/Portas.h"
 #include "tests/support/TestSupport.h"
 
 #include <QProcess>
@@ -149,8 +150,8 @@ TEST(Tcp, TempoEsgotadoEConexaoRecusada) {
     EXPECT_THROW(dev.LeString(100, 2), ESocketError);
     dev.Desativar();
 
-    const int livre = testsupport::freePort();
-    dev.SetPorta(QStringLiteral("TCP:127.0.0.1:%1").arg(livre));
+    const testsupport::PortaSemServidor semServidor;
+    dev.SetPorta(QStringLiteral("TCP:127.0.0.1:%1").arg(semServidor.porta()));
     const QString msg = mensagemDe([&] { dev.Ativar(); });
     EXPECT_TRUE(msg.startsWith(QStringLiteral("Synapse TCP/IP Socket error 111: "))) << msg.toStdString();
     EXPECT_FALSE(dev.Ativo());

@@ -154,6 +154,28 @@ TEST(DFeChaveAcesso, CNPJAlfanumericoMontadoLidoEValidado) {
     EXPECT_FALSE(CNPJEhValido(u"12ABC34501DE36"_qs));
 }
 
+// The key a writer takes from a stored text: a key as the layout writes it comes back as it is; one typed
+// with blanks, lower case or an Id's prefix is compacted; any other text stays as it came, for the checks
+// and the schema to name it.
+TEST(DFeChaveAcesso, ChaveEscritaDeCadaTexto) {
+    for (const chaves::Caso& c : chaves::Casos) {
+        SCOPED_TRACE(c.nome);
+        const QString k = QString::fromLatin1(c.chave);
+        const struct {
+            QString texto, escrita;
+        } casos[] = {{k, k},
+                     {k.toLower(), k},
+                     {FormatarChaveAcesso(k), k},
+                     {u"CTe"_qs + k, k},
+                     {k.left(43), k.left(43)},
+                     {k + u'0', k + u'0'},
+                     {u"chave ruim"_qs, u"chave ruim"_qs},
+                     {QString(), QString()}};
+        for (const auto& caso : casos)
+            EXPECT_EQ(ChaveEscrita(caso.texto), caso.escrita) << caso.texto.toStdString();
+    }
+}
+
 TEST(DFeCodigoNumerico, ProibidosENumero) {
     EXPECT_FALSE(CodigoNumericoValido(12345678, 1, 8));
     EXPECT_FALSE(CodigoNumericoValido(90123456, 1, 8));

@@ -636,6 +636,7 @@ template <bool Contingencia> class ImpressaoNota : public FamiliaNota<65, Contin
         f.ImprimirCupom();
     }
     static QString pastaArtefatos() { return QStringLiteral("danfe"); }
+    static QString tabela() { return QStringLiteral("NF"); }
 
   private:
     static inline const QString kProduto = QStringLiteral(

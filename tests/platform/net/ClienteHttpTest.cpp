@@ -1,5 +1,6 @@
 #include "platform/net/ClienteHttp.h"
 #include "tests/app/api/ServicoFalso.h"
+#include "tests/support/Portas.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/tls/KitTls.h"
 
@@ -285,7 +286,8 @@ TEST(ClienteHttp, ConnectOnlyProbeSendsNothing) {
     net::RespostaHttp resposta;
     EXPECT_TRUE(cliente.Executar(r, resposta)) << cliente.DescricaoErro().toStdString();
     EXPECT_TRUE(s.pedidos().isEmpty());
-    r.url = QStringLiteral("https://127.0.0.1:%1/").arg(freePort());
+    const PortaSemServidor semServidor;
+    r.url = QStringLiteral("https://127.0.0.1:%1/").arg(semServidor.porta());
     EXPECT_FALSE(cliente.Executar(r, resposta));
 }
 

@@ -12,7 +12,9 @@
 // otherwise, so no print shows them), emitir(id) (the road that prints: "Transmitir", in contingency for
 // a profile that issues offline), statusEmitido() (the status that road stores: 100, or 99 offline),
 // imprimir(id) ("Imprimir" from the list), pastaArtefatos() ("dacte", "damdfe", "danfe"), status(id),
-// chave(id), xml(id) (the row's document) and caixas() (every box shown so far).
+// chave(id), xml(id) (the row's document) and caixas() (every box shown so far); novoDocumento() (a record
+// whose texts the writer writes as they stand: the issue prints the component's own model, nothing parsed
+// again), tabela() (the family's table) and sql(texto).
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,44 +49,81 @@ inline QString SemDeclaracao(const QByteArray& xml) {
     return t;
 }
 
-template <class Familia> class ImpressaoComoAssinado : public Familia {};
+template <class Familia> class ImpressaoComoAssinado : public Familia {
+  protected:
+    // Both prints of one record, kept as artifacts and compared: the same text, none showing `semTextos`.
+    void conferirImpressoes(int id, const QStringList& semTextos) {
+        QList<Impresso> impressos;
+        this->aoImprimir([&](const QString& pdf, const QByteArray& xml) { impressos << Impresso{pdf, xml}; });
+        this->emitir(id);
+        ASSERT_EQ(this->status(id), this->statusEmitido()) << this->caixas().join(u'\n').toStdString();
+        ASSERT_EQ(impressos.size(), 1) << "the print of the issue";
+        this->imprimir(id);
+        ASSERT_EQ(impressos.size(), 2) << "the print from the list";
+
+        const QString chave = this->chave(id);
+        ASSERT_EQ(chave.size(), 44);
+        const QString guardado = SemDeclaracao(this->xml(id));
+        const QString pasta = testsupport::artifactsDir(this->pastaArtefatos()) + u'/';
+        const char* const tipos[] = {"emissao", "imprimir"};
+        QStringList textos;
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(tipos[i]);
+            // Each print kept beside the very document it printed, which is the one the row stores.
+            const QString base = pasta + chave + u'-' + QLatin1String(tipos[i]);
+            QFile::remove(base + QStringLiteral(".pdf"));
+            ASSERT_TRUE(QFile::copy(impressos[i].pdf, base + QStringLiteral(".pdf")))
+                << impressos[i].pdf.toStdString();
+            testsupport::writeFile(base + QStringLiteral(".xml"), impressos[i].xml);
+            EXPECT_EQ(SemDeclaracao(impressos[i].xml), guardado);
+            textos << TextoImpresso(base + QStringLiteral(".pdf"));
+            ASSERT_FALSE(textos.back().trimmed().isEmpty());
+            for (const QString& t : semTextos)
+                EXPECT_FALSE(textos.back().contains(t)) << t.toStdString() << "\n"
+                                                        << textos.back().toStdString();
+        }
+        EXPECT_EQ(textos[0].toStdString(), textos[1].toStdString());
+    }
+};
 
 TYPED_TEST_SUITE_P(ImpressaoComoAssinado);
 
 TYPED_TEST_P(ImpressaoComoAssinado, ImpressoAoEmitirEODocumentoGuardado) {
-    QList<Impresso> impressos;
-    this->aoImprimir([&](const QString& pdf, const QByteArray& xml) { impressos << Impresso{pdf, xml}; });
     const int id = this->documentoComTextos();
     ASSERT_GT(id, 0);
-    this->emitir(id);
-    ASSERT_EQ(this->status(id), this->statusEmitido()) << this->caixas().join(u'\n').toStdString();
-    ASSERT_EQ(impressos.size(), 1) << "the print of the issue";
-    this->imprimir(id);
-    ASSERT_EQ(impressos.size(), 2) << "the print from the list";
-
-    const QString chave = this->chave(id);
-    ASSERT_EQ(chave.size(), 44);
-    const QString guardado = SemDeclaracao(this->xml(id));
-    const QString pasta = testsupport::artifactsDir(this->pastaArtefatos()) + u'/';
-    const char* const tipos[] = {"emissao", "imprimir"};
-    QStringList textos;
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(tipos[i]);
-        // Each print kept beside the very document it printed, which is the one the row stores.
-        const QString base = pasta + chave + u'-' + QLatin1String(tipos[i]);
-        QFile::remove(base + QStringLiteral(".pdf"));
-        ASSERT_TRUE(QFile::copy(impressos[i].pdf, base + QStringLiteral(".pdf")))
-            << impressos[i].pdf.toStdString();
-        testsupport::writeFile(base + QStringLiteral(".xml"), impressos[i].xml);
-        EXPECT_EQ(SemDeclaracao(impressos[i].xml), guardado);
-        textos << TextoImpresso(base + QStringLiteral(".pdf"));
-        ASSERT_FALSE(textos.back().trimmed().isEmpty());
-        for (const QString& t : this->textosGuardados())
-            EXPECT_FALSE(textos.back().contains(t)) << t.toStdString() << "\n" << textos.back().toStdString();
-    }
-    EXPECT_EQ(textos[0].toStdString(), textos[1].toStdString());
+    this->conferirImpressoes(id, this->textosGuardados());
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ImpressaoComoAssinado, ImpressoAoEmitirEODocumentoGuardado);
+// Texts the writer keeps as they stand: the issue prints the model it built, which must read as the list's
+// print of the stored document.
+TYPED_TEST_P(ImpressaoComoAssinado, ModeloEscritoSemMudancaImpressoComoALista) {
+    const int id = this->novoDocumento();
+    ASSERT_GT(id, 0);
+    this->conferirImpressoes(id, {});
+}
+
+// A row whose document is replaced inside the very store of the answer (a trigger of the shop's database)
+// no longer holds what was signed: the operator is told and nothing is printed, neither the signed document
+// nor the row's.
+TYPED_TEST_P(ImpressaoComoAssinado, LinhaQueNaoGuardaOAssinadoNadaImprime) {
+    QList<Impresso> impressos;
+    this->aoImprimir([&](const QString& pdf, const QByteArray& xml) { impressos << Impresso{pdf, xml}; });
+    const int id = this->novoDocumento();
+    ASSERT_GT(id, 0);
+    this->sql(QStringLiteral("CREATE TRIGGER OUTRO_XML FOR %1 BEFORE UPDATE AS BEGIN IF (NEW.CSTAT = %2 AND "
+                             "NEW.XML IS DISTINCT FROM OLD.XML) THEN NEW.XML = '<outro/>'; END")
+                  .arg(this->tabela())
+                  .arg(this->statusEmitido()));
+    this->emitir(id);
+    this->sql(QStringLiteral("DROP TRIGGER OUTRO_XML"));
+    EXPECT_EQ(this->status(id), this->statusEmitido());
+    EXPECT_EQ(this->xml(id), QByteArray("<outro/>"));
+    EXPECT_TRUE(impressos.isEmpty());
+    EXPECT_TRUE(this->caixas().join(u'\n').contains(QStringLiteral("não foi impresso")))
+        << this->caixas().join(u'\n').toStdString();
+}
+
+REGISTER_TYPED_TEST_SUITE_P(ImpressaoComoAssinado, ImpressoAoEmitirEODocumentoGuardado,
+                            ModeloEscritoSemMudancaImpressoComoALista, LinhaQueNaoGuardaOAssinadoNadaImprime);
 
 } // namespace testsupport::impressao

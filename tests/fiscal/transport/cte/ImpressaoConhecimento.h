@@ -51,6 +51,8 @@ class ImpressaoConhecimento : public FamiliaConhecimento<Base, Motor, Envio> {
         e.Imprimir();
     }
     static QString pastaArtefatos() { return QStringLiteral("dacte"); }
+    // onde(id) is " FROM <table> WHERE ID = <id>".
+    QString tabela() { return this->onde(0).section(u' ', 2, 2); }
 
   private:
     int m_impressos = 0;

@@ -471,6 +471,7 @@ template <bool Contingencia> class ImpressaoMDFeFamilia : public FamiliaMDFe {
         l.Imprimir();
     }
     static QString pastaArtefatos() { return QStringLiteral("damdfe"); }
+    static QString tabela() { return QStringLiteral("MDF"); }
 
   private:
     static inline const QString kObservacao = QStringLiteral("CARGA FRÁGIL, NÃO EMPILHAR");
