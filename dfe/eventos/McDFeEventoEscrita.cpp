@@ -302,7 +302,7 @@ QString DescricaoEventoTransporte(TMcTipoEvento tipo) {
 void LerInfProt(const TMcXmlNode& infProt, const QString& tagChave, dfe::TCamposProtocolo& p) {
     p.tpAmb = StringToTipoAmbiente(xml::Texto(&infProt, "tpAmb"));
     p.verAplic = xml::Texto(&infProt, "verAplic");
-    p.chDFe = xml::Texto(&infProt, tagChave);
+    p.chDFe = xml::Chave(&infProt, tagChave);
     const QString recebido = xml::Texto(&infProt, "dhRecbto");
     p.dhRecbto = xml::DataHora(recebido);
     p.dhRecbtoOffset = OffsetUTCDoTexto(recebido);

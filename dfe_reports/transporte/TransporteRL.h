@@ -66,7 +66,7 @@ EventosComDocumentos(const std::vector<const TEvento*>& eventos, const std::vect
         TDocumento* doc = dado;
         if (!dado && !carregados.empty())
             for (TDocumento* d : carregados)
-                if (MesmaChave(idDe(*d), chaveDe(*e))) {
+                if (MesmaChave(util::ChaveDoId(idDe(*d)), chaveDe(*e))) {
                     doc = d;
                     break;
                 }

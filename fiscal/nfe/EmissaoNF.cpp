@@ -63,7 +63,7 @@ QString mensagemNaoAutorizada(int modelo, int cstat, const QString& motivo, cons
 QString chaveDaNota(TMcNFe& mc, const QString& fallback) {
     if (mc.NotasFiscais().Count() == 0)
         return fallback;
-    return util::TextoChave(mc.NotasFiscais()[0].NFe().infNFe.ID);
+    return util::ChaveDoId(mc.NotasFiscais()[0].NFe().infNFe.ID);
 }
 
 // What the carried layout cannot take of the built note: an issuer or a party whose CNPJ has letters,

@@ -380,7 +380,7 @@ void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(T
 QString ChaveValida(TMcCTe& mc) {
     if (mc.Conhecimentos().Count() == 0)
         return {};
-    const QString chave = util::TextoChave(mc.Conhecimentos().GetItem(0).CTe().infCTe.Id);
+    const QString chave = util::ChaveDoId(mc.Conhecimentos().GetItem(0).CTe().infCTe.Id);
     return chave.size() == 44 && TKdBase::ValidarChaveAcesso(chave, false) ? chave : QString();
 }
 

@@ -88,7 +88,7 @@ void TEmissaoMDFe::GerarMDFe(TMcMDFe& mc, bool validar) {
 QString TEmissaoMDFe::ChaveValida(TMcMDFe& mc) {
     if (mc.Manifestos().Count() == 0)
         return {};
-    const QString chave = util::TextoChave(mc.Manifestos()[0].MDFe().infMDFe.Id);
+    const QString chave = util::ChaveDoId(mc.Manifestos()[0].MDFe().infMDFe.Id);
     return TKdBase::ValidarChaveAcesso(chave, false) ? chave : QString();
 }
 

@@ -45,12 +45,20 @@ TEST(ConferirProtocolo, ChaveAmbienteEDigest) {
     const auto N = TDFeDigest::NaoConferir;
     const Caso casos[] = {
         {"autorizado que confere", {kChave, H, QStringLiteral("AbC+/="), 100}, E, {}},
-        // A key compares only as the layout writes it: a blank before it makes it no key.
+        // A key compares only as the layout writes it: a blank around it or a family's prefix before it
+        // (which belongs to an Id) makes it no key.
         {"chave com branco",
          {QStringLiteral(" ") + kChave, H, QStringLiteral("AbC+/="), 150},
          E,
          QStringLiteral("Protocolo da chave %1 não pertence ao documento %1.").arg(kChave)},
-        {"chave com prefixo", {QStringLiteral("CTe") + kChave, H, QStringLiteral("AbC+/="), 100}, E, {}},
+        {"chave com branco depois",
+         {kChave + QStringLiteral(" "), H, QStringLiteral("AbC+/="), 100},
+         E,
+         QStringLiteral("Protocolo da chave %1 não pertence ao documento %1.").arg(kChave)},
+        {"chave com prefixo",
+         {QStringLiteral("CTe") + kChave, H, QStringLiteral("AbC+/="), 100},
+         E,
+         QStringLiteral("Protocolo da chave CTe%1 não pertence ao documento %1.").arg(kChave)},
         {"outra chave", {outraChave, H, QStringLiteral("AbC+/="), 100}, E, naoPertence},
         {"cancelamento de outra chave", {outraChave, H, {}, 101}, N, naoPertence},
         {"encerramento de outra chave", {outraChave, H, {}, 132}, I, naoPertence},
