@@ -10,6 +10,7 @@
 #include "fiscal/comum/AvisoEmissao.h"
 #include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConfigurarMc.h"
+#include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
@@ -157,6 +158,13 @@ bool TEmissaoMDFe::SalvarRetorno(TMcMDFe& mc, int modo, const QString& chaveRese
     }
     if (modo > 0 && m.CSTAT == 0)
         m.XMOTIVO = QStringLiteral("Falha na Transmissão");
+    if (modo == 2 && !fiscal::ConsultaMudaLinha(m, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus(),
+                                                m.CSTAT, m.NPROT, m.XMOTIVO, QStringLiteral("o MDF-e"))) {
+        m.CSTAT = 0;
+        m.NPROT.clear();
+        m.XMOTIVO.clear();
+        return false;
+    }
     QString xml;
     try {
         if (mc.Manifestos().Count() > 0)

@@ -108,6 +108,27 @@ TEST(ConferirProtocolo, DocumentoEmDados) {
     EXPECT_TRUE(ConferirProtocolo(semAmbiente, {kChave, P, {}, 101}, kCodigos, TDFeDigest::Exato).isEmpty());
 }
 
+// What a consultation may change: a row the authority already answered for takes only a situation of the
+// document with its protocol; a pending row takes any answer.
+TEST(TDFeCodigosStatus, ConsultaMudaGuardado) {
+    const TDFeCodigosStatus codigos{
+        .Autorizado = {100, 150}, .Cancelado = {101}, .Denegado = {302}, .Encerrado = {132}};
+    struct Caso {
+        int guardado;
+        int respondido;
+        bool comProtocolo;
+        bool muda;
+    } const casos[] = {
+        {100, 101, true, true},   {100, 302, true, true},   {100, 132, true, true},  {100, 100, true, true},
+        {100, 101, false, false}, {100, 134, true, false},  {100, 136, true, false}, {100, 217, false, false},
+        {100, 0, false, false},   {101, 217, false, false}, {302, 136, true, false}, {0, 217, false, true},
+        {0, 134, false, true},    {99, 217, false, true},   {539, 100, true, true},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(codigos.ConsultaMudaGuardado(c.guardado, c.respondido, c.comProtocolo), c.muda)
+            << c.guardado << " <- " << c.respondido << (c.comProtocolo ? " com protocolo" : "");
+}
+
 // Nothing of the document is touched by a refused protocol or a processed document that was not built.
 TEST(AnexarProtocolo, SoDepoisDaConferencia) {
     const auto H = TMcTipoAmbiente::taHomologacao;
