@@ -51,7 +51,8 @@ QString NumeroFormatado(int numero);
 // A CEP the transport models hold as a number, as "00000-000"; a party without one prints "00000-000".
 QString Cep(int cep);
 
-// A document's Id ("CTe3526...", "MDFe3526...") and an event's key name the same document.
+// Two keys name the same document; a document's Id ("CTe3526...", "MDFe3526...") is read with
+// util::ChaveDoId first.
 using util::MesmaChave;
 
 // Each event with the document it prints with: with `dado` or without loaded documents, `dado` (which

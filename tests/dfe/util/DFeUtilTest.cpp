@@ -133,7 +133,8 @@ TEST(DFeChaveAcesso, CNPJAlfanumericoMontadoLidoEValidado) {
         EXPECT_FALSE(ValidarChaveAcesso(FormatarChaveAcesso(k))); // as printed: no key
         if (k != k.toLower())
             EXPECT_FALSE(ValidarChaveAcesso(k.toLower()));
-        EXPECT_TRUE(ValidarChaveAcesso(u"CTe"_qs + k)); // an Id's prefix goes
+        EXPECT_FALSE(ValidarChaveAcesso(u"CTe"_qs + k)); // an Id's prefix is no part of a key
+        EXPECT_TRUE(ValidarChaveAcesso(util::ChaveDoId(u"CTe"_qs + k)));
         EXPECT_EQ(FormatarChaveAcesso(k).remove(u' '), esperada);
         int dv = -1;
         EXPECT_TRUE(ConferirDVChaveAcesso(k.left(43), dv));
