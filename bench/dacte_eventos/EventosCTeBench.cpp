@@ -30,7 +30,7 @@ struct Lote {
         for (int i = 0; i < 20; ++i) {
             TInfEventoCollectionItem* item = eventos.Evento.New();
             TInfEvento& ev = item->InfEvento;
-            ev.chCTe = util::TextoChave(cte.infCTe.Id);
+            ev.chCTe = util::ChaveDoId(cte.infCTe.Id);
             ev.nSeqEvento = i + 1;
             ev.tpEvento = i % 2 == 0 ? TMcTipoEvento::teCCe : TMcTipoEvento::teCancelamento;
             for (int k = 0; k < 3; ++k) {

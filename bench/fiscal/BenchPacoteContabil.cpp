@@ -76,7 +76,7 @@ QByteArray notaXml(int numero, QString& chave) {
     n.Total.ICMSTot.vProd = n.Total.ICMSTot.vNF = Currency(140);
     nfe::TNFeXmlWriter w(n);
     w.GerarXml();
-    chave = util::TextoChave(n.infNFe.ID);
+    chave = util::ChaveDoId(n.infNFe.ID);
     return w.GetXml().toUtf8();
 }
 

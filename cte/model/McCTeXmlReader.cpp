@@ -601,7 +601,7 @@ void lerProtocolo(N protCTe, TProcCTe& p) {
         return;
     p.tpAmb = codigo(StrToTpAmb, texto(inf, "tpAmb"));
     p.verAplic = texto(inf, "verAplic");
-    p.chCTe = texto(inf, "chCTe");
+    p.chCTe = dfe::xml::Chave(inf, "chCTe");
     p.dhRecbto = dataHora(inf, "dhRecbto");
     p.dhRecbtoOffset = OffsetUTCDoTexto(texto(inf, "dhRecbto"));
     p.nProt = texto(inf, "nProt");

@@ -364,7 +364,7 @@ bool TMcCTe::EnviarEvento(qint64 idLote) {
             doc = &m_conhecimentos->Items(0);
         } else {
             for (const auto& d : *m_conhecimentos)
-                if (util::MesmaChave(d->CTe().infCTe.Id, ev.chCTe)) {
+                if (util::MesmaChave(util::ChaveDoId(d->CTe().infCTe.Id), ev.chCTe)) {
                     doc = d.get();
                     break;
                 }

@@ -182,7 +182,7 @@ bool TCTeConsulta::TratarResposta() {
     if (m_conhecimentos.Count() > 0) {
         Conhecimento* doc = nullptr;
         for (const auto& d : m_conhecimentos)
-            if (util::MesmaChave(d->CTe().infCTe.Id, m_chaveAcesso)) {
+            if (util::MesmaChave(util::ChaveDoId(d->CTe().infCTe.Id), m_chaveAcesso)) {
                 doc = d.get();
                 break;
             }

@@ -136,7 +136,7 @@ void SalvarProcessado(TMcCTe& cte, Conhecimento& doc) {
 
 Conhecimento* TCTeServicoDocumentos::DocumentoDaChave(const QString& chave) const {
     for (const auto& d : m_conhecimentos)
-        if (util::MesmaChave(d->CTe().infCTe.Id, chave))
+        if (util::MesmaChave(util::ChaveDoId(d->CTe().infCTe.Id), chave))
             return d.get();
     return nullptr;
 }
@@ -518,7 +518,7 @@ void TCTeRetRecepcao::Clear() {
     for (int i = 0; i < m_ret->ProtDFe.Count(); ++i) {
         const QString& chave = m_ret->ProtDFe.GetItem(i)->chDFe;
         for (const auto& doc : m_conhecimentos) {
-            if (!util::MesmaChave(doc->CTe().infCTe.Id, chave))
+            if (!util::MesmaChave(util::ChaveDoId(doc->CTe().infCTe.Id), chave))
                 continue;
             TProcCTe& proc = doc->CTe().procCTe;
             proc.verAplic.clear();

@@ -289,7 +289,7 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
         const TMcXmlNode* inf =
             Filho(documento, tpDFe == u"CTe" ? QStringLiteral("infCte") : QStringLiteral("inf") + tpDFe);
         TresDFe& r = item.resDFe;
-        r.chDFe = util::TextoChave(Atributo(inf, "Id"));
+        r.chDFe = util::ChaveDoId(Atributo(inf, "Id"));
         const TMcXmlNode* ide = Filho(inf, "ide");
         r.dhEmi = DataHora(Texto(ide, "dhEmi"));
         if (r.dhEmi == 0)

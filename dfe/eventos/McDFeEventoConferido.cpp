@@ -27,7 +27,7 @@ QString conferirInfEvento(const TMcXmlNode* inf, const TEventoEnviado& enviado, 
     if (!inf)
         return QStringLiteral("o evento processado não tem o grupo ") + QString::fromLatin1(parte) +
                QStringLiteral(".");
-    if (!util::MesmaChave(Texto(inf, familia.tagChave), enviado.chave) ||
+    if (!util::MesmaChave(dfe::xml::Chave(inf, familia.tagChave), enviado.chave) ||
         Texto(inf, "tpEvento") != descricao(enviado.tpEvento) ||
         Inteiro(inf, "nSeqEvento") != enviado.nSeqEvento || Texto(inf, "tpAmb") != TpAmbToStr(enviado.tpAmb))
         return QStringLiteral("o evento processado (") + QString::fromLatin1(parte) +

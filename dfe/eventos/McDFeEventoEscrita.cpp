@@ -180,17 +180,17 @@ bool LerEventoArmazenado(const QString& xml, const TFamiliaEvento& familia, cons
         if (!raiz)
             return true;
         // Another family's event (an NF-e's evento, say) is none of this family's: nothing is read, so
-        // the print refuses it as it refuses a file without an event. A node without a namespace is no
-        // family's either: an NF-e's evento with its namespace stripped would otherwise print here.
+        // the print refuses it as it refuses a file without an event. An event or answer without a
+        // namespace is no family's either: an NF-e's evento with its namespace stripped would otherwise
+        // print here. What decides is the event's (and the answer's) own namespace, never the wrapper's:
+        // files are read by local name, and a processed event may stand in a root without one.
         const auto daFamilia = [&](const TMcXmlNode* no) {
             const xmlNs* ns = no->Handle()->ns;
             return ns && ns->href && QString::fromUtf8(reinterpret_cast<const char*>(ns->href)) == familia.ns;
         };
-        if (!daFamilia(raiz))
-            return true;
         const QString nome = raiz->GetLocalName();
         auto respostas = [&](const TMcXmlNode* ret) {
-            if (!ret)
+            if (!ret || !daFamilia(ret))
                 return;
             for (const TMcXmlNode* inf : ret->Children().FindAllByLocalName(QStringLiteral("infEvento")))
                 leitor.resposta(*inf);
@@ -214,7 +214,7 @@ bool LerEventoArmazenado(const QString& xml, const TFamiliaEvento& familia, cons
             respostas(xml::Filho(raiz, familia.tagRetorno));
         } else if (nome == familia.tagRetorno) {
             respostas(raiz);
-        } else if (nome == familia.tagEvento || nome == QStringLiteral("evento")) {
+        } else if ((nome == familia.tagEvento || nome == QStringLiteral("evento")) && daFamilia(raiz)) {
             evento(raiz, assinaturaDoPedido);
         }
         return true;
@@ -302,7 +302,7 @@ QString DescricaoEventoTransporte(TMcTipoEvento tipo) {
 void LerInfProt(const TMcXmlNode& infProt, const QString& tagChave, dfe::TCamposProtocolo& p) {
     p.tpAmb = StringToTipoAmbiente(xml::Texto(&infProt, "tpAmb"));
     p.verAplic = xml::Texto(&infProt, "verAplic");
-    p.chDFe = xml::Texto(&infProt, tagChave);
+    p.chDFe = xml::Chave(&infProt, tagChave);
     const QString recebido = xml::Texto(&infProt, "dhRecbto");
     p.dhRecbto = xml::DataHora(recebido);
     p.dhRecbtoOffset = OffsetUTCDoTexto(recebido);

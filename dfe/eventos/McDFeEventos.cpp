@@ -47,7 +47,7 @@ TRetornoEvento LerRetornoEvento(const TMcXmlNode& inf, const TFamiliaEvento& fam
     r.cOrgao = inteiro(&inf, "cOrgao");
     r.cStat = inteiro(&inf, "cStat");
     r.xMotivo = Texto(&inf, "xMotivo");
-    r.chDFe = Texto(&inf, familia.tagChave);
+    r.chDFe = dfe::xml::Chave(&inf, familia.tagChave);
     r.tpEvento = Texto(&inf, "tpEvento");
     r.xEvento = Texto(&inf, "xEvento");
     r.nSeqEvento = inteiro(&inf, "nSeqEvento");

@@ -18,7 +18,7 @@ void AnexarProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocol
         // A document left without its protocol would pass for processed: the answer is not taken.
         if (processado.trimmed().isEmpty())
             throw EMcDFeException(QStringLiteral("Não foi possível montar o documento processado da chave ") +
-                                  util::TextoChave(documento.chave) + u'.');
+                                  util::ChaveDoId(documento.chave) + u'.');
     }
     if (passos.gravar)
         passos.gravar(processado);

@@ -5,8 +5,10 @@
 
 QString ConferirProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocoloConferido& protocolo,
                           const TDFeCodigosStatus& codigos, TDFeDigest digest) {
-    const QString chave = util::TextoChave(documento.chave);
-    if (util::TextoChave(protocolo.chDFe) != chave || chave.size() != 44)
+    // The document's key may come from its Id; the answer's key element only as the layout writes it, as
+    // the processed document will carry it.
+    const QString chave = util::ChaveDoId(documento.chave);
+    if (!util::MesmaChave(protocolo.chDFe, chave))
         return QStringLiteral("Protocolo da chave ") + protocolo.chDFe.trimmed() +
                QStringLiteral(" não pertence ao documento ") + chave + u'.';
     if (documento.ambienteConhecido && protocolo.tpAmb != documento.tpAmb)

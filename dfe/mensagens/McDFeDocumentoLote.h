@@ -34,6 +34,14 @@ struct TDFeCodigosStatus {
     bool SituacaoConsultada(int cStat) const {
         return Autorizou(cStat) || Cancelou(cStat) || Denegou(cStat) || contem(Encerrado, cStat);
     }
+    // Whether a consultation answered `respondido` may change a row that holds `guardado`. A document the
+    // authority already answered for (authorised, cancelled, denied, closed) changes only by a situation
+    // of that document carried with its protocol, which the protocol check then holds to the document;
+    // any other answer (an event's status such as 134 or 136, 217 "not found", no answer) says nothing
+    // about it. A pending row takes whatever the authority answers.
+    bool ConsultaMudaGuardado(int guardado, int respondido, bool comProtocolo) const {
+        return !MudaDocumento(guardado) || (SituacaoConsultada(respondido) && comProtocolo);
+    }
 
   private:
     static bool contem(const std::vector<int>& codigos, int cStat) {

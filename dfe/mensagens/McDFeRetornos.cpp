@@ -181,7 +181,7 @@ bool TRetConsReciDFe::LerXml() {
             bool okAmb = false;
             item.tpAmb = StrToTpAmb(okAmb, Texto(inf, "tpAmb"));
             item.verAplic = Texto(inf, "verAplic");
-            item.chDFe = Texto(inf, QStringLiteral("ch") + Tag);
+            item.chDFe = dfe::xml::Chave(inf, QStringLiteral("ch") + Tag);
             item.dhRecbto = DataHora(Texto(inf, "dhRecbto"));
             item.nProt = Texto(inf, "nProt");
             item.digVal = Texto(inf, "digVal");

@@ -283,23 +283,23 @@ QString ExtrairModeloChave(const QString& chave) {
 }
 
 int ExtrairUFChave(const QString& chave) {
-    return paraInteiro(util::TextoChave(chave).left(2));
+    return paraInteiro(util::ChaveDoId(chave).left(2));
 }
 
 int ExtrairSerieChave(const QString& chave) {
-    const QString d = util::TextoChave(chave);
+    const QString d = util::ChaveDoId(chave);
     return paraInteiro(d.mid(20, 2) == u"59" ? d.mid(22, 9) : d.mid(22, 3));
 }
 
 int ExtrairTipoEmissaoChave(const QString& chave) {
-    const QString d = util::TextoChave(chave);
+    const QString d = util::ChaveDoId(chave);
     if (d.mid(20, 2) == u"59")
         return 0;
     return paraInteiro(d.mid(34, 1));
 }
 
 QString ExtrairCodigoNumericoChave(const QString& chave) {
-    const QString d = util::TextoChave(chave);
+    const QString d = util::ChaveDoId(chave);
     const QString m = d.mid(20, 2);
     if (m == u"59")
         return d.mid(37, 6);
@@ -309,11 +309,11 @@ QString ExtrairCodigoNumericoChave(const QString& chave) {
 }
 
 int ExtrairDigitoChave(const QString& chave) {
-    return paraInteiro(util::TextoChave(chave).right(1));
+    return paraInteiro(util::ChaveDoId(chave).right(1));
 }
 
 QString ExtrairCNPJouCPFChave(const QString& chave) {
-    return documentoDaChave(util::TextoChave(chave));
+    return documentoDaChave(util::ChaveDoId(chave));
 }
 
 bool ValidarCodigoUF(int codigo) {

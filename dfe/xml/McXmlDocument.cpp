@@ -11,6 +11,7 @@
 #include <libxml/xmlsave.h>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -323,14 +324,58 @@ void TMcXmlNode::SetContent(const QString& texto) {
         embrulharFilho(m_no->last);
 }
 
+namespace {
+
+// Whether an element or attribute of the subtree is in a namespace declared above it: cut out as it
+// stands, it would lose that namespace.
+bool herdaNamespace(xmlNodePtr raiz) {
+    std::vector<xmlNsPtr> declarados;
+    const auto declarado = [&](xmlNsPtr ns) {
+        return !ns || std::find(declarados.begin(), declarados.end(), ns) != declarados.end();
+    };
+    std::vector<xmlNodePtr> pendentes{raiz};
+    while (!pendentes.empty()) {
+        xmlNodePtr no = pendentes.back();
+        pendentes.pop_back();
+        if (no->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
+            declarados.push_back(ns);
+        if (!declarado(no->ns))
+            return true;
+        for (xmlAttrPtr a = no->properties; a; a = a->next)
+            if (!declarado(a->ns))
+                return true;
+        for (xmlNodePtr f = no->last; f; f = f->prev)
+            pendentes.push_back(f);
+    }
+    return false;
+}
+
+} // namespace
+
 QString TMcXmlNode::OuterXml() const {
     if (!m_no)
         return {};
+    // An element cut from its document keeps the namespaces it inherited: a copy of its own declares them
+    // on its top element (an event inside a consultation answer stays an event of its family).
+    xmlDocPtr copia = nullptr;
+    xmlNodePtr no = m_no;
+    if (m_no->type == XML_ELEMENT_NODE && herdaNamespace(m_no)) {
+        copia = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+        xmlNodePtr copiado = copia ? xmlDocCopyNode(m_no, copia, 1) : nullptr;
+        if (copiado) {
+            xmlDocSetRootElement(copia, copiado);
+            no = copiado;
+        }
+    }
     xmlBufferPtr buf = xmlBufferCreate();
-    xmlNodeDump(buf, m_no->doc, m_no, 0, 0);
+    xmlNodeDump(buf, no->doc, no, 0, 0);
     const QString s =
         QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
     xmlBufferFree(buf);
+    if (copia)
+        xmlFreeDoc(copia);
     return s;
 }
 

@@ -136,7 +136,7 @@ class TMcXmlNode {
     // Appends text; a text holding "<![CDATA[" appends one CDATA node with what lies between that
     // marker and the next "]]>" (anything outside the markers is dropped).
     void SetContent(const QString& texto);
-    // The node and its subtree, unindented, without declaration.
+    // The node and its subtree, unindented, without declaration; the namespaces it inherited declared on it.
     QString OuterXml() const;
 
     TMcXmlNode* AddChild(const QString& nome, const QString& ns = {}, const QString& prefixo = {});

@@ -24,6 +24,15 @@ QString Texto(const TMcXmlNode* no, const char* nome) {
     return Texto(no, QString::fromLatin1(nome));
 }
 
+QString Chave(const TMcXmlNode* no, const QString& nome) {
+    const TMcXmlNode* f = Filho(no, nome);
+    return f ? f->GetContent() : QString();
+}
+
+QString Chave(const TMcXmlNode* no, const char* nome) {
+    return Chave(no, QString::fromLatin1(nome));
+}
+
 QString Atributo(const TMcXmlNode* no, const char* nome) {
     const TMcXmlAttribute* a = no ? no->Attributes().Find(QString::fromLatin1(nome)) : nullptr;
     return a ? TrimMc(a->GetContent()) : QString();

@@ -15,6 +15,10 @@ const TMcXmlNode* Filho(const TMcXmlNode* no, const char* nome);
 // The trimmed content of that child; empty when absent.
 QString Texto(const TMcXmlNode* no, const QString& nome);
 QString Texto(const TMcXmlNode* no, const char* nome);
+// The content of a key element (chNFe, chCTe, chMDFe ...) exactly as written, blanks included: a key is
+// compared as the document that stores the answer will carry it, and a key with blanks is none.
+QString Chave(const TMcXmlNode* no, const QString& nome);
+QString Chave(const TMcXmlNode* no, const char* nome);
 // The trimmed value of the node's attribute; empty when absent.
 QString Atributo(const TMcXmlNode* no, const char* nome);
 // A date-time read the tolerant way (year first, any zone dropped); 0 when the text makes none.

@@ -141,7 +141,7 @@ void TMcCTeDACTeRL::ImprimirEVENTOPDF(QIODevice* stream, TCTe* cte) {
         const TInfEventoCollectionItem* escolhido = eventos.empty() ? nullptr : eventos.front();
         TCTe* doc = nullptr;
         for (const TInfEventoCollectionItem* e : eventos)
-            if (cte && transporte::MesmaChave(cte->infCTe.Id, e->InfEvento.chCTe)) {
+            if (cte && transporte::MesmaChave(util::ChaveDoId(cte->infCTe.Id), e->InfEvento.chCTe)) {
                 escolhido = e;
                 doc = cte;
                 break;

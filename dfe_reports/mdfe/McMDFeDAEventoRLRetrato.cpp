@@ -74,7 +74,7 @@ const QString kLinha3Padrao =
     QStringLiteral("CONSULTE A AUTENTICIDADE DO CANCELAMENTO NO SITE DA SEFAZ AUTORIZADORA.");
 
 QString Chave(const TMDFe& m) {
-    return util::TextoChave(m.infMDFe.Id);
+    return util::ChaveDoId(m.infMDFe.Id);
 }
 
 } // namespace

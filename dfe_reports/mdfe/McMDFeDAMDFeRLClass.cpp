@@ -107,7 +107,7 @@ void TMcMDFeDAMDFeRL::ImprimirEVENTOPDF(QIODevice* stream, TMDFe* mdfe) {
     if (mdfe || carregados.empty()) {
         // The first event of the given manifest's key; else the first event, without a manifest.
         for (const TInfEventoCollectionItem* e : eventos)
-            if (mdfe && transporte::MesmaChave(mdfe->infMDFe.Id, e->InfEvento.chMDFe)) {
+            if (mdfe && transporte::MesmaChave(util::ChaveDoId(mdfe->infMDFe.Id), e->InfEvento.chMDFe)) {
                 TDFeReportFortes::EsvaziarStream(stream);
                 TfrmMDFeDAEventoRLRetrato::SalvarPDFStream(*this, *e, stream, mdfe);
                 return;

@@ -36,7 +36,7 @@ const QString kPortalConsulta = QStringLiteral("https://dfe-portal.svrs.rs.gov.b
 const QColor kCorFaceBotao(240, 240, 240);
 
 QString Chave(const TMDFe& m) {
-    return util::TextoChave(m.infMDFe.Id);
+    return util::ChaveDoId(m.infMDFe.Id);
 }
 
 // A column of a vehicle, driver, voucher or insurance table: its caption over a four-line memo.

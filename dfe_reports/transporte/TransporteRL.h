@@ -57,7 +57,8 @@ QString NumeroFormatado(int numero);
 // A CEP the transport models hold as a number, as "00000-000"; a party without one prints "00000-000".
 QString Cep(int cep);
 
-// A document's Id ("CTe3526...", "MDFe3526...") and an event's key name the same document.
+// Two keys name the same document; a document's Id ("CTe3526...", "MDFe3526...") is read with
+// util::ChaveDoId first.
 using util::MesmaChave;
 
 // Each event with the document it prints with: with `dado` or without loaded documents, `dado` (which
@@ -72,7 +73,7 @@ EventosComDocumentos(const std::vector<const TEvento*>& eventos, const std::vect
         TDocumento* doc = dado;
         if (!dado && !carregados.empty())
             for (TDocumento* d : carregados)
-                if (MesmaChave(idDe(*d), chaveDe(*e))) {
+                if (MesmaChave(util::ChaveDoId(idDe(*d)), chaveDe(*e))) {
                     doc = d;
                     break;
                 }

@@ -52,7 +52,7 @@ bool GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QStr
     if (mc.NotasFiscais().Count() == 0)
         return false;
     const nfe::TNFe& nfe = mc.NotasFiscais()[0].NFe();
-    nota.chave = util::TextoChave(nfe.infNFe.ID);
+    nota.chave = util::ChaveDoId(nfe.infNFe.ID);
     // File names come only from a well-formed key.
     if (!ValidarChaveAcesso(nota.chave))
         throw Exception(QStringLiteral("Chave de acesso inválida: ") + nota.chave);

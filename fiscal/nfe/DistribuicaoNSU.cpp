@@ -128,7 +128,8 @@ QString fiscal::TDistribuicaoNSU::conferirDocumentoNSU(nfe::TMcNFe& mc, const Td
         if (leitura.NotasFiscais().Count() == 0)
             return QStringLiteral("Documento ilegível");
         const nfe::TNFe& nfe = leitura.NotasFiscais()[0].NFe();
-        if (!util::MesmaChave(nfe.infNFe.ID, chave) || !util::MesmaChave(nfe.procNFe.chNFe, chave))
+        if (!util::MesmaChave(util::ChaveDoId(nfe.infNFe.ID), chave) ||
+            !util::MesmaChave(nfe.procNFe.chNFe, chave))
             return QStringLiteral("O protocolo ou o documento não é da chave %1").arg(chave);
         TAssinadoRecebido assinado;
         if (ConferirRecebido(xml,
@@ -234,7 +235,7 @@ void fiscal::TDistribuicaoNSU::ExportarXMLsNSU(const QString& pasta, bool soment
             mc.NotasFiscais().CarregarDeString(
                 QString::fromUtf8(dados.FieldByName(QStringLiteral("XML")).AsBytes()));
             if (mc.NotasFiscais().Count() > 0) {
-                chave = util::TextoChave(mc.NotasFiscais()[0].NFe().infNFe.ID);
+                chave = util::ChaveDoId(mc.NotasFiscais()[0].NFe().infNFe.ID);
                 m_f.CHAVE = chave;
                 // A downloaded document names its file only through a valid key.
                 if (TEventosNF::chaveValida(chave))

@@ -10,6 +10,7 @@
 #include "fiscal/comum/AvisoEmissao.h"
 #include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConfigurarMc.h"
+#include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/PartesNota.h"
@@ -64,7 +65,7 @@ QString mensagemNaoAutorizada(int modelo, int cstat, const QString& motivo, cons
 QString chaveDaNota(TMcNFe& mc, const QString& fallback) {
     if (mc.NotasFiscais().Count() == 0)
         return fallback;
-    return util::TextoChave(mc.NotasFiscais()[0].NFe().infNFe.ID);
+    return util::ChaveDoId(mc.NotasFiscais()[0].NFe().infNFe.ID);
 }
 
 } // namespace
@@ -230,6 +231,15 @@ bool fiscal::TEmissaoNF::SalvarRetorno(TMcNFe& mc, int modo, const QString& chav
         Dialogos::atual().MostrarAviso(QStringLiteral("A consulta não obteve resposta da SEFAZ; a nota ficou "
                                                       "como estava.\r") +
                                        m_f.XMOTIVO);
+        return false;
+    }
+    if (modo == 2 &&
+        !fiscal::ConsultaMudaLinha(m_f, QStringLiteral("NF"), m_f.ID_NF, TMcNFe::CodigosStatus(), m_f.CSTAT,
+                                   m_f.NPROT, m_f.XMOTIVO,
+                                   m_f.Modelo == 65 ? QStringLiteral("a NFC-e") : QStringLiteral("a NF-e"))) {
+        m_retornoRecusado = true;
+        m_f.CSTAT = 0;
+        m_f.NPROT.clear();
         return false;
     }
     if (modo == 2 && !autorizada && cstatGuardado() == 99) {

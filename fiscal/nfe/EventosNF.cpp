@@ -50,7 +50,7 @@ void fiscal::TEventosNF::CancelarNF() {
     ev.tpEvento = TMcTipoEvento::teCancelamento;
     ev.detEvento.xJust = justificativa;
     const QString chave =
-        mc.NotasFiscais().Count() > 0 ? util::TextoChave(mc.NotasFiscais()[0].NFe().infNFe.ID) : m_f.CHAVE;
+        mc.NotasFiscais().Count() > 0 ? util::ChaveDoId(mc.NotasFiscais()[0].NFe().infNFe.ID) : m_f.CHAVE;
     TPassoEvento passo = PassoEventoNFe(mc, QStringLiteral("o cancelamento"), chave, ev.tpEvento, 1, 1);
     // The note row itself changes through the consultation that follows.
     passo.gravar = [this](TOperacaoFiscal&, const TRespostaConferida& r) {

@@ -13,6 +13,7 @@
 #include "fiscal/comum/AvisoEmissao.h"
 #include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConfigurarMc.h"
+#include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
 #include "fiscal/comum/SistemaRelatorio.h"
@@ -143,11 +144,20 @@ bool SalvarRetorno(fiscal::TMotorFiscal& motor, TMcCTe& mc, int modo, const QStr
             return false;
         }
     }
+    if (modo == 2 &&
+        !fiscal::ConsultaMudaLinha(motor, tabela, id, TMcCTe::CodigosStatus(), r.cStat, r.nProt, r.xMotivo,
+                                   tabela == QLatin1String("CTEOS") ? QStringLiteral("o CT-e OS")
+                                                                    : QStringLiteral("o CT-e"))) {
+        r.cStat = 0;
+        r.nProt.clear();
+        r.xMotivo.clear();
+        return false;
+    }
     // Authorised out of time (150) is authorised: stored as 100, so it leaves the pending list and counts
     // in the month; the authority's text and the protocol inside the XML keep the 150.
     if (r.cStat == 150)
         r.cStat = 100;
-    r.chave = temDocumento ? util::TextoChave(mc.Conhecimentos().GetItem(0).CTe().infCTe.Id) : chave;
+    r.chave = temDocumento ? util::ChaveDoId(mc.Conhecimentos().GetItem(0).CTe().infCTe.Id) : chave;
     // The state and its document go in one commit: they belong together. Each step keeps its own
     // message.
     executar(motor, QString(), [&](TOperacaoFiscal&) {
@@ -389,7 +399,7 @@ void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(T
 QString ChaveValida(TMcCTe& mc) {
     if (mc.Conhecimentos().Count() == 0)
         return {};
-    const QString chave = util::TextoChave(mc.Conhecimentos().GetItem(0).CTe().infCTe.Id);
+    const QString chave = util::ChaveDoId(mc.Conhecimentos().GetItem(0).CTe().infCTe.Id);
     return chave.size() == 44 && TKdBase::ValidarChaveAcesso(chave, false) ? chave : QString();
 }
 

@@ -10,6 +10,7 @@
 #include "fiscal/comum/AvisoEmissao.h"
 #include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConfigurarMc.h"
+#include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
@@ -88,7 +89,7 @@ void TEmissaoMDFe::GerarMDFe(TMcMDFe& mc, bool validar) {
 QString TEmissaoMDFe::ChaveValida(TMcMDFe& mc) {
     if (mc.Manifestos().Count() == 0)
         return {};
-    const QString chave = util::TextoChave(mc.Manifestos()[0].MDFe().infMDFe.Id);
+    const QString chave = util::ChaveDoId(mc.Manifestos()[0].MDFe().infMDFe.Id);
     return TKdBase::ValidarChaveAcesso(chave, false) ? chave : QString();
 }
 
@@ -157,6 +158,13 @@ bool TEmissaoMDFe::SalvarRetorno(TMcMDFe& mc, int modo, const QString& chaveRese
     }
     if (modo > 0 && m.CSTAT == 0)
         m.XMOTIVO = QStringLiteral("Falha na Transmissão");
+    if (modo == 2 && !fiscal::ConsultaMudaLinha(m, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus(),
+                                                m.CSTAT, m.NPROT, m.XMOTIVO, QStringLiteral("o MDF-e"))) {
+        m.CSTAT = 0;
+        m.NPROT.clear();
+        m.XMOTIVO.clear();
+        return false;
+    }
     QString xml;
     try {
         if (mc.Manifestos().Count() > 0)

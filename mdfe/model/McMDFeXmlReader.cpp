@@ -131,7 +131,7 @@ void lerLacres(N pai, const char* nome, TlacresCollection& lista) {
 void TLeituraMDFe::LerProtocolo(N inf) {
     TProcDFe& p = m.procMDFe;
     p.verAplic = texto(inf, "verAplic");
-    p.chDFe = texto(inf, "chMDFe");
+    p.chDFe = dfe::xml::Chave(inf, "chMDFe");
     p.dhRecbto = dataComOffset(inf, "dhRecbto", p.dhRecbtoOffset);
     p.nProt = texto(inf, "nProt");
     p.digVal = texto(inf, "digVal");

@@ -241,7 +241,7 @@ bool TMcMDFe::EnviarEvento(int64_t idLote) {
         if (!semChave) {
             manifesto = nullptr;
             for (const auto& m : *m_manifestos)
-                if (util::MesmaChave(m->MDFe().infMDFe.Id, ev.chMDFe))
+                if (util::MesmaChave(util::ChaveDoId(m->MDFe().infMDFe.Id), ev.chMDFe))
                     manifesto = m.get();
             if (!manifesto)
                 LancarErro(QStringLiteral("Não existe MDFe com a chave [") + ev.chMDFe +

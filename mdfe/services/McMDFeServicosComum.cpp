@@ -40,7 +40,7 @@ QString ElementoDocumento(const QString& xml, const QString& tag) {
 
 TManifesto* ManifestoDaChave(const TManifestos& manifestos, const QString& chave) {
     for (const auto& m : manifestos)
-        if (util::MesmaChave(m->MDFe().infMDFe.Id, chave))
+        if (util::MesmaChave(util::ChaveDoId(m->MDFe().infMDFe.Id), chave))
             return m.get();
     return nullptr;
 }

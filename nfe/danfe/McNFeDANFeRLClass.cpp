@@ -116,7 +116,7 @@ const TNFe* NotaDoEvento(TMcNFe* componente, const nfe::TInfEventoCollectionItem
         return nullptr;
     for (int i = 0; i < componente->NotasFiscais().Count(); ++i) {
         const TNFe& n = componente->NotasFiscais().Items(i).NFe();
-        if (util::MesmaChave(n.infNFe.ID, evento.infEvento.chNFe))
+        if (util::MesmaChave(util::ChaveDoId(n.infNFe.ID), evento.infEvento.chNFe))
             return &n;
     }
     return nullptr;
@@ -166,7 +166,7 @@ void TMcNFeDANFeRL::ImprimirEVENTOPDFStream(QIODevice* stream, TNFe* nfe) {
     if (nfe || c->NotasFiscais().Count() == 0) {
         // One event: the first of the note's key, else the first one, printed without the note.
         for (int i = 0; i < eventos.Count(); ++i)
-            if (nfe && util::MesmaChave(nfe->infNFe.ID, eventos.Items(i)->infEvento.chNFe)) {
+            if (nfe && util::MesmaChave(util::ChaveDoId(nfe->infNFe.ID), eventos.Items(i)->infEvento.chNFe)) {
                 TDFeReportFortes::EsvaziarStream(stream);
                 TfrlDANFeEventoRL::SalvarPDF(TfrlDANFeEventoRLRetrato::Criar, *this, *eventos.Items(i),
                                              stream, nfe);

@@ -79,6 +79,17 @@ QString texto(N no, const char* nome) {
     return conteudo(filho(no, nome));
 }
 
+// A key element's text as written, blanks included: the key is compared as the document carries it.
+QString chave(N no, const char* nome) {
+    N f = filho(no, nome);
+    if (!f)
+        return {};
+    xmlChar* t = xmlNodeGetContent(const_cast<xmlNode*>(f));
+    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(t));
+    xmlFree(t);
+    return r;
+}
+
 // The numbers are read from the parser's UTF-8 text itself: a note of 990 items has some 100 000 of
 // them, and a QString each would cost more than the reading. The rules are those of the shared field
 // readers (LerInteiroCampo, LerDecimalCampo), which take whatever these do not recognise.
@@ -271,7 +282,7 @@ void TLeituraNFe::LerProtNFe(N prot) {
     TProcNFe& p = m_nfe.procNFe;
     p.tpAmb = codigo(inf, "tpAmb", StrToTpAmb);
     p.verAplic = texto(inf, "verAplic");
-    p.chNFe = texto(inf, "chNFe");
+    p.chNFe = chave(inf, "chNFe");
     p.dhRecbto = dataComOffset(inf, "dhRecbto", p.dhRecbtoOffset);
     p.nProt = texto(inf, "nProt");
     p.digVal = texto(inf, "digVal");

@@ -77,7 +77,7 @@ bool TRetConsSitNFe::LerXml() {
         cStat = c.cStat;
         xMotivo = c.xMotivo;
         dhRecbto = DataHora(Texto(raiz, "dhRecbto"));
-        chNFe = Texto(raiz, "chNFe");
+        chNFe = dfe::xml::Chave(raiz, "chNFe");
         // A note cancelled by event (135) is answered with its authorisation protocol as well.
         const int comProtocolo[] = {100, 101, 104, 135, 150, 151, 155};
         const TMcXmlNode* prot = Filho(raiz, "protNFe");
@@ -87,7 +87,7 @@ bool TRetConsSitNFe::LerXml() {
             const TMcXmlNode* inf = Filho(prot, "infProt");
             protNFe.tpAmb = ambiente(Texto(inf, "tpAmb"));
             protNFe.verAplic = Texto(inf, "verAplic");
-            protNFe.chDFe = Texto(inf, "chNFe");
+            protNFe.chDFe = dfe::xml::Chave(inf, "chNFe");
             protNFe.dhRecbto = DataHora(Texto(inf, "dhRecbto"));
             protNFe.nProt = Texto(inf, "nProt");
             protNFe.digVal = Texto(inf, "digVal");
@@ -104,7 +104,7 @@ bool TRetConsSitNFe::LerXml() {
             retCancNFe.cStat = Texto(canc, "cStat").toInt();
             retCancNFe.xMotivo = Texto(canc, "xMotivo");
             retCancNFe.cUF = Texto(canc, "cUF").toInt();
-            retCancNFe.chNFe = Texto(canc, "chNFe");
+            retCancNFe.chNFe = dfe::xml::Chave(canc, "chNFe");
             retCancNFe.dhRecbto = DataHora(Texto(canc, "dhRecbto"));
             retCancNFe.nProt = Texto(canc, "nProt");
         }
@@ -293,7 +293,7 @@ bool TNFeConsulta::TratarResposta() {
     const QString resposta = QString::fromUtf8(RetWS);
     NotaFiscal* nota = nullptr;
     for (const auto& n : m_notas)
-        if (util::MesmaChave(n->NFe().infNFe.ID, m_chave)) {
+        if (util::MesmaChave(util::ChaveDoId(n->NFe().infNFe.ID), m_chave)) {
             nota = n.get();
             break;
         }

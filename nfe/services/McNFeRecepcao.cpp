@@ -57,7 +57,7 @@ void TNFeLoteWebService::DefinirURL() {
 
 NotaFiscal* TNFeLoteWebService::NotaDaChave(const QString& chave) const {
     for (const auto& n : m_notas)
-        if (util::MesmaChave(n->NFe().infNFe.ID, chave))
+        if (util::MesmaChave(util::ChaveDoId(n->NFe().infNFe.ID), chave))
             return n.get();
     return nullptr;
 }
@@ -469,7 +469,7 @@ void TNFeRetRecepcao::Clear() {
         for (int i = 0; i < Retorno->ProtDFe.Count(); ++i) {
             const QString& chave = Retorno->ProtDFe.GetItem(i)->chDFe;
             for (const auto& n : m_notas) {
-                if (!util::MesmaChave(n->NFe().infNFe.ID, chave))
+                if (!util::MesmaChave(util::ChaveDoId(n->NFe().infNFe.ID), chave))
                     continue;
                 TProcNFe& p = n->NFe().procNFe;
                 p.verAplic.clear();

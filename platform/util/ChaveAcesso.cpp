@@ -73,18 +73,20 @@ QString TextoId(QStringView id) {
 }
 
 QString TextoChave(QStringView texto) {
-    if (ehChave(texto))
-        return texto.toString();
-    for (const QStringView prefixo : kPrefixosId)
-        if (texto.startsWith(prefixo) && ehChave(texto.sliced(prefixo.size())))
-            return texto.sliced(prefixo.size()).toString();
-    return {};
+    return ehChave(texto) ? texto.toString() : QString();
 }
 
 QString TextoChave(const QString& texto) {
-    if (ehChave(texto))
-        return texto;
-    return TextoChave(QStringView(texto));
+    return ehChave(texto) ? texto : QString();
+}
+
+QString ChaveDoId(QStringView id) {
+    if (ehChave(id))
+        return id.toString();
+    for (const QStringView prefixo : kPrefixosId)
+        if (id.startsWith(prefixo) && ehChave(id.sliced(prefixo.size())))
+            return id.sliced(prefixo.size()).toString();
+    return {};
 }
 
 bool MesmaChave(QStringView a, QStringView b) {

@@ -43,17 +43,21 @@ QString ParteChave(QStringView chave, CampoChave campo);
 // True when two keys (as TextoChave reads them) number the same document: the same issuer, model, series
 // and number (the date, emission type and code may differ between the keys one number was given).
 bool MesmaNumeracao(QStringView chaveA, QStringView chaveB);
-// The key a text holds only as the layout writes it: 44 characters, upper case, letters only where a CNPJ
-// may hold them, standing alone or after its document's Id prefix ("NFe", "CTe", "MDFe"), so the one way
-// to take the key from an Id, prefixed or not. Any other text (lower case, blanks, another prefix or
-// length, a 43-character body, a letter out of place) holds no key: empty. A text that already is a key
-// comes back as it is, without being rebuilt (the QString form shares it). A key a user typed
-// ("3525 0111 ...", lower case) is read as TextoChave(TextoId(typed)).
+// The key a text holds only as the layout writes a key element (chNFe, chCTe, chMDFe ...): exactly 44
+// characters, upper case, letters only where a CNPJ may hold them. Any other text (a prefix, blanks
+// around it, lower case, another length, a 43-character body, a letter out of place) holds no key:
+// empty. What an answer's key element holds is compared as it stands, since the stored document keeps it
+// so. A text that already is a key comes back as it is, without being rebuilt (the QString form shares
+// it). A key a user typed ("3525 0111 ...", lower case) is read as TextoChave(TextoId(typed)).
 QString TextoChave(QStringView texto);
 QString TextoChave(const QString& texto);
+// The key a document's Id names: its family's prefix ("NFe", "CTe", "MDFe") followed by the key as
+// TextoChave reads it, or that key alone (the form the program keeps a document's key in). The one way to
+// take the key from an Id, and only from an Id: a prefix before a key element's text is no key.
+QString ChaveDoId(QStringView id);
 // True when both texts hold the same 44-character key as TextoChave reads them (letters kept): the one
-// comparison of keys wherever an answer, an event or a file is matched with a document. A text that holds
-// no key matches none, not even itself.
+// comparison of keys wherever an answer, an event or a file is matched with a document (an Id is read
+// with ChaveDoId first). A text that holds no key matches none, not even itself.
 bool MesmaChave(QStringView a, QStringView b);
 // An Id or a typed key as it names files and as a window compacts what a user typed ("NFe3525...",
 // "ID110111...", "3525 0111..."): its letters and digits upper-cased, without the leading letters of the

@@ -56,5 +56,5 @@ bool TImportNF::conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe) 
             {caminho, {QStringLiteral("ide/dhEmi"), QStringLiteral("ide/dEmi")}, QStringLiteral("emit"), {}},
             ArquivoCA, assinado))
         return false;
-    return dfe::ConfirmarLido(util::TextoChave(nfe.infNFe.ID), assinado);
+    return dfe::ConfirmarLido(util::ChaveDoId(nfe.infNFe.ID), assinado);
 }

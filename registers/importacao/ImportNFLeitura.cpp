@@ -230,7 +230,7 @@ void lerItem(const TDetCollectionItem& det, TImportNFItem& it) {
 
 void TImportNF::LerNota(const TNFe& n) {
     const TIde& ide = n.Ide;
-    CHAVE = util::TextoChave(n.infNFe.ID);
+    CHAVE = util::ChaveDoId(n.infNFe.ID);
     Modelo = ide.mod;
     NATOP = ide.natOp;
     SERIE = QString::number(ide.serie);

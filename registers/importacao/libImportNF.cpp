@@ -123,7 +123,7 @@ bool TImportNF::cloneRecusado(const nfe::TNFe& arquivo) {
 
 bool TImportNF::semChave(const nfe::TNFe& nfe) {
     // The key is what the import keeps and finds a note again by: an Id that holds none stores nothing.
-    if (!util::TextoChave(nfe.infNFe.ID).isEmpty())
+    if (!util::ChaveDoId(nfe.infNFe.ID).isEmpty())
         return false;
     TKdBase::MostrarAviso(QStringLiteral("Chave de acesso inválida: ") + nfe.infNFe.ID);
     return true;

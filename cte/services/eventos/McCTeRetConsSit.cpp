@@ -44,7 +44,7 @@ bool TRetConsSitCTe::LerXml() {
         cStat = dfe::xml::Inteiro(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
         dhRecbto = dfe::xml::DataHora(Texto(raiz, "dhRecbto"));
-        chCTe = Texto(raiz, "chCTe");
+        chCTe = dfe::xml::Chave(raiz, "chCTe");
 
         if (entre(cStat, {100, 101, 104, 150, 151, 155})) {
             if (const TMcXmlNode* prot = Filho(raiz, "protCTe")) {
@@ -62,7 +62,7 @@ bool TRetConsSitCTe::LerXml() {
                 RetCancCTe.cStat = dfe::xml::Inteiro(canc, "cStat");
                 RetCancCTe.xMotivo = Texto(canc, "xMotivo");
                 RetCancCTe.cUF = dfe::xml::Inteiro(canc, "cUF");
-                RetCancCTe.chCTe = Texto(canc, "chCTe");
+                RetCancCTe.chCTe = dfe::xml::Chave(canc, "chCTe");
                 RetCancCTe.dhRecbto = dfe::xml::DataHora(Texto(canc, "dhRecbto"));
                 RetCancCTe.nProt = Texto(canc, "nProt");
             }

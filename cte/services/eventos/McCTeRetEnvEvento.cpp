@@ -136,7 +136,7 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
 void lerInfEvento(const TMcXmlNode& inf, TInfEvento& ev) {
     dfe::eventos::LerIdentificacao(inf, ev);
     ev.tpAmb = ambiente(&inf);
-    ev.chCTe = Texto(&inf, "chCTe");
+    ev.chCTe = dfe::xml::Chave(&inf, "chCTe");
     ev.tpEvento = tipoEvento(&inf);
     const TMcXmlNode* det = Filho(&inf, "detEvento");
     if (!det)

@@ -31,7 +31,7 @@ bool TRetConsSitMDFe::LerXml() {
         cUF = c.cUF;
         cStat = c.cStat;
         xMotivo = c.xMotivo;
-        chMDFe = Texto(raiz, "chMDFe");
+        chMDFe = dfe::xml::Chave(raiz, "chMDFe");
 
         if (cStat == 100 || cStat == 101 || cStat == 132) {
             if (const TMcXmlNode* prot = Filho(raiz, "protMDFe")) {

@@ -94,7 +94,7 @@ void lerInfEvento(const TMcXmlNode& inf, TInfEvento& ev) {
     ev.cOrgao = Inteiro(&inf, "cOrgao");
     ev.tpAmb = StringToTipoAmbiente(Texto(&inf, "tpAmb"));
     dfe::eventos::LerIdentificacao(inf, ev);
-    ev.chMDFe = Texto(&inf, "chMDFe");
+    ev.chMDFe = dfe::xml::Chave(&inf, "chMDFe");
     ev.tpEvento = tipoEvento(&inf);
     ev.versaoEvento = Texto(&inf, "verEvento");
     const TMcXmlNode* det = Filho(&inf, "detEvento");

@@ -210,7 +210,7 @@ void TRetEventoNFe::lerEvento(const TMcXmlNode* no) {
     ev.cOrgao = inteiro(&inf, "cOrgao");
     ev.tpAmb = ambiente(Texto(&inf, "tpAmb"));
     ev.CNPJ = TrimMc(LerCNPJouCPFNo(&inf));
-    ev.chNFe = Texto(&inf, "chNFe");
+    ev.chNFe = dfe::xml::Chave(&inf, "chNFe");
     ev.dhEvento = dataHora(&inf, "dhEvento");
     ev.dhEventoOffset = OffsetUTCDoTexto(Texto(&inf, "dhEvento"));
     ev.tpEvento = tipoEvento(Texto(&inf, "tpEvento"));

@@ -492,7 +492,7 @@ bool TMcNFe::EnviarEvento(int64_t idLote) {
             nota = &NotasFiscais()[0];
         } else {
             for (const auto& n : NotasFiscais())
-                if (util::MesmaChave(n->NFe().infNFe.ID, ev.chNFe)) {
+                if (util::MesmaChave(util::ChaveDoId(n->NFe().infNFe.ID), ev.chNFe)) {
                     nota = n.get();
                     break;
                 }

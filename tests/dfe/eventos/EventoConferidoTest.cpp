@@ -92,10 +92,12 @@ TEST(EventoConferido, SoORegistroDesteEventoDesteDocumentoEAceito) {
             {"134 da família", [](TRespostaConferida& r) { r.cStat = 134; }, ""},
             {"recusada", [](TRespostaConferida& r) { r.cStat = 573; }, "não registrou"},
             {"outra chave", [&](TRespostaConferida& r) { r.chave = kOutra; }, "da chave"},
+            // A key compares only as the layout writes it: after a family's prefix (an Id's), between
+            // blanks, in lower case (letters), or with a letter inserted, it is no key.
             {"a mesma com o prefixo",
-             [&](TRespostaConferida& r) { r.chave = QStringLiteral("CTe") + kChave; }, ""},
-            // A key compares only as the layout writes it: in lower case (letters), or with a letter
-            // inserted, it is no key.
+             [&](TRespostaConferida& r) { r.chave = QStringLiteral("CTe") + kChave; }, "da chave"},
+            {"a mesma entre brancos", [&](TRespostaConferida& r) { r.chave = u' ' + kChave + u' '; },
+             "da chave"},
             {"em minúsculas", [&](TRespostaConferida& r) { r.chave = kChave.toLower(); },
              kChave == kChave.toLower() ? "" : "da chave"},
             {"com uma letra inserida",

@@ -125,8 +125,10 @@ TEST_F(EventoUnico, PedidoRespostaEProcValidosNoSchemaDaFamilia) {
         dfe::xml::Filho(dfe::xml::Filho(dfe::xml::Filho(doc.Root(), "infEvento"), "detEvento"), "evCancCTe");
     ASSERT_NE(grupo, nullptr);
     EXPECT_EQ(dfe::xml::Texto(grupo, "xJust"), e.xJust);
-    QString detalhe = grupo->OuterXml();
-    detalhe.insert(QStringLiteral("<evCancCTe").size(), QStringLiteral(" xmlns=\"") + kNsCTe + u'"');
+    // Cut out, the group keeps the namespace it inherited.
+    const QString detalhe = grupo->OuterXml();
+    EXPECT_TRUE(detalhe.startsWith(QStringLiteral("<evCancCTe xmlns=\"") + kNsCTe + u'"'))
+        << detalhe.toStdString();
     EXPECT_TRUE(SchemaConfere(arquivo(base + QStringLiteral("-det.xml"), detalhe),
                               schema(QStringLiteral("evCancCTe_v4.00.xsd"))));
 

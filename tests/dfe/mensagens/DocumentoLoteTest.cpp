@@ -45,12 +45,20 @@ TEST(ConferirProtocolo, ChaveAmbienteEDigest) {
     const auto N = TDFeDigest::NaoConferir;
     const Caso casos[] = {
         {"autorizado que confere", {kChave, H, QStringLiteral("AbC+/="), 100}, E, {}},
-        // A key compares only as the layout writes it: a blank before it makes it no key.
+        // A key compares only as the layout writes it: a blank around it or a family's prefix before it
+        // (which belongs to an Id) makes it no key.
         {"chave com branco",
          {QStringLiteral(" ") + kChave, H, QStringLiteral("AbC+/="), 150},
          E,
          QStringLiteral("Protocolo da chave %1 não pertence ao documento %1.").arg(kChave)},
-        {"chave com prefixo", {QStringLiteral("CTe") + kChave, H, QStringLiteral("AbC+/="), 100}, E, {}},
+        {"chave com branco depois",
+         {kChave + QStringLiteral(" "), H, QStringLiteral("AbC+/="), 100},
+         E,
+         QStringLiteral("Protocolo da chave %1 não pertence ao documento %1.").arg(kChave)},
+        {"chave com prefixo",
+         {QStringLiteral("CTe") + kChave, H, QStringLiteral("AbC+/="), 100},
+         E,
+         QStringLiteral("Protocolo da chave CTe%1 não pertence ao documento %1.").arg(kChave)},
         {"outra chave", {outraChave, H, QStringLiteral("AbC+/="), 100}, E, naoPertence},
         {"cancelamento de outra chave", {outraChave, H, {}, 101}, N, naoPertence},
         {"encerramento de outra chave", {outraChave, H, {}, 132}, I, naoPertence},
@@ -98,6 +106,27 @@ TEST(ConferirProtocolo, DocumentoEmDados) {
     EXPECT_FALSE(ConferirProtocolo(chave, {kChave, P, {}, 101}, kCodigos, TDFeDigest::Exato).isEmpty());
     const TDFeDocumentoConferido semAmbiente{kChave, H, false, {}};
     EXPECT_TRUE(ConferirProtocolo(semAmbiente, {kChave, P, {}, 101}, kCodigos, TDFeDigest::Exato).isEmpty());
+}
+
+// What a consultation may change: a row the authority already answered for takes only a situation of the
+// document with its protocol; a pending row takes any answer.
+TEST(TDFeCodigosStatus, ConsultaMudaGuardado) {
+    const TDFeCodigosStatus codigos{
+        .Autorizado = {100, 150}, .Cancelado = {101}, .Denegado = {302}, .Encerrado = {132}};
+    struct Caso {
+        int guardado;
+        int respondido;
+        bool comProtocolo;
+        bool muda;
+    } const casos[] = {
+        {100, 101, true, true},   {100, 302, true, true},   {100, 132, true, true},  {100, 100, true, true},
+        {100, 101, false, false}, {100, 134, true, false},  {100, 136, true, false}, {100, 217, false, false},
+        {100, 0, false, false},   {101, 217, false, false}, {302, 136, true, false}, {0, 217, false, true},
+        {0, 134, false, true},    {99, 217, false, true},   {539, 100, true, true},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(codigos.ConsultaMudaGuardado(c.guardado, c.respondido, c.comProtocolo), c.muda)
+            << c.guardado << " <- " << c.respondido << (c.comProtocolo ? " com protocolo" : "");
 }
 
 // Nothing of the document is touched by a refused protocol or a processed document that was not built.

@@ -134,7 +134,8 @@ TEST(DFeChaveAcesso, CNPJAlfanumericoMontadoLidoEValidado) {
         if (k != k.toLower()) {
             EXPECT_FALSE(ValidarChaveAcesso(k.toLower()));
         }
-        EXPECT_TRUE(ValidarChaveAcesso(u"CTe"_qs + k)); // an Id's prefix goes
+        EXPECT_FALSE(ValidarChaveAcesso(u"CTe"_qs + k)); // an Id's prefix is no part of a key
+        EXPECT_TRUE(ValidarChaveAcesso(util::ChaveDoId(u"CTe"_qs + k)));
         EXPECT_EQ(FormatarChaveAcesso(k).remove(u' '), esperada);
         int dv = -1;
         EXPECT_TRUE(ConferirDVChaveAcesso(k.left(43), dv));

@@ -77,6 +77,33 @@ TEST(DfeXmlDocument, BuscaUmNivelComEspacosEPrefixos) {
     EXPECT_TRUE(body->Children().FindAll(QStringLiteral("CTe")).empty());
 }
 
+// An element cut from its document keeps the namespaces it inherited, declared on it; one that declares
+// its own, or has none, is cut as it stands.
+TEST(DfeXmlDocument, RecorteGuardaONamespaceHerdado) {
+    struct Caso {
+        const char* nome;
+        const char* documento;
+        const char* recorte;
+    } const casos[] = {
+        {"padrão herdado", "<r xmlns=\"urn:a\"><e v=\"1\"><f>x</f></e></r>",
+         "<e xmlns=\"urn:a\" v=\"1\"><f>x</f></e>"},
+        {"prefixo herdado", "<p:r xmlns:p=\"urn:a\"><p:e><p:f p:t=\"2\"/></p:e></p:r>",
+         "<p:e xmlns:p=\"urn:a\"><p:f p:t=\"2\"/></p:e>"},
+        {"declarado no próprio", "<r xmlns=\"urn:a\"><e xmlns=\"urn:b\"><f/></e></r>",
+         "<e xmlns=\"urn:b\"><f/></e>"},
+        {"sem namespace", "<r><e><f/></e></r>", "<e><f/></e>"},
+    };
+    for (const Caso& c : casos) {
+        TMcXmlDocument doc;
+        doc.LoadFromXml(QString::fromUtf8(c.documento));
+        const TMcXmlNode* e = doc.Root()->Children().FindByLocalName(QStringLiteral("e"));
+        ASSERT_NE(e, nullptr) << c.nome;
+        EXPECT_EQ(e->OuterXml(), QString::fromUtf8(c.recorte)) << c.nome;
+        // The document it was cut from is left as it was.
+        EXPECT_EQ(doc.Root()->OuterXml(), QString::fromUtf8(c.documento)) << c.nome;
+    }
+}
+
 TEST(DfeXmlDocument, NomePrefixadoCriadoPeloEscritor) {
     TMcXmlDocument doc;
     auto no = doc.CreateElement(QStringLiteral("soap12:Body"));

@@ -6,6 +6,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/core/Excecao.h"
+#include "platform/util/ChaveAcesso.h"
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
 #include "tests/support/ChavesAlfanumericas.h"
 
@@ -115,7 +116,9 @@ TEST(TransporteRL, NumeroChavesEPares) {
     EXPECT_EQ(transporte::NumeroFormatado(58), QStringLiteral("000.000.058"));
     EXPECT_EQ(transporte::NumeroFormatado(123456789), QStringLiteral("123.456.789"));
     const auto chave = [](int i) { return QString::fromLatin1(chaves::Casos[i].chave); };
-    EXPECT_TRUE(transporte::MesmaChave(QStringLiteral("CTe") + chave(1), chave(1)));
+    // An Id names its key after the prefix; a key element with the prefix names none.
+    EXPECT_TRUE(transporte::MesmaChave(util::ChaveDoId(QStringLiteral("CTe") + chave(1)), chave(1)));
+    EXPECT_FALSE(transporte::MesmaChave(QStringLiteral("CTe") + chave(1), chave(1)));
     EXPECT_FALSE(transporte::MesmaChave(QString(), QString()));
     EXPECT_FALSE(transporte::MesmaChave(QStringLiteral("CTe3526"), QStringLiteral("3526"))); // no keys
     struct Ev {

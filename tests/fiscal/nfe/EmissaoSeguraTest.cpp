@@ -684,6 +684,11 @@ class PerfilRespostasNFe : public EmissaoSegura {
     static QString servicoConsulta() { return kConsulta; }
     static QString tagChave() { return QStringLiteral("chNFe"); }
     static QString outraChave() { return QStringLiteral("35260311222333000181650010000001231000003690"); }
+    static QString servicoEnvio() { return kAutorizacao; }
+    int enviado() { return emitir(vendaPadrao()); }
+    static QString esquema(bool processado) {
+        return processado ? QStringLiteral("nfe/procNFe_v4.00.xsd") : QStringLiteral("nfe/nfe_v4.00.xsd");
+    }
 };
 
 using PerfisNFe = ::testing::Types<PerfilRespostasNFe>;

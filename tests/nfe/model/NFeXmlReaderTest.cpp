@@ -48,7 +48,7 @@ void ler(TNFe& nfe, const QString& xml) {
 void autorizar(TNFe& n) {
     n.procNFe.tpAmb = TMcTipoAmbiente::taHomologacao;
     n.procNFe.verAplic = QStringLiteral("SP_NFE_PL009_V4");
-    n.procNFe.chNFe = util::TextoChave(n.infNFe.ID);
+    n.procNFe.chNFe = util::ChaveDoId(n.infNFe.ID);
     n.procNFe.dhRecbto = dh(2026, 3, 10, 14, 31, 2);
     n.procNFe.nProt = QStringLiteral("135260000000001");
     n.procNFe.digVal = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
@@ -121,7 +121,7 @@ TEST(LeituraAssinada, NfeProcRelidoEReembrulhadoAindaVerificaNoXmlsec1) {
     auto ssl = FacadeTeste();
     const QByteArray assinado = ssl->Assinar(xml.toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
     const QString pasta = artifactsDir("nfe");
-    const QString chave = util::TextoChave(nfe.infNFe.ID);
+    const QString chave = util::ChaveDoId(nfe.infNFe.ID);
     const QString arquivo = pasta + "/" + chave + "-leitura-assinada.xml";
     writeFile(arquivo, assinado);
 

@@ -299,7 +299,7 @@ TEST(UtilChaveAcesso, CNPJAlfanumerico) {
         const QString k = QString::fromLatin1(c.chave);
         EXPECT_EQ(util::DigitoChaveAcesso(QStringView(k).first(43)), k.right(1).toInt()) << c.nome;
         EXPECT_TRUE(util::DigitoChaveAcessoConfere(k)) << c.nome;
-        EXPECT_EQ(util::TextoChave(u"NFe"_qs + k), k);
+        EXPECT_EQ(util::ChaveDoId(u"NFe"_qs + k), k);
         EXPECT_EQ(util::TextoChave(util::TextoId(k.toLower().insert(20, u" . "))), k);
         EXPECT_EQ(util::TextoId(u"ID110111"_qs + k + u"01"_qs), u"110111"_qs + k + u"01"_qs);
     }
@@ -319,13 +319,13 @@ TEST(UtilChaveAcesso, CNPJAlfanumerico) {
     EXPECT_EQ(util::DocumentoChave(u"529.982.247-25"_qs), u"00052998224725"_qs);
 }
 
-// The one comparison of keys: letters kept, the Id's prefix aside; the same digits with other letters are
-// another key. A key already read comes back shared, not rebuilt.
+// The one comparison of keys: letters kept; the same digits with other letters are another key. A key
+// already read comes back shared, not rebuilt.
 TEST(UtilChaveAcesso, MesmaChaveGuardaAsLetras) {
     const QString alfa = QString::fromLatin1(chaves::Casos[1].chave);
     QString outra = alfa;
     outra[8] = u'X'; // 12XBC34501DE35
-    EXPECT_TRUE(util::MesmaChave(alfa, u"CTe"_qs + alfa));
+    EXPECT_TRUE(util::MesmaChave(alfa, util::ChaveDoId(u"CTe"_qs + alfa)));
     EXPECT_FALSE(util::MesmaChave(alfa, outra));
     EXPECT_FALSE(util::MesmaChave(QString(), QString()));
     EXPECT_EQ(util::TextoChave(alfa).constData(), alfa.constData());
@@ -335,13 +335,15 @@ TEST(UtilChaveAcesso, MesmaChaveGuardaAsLetras) {
     EXPECT_FALSE(util::MesmoTitular(u"52998224725"_qs, QString()));
 }
 
-// A key compares only as the layout writes it: upper case, 44 characters, letters only in the CNPJ's first
-// twelve, alone or after its document's Id prefix. Any other text (an answer's key in lower case, a letter
-// inserted into an all-digit key, another length, a typed grouping) matches no key, not even itself.
+// A key compares only as the layout writes a key element: upper case, 44 characters, letters only in the
+// CNPJ's first twelve. Any other text (an answer's key in lower case or after a family's prefix or between
+// blanks, a letter inserted into an all-digit key, another length, a typed grouping) matches no key, not
+// even itself. Only an Id is read after its prefix (`doId`: what ChaveDoId takes).
 struct CasoMesmaChave {
     const char* nome;
     QString (*texto)(const QString& chave);
     bool mesma;
+    bool doId = false;
 };
 
 void PrintTo(const CasoMesmaChave& caso, std::ostream* os) {
@@ -362,6 +364,7 @@ TEST_P(UtilMesmaChave, SoComoOLeiauteEscreve) {
         EXPECT_EQ(util::MesmaChave(texto, k), caso.mesma);
         EXPECT_EQ(util::MesmaChave(texto, texto), caso.mesma);
         EXPECT_EQ(util::TextoChave(texto), caso.mesma ? k : QString());
+        EXPECT_EQ(util::ChaveDoId(texto), caso.mesma || caso.doId ? k : QString());
         // The number named by a text that is no key is nobody's either.
         EXPECT_EQ(util::MesmaNumeracao(k, texto), caso.mesma);
     }
@@ -371,9 +374,12 @@ INSTANTIATE_TEST_SUITE_P(
     Textos, UtilMesmaChave,
     ::testing::Values(
         CasoMesmaChave{"a_chave", [](const QString& k) { return k; }, true},
-        CasoMesmaChave{"id_nfe", [](const QString& k) { return u"NFe"_qs + k; }, true},
-        CasoMesmaChave{"id_cte", [](const QString& k) { return u"CTe"_qs + k; }, true},
-        CasoMesmaChave{"id_mdfe", [](const QString& k) { return u"MDFe"_qs + k; }, true},
+        CasoMesmaChave{"prefixo_nfe", [](const QString& k) { return u"NFe"_qs + k; }, false, true},
+        CasoMesmaChave{"prefixo_cte", [](const QString& k) { return u"CTe"_qs + k; }, false, true},
+        CasoMesmaChave{"prefixo_mdfe", [](const QString& k) { return u"MDFe"_qs + k; }, false, true},
+        CasoMesmaChave{"branco_antes", [](const QString& k) { return u' ' + k; }, false},
+        CasoMesmaChave{"branco_depois", [](const QString& k) { return k + u' '; }, false},
+        CasoMesmaChave{"id_com_branco_depois", [](const QString& k) { return u"CTe"_qs + k + u' '; }, false},
         CasoMesmaChave{"minusculas", [](const QString& k) { return k.toLower(); }, false},
         CasoMesmaChave{"id_minusculo", [](const QString& k) { return u"nfe"_qs + k; }, false},
         CasoMesmaChave{"outro_prefixo", [](const QString& k) { return u"ID"_qs + k; }, false},

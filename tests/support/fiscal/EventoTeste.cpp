@@ -25,9 +25,9 @@ QString DetalheDoEvento(const QString& evento, const QString& grupo, const QStri
         dfe::xml::Filho(dfe::xml::Filho(dfe::xml::Filho(doc.Root(), "infEvento"), "detEvento"), grupo);
     if (!g)
         return {};
-    QString texto = g->OuterXml();
-    texto.insert(grupo.size() + 1, QStringLiteral(" xmlns=\"") + ns + u'"');
-    return texto;
+    // Cut out, the group keeps the namespace it inherited: declared on it, as its own schema expects.
+    const QString texto = g->OuterXml();
+    return texto.startsWith(u'<' + grupo + QStringLiteral(" xmlns=\"") + ns + u'"') ? texto : QString();
 }
 
 QString ArtefatoDeEvento(const QString& nome, const QString& texto) {

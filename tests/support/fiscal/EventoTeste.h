@@ -11,8 +11,8 @@ QString SemDeclaracao(QString xml);
 // The event's infEvento signed with the test certificate ("cliente", or the issuer with letters in its
 // CNPJ when `alfanumerico`); `raiz` is the event's root element.
 QString AssinarEvento(const QString& xml, const QString& raiz, bool alfanumerico = false);
-// The detail group of an event (infEvento/detEvento/grupo) alone, with the namespace declared on it, as
-// the group's own schema expects it; empty when the event has no such group.
+// The detail group of an event (infEvento/detEvento/grupo) alone, with the namespace `ns` declared on it
+// as the group's own schema expects it; empty when the event has no such group or the cut lost `ns`.
 QString DetalheDoEvento(const QString& evento, const QString& grupo, const QString& ns);
 // Writes the text as test-artifacts/events/<nome> and returns the path.
 QString ArtefatoDeEvento(const QString& nome, const QString& texto);

@@ -15,9 +15,21 @@
 //   QString tagChave();               "chNFe", "chCTe", "chMDFe"
 //   QString outraChave();             a valid key of another document of the family
 //   QStringList& avisos();            the warnings shown so far
+//   QString servicoEnvio();           the reception service of the fake
+//   int enviado();                    a new document sent by the engine, whatever the answer; its id
+//   QString esquema(bool processado); the schema (under the schemas folder) of the signed document, or of
+//                                     the document with its protocol
+// A key element that reads the key after its family's prefix (which belongs to an Id) or between blanks
+// is no key: a reception, a consultation or an event answered so stores nothing, and what the row
+// stores stays valid against its schema. A consultation of an authorised document answered with a
+// status that is no situation of it (134, 136 of an event, 217 "not found") changes nothing either.
+#include "platform/util/ChaveAcesso.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +53,19 @@ struct CasoReescrita {
         reescrever;
 };
 
+// The answer's key element rewritten as the layout never writes it: after the family's prefix ("chCTe"
+// reading "CTe3526..."), or between blanks.
+inline const CasoReescrita kChavesMalEscritas[] = {
+    {"prefixo da família na chave",
+     [](const QByteArray& r, const QString& tag, const QString&) {
+         return xml::TrocarTexto(r, tag, tag.mid(2) + xml::Texto(r, tag));
+     }},
+    {"espaços em volta da chave",
+     [](const QByteArray& r, const QString& tag, const QString&) {
+         return xml::TrocarTexto(r, tag, u' ' + xml::Texto(r, tag) + u' ');
+     }},
+};
+
 template <class Perfil> class RespostasAutoridade : public Perfil {
   protected:
     // What the user was told by `acao`: the exception's text or the warnings it showed.
@@ -60,6 +85,27 @@ template <class Perfil> class RespostasAutoridade : public Perfil {
         EXPECT_EQ(depois.nProt, antes.nProt) << caso;
         EXPECT_TRUE(depois.xml == antes.xml) << caso << " (XML alterado)";
         EXPECT_FALSE(dito.trimmed().isEmpty()) << caso << " (nada foi dito ao usuário)";
+    }
+
+    // What the row stores is its schema's (the signed document, or with its protocol once authorised),
+    // and each of its key elements is a key as the layout writes it.
+    void conferirGuardado(const QByteArray& xml, const char* caso) {
+        if (xml.isEmpty())
+            return;
+        const bool processado = xml.contains("<infProt");
+        const QString arquivo = testsupport::artifactsDir(QStringLiteral("respostas")) + u'/' +
+                                this->tagChave() + u'-' + QString::fromUtf8(caso).replace(u' ', u'_') +
+                                QStringLiteral(".xml");
+        testsupport::writeFile(arquivo, xml);
+        EXPECT_TRUE(
+            testsupport::SchemaConfere(arquivo, testsupport::schemasDir() + u'/' + this->esquema(processado)))
+            << caso;
+        const QRegularExpression chave(QStringLiteral("<(?:\\w+:)?") + this->tagChave() +
+                                       QStringLiteral(">([^<]*)<"));
+        for (auto it = chave.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
+            const QString lida = it.next().captured(1);
+            EXPECT_FALSE(util::TextoChave(lida).isEmpty()) << caso << ": \"" << lida.toStdString() << '"';
+        }
     }
 };
 
@@ -97,6 +143,8 @@ TYPED_TEST_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMudaNada) {
              return xml::TrocarTexto(r, QStringLiteral("digVal"),
                                      QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="));
          }},
+        kChavesMalEscritas[0],
+        kChavesMalEscritas[1],
     };
     for (const CasoReescrita& caso : casos) {
         this->autoridade().reescrever(this->servicoConsulta(),
@@ -169,8 +217,51 @@ TYPED_TEST_P(RespostasAutoridade, Consulta135NaoEASituacaoDoDocumento) {
     EXPECT_TRUE(dito.contains(QStringLiteral("status 135"))) << dito.toStdString();
 }
 
+// A consultation of an authorised document answered with an event's status (134, 136) or "not found"
+// (217, as an authority answers for a while after a contingency switch) does not describe the document:
+// the row keeps its status, protocol and XML, and the user is told which status came.
+TYPED_TEST_P(RespostasAutoridade, ConsultaSemSituacaoDoDocumentoNaoMudaNada) {
+    const int id = this->autorizado();
+    const LinhaGuardada antes = this->linha(id);
+    ASSERT_EQ(antes.cStat, 100);
+    for (const int cStat : {134, 136, 217}) {
+        const std::string caso = "status " + std::to_string(cStat);
+        this->autoridade().reescrever(this->servicoConsulta(), [cStat](const Pedido&, const QByteArray& r) {
+            return xml::TrocarTexto(r, QStringLiteral("cStat"), QString::number(cStat), true);
+        });
+        const QString dito = this->dito([&] { this->consultar(id); });
+        this->autoridade().reescrever(this->servicoConsulta(), nullptr);
+        this->conferirIntacta(id, antes, dito, caso.c_str());
+        EXPECT_TRUE(dito.contains(QString::number(cStat))) << caso << ": " << dito.toStdString();
+    }
+}
+
+// A reception whose protocol names the key after its family's prefix or between blanks authorises nothing
+// that the row keeps as it came: the row never holds a protocol with that key, what it holds is valid
+// against its schema, and a row left unauthorised was explained to the user.
+TYPED_TEST_P(RespostasAutoridade, RecepcaoComChaveMalEscritaNaoGuardaOProtocolo) {
+    for (const CasoReescrita& caso : kChavesMalEscritas) {
+        this->autoridade().reescrever(this->servicoEnvio(),
+                                      [this, &caso](const Pedido&, const QByteArray& r) {
+                                          return caso.reescrever(r, this->tagChave(), this->outraChave());
+                                      });
+        int id = 0;
+        const QString dito = this->dito([&] { id = this->enviado(); });
+        this->autoridade().reescrever(this->servicoEnvio(), nullptr);
+        ASSERT_GT(id, 0) << caso.nome;
+        const LinhaGuardada depois = this->linha(id);
+        this->conferirGuardado(depois.xml, caso.nome);
+        if (depois.cStat != 100) {
+            EXPECT_TRUE(depois.nProt.isEmpty()) << caso.nome;
+            EXPECT_FALSE(dito.trimmed().isEmpty()) << caso.nome << " (nada foi dito ao usuário)";
+        }
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMudaNada,
                             CorpoAcimaDoLimiteNaoMudaNada, FalhaDaConsultaAposCancelamentoNaoMudaNada,
-                            StatusEProtocoloDeUmaSoFonte, Consulta135NaoEASituacaoDoDocumento);
+                            StatusEProtocoloDeUmaSoFonte, Consulta135NaoEASituacaoDoDocumento,
+                            ConsultaSemSituacaoDoDocumentoNaoMudaNada,
+                            RecepcaoComChaveMalEscritaNaoGuardaOProtocolo);
 
 } // namespace testsupport::sefaz

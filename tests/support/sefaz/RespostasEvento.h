@@ -1,11 +1,11 @@
 #pragma once
 // What an event answer may change, one suite for every family and every event it sends: while a proxy
-// rewrites the authority's answer (another key, the key with a letter inserted or in lower case, another
-// event type, another sequence, the other environment, a registration without protocol) or the answer is
-// lost on the way back, nothing of the
-// document changes (its row and stored XML byte for byte, its event rows) and the user is told; the
-// genuine answer stores a processed event that the official schema takes and xmlsec1 verifies. A family
-// instantiates it with its profile, a fixture that provides:
+// rewrites the authority's answer (another key, the key with a letter inserted, in lower case, after the
+// family's prefix or between blanks, another event type, another sequence, the other environment, a
+// registration without protocol) or the answer is lost on the way back, nothing of the document changes
+// (its row and stored XML byte for byte, its event rows) and the user is told; the genuine answer stores
+// a processed event that the official schema takes and xmlsec1 verifies. A family instantiates it with
+// its profile, a fixture that provides:
 //   std::vector<TipoEvento> tiposEvento();  every event kind the family's engine sends
 //   AutoridadeFalsa& autoridade();
 //   QString servicoEvento();                the event service of the fake
@@ -88,6 +88,15 @@ TYPED_TEST_P(RespostasEvento, RespostaQueNaoEDoEventoNaoGuardaNada) {
         {"ambiente de produção",
          [](const QByteArray& r, const TipoEvento&) {
              return xml::TrocarTexto(r, QStringLiteral("tpAmb"), QStringLiteral("1"));
+         }},
+        // An Id's prefix, or blanks, around the key of the answer: the key element holds no key.
+        {"prefixo da família na chave",
+         [&](const QByteArray& r, const TipoEvento&) {
+             return xml::TrocarTexto(r, tag, tag.mid(2) + xml::Texto(r, tag));
+         }},
+        {"espaços em volta da chave",
+         [&](const QByteArray& r, const TipoEvento&) {
+             return xml::TrocarTexto(r, tag, u' ' + xml::Texto(r, tag) + u' ');
          }},
         {"135 sem protocolo",
          [](const QByteArray& r, const TipoEvento&) { return xml::SemElemento(r, QStringLiteral("nProt")); }},

@@ -76,7 +76,9 @@ TEST_F(RetornosCTe, DuasRespostasNoMesmoRetorno) {
     EXPECT_EQ(r.retEvento.Items(0)->RetInfEvento.nProt, QStringLiteral("143260000000002"));
     EXPECT_EQ(r.retEvento.Items(0)->RetInfEvento.tpEvento, E::teCancelamento);
     EXPECT_EQ(r.retEvento.Items(0)->RetInfEvento.chCTe, chave);
-    EXPECT_TRUE(r.retEvento.Items(0)->RetInfEvento.XML.startsWith(QStringLiteral("<infEvento>")));
+    // Cut out of the answer, each keeps the namespace it inherited.
+    EXPECT_TRUE(r.retEvento.Items(0)->RetInfEvento.XML.startsWith(
+        QStringLiteral("<infEvento xmlns=\"%1\">").arg(kNs)));
     EXPECT_EQ(r.cStat, 573);
     EXPECT_EQ(r.xMotivo, QStringLiteral("Duplicidade de evento"));
     EXPECT_EQ(r.tpAmb, TMcTipoAmbiente::taHomologacao);
@@ -100,8 +102,8 @@ TEST_F(RetornosCTe, TextosQueNaoSaoEvento) {
         {QStringLiteral("<procEventoCTe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/cte\">"
                         "<retEventoCTe/></procEventoCTe>"),
          false},
-        // Without the family's namespace no element is the CT-e's: nothing is read.
-        {QStringLiteral("<procEventoCTe versao=\"4.00\"><retEventoCTe/></procEventoCTe>"), true},
+        // Without the family's namespace no element is the CT-e's: a processed event without its event.
+        {QStringLiteral("<procEventoCTe versao=\"4.00\"><retEventoCTe/></procEventoCTe>"), false},
     };
     for (const auto& t : tabela) {
         TRetEventoCTe r;
@@ -201,6 +203,50 @@ TEST_F(RetornosCTe, SituacaoCanceladaComProtocoloEEventos) {
         EXPECT_FALSE(e.signature.DigestValue.isEmpty());
     }
     EXPECT_EQ(r.RetCancCTe.cStat, 0); // this layout has no infCanc
+}
+
+// The event's own namespace decides, never its wrapper's: a public processed event whose root has no
+// namespace over a namespaced event and answer is read; the processed events a consultation answer lists
+// inherit the answer's namespace and are read (a cancellation found by consultation); an event that has
+// no namespace of its own is no CT-e event, whatever wraps it.
+TEST_F(RetornosCTe, EventoLidoPeloSeuProprioNamespace) {
+    const QString ns = QStringLiteral(" xmlns=\"%1\"").arg(kNs);
+    const QString semNamespace = QString(procCancelamento(1)).remove(ns);
+    ASSERT_NE(semNamespace, procCancelamento(1));
+    const QString raizSemNamespace =
+        QString(semNamespace)
+            .replace(QStringLiteral("<eventoCTe"), QStringLiteral("<eventoCTe") + ns)
+            .replace(QStringLiteral("<retEventoCTe"), QStringLiteral("<retEventoCTe") + ns);
+    struct Caso {
+        const char* nome;
+        QString xml;
+        bool naConsulta;
+        bool lido;
+    } const casos[] = {
+        {"raiz com namespace", procCancelamento(1), false, true},
+        {"raiz sem namespace", raizSemNamespace, false, true},
+        {"dentro da consulta", semNamespace, true, true},
+        {"evento sem namespace", semNamespace, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TRetConsSitCTe consulta(QStringLiteral("4.00"));
+        TRetEventoCTe avulso;
+        const TRetEventoCTe* e = &avulso;
+        if (c.naConsulta) {
+            consulta.XML = situacao(101, protocolo(chave) + c.xml);
+            ASSERT_TRUE(consulta.LerXml());
+            ASSERT_EQ(consulta.procEventoCTe->Count(), 1);
+            e = &consulta.procEventoCTe->Items(0)->RetEventoCTe;
+        } else {
+            avulso.XML = c.xml;
+            avulso.LerXml();
+        }
+        EXPECT_EQ(e->InfEvento.tpEvento == E::teCancelamento, c.lido);
+        EXPECT_EQ(e->InfEvento.chCTe == chave, c.lido);
+        EXPECT_EQ(e->retEvento.Count(), c.lido ? 1 : 0);
+        EXPECT_EQ(e->cStat, c.lido ? 135 : 0);
+    }
 }
 
 TEST_F(RetornosCTe, GrupoDeCancelamentoDosLayoutsAntigos) {

@@ -161,7 +161,7 @@ template <class F> class DocumentoRecebido : public ::testing::Test {
         g.de = "RUA DAS FLORES";
         g.para = "RUA FORJADA";
         const TPartesAssinadas partes(g.assinado, g.elemento);
-        const QByteArray chave = util::TextoChave(QString::fromLatin1(partes.id)).toLatin1();
+        const QByteArray chave = util::ChaveDoId(QString::fromLatin1(partes.id)).toLatin1();
         g.envolver = [chave](const QByteArray& documentos) {
             return "<" + F::proc() + " xmlns=\"" + F::ns() + "\" versao=\"" +
                    (F::proc() == "mdfeProc" ? "3.00" : "4.00") + "\">" + documentos + "<" + F::prot() +

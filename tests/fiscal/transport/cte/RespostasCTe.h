@@ -9,7 +9,8 @@ namespace testecte {
 
 template <class Base, class Motor, int Motor::*Id> class PerfilRespostasCTe : public Base {
   protected:
-    int autorizado() {
+    int autorizado() { return enviado(); }
+    int enviado() {
         const int id = this->registro();
         Motor e;
         e.Transmitir(id);
@@ -35,6 +36,19 @@ template <class Base, class Motor, int Motor::*Id> class PerfilRespostasCTe : pu
     static QString servicoConsulta() { return QStringLiteral("CTeConsultaV4"); }
     static QString tagChave() { return QStringLiteral("chCTe"); }
     static QString outraChave() { return QStringLiteral("35261211222333000181670020000003001000000013"); }
+    // The reception service and the schemas: the CT-e's or the CT-e OS's.
+    QString servicoEnvio() const {
+        return ehOS() ? QStringLiteral("CTeRecepcaoOSV4") : QStringLiteral("CTeRecepcaoSincV4");
+    }
+    QString esquema(bool processado) const {
+        if (ehOS())
+            return processado ? QStringLiteral("cte/procCTeOS_v4.00.xsd")
+                              : QStringLiteral("cte/cteOS_v4.00.xsd");
+        return processado ? QStringLiteral("cte/procCTe_v4.00.xsd") : QStringLiteral("cte/cte_v4.00.xsd");
+    }
+
+  private:
+    bool ehOS() const { return this->onde(0).contains(QStringLiteral("CTEOS")); }
 };
 
 } // namespace testecte

@@ -503,6 +503,16 @@ class PerfilRespostasMDFe : public BaseEmissaoMDFe {
     static QString servicoConsulta() { return QStringLiteral("MDFeConsulta"); }
     static QString tagChave() { return QStringLiteral("chMDFe"); }
     static QString outraChave() { return QStringLiteral("35260311222333000181580010000001231000003690"); }
+    static QString servicoEnvio() { return QStringLiteral("MDFeRecepcaoSinc"); }
+    int enviado() {
+        const int id = registro();
+        TMDF m;
+        m.Transmitir(id, 0);
+        return id;
+    }
+    static QString esquema(bool processado) {
+        return processado ? QStringLiteral("mdfe/procMDFe_v3.00.xsd") : QStringLiteral("mdfe/mdfe_v3.00.xsd");
+    }
 };
 
 using PerfisMDFe = ::testing::Types<PerfilRespostasMDFe>;

@@ -190,6 +190,49 @@ TEST_F(RetornosMDFe, EncerramentoPeloFiscoSemDetalhes) {
     EXPECT_EQ(r.InfEvento.detEvento.dtEnc, 0);
 }
 
+// The event's own namespace decides, never its wrapper's: a processed event whose root has no namespace
+// over a namespaced event and answer is read; the processed events a consultation answer lists inherit
+// the answer's namespace and are read; an event without a namespace of its own is no MDF-e event.
+TEST_F(RetornosMDFe, EventoLidoPeloSeuProprioNamespace) {
+    const QString ns = QStringLiteral(" xmlns=\"%1\"").arg(kNs);
+    const QString semNamespace = QString(procEncerramento()).remove(ns);
+    ASSERT_NE(semNamespace, procEncerramento());
+    const QString raizSemNamespace =
+        QString(semNamespace)
+            .replace(QStringLiteral("<eventoMDFe"), QStringLiteral("<eventoMDFe") + ns)
+            .replace(QStringLiteral("<retEventoMDFe"), QStringLiteral("<retEventoMDFe") + ns);
+    struct Caso {
+        const char* nome;
+        QString xml;
+        bool naConsulta;
+        bool lido;
+    } const casos[] = {
+        {"raiz com namespace", procEncerramento(), false, true},
+        {"raiz sem namespace", raizSemNamespace, false, true},
+        {"dentro da consulta", semNamespace, true, true},
+        {"evento sem namespace", semNamespace, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TRetConsSitMDFe consulta(QStringLiteral("3.00"));
+        TRetEventoMDFe avulso;
+        const TRetEventoMDFe* e = &avulso;
+        if (c.naConsulta) {
+            consulta.XML = situacao(132, protocolo() + c.xml);
+            ASSERT_TRUE(consulta.LerXml());
+            ASSERT_EQ(consulta.procEventoMDFe->Count(), 1);
+            e = &consulta.procEventoMDFe->Items(0)->RetEventoMDFe;
+        } else {
+            avulso.XML = c.xml;
+            avulso.LerXml();
+        }
+        EXPECT_EQ(e->InfEvento.tpEvento == E::teEncerramento, c.lido);
+        EXPECT_EQ(e->InfEvento.chMDFe == chave, c.lido);
+        EXPECT_EQ(e->retEvento.Count(), c.lido ? 1 : 0);
+        EXPECT_EQ(e->cStat, c.lido ? 135 : 0);
+    }
+}
+
 TEST_F(RetornosMDFe, SituacaoPorCodigo) {
     const QString eventos = procEncerramento();
     EXPECT_TRUE(SchemaConfere(ArtefatoDeEvento(QStringLiteral("retConsSitMDFe-100.xml"),
