@@ -3,6 +3,7 @@
 // its sale (NF.ID_VENDA).
 #include "fiscal/nfe/NotaDaVenda.h"
 
+#include "app/base/KdBase.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/GerarNFe.h"
@@ -44,7 +45,8 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
             if (TFiscal::MotorNFdaVenda(m_f, emitir))
                 return true;
         } catch (const std::exception& e) {
-            Dialogos::atual().MostrarAviso(erro + QStringLiteral("\r") + MensagemDe(e));
+            TKdBase::GravarNoRegistro(e);
+            Dialogos::atual().MostrarAviso(erro);
             m_f.ID_NF = 0;
             return false;
         }
@@ -77,7 +79,9 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
             m_f.InserirNF();
             idNF = m_f.ID_NF;
         } catch (const std::exception& e) {
-            Dialogos::atual().MostrarAviso(erro + QStringLiteral("\r") + MensagemDe(e));
+            // The warning names the model; the database's words go to the log.
+            TKdBase::GravarNoRegistro(e);
+            Dialogos::atual().MostrarAviso(erro);
             m_f.ID_NF = 0;
             return false;
         }
