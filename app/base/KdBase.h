@@ -161,6 +161,9 @@ class TKdBase {
     void RegistrarErro(const QString& classe, const QString& mensagem, const QString& localizacao);
     // Logs the exception being handled (inside a catch block).
     void RegistrarErroAtual();
+    // Only the record in the log, for a failure whose warning the caller words itself (a log that
+    // cannot be written is passed over).
+    static void GravarNoRegistro(const std::exception& e);
     // A failure a window catches so as to stay open with what was typed goes where an unhandled one goes:
     // logged and shown by the base object, only shown while there is none.
     static void RegistrarFalha(const std::exception& e);

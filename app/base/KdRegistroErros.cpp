@@ -88,11 +88,14 @@ QString TKdBase::TextoParaUsuario(const QString& mensagem) {
     return mensagem;
 }
 
-void TKdBase::RegistrarErro(const QString& classe, const QString& mensagem, const QString& localizacao) {
-    const QString t = OcultarSegredos(classe + QStringLiteral(" >> ") + mensagem);
+namespace {
+
+// Appends the three-line record to the log.
+void gravarRegistro(const QString& classe, const QString& mensagem, const QString& localizacao) {
+    const QString t = TKdBase::OcultarSegredos(classe + QStringLiteral(" >> ") + mensagem);
     const QString carimbo = Relogio::atual().agora().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss >> "));
     const QString registro = carimbo + umaLinha(t) + QStringLiteral("\r\n") +
-                             umaLinha(OcultarSegredos(localizacao)) + QStringLiteral("\r\n") +
+                             umaLinha(TKdBase::OcultarSegredos(localizacao)) + QStringLiteral("\r\n") +
                              QString(64, u'=') + QStringLiteral("\r\n");
     QFile log(QStringLiteral("Log_Erros.txt"));
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -103,6 +106,12 @@ void TKdBase::RegistrarErro(const QString& classe, const QString& mensagem, cons
         throw Exception(
             QStringLiteral("Não foi possível gravar \"Log_Erros.txt\": %1").arg(log.errorString()));
     log.close();
+}
+
+} // namespace
+
+void TKdBase::RegistrarErro(const QString& classe, const QString& mensagem, const QString& localizacao) {
+    gravarRegistro(classe, mensagem, localizacao);
     // The class name is for whoever reads the log; the user reads what happened.
     MostrarAviso(OcultarSegredos(TextoParaUsuario(mensagem)));
     if (m_desconectar)
@@ -111,6 +120,15 @@ void TKdBase::RegistrarErro(const QString& classe, const QString& mensagem, cons
 
 void TKdBase::RegistrarErro(const std::exception& e) {
     RegistrarErro(nomeDaClasse(e), MensagemDe(e), rastro::PrimeiraLocalizacao(rastro::UltimoLancamento()));
+}
+
+void TKdBase::GravarNoRegistro(const std::exception& e) {
+    // The caller's warning is what the user reads: a log that cannot be written does not take its place.
+    try {
+        gravarRegistro(nomeDaClasse(e), MensagemDe(e),
+                       rastro::PrimeiraLocalizacao(rastro::UltimoLancamento()));
+    } catch (const std::exception&) {
+    }
 }
 
 void TKdBase::RegistrarFalha(const std::exception& e) {

@@ -35,9 +35,9 @@ std::span<const TKdConfig::TChaveIni<TConfig>> TConfig::chavesIni() {
         {kSecao, "TIPO EMISSAO AO FINALIZAR VENDA", &C::m_finalizaVendaTipoEmissao, 0, Aparo::Nao,
          Leitura::SemGarantir},
         {kFiscal, "LOCAL CERTIFICADO A1", &C::m_certA1, "./cert.pfx"},
-        // Empty: the official schemas the program carries; a folder here holds a newer package of the shop's
-        // own.
-        {kFiscal, "LOCAL SCHEMAS", &C::m_schemas, "", Aparo::Sim},
+        // A folder beside the program for a newer package of the shop's own; while it holds none of a
+        // family's schemas (or the key is empty) the official schemas the program carries are used.
+        {kFiscal, "LOCAL SCHEMAS", &C::m_schemas, "./Schemas", Aparo::Sim},
         {kFiscal, "LOCAL LOGO NFE", &C::m_logo, "./logo.png", Aparo::AoGravar},
         {kFiscal, "LARGURA CUPOM NFC", &C::m_largBobina, 280},
         {kFiscal, "MARGEM ESQ CUPOM NFC", &C::m_margemEsq, 3},

@@ -56,8 +56,8 @@ std::vector<TObjeto> visoes() {
                   "D.ID_ABERTURA_CAIXA = A.ID AND "
                   "D.NCAIXA = A.NCAIXA),0) AS SALDO_CALCULADO, A.EM_CAIXA, U.NOME AS USUARIO, A.ABERTO FROM "
                   "ABERTURAS_CAIXAS A LEFT JOIN USUARIOS U ON A.ID_USUARIO = U.ID")),
-        // A note's total counts the FCP-ST of its items in the total whose code's group writes one (the
-        // codes of fiscal/nfe/GruposICMS), as the built document does.
+        // A note's total counts the FCP-ST of its items whose code's group writes one (the codes of
+        // fiscal/nfe/GruposICMS), in the total or not, as the built document's vFCPST does.
         visao(QStringLiteral("VWNF"),
               QStringLiteral(
                   "CREATE VIEW VWNF AS SELECT NF.ID, NF.ID_VENDA, NF.DATA_EMISSAO, NF.MOD, "
@@ -65,7 +65,7 @@ std::vector<TObjeto> visoes() {
                   "NF.CSTAT, NF.NPROT, NF.XMOTIVO, NF.ID_CLIENTE, C.RAZAO, C.CNPJ, C.CPF, "
                   "NF.VPROD + NF.VSEG + NF.VFRETE + "
                   "NF.VOUTRO + NF.VST - NF.VDESC + (SELECT COALESCE(SUM(IC.VFCPST),0) FROM NF_ITENS I "
-                  "JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID AND I.INDTOT = 1 AND "
+                  "JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID AND "
                   "I.CSOSN_CST IN (10, 30, 70, 90, 201, 202, 203, 900)) "
                   "AS VNF, (SELECT COALESCE(SUM(P.VPAG),0) FROM "
                   "NF_PAG P WHERE P.ID_NF = "

@@ -105,8 +105,8 @@ struct TEmailDocumento {
     // The label of the PDF attachment ("NFE").
     QString anexoPdf;
     TTipoEmail tipoEmail = TTipoEmail::tpNF;
-    // Writes the document's PDF and XML into the folder (ending with "/"); false when its stored XML is
-    // missing.
+    // Writes the document's PDF and XML into the folder (ending with "/"); false when its row holds no
+    // XML ("XML ausente!"). A stored XML that cannot be read raises, naming what failed.
     std::function<bool(const QString& pasta, TDocumentoGravado& documento)> gravar;
     // The status of the document's row: one cancelled after its authorisation keeps the authorised XML.
     std::function<int()> situacao;
@@ -137,7 +137,8 @@ struct TEmailCarta {
 void EnviarEmailCartaCorrecao(const TEmailCarta& carta);
 
 // Writes every document of the month (of one recipient when idCliente > 0) through gravar(id, key),
-// with progress; a document gravar cannot write is warned and skipped.
+// with progress; a document whose row holds no XML (gravar false) is warned "XML ausente!" and skipped,
+// one whose XML cannot be read raises as gravar does.
 void ExportarMes(TMotorFiscal& motor, const TDocumentosMes& documentos, int idCliente, TDateTime data,
                  const std::function<bool(int id, QString& chave)>& gravar);
 

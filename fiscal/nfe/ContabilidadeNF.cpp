@@ -121,8 +121,9 @@ void fiscal::TContabilidadeNF::EnviarEmailNF() {
     documento.gravar = [&](const QString& pasta, fiscal::TDocumentoGravado& nota) {
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
-        if (!m_f.CarregarXML(xml) || !fiscal::GravarNotaA4(m_f, xml.data(), 0, pasta, nota))
+        if (!m_f.CarregarXML(xml))
             return false;
+        fiscal::GravarNotaA4(m_f, xml.data(), 0, pasta, nota);
         m_f.CHAVE = nota.chave;
         return true;
     };
@@ -160,8 +161,9 @@ void fiscal::TContabilidadeNF::ExportarNFsMes(int modelo, int idCliente, TDateTi
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
         fiscal::TNotaGravada nota;
-        if (!m_f.CarregarXML(xml) || !fiscal::GravarNotaA4(m_f, xml.data(), modelo, destino, nota))
+        if (!m_f.CarregarXML(xml))
             return false;
+        fiscal::GravarNotaA4(m_f, xml.data(), modelo, destino, nota);
         m_f.CHAVE = chave = nota.chave;
         return true;
     });

@@ -42,15 +42,16 @@ bool TLeitorResumoNFe::Ler(const QByteArray& xml, TResumoDocumento& r) {
     return true;
 }
 
-bool GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QString& pasta,
+void GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QString& pasta,
                   TNotaGravada& nota) {
     QBuffer b;
     b.setData(xml);
     b.open(QIODevice::ReadOnly);
     nfe::TMcNFe mc;
-    mc.NotasFiscais().CarregarDeStream(b);
-    if (mc.NotasFiscais().Count() == 0)
-        return false;
+    // A stored text that is no note is named, never taken for a row without XML ("XML ausente!"); a
+    // note broken halfway raises the reader's own error.
+    if (!mc.NotasFiscais().CarregarDeStream(b))
+        throw Exception(QStringLiteral("XML da NF-e não encontrado!"));
     const nfe::TNFe& nfe = mc.NotasFiscais()[0].NFe();
     nota.chave = util::ChaveDoId(nfe.infNFe.ID);
     // File names come only from a well-formed key.
@@ -77,7 +78,6 @@ bool GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QStr
     mc.NotasFiscais().SalvarXmlTodas(nota.xml);
     nota.pdf = report->ArquivoPDF();
     mc.SetDANFE(nullptr);
-    return true;
 }
 
 } // namespace fiscal

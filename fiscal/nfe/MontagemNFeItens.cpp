@@ -343,12 +343,13 @@ void montarCOFINS(TImposto& imp, const fiscal::TItemNota& item) {
     }
 }
 
-// What an item in the total adds to the note's tax sums; an item outside it (indTot 0) keeps its taxes
-// to itself. The ICMS sums take what the item's group writes, never a column of its row that the group
-// leaves out.
-void somarTributos(const fiscal::TItemNota& item, const TICMS& icms, fiscal::TAcumuladosNFe& a) {
-    if (item.INDTOT != 1)
-        return;
+// What an item adds to the note's tax sums: what its groups write, whether or not its value counts in
+// the total (indTot 0 keeps only vProd and the freight, insurance, discount and other costs out, as the
+// authority's checks of the tax totals sum every item). The ICMS sums take the item's group, never a
+// column of its row that the group leaves out; the destination-state sums take its ICMSUFDest group,
+// none when the item writes none.
+void somarTributos(const fiscal::TItemNota& item, const TImposto& imp, fiscal::TAcumuladosNFe& a) {
+    const TICMS& icms = imp.ICMS;
     a.baseICMS += icms.vBC;
     a.icms += icms.vICMS;
     a.baseICMSST += icms.vBCST;
@@ -363,8 +364,8 @@ void somarTributos(const fiscal::TItemNota& item, const TICMS& icms, fiscal::TAc
     a.icmsMonoReten += icms.vICMSMonoReten;
     a.qBCMonoRet += icms.qBCMonoRet;
     a.icmsMonoRet += icms.vICMSMonoRet;
-    a.fcpUFDest += item.VFCPUFDEST;
-    a.icmsUFDest += item.VICMSUFDEST;
+    a.fcpUFDest += imp.ICMSUFDest.vFCPUFDest;
+    a.icmsUFDest += imp.ICMSUFDest.vICMSUFDest;
     a.pis += item.VPIS;
     a.cofins += item.VCOFINS;
 }
@@ -395,13 +396,11 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
     montarIndTot(det.Prod, item, a);
     montarComb(det.Prod.comb, item, grupos, idItem);
     montarVeicProd(det.Prod.veicProd, item);
-    // The tax groups go on every item (the layout wants them), while only items that count in the
-    // total add to the note's sums.
     montarICMS(det, item);
     montarICMSUFDest(det.Imposto.ICMSUFDest, item);
     montarPIS(det.Imposto, item);
     montarCOFINS(det.Imposto, item);
-    somarTributos(item, det.Imposto.ICMS, a);
+    somarTributos(item, det.Imposto, a);
     det.Imposto.vTotTrib = leiTransparencia ? federal + estadual : Currency();
     // The engine ends as the item's loads into its fields used to leave it: cleared, with the two
     // fields the item windows keep taken from this item.

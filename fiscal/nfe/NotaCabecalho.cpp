@@ -223,12 +223,12 @@ void fiscal::TNotaCabecalho::CarregarTotais() {
         codigos << QString::number(codigo);
     executar(m_f, QStringLiteral("Erro ao carregar totais!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
-            // The FCP-ST that the items in the total write is part of the note's total, as the layout
-            // counts it; a row of a code whose group has none writes none.
+            // The FCP-ST that the items write (in the total or not, as vFCPST sums them) is part of the
+            // note's total, as the layout counts it; a row of a code whose group has none writes none.
             op.sql(QStringLiteral(
                        "SELECT VPROD, VOUTRO, VFRETE, VSEG, VST, VDESC, (SELECT COALESCE(SUM(IC.VFCPST), 0) "
                        "FROM NF_ITENS I JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID "
-                       "AND I.INDTOT = 1 AND I.CSOSN_CST IN (%1)) AS VFCPST FROM NF WHERE ID = :ID")
+                       "AND I.CSOSN_CST IN (%1)) AS VFCPST FROM NF WHERE ID = :ID")
                        .arg(codigos.join(QStringLiteral(", "))));
         p(q, "ID").SetAsInteger(m_f.ID_NF);
         q.Open();

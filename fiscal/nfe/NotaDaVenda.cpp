@@ -3,6 +3,7 @@
 // its sale (NF.ID_VENDA).
 #include "fiscal/nfe/NotaDaVenda.h"
 
+#include "app/base/KdBase.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/GerarNFe.h"
@@ -34,6 +35,17 @@ const QString kItensDaVenda = QStringLiteral(
     "TRIB.CEST LEFT JOIN PRODUTOS_COMB COMB ON P.NCM = COMB.NCM AND P.CEST = COMB.CEST WHERE VI.ID_VENDA = "
     ":ID_VENDA ORDER BY VI.ID");
 
+// The warning names the model; the database's words go to the log, while a refusal the program words
+// itself (a CNPJ the layout takes no letters of) follows it, so the user learns why.
+void avisarFalha(const QString& erro, const std::exception& e) {
+    if (dynamic_cast<const EDatabaseError*>(&e)) {
+        TKdBase::GravarNoRegistro(e);
+        Dialogos::atual().MostrarAviso(erro);
+    } else {
+        Dialogos::atual().MostrarAviso(erro + QStringLiteral("\r") + MensagemDe(e));
+    }
+}
+
 } // namespace
 
 bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
@@ -44,7 +56,7 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
             if (TFiscal::MotorNFdaVenda(m_f, emitir))
                 return true;
         } catch (const std::exception& e) {
-            Dialogos::atual().MostrarAviso(erro + QStringLiteral("\r") + MensagemDe(e));
+            avisarFalha(erro, e);
             m_f.ID_NF = 0;
             return false;
         }
@@ -77,7 +89,7 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
             m_f.InserirNF();
             idNF = m_f.ID_NF;
         } catch (const std::exception& e) {
-            Dialogos::atual().MostrarAviso(erro + QStringLiteral("\r") + MensagemDe(e));
+            avisarFalha(erro, e);
             m_f.ID_NF = 0;
             return false;
         }

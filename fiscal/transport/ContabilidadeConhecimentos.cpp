@@ -32,14 +32,22 @@ void tomador(TResumoDocumento& r, const QString& nome, const QString& documento,
 } // namespace
 
 const TFamiliaConhecimento& FamiliaCTe() {
-    static const TFamiliaConhecimento f{57, QStringLiteral("CTE"), QStringLiteral("CTE"), TTipoEmail::tpCTE,
-                                        TTipoEmail::tpXML_CTE};
+    static const TFamiliaConhecimento f{57,
+                                        QStringLiteral("CTE"),
+                                        QStringLiteral("CTE"),
+                                        TTipoEmail::tpCTE,
+                                        TTipoEmail::tpXML_CTE,
+                                        QStringLiteral("XML do CT-e não encontrado!")};
     return f;
 }
 
 const TFamiliaConhecimento& FamiliaCTeOS() {
-    static const TFamiliaConhecimento f{67, QStringLiteral("CTEOS"), QStringLiteral("CTEOS"),
-                                        TTipoEmail::tpCTEOS, TTipoEmail::tpXML_CTEOS};
+    static const TFamiliaConhecimento f{67,
+                                        QStringLiteral("CTEOS"),
+                                        QStringLiteral("CTEOS"),
+                                        TTipoEmail::tpCTEOS,
+                                        TTipoEmail::tpXML_CTEOS,
+                                        QStringLiteral("XML da CTEOS não encontrado!")};
     return f;
 }
 
@@ -139,8 +147,12 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
         xml.open(QIODevice::ReadWrite);
         ::transporte::CarregarXML(motor, familia.tabela, id, xml);
         cte::TMcCTe mc;
-        if (!::transporte::CarregarDocumento(mc, xml))
-            return false;
+        // "XML ausente!" only for a row without XML; one that holds no document is named.
+        if (!::transporte::CarregarDocumento(mc, xml)) {
+            if (xml.data().trimmed().isEmpty())
+                return false;
+            throw Exception(familia.semXml);
+        }
         gravado.pdf = ::transporte::GravarArquivos(mc, pasta, true, configurarDACTE);
         gravado.chave = chave = ::transporte::ChaveValida(mc);
         gravado.cstat = mc.Conhecimentos().GetItem(0).cStat();

@@ -26,6 +26,8 @@ struct TFamiliaConhecimento {
     // ("CTE", "CTEOS").
     QString tabela, sigla;
     TTipoEmail tipoEmail = TTipoEmail::tpCTE, tipoPacote = TTipoEmail::tpXML_CTE;
+    // What a stored XML that holds no document of the family is reported as.
+    QString semXml;
 };
 const TFamiliaConhecimento& FamiliaCTe();
 const TFamiliaConhecimento& FamiliaCTeOS();

@@ -245,11 +245,12 @@ TDateTime TVenda::DataVendaPendenteMaisAntiga(int idCliente) {
     return d;
 }
 
+// The first note linked to the sale, the one the fiscal engine finds for it too.
 int TVenda::BuscarIDNFdaVenda(int idVenda) {
-    TSQLQuery& q = consulta(QStringLiteral("SELECT MAX(ID) FROM NF WHERE ID_VENDA = :ID"));
+    TSQLQuery& q = consulta(QStringLiteral("SELECT FIRST 1 ID FROM NF WHERE ID_VENDA = :ID ORDER BY ID"));
     q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
     q.Open();
-    const int id = q.Eof() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
+    const int id = q.Eof() ? 0 : q.Fields(0).AsInteger();
     q.Close();
     return id;
 }

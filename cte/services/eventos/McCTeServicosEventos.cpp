@@ -249,9 +249,7 @@ bool TCTeEnvEvento::TratarResposta() {
 
 QString TCTeEnvEvento::GerarMsgLog() {
     QString s =
-        // An answer without its own version was given in the layout the request was sent in.
-        LinhaLog(QStringLiteral("Versão Layout"),
-                 m_retorno->versao.isEmpty() ? VersaoServico : m_retorno->versao) +
+        LinhaLog(QStringLiteral("Versão Layout"), m_retorno->versao) +
         LinhaLog(QStringLiteral("Ambiente"), TpAmbToStr(m_retorno->tpAmb)) +
         LinhaLog(QStringLiteral("Versão Aplicativo"),
                  m_retorno->retEvento.Count() > 0 ? m_retorno->retEvento.Items(0)->RetInfEvento.verAplic

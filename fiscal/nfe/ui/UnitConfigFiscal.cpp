@@ -209,7 +209,7 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
                                    QStringLiteral("EditMediaEmissaoMensal"), xs, 476, 210);
 
     AplicarPadroes();
-    setWindowTitle(LegendaLoja(QStringLiteral("Configurações Fiscais")));
+    setWindowTitle(QStringLiteral("Configurações Fiscais"));
     // Paths and secrets keep the case typed; the accountant's address is lower case.
     for (QLineEdit* e : {EditLocalCertificadoA1, EditLocalSchemas, EditLocalLogoNFe, EditLocalArquivosFiscais,
                          EditSenhaCertificado, EditCSC_NFC})

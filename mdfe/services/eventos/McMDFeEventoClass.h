@@ -66,6 +66,8 @@ class TInfEvento : public dfe::eventos::TIdentificacaoEvento {
 class TRetInfEvento : public dfe::eventos::TRespostaEvento {
   public:
     QString chMDFe;
+    // Folder and name under which the event service saved the processed event; empty otherwise.
+    QString NomeArquivo;
 };
 
 // Description of an event type as the MDF-e layouts name it; empty for the other types.

@@ -178,7 +178,8 @@ bool TMDFeEnvEvento::TratarResposta() {
                                     util::CNPJouCPFCompacto(item->InfEvento.CNPJ), QString());
                 const QString nome = id + QStringLiteral("-procEventoMDFe.xml");
                 MDFe().SalvarArquivoXml(nome, proc.toUtf8(), pasta);
-                item->XML = QDir(pasta).filePath(nome);
+                ret.NomeArquivo = QDir(pasta).filePath(nome);
+                res.NomeArquivo = ret.NomeArquivo;
             }
             ret.XML = proc;
             res.XML = proc;
@@ -192,9 +193,7 @@ QString TMDFeEnvEvento::GerarMsgLog() {
     QString s = QStringLiteral(
                     "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                     "Status Descrição: %5 \r\n")
-                    // An answer without its own version was given in the layout the request was sent in.
-                    .arg(EventoRetorno->versao.isEmpty() ? VersaoServico : EventoRetorno->versao,
-                         TpAmbToStr(EventoRetorno->tpAmb),
+                    .arg(EventoRetorno->versao, TpAmbToStr(EventoRetorno->tpAmb),
                          EventoRetorno->retEvento.Count() > 0
                              ? EventoRetorno->retEvento.Items(0)->RetInfEvento.verAplic
                              : QString(),

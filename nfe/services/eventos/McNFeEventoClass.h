@@ -183,6 +183,12 @@ class TRetchNFePendCollectionItem {
 };
 class TRetchNFePendCollection : public TListaEvento<TRetchNFePendCollectionItem> {};
 
+namespace detevento {
+// The parties of an interested-party event: the event's own list (the note's list of the same name is
+// another class); its items are the note's.
+class TautXMLCollection : public TListaEvento<TautXMLCollectionItem> {};
+} // namespace detevento
+
 // The fixed condition-of-use text of the correction letter.
 extern const QString kCondicaoUsoCCe;
 
@@ -216,7 +222,7 @@ class TDetEvento {
     QString hashComprovante;
     TDateTime dhHashComprovante = 0;
     QString nProtEvento;
-    TautXMLCollection autXML;
+    detevento::TautXMLCollection autXML;
     TAutorizacao tpAutorizacao = TAutorizacao::taNaoPermite;
     TDateTime dhTentativaEntrega = 0;
     int nTentativa = 0;

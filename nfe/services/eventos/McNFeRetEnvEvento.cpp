@@ -152,7 +152,7 @@ bool TRetEventoNFe::LerXml() {
             lerRetorno(*raiz);
         if (nome == u"evento")
             lerEvento(Filho(raiz, "infEvento"));
-        if (const TMcXmlNode* sig = assinado->Children().FindByLocalName(QStringLiteral("Signature")))
+        if (const TMcXmlNode* sig = assinado->Children().Find(QStringLiteral("Signature")))
             LerAssinaturaNo(sig, signature);
         return true;
     } catch (const std::exception&) {
@@ -201,22 +201,20 @@ void TRetEventoNFe::lerResposta(const TMcXmlNode& inf, TRetInfEvento& r) {
         r.chNFePend.New()->chNFePend = TrimMc(LerConteudoNo(p, T::tcxTexto).texto());
 }
 
-void TRetEventoNFe::lerEvento(const TMcXmlNode* no) {
-    if (!no)
-        throw EMcException(QStringLiteral("Elemento infEvento não encontrado"));
-    const TMcXmlNode& inf = *no;
+void TRetEventoNFe::lerEvento(const TMcXmlNode* inf) {
+    // An evento without infEvento reads as empty values, so its signature and answers still come.
     TInfEvento& ev = infEvento;
-    ev.Id = atributo(inf, "Id");
-    ev.cOrgao = inteiro(&inf, "cOrgao");
-    ev.tpAmb = ambiente(Texto(&inf, "tpAmb"));
-    ev.CNPJ = TrimMc(LerCNPJouCPFNo(&inf));
-    ev.chNFe = dfe::xml::Chave(&inf, "chNFe");
-    ev.dhEvento = dataHora(&inf, "dhEvento");
-    ev.dhEventoOffset = OffsetUTCDoTexto(Texto(&inf, "dhEvento"));
-    ev.tpEvento = tipoEvento(Texto(&inf, "tpEvento"));
-    ev.nSeqEvento = inteiro(&inf, "nSeqEvento");
-    ev.versaoEvento = Texto(&inf, "verEvento");
-    if (const TMcXmlNode* det = Filho(&inf, "detEvento"))
+    ev.Id = inf ? atributo(*inf, "Id") : QString();
+    ev.cOrgao = inteiro(inf, "cOrgao");
+    ev.tpAmb = ambiente(Texto(inf, "tpAmb"));
+    ev.CNPJ = TrimMc(LerCNPJouCPFNo(inf));
+    ev.chNFe = dfe::xml::Chave(inf, "chNFe");
+    ev.dhEvento = dataHora(inf, "dhEvento");
+    ev.dhEventoOffset = OffsetUTCDoTexto(Texto(inf, "dhEvento"));
+    ev.tpEvento = tipoEvento(Texto(inf, "tpEvento"));
+    ev.nSeqEvento = inteiro(inf, "nSeqEvento");
+    ev.versaoEvento = Texto(inf, "verEvento");
+    if (const TMcXmlNode* det = Filho(inf, "detEvento"))
         lerDetalhe(*det);
     else
         ev.detEvento.SetxCondUso({});

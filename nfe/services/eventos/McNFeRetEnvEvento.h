@@ -38,7 +38,7 @@ class TRetEventoNFe {
   private:
     void lerRetorno(const TMcXmlNode& no);
     void lerResposta(const TMcXmlNode& no, TRetInfEvento& r);
-    void lerEvento(const TMcXmlNode* no);
+    void lerEvento(const TMcXmlNode* inf);
     void lerDetalhe(const TMcXmlNode& no);
 };
 

@@ -393,9 +393,7 @@ QString TNFeEnvEvento::GerarMsgLog() {
     QString s = QStringLiteral(
                     "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                     "Status Descrição: %5 \r\n")
-                    // An answer without its own version was given in the layout the request was sent in.
-                    .arg(EventoRetorno->versao.isEmpty() ? VersaoServico : EventoRetorno->versao,
-                         TpAmbToStr(EventoRetorno->tpAmb), EventoRetorno->verAplic,
+                    .arg(EventoRetorno->versao, TpAmbToStr(EventoRetorno->tpAmb), EventoRetorno->verAplic,
                          QString::number(EventoRetorno->cStat), EventoRetorno->xMotivo);
     if (EventoRetorno->retEvento.Count() > 0)
         s += QStringLiteral("Recebimento: %1 \r\n")

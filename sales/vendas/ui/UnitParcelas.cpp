@@ -378,8 +378,9 @@ void TFormParcelas::btnReceberParcelasSelecionadasClick() {
         QWidget* w;
         ~Reabilitar() { w->setEnabled(true); }
     } reabilitar{this};
+    // The identification goes in as typed (the overdue-instalments window trims its own).
     TVenda().ReceberParcelasSelecionadas(BufDados, CodigoSelecionado(ComboBoxFormaPagamento), recebido,
-                                         m_troco, bandeira, EditIdentificacao->text().trimmed());
+                                         m_troco, bandeira, EditIdentificacao->text());
     setEnabled(true);
     CarregarDados(id);
 }

@@ -60,7 +60,7 @@ TEST(ConfigIni, FreshFileHasEveryKeyInOrder) {
                      "\n"
                      "[FISCAL]\n"
                      "LOCAL CERTIFICADO A1=./cert.pfx\n"
-                     "LOCAL SCHEMAS=\n"
+                     "LOCAL SCHEMAS=./Schemas\n"
                      "LOCAL LOGO NFE=./logo.png\n"
                      "LARGURA CUPOM NFC=280\n"
                      "MARGEM ESQ CUPOM NFC=3\n"

@@ -51,9 +51,10 @@ struct PagamentoVenda {
     const char* troco = "0";
 };
 
-// ICMSTot element by element against what the items in the total write: the sums of the elements of the
-// same name in their ICMS group (vICMSST adds to vST) and ICMSUFDest, and of their prod's values; vNF from
-// those sums. An optional total is absent when its sum is zero; quantities carry two places in the total.
+// ICMSTot element by element against what the items write: the sums of the elements of the same name in
+// every item's ICMS group (vICMSST adds to vST) and ICMSUFDest, and of the prod's values of the items in
+// the total (indTot 1); vNF from those sums. An optional total is absent when its sum is zero; quantities
+// carry two places in the total.
 inline void conferirICMSTotDosItens(const QByteArray& xml) {
     using Valores = QMap<QString, QString>;
     QList<std::pair<Valores, Valores>> itens; // prod, then ICMS and ICMSUFDest
@@ -106,10 +107,10 @@ inline void conferirICMSTotDosItens(const QByteArray& xml) {
                                                              {"vICMSMonoRet", "vICMSMonoRet"}};
     const char* const doProd[] = {"vProd", "vFrete", "vSeg", "vDesc", "vOutro"};
     for (const auto& [prod, imposto] : itens) {
-        if (prod.value(u"indTot"_qs) != u"1")
-            continue;
         for (const auto& [item, tot] : doImposto)
             somas[QLatin1String(tot)] += numero(imposto.value(QLatin1String(item)));
+        if (prod.value(u"indTot"_qs) != u"1")
+            continue;
         for (const char* t : doProd)
             somas[QLatin1String(t)] += numero(prod.value(QLatin1String(t)));
     }

@@ -207,4 +207,46 @@ TEST_F(Contabilidade, NotaEnviadaAoClienteEMesExportadoEmPDF) {
     }
 }
 
+// A row whose XML cannot be read is named, not reported as one without XML: the mail and the month's
+// export raise what failed and write nothing of it.
+TEST_F(Contabilidade, XMLIlegivelENomeadoNaoAusente) {
+    const struct {
+        const char* nome;
+        const char* xml;
+        const char* erro;
+    } casos[] = {
+        {"sem_nota", "<retConsSitNFe versao=\"4.00\"/>", "XML da NF-e não encontrado!"},
+        {"cortada",
+         "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe",
+         "XML mal formado"},
+    };
+    const QString pasta = testsupport::artifactsDir(QStringLiteral("xml-ilegivel"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("DELETE FROM NF"));
+        sql(QStringLiteral("INSERT INTO NF (MOD, SERIE, NNF, DATA_EMISSAO, CSTAT, XML) VALUES (65, '1', '1', "
+                           "'2026-03-20', 100, '%1')")
+                .arg(QString::fromUtf8(c.xml)));
+        const int id = inteiro(QStringLiteral("SELECT MAX(ID) FROM NF"));
+        banco.dialogos().avisos.clear();
+        const auto erro = [](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const std::exception& e) {
+                return MensagemDe(e);
+            }
+            return QString();
+        };
+        TFiscal f;
+        f.ID_NF = id;
+        EXPECT_TRUE(erro([&] { f.EnviarEmailNF(); }).contains(QString::fromUtf8(c.erro)));
+        TFiscal e;
+        EXPECT_TRUE(
+            erro([&] { e.ExportarNFsMes(65, 0, kMarco, pasta); }).contains(QString::fromUtf8(c.erro)));
+        EXPECT_FALSE(avisos().contains(QStringLiteral("XML ausente!"))) << avisos().join(u'|').toStdString();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+}
+
 } // namespace

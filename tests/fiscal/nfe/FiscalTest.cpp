@@ -3,13 +3,16 @@
 #include "database/schema/libTabelas.h"
 #include "fiscal/comum/RelatorioXMLMes.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "nfe/services/McNFe.h"
 #include "platform/core/Relogio.h"
+#include "resources/Recursos.h"
 #include "tests/support/BancoTeste.h"
 #if MERCANTA_COM_TOKEN
 #include "dfe/ssl/McDFeSSL.h"
 #include "tests/support/tls/TokenSoftHsm.h"
 #endif
 
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -105,6 +108,38 @@ TEST_F(Fiscal, MonthIsReportedToTheServiceOnce) {
     banco.dm().AbrirSQL("SELECT ENVIADO FROM RELATORIO_XML WHERE MODELO = 65");
     EXPECT_TRUE(banco.dm().Consulta->FieldByName("ENVIADO").AsBoolean());
     banco.dm().Transacao->Commit();
+}
+
+// The schemas folder beside the program ("./Schemas", the setting's default) is taken only when it holds
+// the family's schemas; without them, or with the setting empty, the program's own copy stays.
+TEST_F(Fiscal, SchemasFolderOnlyWhenItHoldsTheFamilysSchemas) {
+    TConfig config;
+    Config = &config;
+    EXPECT_EQ(config.NF_Local_Schemas(), QStringLiteral("./Schemas"));
+    const QString copia = QDir(Recursos::PastaSchemas() + QStringLiteral("/nfe")).absolutePath();
+    const QString propria = QDir(QStringLiteral("Schemas/NFe")).absolutePath();
+    const struct {
+        const char* nome;
+        const char* ajuste;
+        bool comSchemas;
+        bool daPasta;
+    } casos[] = {{"pasta_sem_schemas", "./Schemas", false, false},
+                 {"pasta_com_schemas", "./Schemas", true, true},
+                 {"ajuste_vazio", "", true, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDir(QStringLiteral("Schemas")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("Schemas/NFe")));
+        if (c.comSchemas)
+            testsupport::writeFile(QStringLiteral("Schemas/NFe/nfe_v4.00.xsd"), "<xs:schema/>");
+        config.SetNF_Local_Schemas(QString::fromLatin1(c.ajuste));
+        nfe::TMcNFe mc;
+        TFiscal f;
+        f.ConfigurarMc(mc);
+        EXPECT_EQ(QDir(mc.Configuracoes().Arquivos().PathSchemas()).absolutePath(),
+                  c.daPasta ? propria : copia);
+    }
+    Config = nullptr;
 }
 
 TEST_F(Fiscal, CertificateExpiryFromTheA1File) {

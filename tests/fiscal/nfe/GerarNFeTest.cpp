@@ -343,6 +343,12 @@ TEST_F(GerarNFe, ValoresDoProdutoEImpostoAproximado) {
         f.VCOFINS = moeda("3.8");
         f.SalvarCOFINS();
     }
+    // In the total, with destination-state amounts kept on its row but no base: it writes no ICMSUFDest
+    // group, so those amounts reach no total.
+    const int semDifal = item(nota, "1", "0.01");
+    sql(QStringLiteral("INSERT INTO NF_ITEM_ICMS_INTER (ID_ITEM, VBCUFDEST, VFCPUFDEST, VICMSUFDEST) VALUES "
+                       "(%1, 0, 1.5, 4.5)")
+            .arg(semDifal));
     sql(QStringLiteral("UPDATE NF SET LEI_TRANSP_FISCAL = 1, INFCPL = 'OBRIGADO' WHERE ID = %1").arg(nota));
     pagamento(nota, 1, "10");
     TNFe& nfe = montar(nota);
@@ -353,22 +359,26 @@ TEST_F(GerarNFe, ValoresDoProdutoEImpostoAproximado) {
     EXPECT_EQ(nfe.Det[0]->Imposto.vTotTrib, moeda("3.2"));
     const TDetCollectionItem& foraDoTotal = *nfe.Det[1];
     EXPECT_EQ(foraDoTotal.Prod.indTot, TpcnIndTot::indTot0);
-    // It carries its taxes, and none of them reaches the note's totals.
+    // It carries its taxes, and the tax totals count them as the authority sums every item's groups;
+    // its value and freight stay out of vProd and vFrete (and so of vNF, which takes its vST).
     EXPECT_EQ(foraDoTotal.Imposto.ICMS.vICMS, moeda("9"));
     EXPECT_EQ(foraDoTotal.Imposto.ICMS.vICMSST, moeda("3.6"));
     EXPECT_EQ(foraDoTotal.Imposto.PIS.vPIS, moeda("0.83"));
     EXPECT_EQ(foraDoTotal.Imposto.COFINS.vCOFINS, moeda("3.8"));
     const TICMSTot& t = nfe.Total.ICMSTot;
-    for (const Currency& v : {t.vBC, t.vICMS, t.vBCST, t.vST, t.vPIS, t.vCOFINS})
-        EXPECT_EQ(v, Currency());
-    EXPECT_EQ(nfe.Total.ICMSTot.vProd, moeda("10"));
-    EXPECT_EQ(nfe.Total.ICMSTot.vFrete, moeda("0"));
+    const std::pair<Currency, const char*> totais[] = {
+        {t.vBC, "50"},    {t.vICMS, "9"},      {t.vBCST, "70"},     {t.vST, "3.6"},
+        {t.vPIS, "0.83"}, {t.vCOFINS, "3.8"},  {t.vProd, "10.01"},  {t.vFrete, "0"},
+        {t.vNF, "13.61"}, {t.vFCPUFDest, "0"}, {t.vICMSUFDest, "0"}};
+    for (const auto& [v, esperado] : totais)
+        EXPECT_EQ(v, moeda(esperado)) << esperado;
     EXPECT_EQ(nfe.Total.ICMSTot.vTotTrib, moeda("19.20")); // 1.30 + 1.90 + 6.50 + 9.50
     EXPECT_EQ(nfe.InfAdic.infCpl,
               QStringLiteral("OBRIGADO|Trib aprox R$ 7,80 Federal, R$ 11,40") + TFiscal::FonteIBPT());
-    // The item out of the total still carries its tax groups, so the document stays valid.
+    // The item out of the total still carries its tax groups, so the document stays valid, and every
+    // total is the sum of what the items write.
     QString chave;
-    assinarEConferir(nfe, QStringLiteral("itens-indtot"), chave);
+    conferirICMSTotDosItens(assinarEConferir(nfe, QStringLiteral("itens-indtot"), chave));
 }
 
 TEST_F(GerarNFe, MonofasicoAcrescentaOTextoDoItem) {

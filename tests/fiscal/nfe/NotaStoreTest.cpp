@@ -227,9 +227,9 @@ TEST_F(NotaStore, TotalsAndStoredXml) {
             "UPDATE NF SET VPROD = 100, VOUTRO = 5, VFRETE = 7, VSEG = 3, VST = 2.5, VDESC = 10.25 "
             "WHERE ID = %1")
             .arg(id));
-    // The FCP-ST that an item in the total writes counts in the note's total: only the groups of 10, 30,
-    // 70, 90, 201, 202, 203 and 900 write one, whatever the row of another code keeps; an item outside
-    // the total adds nothing. Each code's row holds its own cents.
+    // The FCP-ST that an item writes counts in the note's total: only the groups of 10, 30, 70, 90, 201,
+    // 202, 203 and 900 write one, whatever the row of another code keeps; an item outside the total adds
+    // its own too, as vFCPST sums every item. Each code's row holds its own cents.
     const int codigos[] = {0,  10,  20,  30,  40,  41,  50,  51,  60,  61,  70,
                            90, 101, 102, 103, 201, 202, 203, 300, 400, 500, 900};
     for (size_t i = 0; i < std::size(codigos); ++i) {
@@ -244,9 +244,9 @@ TEST_F(NotaStore, TotalsAndStoredXml) {
     TFiscal f;
     f.ID_NF = id;
     f.CarregarTotais();
-    // 107.25 and the cents of 10, 30, 70, 90, 201, 202, 203 and 900 (0.02 + 0.04 + 0.11 + 0.12 + 0.16 +
-    // 0.17 + 0.18 + 0.22).
-    EXPECT_EQ(f.TotalNF, moeda("108.27"));
+    // 107.25, the cents of 10, 30, 70, 90, 201, 202, 203 and 900 (0.02 + 0.04 + 0.11 + 0.12 + 0.16 +
+    // 0.17 + 0.18 + 0.22) and the 9.99 of the item outside the total.
+    EXPECT_EQ(f.TotalNF, moeda("118.26"));
     EXPECT_EQ(f.TotalNF, dinheiro("SELECT VNF FROM VWNF WHERE ID = " + QString::number(id)));
 
     QBuffer b;

@@ -1,6 +1,7 @@
 // A note from a stored sale: the ICMS, PIS and COFINS of each item from its product's tax rule, the
 // fuel situation, payments and instalments; and the link between a note and its sale.
 #include "tests/fiscal/nfe/BaseEmissao.h"
+#include "tests/support/RegistroErros.h"
 
 using namespace testenota;
 
@@ -216,6 +217,24 @@ TEST_F(VendaNF, FalhaNoMeioDaNotaNaoDeixaNadaEDevolveONumero) {
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CAST(NNF AS INTEGER) FROM NF WHERE ID = %1").arg(nota)), numero);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = %1").arg(nota)), 2);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_PAG WHERE ID_NF = %1").arg(nota)), 1);
+}
+
+// A note row the database refuses: the warning names the model, the database's words go to the log.
+TEST_F(VendaNF, NotaRecusadaAvisaOModeloERegistraOMotivo) {
+    produto(QStringLiteral("1"));
+    const int idVenda = venda({{QStringLiteral("1"), "1", "5"}}, {{1, "5"}});
+    sql(QStringLiteral("CREATE EXCEPTION E_NF_TESTE 'nota recusada pelo banco'"));
+    sql(QStringLiteral("CREATE TRIGGER T_NF_TESTE FOR NF BEFORE INSERT AS BEGIN EXCEPTION E_NF_TESTE; END"));
+    testsupport::RegistroErros registro;
+    TFiscal f;
+    f.ID_VENDA = idVenda;
+    f.Modelo = 55;
+    EXPECT_FALSE(f.CriarNFdaVenda(false));
+    EXPECT_EQ(f.ID_NF, 0);
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("Erro ao Criar NF modelo 55")});
+    EXPECT_TRUE(registro.log().contains(QStringLiteral("nota recusada pelo banco")))
+        << registro.log().toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), 0);
 }
 
 // A note without a client (a sale's client is required by the sales table, so such a note is one

@@ -394,7 +394,12 @@ TEST_F(WebServicesMDFe, EventosViramProcEventoValidoEAssinado) {
         const QString nome = OnlyNumber(ev.Id) + QStringLiteral("-procEventoMDFe.xml");
         const QStringList salvos = arquivos(m_pasta.file(QStringLiteral("eventos")), nome);
         ASSERT_EQ(salvos.size(), 1) << nome.toStdString();
-        EXPECT_EQ(item.XML, salvos.first());
+        // The file name goes with the answer and the event's answer part; the item's XML stays the
+        // stored text it was loaded from (none here).
+        EXPECT_EQ(item.RetInfEvento.NomeArquivo, salvos.first());
+        ASSERT_EQ(servico.EventoRetorno->retEvento.Count(), 1);
+        EXPECT_EQ(servico.EventoRetorno->retEvento.Items(0)->RetInfEvento.NomeArquivo, salvos.first());
+        EXPECT_TRUE(item.XML.isEmpty());
         EXPECT_TRUE(SchemaConfere(salvos.first(), schema(QStringLiteral("procEventoMDFe_v3.00.xsd"))));
         EXPECT_TRUE(AssinaturaConfere(salvos.first(), {QStringLiteral("infEvento")}, kNs));
         // The detail alone against its own schema.

@@ -167,6 +167,12 @@ TEST_F(ProdutoCaixa, BaixarEstoqueNaoConfirmaEDizSeFicouNegativo) {
         EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = %1").arg(id)), C(c.estoque));
     }
     EXPECT_FALSE(TProduto().BaixarEstoque(99999, Currency(1)));
+    // A stock never counted (NULL) is taken as 0, as every other movement takes it: the unit sold is not
+    // lost and the product shows among the negative stocks.
+    executar(QStringLiteral("UPDATE PRODUTOS SET ESTOQUE = NULL WHERE ID = %1").arg(id));
+    EXPECT_TRUE(TProduto().BaixarEstoque(id, C("1")));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = %1").arg(id)), C("-1"));
+    dm().Transacao->Rollback();
 }
 
 // Two terminals on one database, each selling the same product in its own transactions at once: every

@@ -82,12 +82,13 @@ TEST_F(VendasLista, PendentesDeNotaEOrdem) {
     const int a = venda(1, "1", 1, "10");
     const int b = venda(1, "1", 1, "10");
     executar(QStringLiteral("INSERT INTO NF (ID_VENDA) VALUES (%1)").arg(a));
+    const int nota = inteiro(QStringLiteral("SELECT MAX(ID) FROM NF"));
     TMemDataset dados;
     TVenda v;
     v.ListarVendasPendentesNF(dados);
     ASSERT_EQ(dados.RecordCount(), 1);
     EXPECT_EQ(dados.FieldByName(QStringLiteral("ID")).AsInteger(), b);
-    EXPECT_EQ(v.BuscarIDNFdaVenda(a) > 0, true);
+    EXPECT_EQ(v.BuscarIDNFdaVenda(a), nota);
     EXPECT_EQ(v.BuscarIDNFdaVenda(b), 0);
     // Newest first, and the sale asked for stays current.
     EXPECT_EQ(v.ListarVendas(dados, a, true, hoje(), hoje(), 0, 0, 0, 0), 2);

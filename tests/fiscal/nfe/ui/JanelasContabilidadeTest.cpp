@@ -81,10 +81,12 @@ class JanelasContabilidade : public BaseNota {
 
 TEST_F(JanelasContabilidade, ConfiguracoesAbremSemGravarEGuardamAoSair) {
     config.SetEmissorCNPJ(QStringLiteral("99888777000161"));
+    config.SetFantasiaEmissor(QStringLiteral("LOJA TESTE"));
     const QString antes = configuracao();
     TFormConfigFiscal j;
     EXPECT_EQ(configuracao(), antes) << "opening the window wrote settings";
-    EXPECT_EQ(j.windowTitle().contains(QStringLiteral("Configurações Fiscais")), true);
+    // Its own caption, without the shop's name.
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("Configurações Fiscais"));
 
     // The configured certificate, read by the engine.
     EXPECT_EQ(j.LabelRazaoCert->text(), QStringLiteral("EMPRESA TESTE LTDA"));

@@ -334,6 +334,35 @@ TEST_F(PacoteCTe, TakerGetsTheDACTEAndTheXMLOfAnAuthorisedCTeOnly) {
     EXPECT_EQ(smtp.mensagens().size(), enviados);
 }
 
+// "XML ausente!" is said of a row without XML only; a stored text that holds no CT-e is named.
+TEST_F(PacoteCTe, MailNamesAStoredXMLWithoutADocument) {
+    const struct {
+        const char* nome;
+        const char* xml; // nullptr: the row holds none
+        const char* aviso;
+        const char* erro;
+    } casos[] = {
+        {"sem_xml", nullptr, "XML ausente!", ""},
+        {"sem_documento", "<retConsSitCTe versao=\"4.00\"/>", nullptr, "XML do CT-e não encontrado!"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(c.xml ? QStringLiteral("INSERT INTO CTE (CSTAT, XML) VALUES (100, '%1')")
+                        .arg(QString::fromUtf8(c.xml))
+                  : QStringLiteral("INSERT INTO CTE (CSTAT) VALUES (100)"));
+        banco.dialogos().avisos.clear();
+        TCTE e;
+        e.ID_CTE = inteiro(QStringLiteral("SELECT MAX(ID) FROM CTE"));
+        QString erro;
+        try {
+            e.EnviarEmailTomador();
+        } catch (const std::exception& ex) {
+            erro = MensagemDe(ex);
+        }
+        EXPECT_EQ(erro, QString::fromUtf8(c.erro));
+        EXPECT_EQ(avisos(), c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList());
+    }
+}
+
 TEST_F(PacoteCTe, ExportWritesTheDACTEAndTheXMLUnderTheKey) {
     const int a = autorizado(4, terceiro);
     QTemporaryDir pasta;

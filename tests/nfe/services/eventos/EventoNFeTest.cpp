@@ -365,6 +365,33 @@ TEST(EventoRetorno, ProcEventoEventoNuEEnvelopeNFeDFe) {
     ASSERT_EQ(dfe.retEvento.Count(), 1);
     EXPECT_EQ(dfe.retEvento.Items(0)->RetInfEvento.cStat, 135);
     EXPECT_EQ(dfe.versao, QStringLiteral("1.00"));
+
+    // An evento without its infEvento reads as an empty event: its signature and answers still come.
+    QString semInf = evento;
+    semInf.remove(QRegularExpression(QStringLiteral("<infEvento.*</infEvento>"),
+                                     QRegularExpression::DotMatchesEverythingOption));
+    ASSERT_FALSE(semInf.contains(QStringLiteral("infEvento")));
+    const QString procSemInf =
+        QStringLiteral("<procEventoNFe versao=\"1.00\" xmlns=\"%1\">%2%3</procEventoNFe>")
+            .arg(kNs, semInf, RetEvento(Chave(), 135));
+    const struct {
+        QString texto;
+        int respostas;
+    } semEvento[] = {
+        {semInf, 0},
+        {procSemInf, 1},
+        {QStringLiteral("<NFeDFe><procEventoNFe>%1</procEventoNFe></NFeDFe>").arg(procSemInf), 1}};
+    for (const auto& c : semEvento) {
+        TRetEventoNFe r;
+        r.XmlRetorno = c.texto;
+        ASSERT_TRUE(r.LerXml()) << c.texto.toStdString();
+        EXPECT_EQ(r.signature.DigestValue, valor("DigestValue"));
+        EXPECT_EQ(r.signature.X509Certificate, valor("X509Certificate"));
+        EXPECT_TRUE(r.infEvento.chNFe.isEmpty());
+        EXPECT_EQ(r.infEvento.nSeqEvento, 0);
+        EXPECT_EQ(r.infEvento.detEvento.xCondUso().size(), 525);
+        EXPECT_EQ(r.retEvento.Count(), c.respostas);
+    }
 }
 
 // Everything the request writes comes back: a second authorised party, the substitute note's key.
@@ -379,9 +406,9 @@ TEST(EventoRetorno, CamposDoPedidoVoltamTodos) {
     lote.GerarXml();
     TEventoNFe relido;
     relido.LerXMLDeString(Grupo(lote.Xml, QStringLiteral("evento")));
-    const TautXMLCollection& aut = relido.Evento.Items(0)->infEvento.detEvento.autXML;
+    const detevento::TautXMLCollection& aut = relido.Evento.Items(0)->infEvento.detEvento.autXML;
     ASSERT_EQ(aut.Count(), 2);
-    EXPECT_EQ(aut.GetItem(1)->CNPJCPF, QStringLiteral("12345678909"));
+    EXPECT_EQ(aut.Items(1)->CNPJCPF, QStringLiteral("12345678909"));
 }
 
 TEST(EventoRetorno, FalhasDeLeitura) {

@@ -403,12 +403,14 @@ TEST_F(JanelasVendas, ParcelasCriarEReceber) {
     j.EditRecebido->setText(QStringLiteral("40,00"));
     EXPECT_EQ(j.Troco(), C("6,67"));
     EXPECT_EQ(j.LabelTroco->text(), QStringLiteral("R$ 6,67"));
+    // The identification is stored as typed, its blanks too.
+    j.EditIdentificacao->setText(QStringLiteral(" PIX 123 "));
     j.btnReceberParcelasSelecionadas->click();
-    EXPECT_EQ(valor(QStringLiteral(
-                        "SELECT CAST(VALOR AS NUMERIC(15,2)) || ';' || CAST(TROCO AS NUMERIC(15,2)) FROM "
-                        "PAGAMENTOS WHERE ID_VENDA = %1")
-                        .arg(id)),
-              QStringLiteral("33.33;6.67"));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT CAST(VALOR AS NUMERIC(15,2)) || ';' || CAST(TROCO AS NUMERIC(15,2)) "
+                             "|| ';[' || DESCR || ']' FROM PAGAMENTOS WHERE ID_VENDA = %1")
+                  .arg(id)),
+        QStringLiteral("33.33;6.67;[ PIX 123 ]"));
     EXPECT_EQ(j.QtdParcelas(), 3);
     // The total column: the settled instalment (the current row) in green with white letters, one still
     // owed in light red with black letters.
