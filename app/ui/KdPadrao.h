@@ -1,11 +1,11 @@
 #pragma once
 // The base of every window of the program: one look and one keyboard. Enter moves to the next field, Esc
 // cancels or closes, Delete in the last grid runs the window's delete button, letters typed in a drop-down
-// list pick its item (an editable list takes them into its text, which its choice follows), the opener stays
-// centred behind the window, and freeing a window ends the work on the shared database connection. Buttons: a
-// QPushButton is a plain push button, the only kind Esc clicks as "btnCancelar"; a picture button
-// (QToolButton) does not count for Esc, while Delete runs a "btnExcluir" of either kind. Enter presses the
-// focused push or picture button, which shows the dotted focus ring of the program's button.
+// list pick its item (an editable list takes them into its text, which its choice follows), the opener
+// stays centred behind the window, and freeing a window ends the work on the shared database connection.
+// Buttons: a QPushButton is a plain push button, the only kind Esc clicks as "btnCancelar"; a picture
+// button (QToolButton) does not count for Esc, while Delete runs a "btnExcluir" of either kind. Enter
+// presses the focused push or picture button, which shows the dotted focus ring of the program's button.
 #include "platform/core/Excecao.h"
 
 #include <QDialog>

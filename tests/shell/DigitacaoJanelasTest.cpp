@@ -56,6 +56,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -1076,6 +1077,7 @@ TEST_F(DigitacaoJanelas, ListaEditavelDigitadaComPausaGuardaODigitado) {
 // typing nothing: Esc then leaves without a question.
 TEST_F(DigitacaoJanelas, TabPassaPelaJanelaSemDigitar) {
     TeclaSegurada mao;
+    QElapsedTimer esc;
     for (auto abrir : {pessoa<TFormClientes2>, pessoa<TFormFornecedores2>}) {
         std::unique_ptr<TFormEdicaoPessoa> j = abrir();
         SCOPED_TRACE(j->objectName().toStdString());
@@ -1092,6 +1094,11 @@ TEST_F(DigitacaoJanelas, TabPassaPelaJanelaSemDigitar) {
         EXPECT_TRUE(passouPelaObservacao);
         EXPECT_EQ(j->MemoObs->toPlainText(), "");
         banco.dialogos().perguntas.clear();
+        // The Esc that closed the window before lost its release with the window: a press within two
+        // seconds would be taken for that key still held.
+        if (mao.disponivel() && esc.isValid() && esc.elapsed() < 2100)
+            QTest::qWait(2100 - int(esc.elapsed()));
+        esc.start();
         if (mao.disponivel())
             mao.teclar(0xff1b, 150);
         else

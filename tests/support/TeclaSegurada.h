@@ -1,10 +1,10 @@
 #pragma once
 // A key held down on the real X server, as a finger holds it: the server's own auto-repeat sends its
 // repeats to whatever window has the focus, with the timing and the event pairs the toolkit really gets.
-// Keys typed one after another and a click of the mouse likewise: the pointer moves, the button goes down and
-// up, and the server routes each event (grabs and popups included) as it does for a hand. The server is
-// driven through its test extension, loaded at run time (no headers needed); without an X server (offscreen)
-// nothing can be held.
+// Keys typed one after another and a click of the mouse likewise: the pointer moves, the button goes down
+// and up, and the server routes each event (grabs and popups included) as it does for a hand. The server
+// is driven through its test extension, loaded at run time (no headers needed); without an X server
+// (offscreen) nothing can be held.
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QPoint>
