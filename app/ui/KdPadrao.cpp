@@ -209,6 +209,8 @@ class TListaEditavel {
                 return false;
             lista->hidePopup();
             return true;
+        case Qt::Key_Escape:
+            return false; // the list closes, the text stays as typed
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
             // Tab leaves the list and its field, as from the closed list.

@@ -945,9 +945,10 @@ QWidget* alvoDoTeclado() {
 
 // Every kind of editable list (a town with its code beside it, a town added to a list, a state, the civil
 // state, the ANP code) takes what is typed into its text, whatever opened it, a click or the keyboard: a
-// part, a pause longer than any list's own search lasts, the rest, Enter. The text shows what was typed,
-// and the window holds the item typed, or none for a name of no item. Under an X server the keys and the
-// click are a hand's, through the server; offscreen they are sent where the keyboard would send them.
+// part, a pause longer than any list's own search lasts, the rest, Enter (or Esc, which closes the list
+// only). The text shows what was typed, and the window holds the item typed, or none for a name of no item.
+// Under an X server the keys and the click are a hand's, through the server; offscreen they are sent where
+// the keyboard would send them.
 TEST_F(DigitacaoJanelas, ListaEditavelDigitadaComPausaGuardaODigitado) {
     const int idNota = nota();
     TFiscal item;
@@ -978,12 +979,13 @@ TEST_F(DigitacaoJanelas, ListaEditavelDigitadaComPausaGuardaODigitado) {
         QString texto;
         std::function<QString(QDialog&)> guardado;
         QString esperado;
+        bool esc = false; // the list closed with Esc instead of Enter
     } casos[] = {
         {"fornecedor, município", [] { return editor<TFormFornecedores2>(1); }, "ComboBoxMunicipio", true,
          "sao jose", " dos campos", "SAO JOSE DOS CAMPOS", codigoMunicipio, "3549904"},
         {"fornecedor, município de nenhum item", [] { return editor<TFormFornecedores2>(1); },
          "ComboBoxMunicipio", true, "sao jose", " dos camposx", "SAO JOSE DOS CAMPOSX", codigoMunicipio,
-         "0000000"},
+         "0000000", true},
         {"cliente, município pelo teclado", [] { return editor<TFormClientes2>(1); }, "ComboBoxMunicipio",
          false, "sao jose", " dos campos", "SAO JOSE DOS CAMPOS", codigoMunicipio, "3549904"},
         {"MDF-e, município de carregamento", [] { return editor<TFormMDF2>(1); }, "ComboBoxMunCarga", true,
@@ -1063,9 +1065,13 @@ TEST_F(DigitacaoJanelas, ListaEditavelDigitadaComPausaGuardaODigitado) {
         teclar(c.parte2);
         QApplication::processEvents();
         EXPECT_EQ(lista->currentText().toStdString(), c.texto.toStdString()) << "antes do Enter";
-        tecla(0xff0d, Qt::Key_Return);
+        if (c.esc)
+            tecla(0xff1b, Qt::Key_Escape);
+        else
+            tecla(0xff0d, Qt::Key_Return);
         EXPECT_EQ(lista->currentText().toStdString(), c.texto.toStdString()) << "depois do Enter";
         EXPECT_FALSE(lista->view()->isVisible());
+        EXPECT_TRUE(j->isVisible());
         if (lista->hasFocus())
             tecla(0xff09, Qt::Key_Tab);
         EXPECT_EQ(c.guardado(*j).toStdString(), c.esperado.toStdString());
