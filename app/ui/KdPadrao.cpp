@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Texto.h"
@@ -49,6 +50,15 @@ class TMaiusculas : public QValidator {
     }
 };
 
+// An item's text as the type-ahead compares it: upper case, accents aside. Lists are mostly plain ASCII
+// (the towns), which skip the accent table: a key must not wait on hundreds of replacements.
+QString textoDeBusca(const QString& texto) {
+    for (QChar c : texto)
+        if (c.unicode() > 127 || c == u'"' || c == u'&' || c == u'|' || c == u'~' || c == u'^' || c == u'`')
+            return TKdBase::RemoverAcentos(texto, true);
+    return MaiusculasAscii(texto).simplified();
+}
+
 // Whether a press of Enter or Esc is the key held down rather than pressed again. The toolkit marks the
 // repeats it recognises; the X server's own repeats reach it as a release and a press at the same server
 // moment, and when the press is not yet queued as the release is read, or when the server sends presses
@@ -82,19 +92,70 @@ class TRepeticaoTecla {
     QHash<int, Estado> m_estados;
 };
 
-// A click into the text of an editable list opens its list, as a click anywhere on a plain list does: the
-// user picks a state or a town with the mouse in every window alike, whenever its list was made editable.
-// The list opens on the release: opened on the press, the list would take the release that follows as a
-// click outside it and shut at once under a window system. A click into the text of an open list closes
-// it, as on a plain list (the toolkit would hand the closing press back to the text, which would open it
-// again).
-class TListaNoClique {
+// An editable list of a base window, prepared once for its text: what is typed there stays as typed, in upper
+// case as in every edit of the windows, and no completion writes the rest of an item's name after it.
+QComboBox* listaEditavel(QComboBox* lista);
+
+// An editable list follows what is typed into its text, and a pause never chooses: its choice is the item
+// the text names (accents and case aside), none while the text names none, and the text stays as
+// typed. An open list shows the item the text names or, else, the first it begins.
+void seguirTexto(QComboBox* lista) {
+    QLineEdit* texto = lista->lineEdit();
+    const QString digitado = texto->text();
+    // Named as the windows name a typed item when the list is left.
+    const int nomeado = IndiceNome(lista, digitado);
+    if (nomeado != lista->currentIndex()) {
+        const int cursor = texto->cursorPosition();
+        lista->setCurrentIndex(nomeado); // which writes the item's text, or none, over the typing
+        if (texto->text() != digitado) {
+            texto->setText(digitado);
+            texto->setCursorPosition(cursor);
+        }
+    }
+    if (lista->view()->isVisible()) {
+        int linha = nomeado;
+        const QString chave = textoDeBusca(digitado).simplified();
+        for (int i = 0; linha < 0 && i < lista->count() && !chave.isEmpty(); ++i)
+            if (textoDeBusca(lista->itemText(i)).startsWith(chave))
+                linha = i;
+        const QModelIndex item =
+            linha >= 0 ? lista->model()->index(linha, lista->modelColumn(), lista->rootModelIndex())
+                       : QModelIndex();
+        lista->view()->setCurrentIndex(item);
+        if (item.isValid())
+            lista->view()->scrollTo(item);
+    }
+}
+
+QComboBox* listaEditavel(QComboBox* lista) {
+    QLineEdit* texto = lista->lineEdit();
+    if (texto->property("kdListaEditavel").toBool())
+        return lista;
+    texto->setProperty("kdListaEditavel", true);
+    lista->setCompleter(nullptr);
+    if (!texto->validator())
+        texto->setValidator(new TMaiusculas(texto));
+    QObject::connect(texto, &QLineEdit::textEdited, lista, [lista] { seguirTexto(lista); });
+    return lista;
+}
+
+// The editable lists of the base windows. A click into the text of one opens its list, as a click anywhere
+// on a plain list does: the user picks a state or a town with the mouse in every window alike, whenever
+// its list was made editable. The list opens on the release: opened on the press, the list would take the
+// release that follows as a click outside it and shut at once under a window system. A click into the text
+// of an open list closes it, as on a plain list (the toolkit would hand the closing press back to the text,
+// which would open it again).
+// Whatever opened the list, what is typed goes into its text, never to the open list's own search, which
+// would choose an item after a pause: the open list only shows the item the text names or begins, the
+// arrows move through it writing the item into the text, and Enter takes what the text shows.
+class TListaEditavel {
   public:
     bool filtrar(QWidget* w, const QMouseEvent* m) {
         if (m->button() != Qt::LeftButton)
             return false;
         if (w->windowType() == Qt::Popup) {
             // A press outside an open list, which closes it.
+            m_aberta = nullptr;
             QComboBox* lista = listaQueAbre(qobject_cast<QComboBox*>(w->parentWidget()));
             if (lista && m->type() != QEvent::MouseButtonRelease) {
                 const QLineEdit* texto = lista->lineEdit();
@@ -111,9 +172,85 @@ class TListaNoClique {
             m_pressionada = lista;
         } else if (m_pressionada == lista) {
             m_pressionada = nullptr;
-            if (w->rect().contains(m->position().toPoint()) && !lista->view()->isVisible())
+            if (w->rect().contains(m->position().toPoint()) && !lista->view()->isVisible()) {
                 lista->showPopup();
+                // What is typed next replaces the text, as a choice from the list would.
+                listaEditavel(lista)->lineEdit()->selectAll();
+                m_aberta = lista;
+            }
         }
+        return true;
+    }
+
+    // The open editable list of a base window whose popup holds the widget, if any.
+    static QComboBox* listaAberta(const QWidget* w) {
+        const QWidget* janela = w->window();
+        if (janela->windowType() != Qt::Popup)
+            return nullptr;
+        QComboBox* lista = listaQueAbre(qobject_cast<QComboBox*>(janela->parentWidget()));
+        return lista && lista->view()->isVisible() ? lista : nullptr;
+    }
+
+    // A key pressed in an open editable list (w holds the popup's focus); true when it was taken here.
+    bool tecla(QComboBox* lista, QWidget* w, QKeyEvent* k) {
+        if (k->type() != QEvent::KeyPress || m_repassando)
+            return false;
+        QLineEdit* texto = listaEditavel(lista)->lineEdit();
+        const bool primeira = m_aberta == lista;
+        m_aberta = nullptr;
+        const bool alt = k->modifiers() & Qt::AltModifier;
+        switch (k->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // The item the text names is the one the list's own Enter takes; a text that names none stays
+            // as it is, no item chosen.
+            seguirTexto(lista);
+            if (lista->currentIndex() >= 0)
+                return false;
+            lista->hidePopup();
+            return true;
+        case Qt::Key_Escape:
+            return false; // the list closes, the text stays as typed
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            // Tab leaves the list and its field, as from the closed list.
+            lista->hidePopup();
+            QKeyEvent tab(k->type(), k->key(), k->modifiers(), k->text());
+            QCoreApplication::sendEvent(lista, &tab);
+            return true;
+        }
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (alt)
+                return false; // the toolkit's closing keys
+            m_repassando = true;
+            QCoreApplication::sendEvent(w, k);
+            m_repassando = false;
+            if (const QModelIndex item = lista->view()->currentIndex(); item.isValid()) {
+                texto->setText(item.data().toString());
+                seguirTexto(lista);
+            }
+            return true;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            break;
+        default:
+            if (k->text().isEmpty() || alt)
+                return false;
+            break;
+        }
+        // The first key after the click: a character replaces the text (the window's exits may have taken
+        // the selection away as the list took the focus), a cursor key starts editing it.
+        if (primeira && k->key() != Qt::Key_Left && k->key() != Qt::Key_Right && k->key() != Qt::Key_Home &&
+            k->key() != Qt::Key_End)
+            texto->selectAll();
+        QCoreApplication::sendEvent(texto, k);
         return true;
     }
 
@@ -124,6 +261,9 @@ class TListaNoClique {
         return abre ? lista : nullptr;
     }
     QPointer<QComboBox> m_pressionada;
+    // The list a click opened, until its first key.
+    QPointer<QComboBox> m_aberta;
+    bool m_repassando = false;
 };
 
 // Sees every key before the focused widget does and hands it to the base window that holds the focus; and
@@ -139,6 +279,9 @@ class TPreVisualizacao : public QObject {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         auto* w = static_cast<QWidget*>(objeto);
+        // An open editable list takes its keys at its view, where the toolkit sends them.
+        if (QComboBox* lista = TListaEditavel::listaAberta(w))
+            return w == lista->view() && m_listas.tecla(lista, w, static_cast<QKeyEvent*>(e));
         // Unhandled keys travel up to the parents: treat each key once, at the widget it was sent to.
         QWidget* foco = QApplication::focusWidget();
         if (!foco)
@@ -161,7 +304,7 @@ class TPreVisualizacao : public QObject {
 
   private:
     TRepeticaoTecla m_repeticao;
-    TListaNoClique m_listas;
+    TListaEditavel m_listas;
 };
 
 void instalarPreVisualizacao() {
@@ -201,15 +344,6 @@ class TAnelFoco : public QWidget {
         p.drawRect(rect().adjusted(3, 3, -4, -4));
     }
 };
-
-// An item's text as the type-ahead compares it: upper case, accents aside. Lists are mostly plain ASCII
-// (the towns), which skip the accent table: a key must not wait on hundreds of replacements.
-QString textoDeBusca(const QString& texto) {
-    for (QChar c : texto)
-        if (c.unicode() > 127 || c == u'"' || c == u'&' || c == u'|' || c == u'~' || c == u'^' || c == u'`')
-            return TKdBase::RemoverAcentos(texto, true);
-    return MaiusculasAscii(texto).simplified();
-}
 
 bool recebeAnelFoco(const QWidget* w) {
     return w && (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w));
@@ -313,9 +447,16 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
         teclaDelete();
         return false;
     }
-    // Tab is focus movement, not a character.
-    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+    // Tab is focus movement, not a character, in a multi-line box too: passing through a form with Tab
+    // never types into it.
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+        if (!(e->modifiers() & Qt::ControlModifier) &&
+            (qobject_cast<QPlainTextEdit*>(foco) || qobject_cast<QTextEdit*>(foco))) {
+            focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
         return false;
+    }
     const QString texto = e->text();
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const bool esc = e->key() == Qt::Key_Escape;
@@ -348,10 +489,17 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
         teclaEsc();
         return true;
     }
-    // An editable list types into its own line edit: the list is what takes the key.
     QComboBox* combo = qobject_cast<QComboBox*>(foco);
     if (!combo && foco)
         combo = qobject_cast<QComboBox*>(foco->parentWidget());
+    if (combo && combo->isEditable() && combo->lineEdit()) {
+        // An editable list takes what is typed into its text; the list follows the text.
+        QLineEdit* texto = listaEditavel(combo)->lineEdit();
+        if (c == original)
+            return false;
+        texto->insert(QString(c));
+        return true;
+    }
     if (!combo && c != original) {
         // The window's own handler changed the character: that one is typed instead.
         if (auto* edit = qobject_cast<QLineEdit*>(foco))
@@ -363,20 +511,16 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
             LimparBusca();
             m_comboBusca = combo;
             m_indiceAntesBusca = combo->currentIndex();
-            m_textoAntesBusca = combo->currentText();
         }
         QStringList itens;
         for (int i = 0; i < combo->count(); ++i)
             itens << combo->itemText(i);
         const int i = BuscarItem(c, itens, combo->currentIndex());
-        if (i >= 0) {
+        if (i >= 0)
             combo->setCurrentIndex(i);
-        } else if (combo->currentIndex() != m_indiceAntesBusca || combo->currentText() != m_textoAntesBusca) {
+        else if (combo->currentIndex() != m_indiceAntesBusca)
             // A text that names no item changes nothing: what the list showed before the burst comes back.
             combo->setCurrentIndex(m_indiceAntesBusca);
-            if (combo->isEditable())
-                combo->setEditText(m_textoAntesBusca);
-        }
         return true;
     }
     return false;

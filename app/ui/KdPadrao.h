@@ -1,8 +1,8 @@
 #pragma once
 // The base of every window of the program: one look and one keyboard. Enter moves to the next field, Esc
 // cancels or closes, Delete in the last grid runs the window's delete button, letters typed in a drop-down
-// list pick its item, the opener stays centred behind the window, and freeing a window ends the work on the
-// shared database connection.
+// list pick its item (an editable list takes them into its text, which its choice follows), the opener
+// stays centred behind the window, and freeing a window ends the work on the shared database connection.
 // Buttons: a QPushButton is a plain push button, the only kind Esc clicks as "btnCancelar"; a picture
 // button (QToolButton) does not count for Esc, while Delete runs a "btnExcluir" of either kind. Enter
 // presses the focused push or picture button, which shows the dotted focus ring of the program's button.
@@ -159,10 +159,9 @@ class TKdPadrao : public QDialog {
     QPixmap m_fundo;
     QTimer* m_timerBusca;
     QString m_textoBusca;
-    // The list the burst types into and what it showed before it: a text that names no item leaves it so.
+    // The list the burst types into and what it showed before it: a burst that names no item leaves it so.
     QPointer<QComboBox> m_comboBusca;
     int m_indiceAntesBusca = -1;
-    QString m_textoAntesBusca;
     bool m_ativado = false;
     bool m_posicionado = false;
     bool m_ajustando = false;

@@ -15,16 +15,19 @@ TKdImpTerm::TKdImpTerm() {
     m_impressoraPos.LinhasEntreCupons = 0;
 }
 
+bool TKdImpTerm::Configurada() {
+    return Config && !Config->ImpressoraTermicaPadrao().trimmed().isEmpty();
+}
+
+const QString TKdImpTerm::AvisoSemImpressora = QStringLiteral(
+    "Nenhuma impressora de cupom está configurada: nada foi impresso.\rEscolha a impressora em "
+    "Sistema > Configurar Impressões.");
+
 bool TKdImpTerm::Preparar() {
-    if (!Config)
+    // A shop without a receipt printer prints no receipts, and is not told so at every one.
+    if (!Configurada())
         return false;
     const QString p = Config->ImpressoraTermicaPadrao();
-    if (p.trimmed().isEmpty()) {
-        Dialogos::atual().MostrarAviso(
-            QStringLiteral("Nenhuma impressora de cupom está configurada: nada foi impresso.\rEscolha a "
-                           "impressora em Sistema > Configurar Impressões."));
-        return false;
-    }
     m_impressoraPos.ColunasFonteNormal = Config->QtdColTermicaPadrao();
     m_impressoraPos.CortaPapel = Config->CortaPapelTermicaPadrao();
     m_impressoraPos.Desativar();
@@ -92,8 +95,8 @@ void TKdImpTerm::ReimprimirUltima() {
 }
 
 void TKdImpTerm::AbrirGaveta() {
-    // The drawer hangs on the receipt printer: without one there is nothing to open (and printing said so).
-    if (!Config || !Config->AbrirGavetaCaixa() || Config->ImpressoraTermicaPadrao().trimmed().isEmpty())
+    // The drawer hangs on the receipt printer: without one there is nothing to open.
+    if (!Config || !Config->AbrirGavetaCaixa() || !Configurada())
         return;
     if (!m_impressoraPos.Ativo() && !Preparar())
         return;

@@ -4,6 +4,7 @@
 // opens the cash drawer when the workstation is set up for it.
 #include "devices/posprinter/McPosPrinter.h"
 
+#include <QString>
 #include <QStringList>
 
 class TKdImpTerm {
@@ -13,7 +14,14 @@ class TKdImpTerm {
 
     TKdImpTerm();
 
-    // True when the receipt was handed to the printer; false after telling the user why not.
+    // A receipt printer is chosen in the workstation settings. Without one nothing prints and nothing is
+    // said: a shop without a receipt printer is not told at every receipt.
+    static bool Configurada();
+    // What the printer settings window says when asked to print with no printer chosen.
+    static const QString AvisoSemImpressora;
+
+    // True when the receipt was handed to the printer; false with no printer configured, or after telling
+    // the user why the configured one failed.
     bool Imprimir(const QStringList& Linhas);
     void ReimprimirUltima();
     void AbrirGaveta();

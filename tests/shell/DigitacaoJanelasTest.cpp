@@ -56,6 +56,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,9 +117,10 @@ void mostrar(QWidget& w) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 }
 
-// Keys sent where the keyboard sends them: to the widget with the focus.
+// Keys sent where the keyboard sends them: to the widget with the focus, reached as Tab reaches it (an
+// editable list's text is then selected, and typing replaces it).
 QWidget* foco(QWidget* w) {
-    w->setFocus();
+    w->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     return QApplication::focusWidget() ? QApplication::focusWidget() : w;
 }
@@ -206,16 +208,27 @@ TEST_F(DigitacaoJanelas, MunicipioDigitadoEscolheEsseMunicipioEmCadaCaixa) {
         digitar(municipio, "SAO PAULO");
         EXPECT_EQ(municipio->currentText(), "SAO PAULO");
         EXPECT_EQ(municipio->currentData().toInt(), 3550308);
-        // Retyping the state the box shows keeps the town; a name that matches no town leaves it too.
-        digitar(uf, "SP", 0);
-        digitar(municipio, "SAO PAULX", 0);
-        EXPECT_EQ(municipio->currentText(), "SAO PAULO");
-        EXPECT_EQ(municipio->currentData().toInt(), 3550308);
         if (auto* m = qobject_cast<TFormMDF2*>(j.get())) {
             m->btnAddCarga->click();
             ASSERT_EQ(m->ListBoxCarga->count(), 1);
             EXPECT_TRUE(m->ListBoxCarga->item(0)->text().contains("SAO PAULO"));
             EXPECT_FALSE(m->ListBoxCarga->item(0)->text().contains("SAPUCAI"));
+        }
+        // Retyping the state the box shows keeps the town.
+        digitar(uf, "SP", 0);
+        foco(municipio);
+        EXPECT_EQ(municipio->currentText(), "SAO PAULO");
+        EXPECT_EQ(municipio->currentData().toInt(), 3550308);
+        // A name that matches no town: a plain list keeps its town, an editable one shows the name as typed
+        // and holds no town.
+        digitar(municipio, "SAO PAULX", 0);
+        if (municipio->isEditable()) {
+            EXPECT_EQ(municipio->currentText(), "SAO PAULX");
+            EXPECT_EQ(municipio->currentIndex(), -1);
+            EXPECT_EQ(janelas::Codigo(municipio), -1);
+        } else {
+            EXPECT_EQ(municipio->currentText(), "SAO PAULO");
+            EXPECT_EQ(municipio->currentData().toInt(), 3550308);
         }
         j->hide();
     }
@@ -930,6 +943,207 @@ TEST_F(DigitacaoJanelas, CaixaTAFDizQuandoMudaDeSentidoERecusaPeloNome) {
     digitar(e.ComboBoxUF_Fim, "RJ", 0);
     EXPECT_EQ(e.GroupBoxTAF->title(), "TAF");
     EXPECT_TRUE(avisos().isEmpty());
+}
+
+// Where the keyboard sends a key: to the open list, else to the widget with the focus.
+QWidget* alvoDoTeclado() {
+    if (QWidget* lista = QApplication::activePopupWidget())
+        return lista->focusWidget() ? lista->focusWidget() : lista;
+    return QApplication::focusWidget();
+}
+
+// Every kind of editable list (a town with its code beside it, a town added to a list, a state, the civil
+// state, the ANP code) takes what is typed into its text, whatever opened it, a click or the keyboard: a
+// part, a pause longer than any list's own search lasts, the rest, Enter (or Esc, which closes the list
+// only). The text shows what was typed, and the window holds the item typed, or none for a name of no item.
+// Under an X server the keys and the click are a hand's, through the server; offscreen they are sent where
+// the keyboard would send them.
+TEST_F(DigitacaoJanelas, ListaEditavelDigitadaComPausaGuardaODigitado) {
+    const int idNota = nota();
+    TFiscal item;
+    item.ID_NF = idNota;
+    const int idItem = item.InserirItem();
+    ASSERT_GT(idItem, 0);
+    // Two ANP codes alike but for their end: the second, typed in two parts.
+    for (const char* anp : {"210203001", "210203002"})
+        banco.dm().ExecutarSQL(
+            QStringLiteral("INSERT INTO ANP (COD, DESCR) VALUES (%1, 'GLP')").arg(QLatin1String(anp)));
+    const QString anp = texto(QStringLiteral("SELECT MAX(COD) FROM ANP"));
+    ASSERT_EQ(anp, "210203002");
+    // The item the window holds once the list is left: the code it keeps, the code of the list's choice.
+    auto codigoMunicipio = [](QDialog& j) {
+        return j.findChild<QLabel*>(QStringLiteral("LabelCodMun"))->text();
+    };
+    auto codigoLista = [](const char* nome) {
+        return [nome](QDialog& j) {
+            return QString::number(janelas::Codigo(j.findChild<QComboBox*>(QString::fromLatin1(nome))));
+        };
+    };
+    const struct Caso {
+        const char* nome;
+        std::function<std::unique_ptr<QDialog>()> abrir;
+        const char* lista;
+        bool clique;
+        QString parte1, parte2;
+        QString texto;
+        std::function<QString(QDialog&)> guardado;
+        QString esperado;
+        bool esc = false; // the list closed with Esc instead of Enter
+    } casos[] = {
+        {"fornecedor, município", [] { return editor<TFormFornecedores2>(1); }, "ComboBoxMunicipio", true,
+         "sao jose", " dos campos", "SAO JOSE DOS CAMPOS", codigoMunicipio, "3549904"},
+        {"fornecedor, município de nenhum item", [] { return editor<TFormFornecedores2>(1); },
+         "ComboBoxMunicipio", true, "sao jose", " dos camposx", "SAO JOSE DOS CAMPOSX", codigoMunicipio,
+         "0000000", true},
+        {"cliente, município pelo teclado", [] { return editor<TFormClientes2>(1); }, "ComboBoxMunicipio",
+         false, "sao jose", " dos campos", "SAO JOSE DOS CAMPOS", codigoMunicipio, "3549904"},
+        {"MDF-e, município de carregamento", [] { return editor<TFormMDF2>(1); }, "ComboBoxMunCarga", true,
+         "sao jose", " dos campos", "SAO JOSE DOS CAMPOS",
+         [](QDialog& j) {
+             auto& m = static_cast<TFormMDF2&>(j);
+             m.btnAddCarga->click();
+             QListWidgetItem* i = m.ListBoxCarga->item(m.ListBoxCarga->count() - 1);
+             return i ? i->data(Qt::UserRole).toString() : QString();
+         },
+         "3549904"},
+        {"MDF-e, município de descarregamento", [] { return std::make_unique<TFormMDF_Descargas>(); },
+         "ComboBoxMun", true, "campi", "nas", "CAMPINAS", codigoLista("ComboBoxMun"), "3509502"},
+        {"NF-e transportadora, UF",
+         [idNota] {
+             auto j = std::make_unique<TFormNF_Transporte>();
+             j->ID_NF = idNota;
+             return std::unique_ptr<QDialog>(std::move(j));
+         },
+         "ComboBoxUFTransp", true, "r", "j", "RJ",
+         [](QDialog& j) {
+             return j.findChild<QComboBox*>(QStringLiteral("ComboBoxUFTransp"))->currentText();
+         },
+         "RJ"},
+        {"cliente, estado civil", [] { return editor<TFormClientes2>(1); }, "ComboBoxEstadoCivil", true,
+         "uniao", " estavel", "UNIAO ESTAVEL",
+         [](QDialog& j) {
+             auto* l = j.findChild<QComboBox*>(QStringLiteral("ComboBoxEstadoCivil"));
+             return l->currentIndex() >= 0 ? l->itemText(l->currentIndex()) : QString();
+         },
+         "UNIAO ESTAVEL"},
+        {"combustível, código ANP",
+         [idItem] {
+             auto j = std::make_unique<TFormNF_COMBUSTIVEL>();
+             j->ID_ITEM = idItem;
+             return std::unique_ptr<QDialog>(std::move(j));
+         },
+         "ComboBoxANP", true, "21020", "3002", anp, codigoLista("ComboBoxANP"), anp},
+    };
+    TeclaSegurada mao;
+    const int pausa = std::max(QApplication::keyboardInputInterval(), 1000) + 300;
+    auto teclar = [&](const QString& t) {
+        if (mao.disponivel())
+            mao.digitar(t);
+        else
+            QTest::keyClicks(alvoDoTeclado(), t, Qt::NoModifier, 30);
+    };
+    auto tecla = [&](unsigned long keysym, Qt::Key k) {
+        if (mao.disponivel())
+            mao.teclar(keysym, 150);
+        else
+            QTest::keyClick(alvoDoTeclado(), k);
+        QApplication::processEvents();
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        responderSim();
+        std::unique_ptr<QDialog> j = c.abrir();
+        mostrar(*j);
+        if (auto* t = qobject_cast<TFormNF_Transporte*>(j.get()))
+            janelas::SelecionarCodigo(t->ComboBoxMODFRETE, 0); // a carrier of its own
+        auto* lista = j->findChild<QComboBox*>(QString::fromLatin1(c.lista));
+        ASSERT_TRUE(lista && lista->isEditable() && lista->isEnabled());
+        ASSERT_GT(lista->count(), 1);
+        if (c.clique) {
+            const QPoint ponto(6, lista->lineEdit()->height() / 2);
+            if (mao.disponivel())
+                mao.clicar(lista->lineEdit()->mapToGlobal(ponto));
+            else
+                QTest::mouseClick(lista->lineEdit(), Qt::LeftButton, {}, ponto);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return lista->view()->isVisible(); }, 2000));
+        } else {
+            foco(lista);
+        }
+        teclar(c.parte1);
+        QTest::qWait(pausa);
+        teclar(c.parte2);
+        QApplication::processEvents();
+        EXPECT_EQ(lista->currentText().toStdString(), c.texto.toStdString()) << "antes do Enter";
+        if (c.esc)
+            tecla(0xff1b, Qt::Key_Escape);
+        else
+            tecla(0xff0d, Qt::Key_Return);
+        EXPECT_EQ(lista->currentText().toStdString(), c.texto.toStdString()) << "depois do Enter";
+        EXPECT_FALSE(lista->view()->isVisible());
+        EXPECT_TRUE(j->isVisible());
+        if (lista->hasFocus())
+            tecla(0xff09, Qt::Key_Tab);
+        EXPECT_EQ(c.guardado(*j).toStdString(), c.esperado.toStdString());
+        j->hide();
+    }
+}
+
+// Tab passes through every field of the client and supplier windows, the "Observação" box included,
+// typing nothing: Esc then leaves without a question.
+TEST_F(DigitacaoJanelas, TabPassaPelaJanelaSemDigitar) {
+    TeclaSegurada mao;
+    QElapsedTimer esc;
+    for (auto abrir : {pessoa<TFormClientes2>, pessoa<TFormFornecedores2>}) {
+        std::unique_ptr<TFormEdicaoPessoa> j = abrir();
+        SCOPED_TRACE(j->objectName().toStdString());
+        mostrar(*j);
+        foco(j->EditRazao);
+        bool passouPelaObservacao = false;
+        for (int i = 0; i < 40; ++i) {
+            if (mao.disponivel())
+                mao.teclar(0xff09, 20);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            passouPelaObservacao |= QApplication::focusWidget() == j->MemoObs;
+        }
+        EXPECT_TRUE(passouPelaObservacao);
+        EXPECT_EQ(j->MemoObs->toPlainText(), "");
+        banco.dialogos().perguntas.clear();
+        // The Esc that closed the window before lost its release with the window: a press within two
+        // seconds would be taken for that key still held.
+        if (mao.disponivel() && esc.isValid() && esc.elapsed() < 2100)
+            QTest::qWait(2100 - int(esc.elapsed()));
+        esc.start();
+        if (mao.disponivel())
+            mao.teclar(0xff1b, 150);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(j->isVisible());
+        EXPECT_TRUE(banco.dialogos().perguntas.isEmpty())
+            << banco.dialogos().perguntas.join('|').toStdString();
+    }
+}
+
+// "Cancelar" over a new NF-e item, once its code was typed and left (which stores the item), asks as every
+// editor does over typing; No keeps the edit, Yes ends it.
+TEST_F(DigitacaoJanelas, CancelarSobreItemNovoDaNFePergunta) {
+    TFormNF_Itens j;
+    j.ID_NF = nota();
+    mostrar(j);
+    j.btnNovo->click();
+    digitar(j.EditCPROD, "ABC123", 0);
+    foco(j.EditXPROD);
+    ASSERT_TRUE(j.btnCancelar->isEnabled());
+    ASSERT_EQ(texto(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = %1").arg(j.ID_NF)), "1");
+    banco.dialogos().perguntas.clear();
+    banco.dialogos().respostas = {false};
+    j.btnCancelar->click();
+    EXPECT_EQ(banco.dialogos().perguntas, QStringList{TKdPadrao::PerguntaSairSemSalvar});
+    EXPECT_TRUE(j.btnCancelar->isEnabled()) << "No keeps the edit";
+    banco.dialogos().respostas = {true};
+    j.btnCancelar->click();
+    EXPECT_EQ(banco.dialogos().perguntas.size(), 2);
+    EXPECT_FALSE(j.btnCancelar->isEnabled());
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // A key held down on the real X server, as a finger holds it: the server's own auto-repeat sends its
 // repeats to whatever window has the focus, with the timing and the event pairs the toolkit really gets.
-// A click of the mouse likewise: the pointer moves, the button goes down and up, and the server routes
-// each event (grabs and popups included) as it does for a hand. The server is driven through its test
-// extension, loaded at run time (no headers needed); without an X server (offscreen) nothing can be held.
+// Keys typed one after another and a click of the mouse likewise: the pointer moves, the button goes down
+// and up, and the server routes each event (grabs and popups included) as it does for a hand. The server
+// is driven through its test extension, loaded at run time (no headers needed); without an X server
+// (offscreen) nothing can be held.
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QPoint>
@@ -54,6 +55,23 @@ class TeclaSegurada {
         fingir(m_tela, tecla, 0, 0);
         sincronizar(m_tela, 0);
         QTest::qWait(100);
+    }
+
+    // Presses and lets go the key of the X keysym (0xff0d Return, 0xff09 Tab; a lower-case letter, a digit
+    // or a space is its own character), then lets the program take every event for ms milliseconds.
+    void teclar(unsigned long keysym, int ms = 60) {
+        const unsigned tecla = codigo(m_tela, keysym);
+        fingir(m_tela, tecla, 1, 0);
+        sincronizar(m_tela, 0);
+        QTest::qWait(20);
+        fingir(m_tela, tecla, 0, 0);
+        sincronizar(m_tela, 0);
+        QTest::qWait(ms);
+    }
+    // Types a text of lower-case letters, digits and spaces, a key every ms milliseconds, as a hand does.
+    void digitar(const QString& texto, int ms = 60) {
+        for (QChar c : texto)
+            teclar(c.unicode(), ms);
     }
 
     // Clicks the left button at a point of the screen (global coordinates), letting the program take

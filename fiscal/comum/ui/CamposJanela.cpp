@@ -104,8 +104,12 @@ int Codigo(const QComboBox* combo) {
     // An empty text with nothing selected is no selection, not the list's empty entry.
     if (combo->isEditable() && i < 0 && combo->currentText().isEmpty())
         return -1;
-    if (combo->isEditable() && (i < 0 || combo->itemText(i) != combo->currentText()))
+    if (combo->isEditable() && (i < 0 || combo->itemText(i) != combo->currentText())) {
         i = combo->findText(combo->currentText(), Qt::MatchFixedString);
+        // A town typed with its accents ("SÃO PAULO") is the list's "SAO PAULO".
+        if (i < 0)
+            i = ::IndiceNome(combo, combo->currentText());
+    }
     return i < 0 ? -1 : combo->itemData(i).toInt();
 }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTableView>
 #include <QToolButton>
@@ -329,7 +330,8 @@ void TFormNF_Itens::modoNavegacao() {
                            btnICMS_Interestaduais, btnVeiculoNovo, btnOutros})
         b->setEnabled(itens);
     DataSourceDadosDataChange();
-    SoltarEstadoCampos();
+    if (!m_manterEstado)
+        SoltarEstadoCampos();
 }
 
 void TFormNF_Itens::modoEdicao() {
@@ -340,7 +342,8 @@ void TFormNF_Itens::modoEdicao() {
     for (QPushButton* b : {btnNovo, btnEditar, btnExcluir, btnDuplicar, btnICMS, btnPIS, btnCOFINS,
                            btnCombustivel, btnICMS_Interestaduais, btnVeiculoNovo, btnOutros})
         b->setEnabled(false);
-    GuardarEstadoCampos();
+    if (!m_manterEstado)
+        GuardarEstadoCampos();
 }
 
 void TFormNF_Itens::DataSourceDadosDataChange() {
@@ -528,6 +531,11 @@ void TFormNF_Itens::btnDuplicarClick() {
 }
 
 void TFormNF_Itens::CarregaProduto(int idProduto, const QString& ncm, const QString& cest) {
+    // Storing the item and showing it again belong to the edit under way (a new item stored by the code
+    // typed, an edited one reloaded): over typing, its picture stays the one its start took, so "Cancelar"
+    // still asks. A field only passed through types nothing, and the item as loaded is the picture.
+    const QScopedValueRollback<bool> manter(m_manterEstado,
+                                            m_manterEstado || (m_modo != 0 && CamposAlterados()));
     protegido([&] {
         TProduto p;
         p.ID = idProduto;

@@ -139,4 +139,6 @@ class TFormNF_Itens : public TKdPadrao {
     // The exit handlers of the code, NCM and CEST edits are suspended while the window moves the focus
     // itself.
     bool m_suspenderSaidas = false;
+    // A product load inside an edit keeps the edit's picture of the fields.
+    bool m_manterEstado = false;
 };

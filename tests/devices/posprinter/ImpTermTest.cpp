@@ -72,18 +72,33 @@ TEST_F(ImpTermTest, FonteCondensadaEColunas) {
               kZera + "\n" + hex("1B 21 01") + "\n" + QByteArray(64, '-') + "\n" + hex("1D 56 00"));
 }
 
-TEST_F(ImpTermTest, SemImpressoraNadaSaiEOCaixaEhAvisado) {
-    config.SetImpressoraTermicaPadrao(QStringLiteral("   "));
-    config.SetAbrirGavetaCaixa(true);
-    TKdImpTerm imp;
-    imp.Imprimir({QStringLiteral("x")});
-    imp.AbrirGaveta();
-    EXPECT_TRUE(spooler.jobs.isEmpty());
-    EXPECT_FALSE(QFile::exists(dir.file("UltimaImpPadrao.kd")));
-    EXPECT_EQ(dialogos.avisos,
-              QStringList{QStringLiteral("Nenhuma impressora de cupom está configurada: nada "
-                                         "foi impresso.\rEscolha a impressora em Sistema > "
-                                         "Configurar Impressões.")});
+// A shop without a receipt printer (none chosen, or blanks) prints nothing, keeps no copy, opens no drawer
+// and is told nothing at every receipt; a chosen printer that cannot be reached is still said, as is its
+// drawer then.
+TEST_F(ImpTermTest, SemImpressoraSilencioImpressoraQueFalhaAvisa) {
+    const QString falha = QStringLiteral("Erro na impressão!\rImpressora não encontrada [Caixa 2]");
+    const struct {
+        const char* impressora;
+        bool configurada;
+        QStringList avisos;
+    } casos[] = {
+        {"", false, {}},
+        {"   ", false, {}},
+        {"Caixa 2", true, {falha, falha}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.impressora);
+        dialogos.avisos.clear();
+        config.SetImpressoraTermicaPadrao(QString::fromLatin1(c.impressora));
+        config.SetAbrirGavetaCaixa(true);
+        EXPECT_EQ(TKdImpTerm::Configurada(), c.configurada);
+        TKdImpTerm imp;
+        EXPECT_FALSE(imp.Imprimir({QStringLiteral("x")}));
+        imp.AbrirGaveta();
+        EXPECT_TRUE(spooler.jobs.isEmpty());
+        EXPECT_FALSE(QFile::exists(dir.file("UltimaImpPadrao.kd")));
+        EXPECT_EQ(dialogos.avisos, c.avisos);
+    }
 }
 
 TEST_F(ImpTermTest, ImpressoraInexistenteAvisa) {

@@ -474,14 +474,20 @@ TEST_F(Janelas, ClientTownNameFollowsItsCode) {
     conferir("next town by keyboard");
     sair(f.ComboBoxMunicipio, f.EditRazao);
     conferir("leaving the town");
-    // Typed over the town's name and left with Tab or Enter.
+    // Typed over the town's name and left with Tab or Enter: the town typed, or none for a name that is
+    // only the start of one (the text stays as typed).
     for (auto [digitado, tecla] : {std::pair{"niter", Qt::Key_Tab}, std::pair{"niteroi", Qt::Key_Tab},
                                    std::pair{"rio de janeiro", Qt::Key_Return}}) {
         f.ComboBoxMunicipio->setFocus();
         f.ComboBoxMunicipio->lineEdit()->selectAll();
         QTest::keyClicks(f.ComboBoxMunicipio, digitado);
         QTest::keyClick(f.ComboBoxMunicipio, tecla);
-        conferir(digitado);
+        if (QLatin1String(digitado) == QLatin1String("niter")) {
+            EXPECT_EQ(f.LabelCodMun->text(), "0000000");
+            EXPECT_EQ(f.ComboBoxMunicipio->currentText(), "NITER");
+        } else {
+            conferir(digitado);
+        }
     }
     f.ComboBoxMunicipio->showPopup();
     QTest::keyClick(f.ComboBoxMunicipio->view(), Qt::Key_Down);

@@ -365,13 +365,20 @@ TEST_F(JanelasRestaurante, ItensDaMesaTeclasDasAcoesEMascaras) {
     QTest::keyClick(f.EditCBarras, Qt::Key_Up);
     EXPECT_EQ(f.BufDados.FieldByName(QStringLiteral("CPROD")).AsString(), "20");
 
-    // F7 prints the ticked rows only: nothing ticked, nothing happens; here no receipt printer is set.
+    // F7 prints the ticked rows only: nothing ticked, nothing happens. A shop without a receipt printer is
+    // told nothing; a chosen printer that is not there is said.
+    config.SetImpressoraTermicaPadrao(QStringLiteral("IMPRESSORA AUSENTE"));
     QTest::keyClick(f.EditCBarras, Qt::Key_F7);
     EXPECT_TRUE(avisos().isEmpty());
     f.AlternarSelecao(0);
+    config.SetImpressoraTermicaPadrao(QString());
     QTest::keyClick(f.EditCBarras, Qt::Key_F7);
-    EXPECT_TRUE(avisos().value(0).startsWith("Nenhuma impressora de cupom"))
-        << avisos().join(u'|').toStdString();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
+    config.SetImpressoraTermicaPadrao(QStringLiteral("IMPRESSORA AUSENTE"));
+    QTest::keyClick(f.EditCBarras, Qt::Key_F7);
+    EXPECT_TRUE(avisos().value(0).startsWith("Erro na impressão!")) << avisos().join(u'|').toStdString();
+    avisos().clear();
+    config.SetImpressoraTermicaPadrao(QString());
 
     b.dialogos().respostas = {true};
     QTest::keyClick(f.EditCBarras, Qt::Key_F3);
