@@ -60,14 +60,22 @@ TEST_F(EmissaoMDFe, BoxesNameTheKeyAndTheEventLayout) {
     const QString chave = texto("SELECT CHAVE" + onde(id));
     const QStringList& avisos = banco.dialogos().avisos;
     EXPECT_EQ(avisos.filter(QStringLiteral("chMDFe: ") + chave).size(), 1) << avisos.join(u'|').toStdString();
-    // The event box's layout version is the answer's as read: a retEventoMDFe gives none (only a stored
-    // procEventoMDFe names one), so the request's version is not put in its place.
-    banco.dialogos().avisos.clear();
-    TMDF e;
-    e.ID_MDF = id;
-    e.Encerrar();
-    EXPECT_FALSE(avisos.filter(QStringLiteral("Versão Layout:  \r\nAmbiente: 2")).isEmpty())
-        << avisos.join(u'|').toStdString();
+    // The event box's layout version is the answer's own; an answer that names none shows none, the
+    // request's version is not put in its place.
+    for (const auto& [versaoDaResposta, dito] :
+         {std::pair{QByteArray("<retEventoMDFe versao=\"3.00\""), QStringLiteral("Versão Layout: 3.00 \r\n")},
+          std::pair{QByteArray("<retEventoMDFe"), QStringLiteral("Versão Layout:  \r\nAmbiente: 2")}}) {
+        autoridade->reescrever(QStringLiteral("MDFeRecepcaoEvento"),
+                               [v = versaoDaResposta](const sefaz::Pedido&, QByteArray r) {
+                                   return r.replace("<retEventoMDFe versao=\"3.00\"", v);
+                               });
+        const int outro = autorizado();
+        banco.dialogos().avisos.clear();
+        TMDF e;
+        e.ID_MDF = outro;
+        e.Encerrar();
+        EXPECT_FALSE(avisos.filter(dito).isEmpty()) << avisos.join(u'|').toStdString();
+    }
 }
 
 // A send whose answer is refused says why, in the authority's own terms: a protocol of the other
