@@ -29,6 +29,7 @@
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -93,13 +94,13 @@ template <class Perfil> class RespostasAutoridade : public Perfil {
         if (xml.isEmpty())
             return;
         const bool processado = xml.contains("<infProt");
+        // Named after its schema too: the families that share a key element run side by side.
+        const QString esquema = this->esquema(processado);
         const QString arquivo = testsupport::artifactsDir(QStringLiteral("respostas")) + u'/' +
-                                this->tagChave() + u'-' + QString::fromUtf8(caso).replace(u' ', u'_') +
-                                QStringLiteral(".xml");
+                                QFileInfo(esquema).completeBaseName() + u'-' + this->tagChave() + u'-' +
+                                QString::fromUtf8(caso).replace(u' ', u'_') + QStringLiteral(".xml");
         testsupport::writeFile(arquivo, xml);
-        EXPECT_TRUE(
-            testsupport::SchemaConfere(arquivo, testsupport::schemasDir() + u'/' + this->esquema(processado)))
-            << caso;
+        EXPECT_TRUE(testsupport::SchemaConfere(arquivo, testsupport::schemasDir() + u'/' + esquema)) << caso;
         const QRegularExpression chave(QStringLiteral("<(?:\\w+:)?") + this->tagChave() +
                                        QStringLiteral(">([^<]*)<"));
         for (auto it = chave.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
