@@ -201,7 +201,7 @@ bool TCTeXmlWriter::escreverAssinatura() const {
     case TModoAssinatura::masNunca:
         return false;
     case TModoAssinatura::masSeAssinado:
-        return !s.DigestValue.isEmpty() && !s.SignatureValue.isEmpty() && !s.X509Certificate.isEmpty();
+        return s.Preenchida();
     case TModoAssinatura::masSeNaoAssinado:
         return s.DigestValue.isEmpty() && s.SignatureValue.isEmpty() && s.X509Certificate.isEmpty();
     }
@@ -209,6 +209,7 @@ bool TCTeXmlWriter::escreverAssinatura() const {
 }
 
 bool TCTeXmlWriter::GerarXml() {
+    AssinaturaEscrita = false;
     ListaDeAlertas.clear();
     const TIde& ide = CTe.ide;
     ModeloDF = modeloDoCodigo(ide.mod);
@@ -239,6 +240,7 @@ bool TCTeXmlWriter::GerarXml() {
     if (escreverAssinatura()) {
         CTe.signature.URI = QStringLiteral("#CTe") + util::TextoId(CTe.infCTe.Id);
         noRaiz->AppendChild(GerarAssinaturaVazia(CTe.signature));
+        AssinaturaEscrita = CTe.signature.Preenchida();
     }
     if (comProtocolo)
         Document().Root()->AppendChild(GerarProtCTe());

@@ -153,11 +153,8 @@ QString Conhecimento::GerarXML() {
     writer.CSRT = c.RespTec().CSRT();
     writer.GerarXml();
     m_modeloDoTexto = !writer.TextosAlterados;
-    // Our own text needs no parsing to know whether it is signed: the writer writes the signature the
-    // model holds (its default mode), and only then.
-    const TSignature& s = m_cte->signature;
-    guardarXml(writer.GetXml(),
-               !s.DigestValue.isEmpty() && !s.SignatureValue.isEmpty() && !s.X509Certificate.isEmpty());
+    // Our own text needs no parsing to know whether it is signed: the writer says.
+    guardarXml(writer.GetXml(), writer.AssinaturaEscrita);
     if (!NomeArq.isEmpty() && idAnterior != m_cte->infCTe.Id)
         NomeArq = CalcularNomeArquivoCompleto({}, QFileInfo(NomeArq).path());
     m_alertas = writer.ListaDeAlertas.join(QStringLiteral("\r\n"));

@@ -37,6 +37,9 @@ class TMcXmlWriter {
     // True once a field's text was written otherwise than the model holds it (accents, doubled blanks or
     // line breaks the options take out): the model then does not read as the text written.
     bool TextosAlterados = false;
+    // True when the last GerarXml wrote the document's signature with its values: the text is then
+    // signed, and nobody needs to parse it to find out.
+    bool AssinaturaEscrita = false;
     TMcXmlDocument& Document() { return *m_documento; }
     const TMcXmlDocument& Document() const { return *m_documento; }
     TMcXmlWriterOptions& Opcoes();

@@ -28,6 +28,10 @@ class TSignature {
     // Writes the signature (RSA-SHA1, SHA-1) through the generator; true when no alert was recorded.
     bool GerarXml();
     void Assign(const TSignature& outra);
+    // The three values a signature is made of are all there (an empty group is no signature).
+    bool Preenchida() const {
+        return !DigestValue.isEmpty() && !SignatureValue.isEmpty() && !X509Certificate.isEmpty();
+    }
     // The four values read back from a signed document's text (the Reference URI and the first
     // DigestValue, SignatureValue and X509Certificate); absent ones become empty.
     void LerDoTextoAssinado(const QString& texto);

@@ -83,8 +83,7 @@ bool TMDFeXmlWriter::escreverAssinatura() {
     const TSignature& s = MDFe.signature;
     const bool algum =
         !s.DigestValue.isEmpty() || !s.SignatureValue.isEmpty() || !s.X509Certificate.isEmpty();
-    const bool todos =
-        !s.DigestValue.isEmpty() && !s.SignatureValue.isEmpty() && !s.X509Certificate.isEmpty();
+    const bool todos = s.Preenchida();
     switch (GetOptions().ModoAssinatura) {
     case 0:
         return true;
@@ -98,6 +97,7 @@ bool TMDFeXmlWriter::escreverAssinatura() {
 }
 
 bool TMDFeXmlWriter::GerarXml() {
+    AssinaturaEscrita = false;
     ListaDeAlertas.clear();
     bool ok = false;
     VersaoDF = DblToVersaoMDFe(ok, MDFe.infMDFe.versao);
@@ -122,6 +122,7 @@ bool TMDFeXmlWriter::GerarXml() {
     if (escreverAssinatura()) {
         MDFe.signature.URI = QStringLiteral("#MDFe") + Chave;
         noMDFe->AppendChild(GerarAssinaturaVazia(MDFe.signature));
+        AssinaturaEscrita = MDFe.signature.Preenchida();
     }
     if (comProtocolo)
         Document().Root()->AppendChild(GerarGrupoProtMDFe());

@@ -83,8 +83,13 @@ bool TManifesto::Processado() const {
 }
 
 void TManifesto::SetXMLOriginal(const QString& xml) {
+    const QString texto = TextoXmlDocumento(xml);
+    guardarXml(texto, dfe::xml::ContemAssinaturaXml(texto));
+}
+
+void TManifesto::guardarXml(const QString& xml, bool assinado) {
     m_xmlOriginal = TextoXmlDocumento(xml);
-    if (dfe::xml::ContemAssinaturaXml(m_xmlOriginal))
+    if (assinado)
         m_xmlAssinado = m_xmlOriginal;
     else
         m_xmlAssinado.clear();
@@ -113,7 +118,8 @@ QString TManifesto::GerarXML() {
     m_escritor->TextosAlterados = false;
     m_escritor->GerarXml();
     m_modeloDoTexto = !m_escritor->TextosAlterados;
-    SetXMLOriginal(m_escritor->GetXml());
+    // Our own text needs no parsing to know whether it is signed: the writer says.
+    guardarXml(m_escritor->GetXml(), m_escritor->AssinaturaEscrita);
     // A new key moves the file name along, in the same folder.
     if (!NomeArq.isEmpty() && idAnterior != m_mdfe->infMDFe.Id)
         NomeArq = CalcularNomeArquivoCompleto({}, QFileInfo(NomeArq).path());
@@ -137,8 +143,7 @@ void TManifesto::AssinarSemGravar() {
     ConferirCertificado();
     const QByteArray assinado =
         ssl.Assinar(GerarXML().toUtf8(), QStringLiteral("MDFe"), QStringLiteral("infMDFe"));
-    SetXMLOriginal(QString::fromUtf8(assinado));
-    m_xmlAssinado = m_xmlOriginal;
+    guardarXml(QString::fromUtf8(assinado), true);
 
     m_mdfe->signature.LerDoTextoAssinado(m_xmlAssinado);
 

@@ -101,6 +101,8 @@ class TManifesto : public IDFeDocumentoLote {
     QString NomeArquivoDFe() const override { return NomeArq; }
 
   private:
+    // The text as it stands; the caller knows whether it is signed (our writer's or signer's own text).
+    void guardarXml(const QString& xml, bool assinado);
     TConfiguracoesMDFe& configuracoes() const;
     // Raises the validation failure after `prefixo` with the validator's message.
 

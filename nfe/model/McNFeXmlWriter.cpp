@@ -85,6 +85,7 @@ void TNFeXmlWriter::montarChave() {
 
 bool TNFeXmlWriter::GerarXml() {
     ItemComIBSCBS = false;
+    AssinaturaEscrita = false;
     ListaDeAlertas.clear();
     UsaLayout310 = versao() >= 3.10;
     TipoCampoPercentual = UsaLayout310 ? T::tcxDecimal4 : T::tcxDecimal2;
@@ -111,8 +112,7 @@ bool TNFeXmlWriter::GerarXml() {
 
     const TGerarGrupoAssinatura gga = GetOptions().GerarGrupoAssinatura;
     TSignature& sig = NFe.signature;
-    const bool preenchida =
-        !sig.DigestValue.isEmpty() && !sig.SignatureValue.isEmpty() && !sig.X509Certificate.isEmpty();
+    const bool preenchida = sig.Preenchida();
     const bool vazia =
         sig.DigestValue.isEmpty() && sig.SignatureValue.isEmpty() && sig.X509Certificate.isEmpty();
     if (gga == TGerarGrupoAssinatura::ggaSempre ||
@@ -120,6 +120,7 @@ bool TNFeXmlWriter::GerarXml() {
         (gga == TGerarGrupoAssinatura::ggaSeNaoAssinada && vazia)) {
         sig.URI = QStringLiteral("#NFe") + util::TextoId(NFe.infNFe.ID);
         noNFe->AppendChild(GerarAssinaturaVazia(sig));
+        AssinaturaEscrita = preenchida;
     }
 
     if (comProtocolo)

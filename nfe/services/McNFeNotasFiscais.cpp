@@ -73,9 +73,14 @@ bool NotaFiscal::Processada() const {
 }
 
 void NotaFiscal::SetXMLOriginal(const QString& xml) {
+    const QString texto = TextoXmlDocumento(xml);
+    guardarXml(texto, dfe::xml::ContemAssinaturaXml(texto));
+}
+
+void NotaFiscal::guardarXml(const QString& xml, bool assinado) {
     m_arvore.reset();
     m_xmlOriginal = TextoXmlDocumento(xml);
-    if (dfe::xml::ContemAssinaturaXml(m_xmlOriginal))
+    if (assinado)
         m_xmlAssinado = m_xmlOriginal;
     else
         m_xmlAssinado.clear();
@@ -117,7 +122,7 @@ std::unique_ptr<TNFeXmlWriter> NotaFiscal::escrever() {
 
 QString NotaFiscal::MontarXml() {
     std::unique_ptr<TNFeXmlWriter> writer = escrever();
-    SetXMLOriginal(writer->GetXml());
+    guardarXml(writer->GetXml(), writer->AssinaturaEscrita);
     return m_xmlOriginal;
 }
 
@@ -147,7 +152,8 @@ bool NotaFiscal::assinarArvore() {
         return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
     });
     if (!nfe || !simples || !TDFeSSLXmlSignLibXml2::PrepararArvore(raiz, true)) {
-        SetXMLOriginal(writer->GetXml()); // the text path takes it from here, as MontarXml leaves it
+        // The text path takes it from here, as MontarXml leaves it.
+        guardarXml(writer->GetXml(), writer->AssinaturaEscrita);
         return false;
     }
     assinador->AssinarDocumento(doc, QString::fromLatin1(uri), QStringLiteral("NFe"),
@@ -178,10 +184,9 @@ void NotaFiscal::AssinarSemGravar() {
     if (!assinarArvore()) {
         const QByteArray assinado =
             ssl.Assinar(m_xmlOriginal.toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
-        SetXMLOriginal(QString::fromUtf8(assinado));
+        guardarXml(QString::fromUtf8(assinado), true);
         m_nfe->signature.LerDoTextoAssinado(m_xmlOriginal);
     }
-    m_xmlAssinado = m_xmlOriginal;
 
     if (m_nfe->Ide.mod == 65) {
         m_nfe->infNFeSupl.qrCode = m_owner.ObterURLQRCode(*m_nfe);
@@ -191,8 +196,7 @@ void NotaFiscal::AssinarSemGravar() {
         // Written again with the signature. Validation reads this text: the schema check of the
         // rewritten tree let through a consultation address shorter than the schema allows, which
         // the text's check refuses.
-        SetXMLOriginal(escrever()->GetXml());
-        m_xmlAssinado = m_xmlOriginal;
+        guardarXml(escrever()->GetXml(), true);
     }
 }
 

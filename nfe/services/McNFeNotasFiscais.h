@@ -54,6 +54,8 @@ class NotaFiscal : public IDFeDocumentoLote {
 
     QString XMLOriginal() const { return m_xmlOriginal; }
     void SetXMLOriginal(const QString& xml);
+    // The processed form of the signed note (its protocol around it): signed as well.
+    void SetXMLProcessado(const QString& xml) { guardarXml(xml, true); }
     // True when the model holds what the document's text says: read from it, or written into it with no
     // text changed by the writer (so a print of the model reads as a print of the stored text).
     bool ModeloDoTexto() const { return m_modeloDoTexto; }
@@ -85,6 +87,8 @@ class NotaFiscal : public IDFeDocumentoLote {
     void iniciarNFe();
     // Runs the writer with the component's settings; the note's key, file name and alerts follow it.
     std::unique_ptr<TNFeXmlWriter> escrever();
+    // The text as it stands; the caller knows whether it is signed (our writer's or signer's own text).
+    void guardarXml(const QString& xml, bool assinado);
     // Signs the tree the writer built and writes it once; false (nothing changed) where the text
     // path must sign instead (another signing back-end, a hook before signing, an unusual tree).
     bool assinarArvore();

@@ -78,8 +78,9 @@ void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota&
         };
     passos.gravar = [&](const QString& processado) {
         nota.NFe().procNFe.XML_Prot = p.XMLprot;
+        // Built around XMLAssinado, which is signed (it signs an unsigned note first).
         if (!processado.isEmpty())
-            nota.SetXMLOriginal(processado);
+            nota.SetXMLProcessado(processado);
     };
     passos.salvar = [&] {
         if (!c.Arquivos().Salvar() || (c.Arquivos().SalvarApenasNFeProcessadas() && !nota.Processada()))

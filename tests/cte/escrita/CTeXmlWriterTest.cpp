@@ -124,6 +124,8 @@ TEST_P(Assinatura, EscritaConformeOModo) {
     }
     const QString xml = gerar();
     EXPECT_EQ(contar(xml, "/c:CTe/ds:Signature"), caso.escrita ? 1 : 0);
+    // What the document keeps as its signed text without parsing it: an empty group is no signature.
+    EXPECT_EQ(w.AssinaturaEscrita, caso.escrita && caso.assinado);
     if (caso.escrita) {
         EXPECT_EQ(valor(xml, "//ds:Reference/@URI"), QStringLiteral("#CTe") + w.ChaveCTe);
     }

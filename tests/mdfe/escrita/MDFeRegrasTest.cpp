@@ -783,6 +783,8 @@ TEST_P(MDFeAssinatura, EscritaConformeOModo) {
     EXPECT_EQ(
         xml.contains(QStringLiteral("</infMDFe><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")),
         c.escrita);
+    // What the manifest keeps as its signed text without parsing it: an empty group is no signature.
+    EXPECT_EQ(w.AssinaturaEscrita, c.escrita && c.assinado);
     if (c.escrita) {
         EXPECT_EQ(m.signature.URI, QStringLiteral("#MDFe") + w.Chave);
         EXPECT_TRUE(xml.contains(QStringLiteral("<Reference URI=\"#MDFe%1\">").arg(w.Chave)));

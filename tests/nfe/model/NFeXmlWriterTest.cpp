@@ -491,6 +491,8 @@ TEST_F(NFeXmlWriterTeste, GrupoDaAssinatura) {
         const QString xml = gerar();
         EXPECT_EQ(xml.contains(QStringLiteral("<Reference URI=\"#") + nfe.infNFe.ID + u'"'), c.escreve)
             << int(c.modo) << " " << c.assinada;
+        // What the note keeps as its signed text without parsing it: an empty group is no signature.
+        EXPECT_EQ(w.AssinaturaEscrita, c.escreve && c.assinada) << int(c.modo) << " " << c.assinada;
     }
 }
 
