@@ -460,17 +460,21 @@ void CopiarEmpresa(const TDadosEmpresa& dados, bool completa, const TCamposEmpre
             CopiarConsultado(caixa, valor, completa);
     if (campos.cep && (completa || dados.CEP > 0))
         campos.cep->setText(TKdBase::FormatarCEP(dados.CEP));
-    if (!completa)
-        return;
-    // The registry gives no IE: the one of the company the boxes describe stays, another company's not.
-    QLineEdit* const doc = campos.documento;
-    const QVariant descrita = doc ? doc->property(kEmpresaDescrita) : QVariant();
-    const bool outra =
-        !doc || (descrita.isValid() && descrita.toString() != util::CNPJouCPFCompacto(doc->text()));
-    if (campos.ie && outra)
-        campos.ie->clear();
-    if (doc)
-        DescreverEmpresa(doc);
+    if (completa) {
+        // The registry gives no IE: the one of the company the boxes describe stays, another company's not.
+        QLineEdit* const doc = campos.documento;
+        const QVariant descrita = doc ? doc->property(kEmpresaDescrita) : QVariant();
+        const bool outra =
+            !doc || (descrita.isValid() && descrita.toString() != util::CNPJouCPFCompacto(doc->text()));
+        if (campos.ie && outra)
+            campos.ie->clear();
+        if (doc)
+            DescreverEmpresa(doc);
+    }
+    if (campos.uf && (completa || !dados.UF.trimmed().isEmpty()))
+        campos.uf(dados.UF);
+    if (campos.municipio && (completa || !dados.Municipio.trimmed().isEmpty()))
+        campos.municipio(dados.Municipio);
 }
 
 namespace janelas {

@@ -193,6 +193,10 @@ struct TCamposEmpresa {
     // describe (see DescreverEmpresa) it is left empty for the user; the same company's stays.
     QLineEdit* ie = nullptr;
     QLineEdit* documento = nullptr; // the CNPJ looked up, which tells the company
+    // Each window sets its own state and town lists (the town list follows the state): called by the
+    // same rule as the boxes, the state first.
+    std::function<void(const QString&)> uf;
+    std::function<void(const QString&)> municipio;
 };
 // Copies a lookup's record into the boxes by CopiarConsultado's rule, so that after a complete lookup
 // nothing of the company the boxes held before stays; the CEP shown formatted, no CEP as "00000-000". A

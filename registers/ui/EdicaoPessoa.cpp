@@ -419,15 +419,17 @@ void TFormEdicaoPessoa::btnConsultaCNPJClick() {
                    .fone = EditFone1,
                    .fone2 = EditFone2,
                    .ie = EditIE,
-                   .documento = EditCNPJ});
-    if (completa || !d.UF.trimmed().isEmpty()) {
-        ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(d.UF.trimmed().toUpper()));
-        ComboBoxUFExit();
-    }
-    if (completa || !d.Municipio.trimmed().isEmpty()) {
-        ComboBoxMunicipio->setCurrentText(d.Municipio);
-        ComboBoxMunicipioExit();
-    }
+                   .documento = EditCNPJ,
+                   .uf =
+                       [this](const QString& uf) {
+                           ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(uf.trimmed().toUpper()));
+                           ComboBoxUFExit();
+                       },
+                   .municipio =
+                       [this](const QString& municipio) {
+                           ComboBoxMunicipio->setCurrentText(municipio);
+                           ComboBoxMunicipioExit();
+                       }});
     CopiarConsultado(EditEmail, d.Email.toLower(), completa);
     AposConsulta(d, completa);
     EditRazaoExit();

@@ -494,15 +494,17 @@ void TFormConfigGeral::btnConsultaCNPJClick() {
                    .cep = EditCEP,
                    .fone = EditFone1,
                    .ie = EditIE,
-                   .documento = EditCNPJ});
-    if (completa || !dados.UF.trimmed().isEmpty()) {
-        ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(dados.UF.trimmed()));
-        ComboBoxUFExit();
-    }
-    if (completa || !dados.Municipio.trimmed().isEmpty()) {
-        ComboBoxMunicipio->setCurrentIndex(IndiceNome(ComboBoxMunicipio, dados.Municipio));
-        ComboBoxMunicipioExit();
-    }
+                   .documento = EditCNPJ,
+                   .uf =
+                       [this](const QString& uf) {
+                           ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(uf.trimmed()));
+                           ComboBoxUFExit();
+                       },
+                   .municipio =
+                       [this](const QString& municipio) {
+                           ComboBoxMunicipio->setCurrentIndex(IndiceNome(ComboBoxMunicipio, municipio));
+                           ComboBoxMunicipioExit();
+                       }});
     CopiarConsultado(EditEmail, dados.Email, completa);
     // The registry gives no regime: the one chosen stays unless it did.
     if (dados.CRT > 0)

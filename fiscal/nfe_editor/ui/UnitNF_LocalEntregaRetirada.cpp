@@ -108,20 +108,19 @@ void TFormNF_LocalEntregaRetirada::btnConsultaCNPJClick() {
     // A failed lookup answers part of the record at most: what did not come back keeps what was typed.
     // A complete one replaces every field, an empty one included, so nothing of another company stays.
     const bool completa = ConsultarEmpresa(util::CNPJouCPFCompacto(EditCNPJCPF->text()), d);
-    CopiarEmpresa(d, completa,
-                  {.nome = EditXNOME,
-                   .logradouro = EditXLGR,
-                   .numero = EditNRO,
-                   .complemento = EditXCPL,
-                   .bairro = EditXBAIRRO,
-                   .cep = EditCEP,
-                   .fone = EditFONE,
-                   .ie = EditIE,
-                   .documento = EditCNPJCPF});
-    if (completa || !d.UF.trimmed().isEmpty())
-        definirUF(d.UF);
-    if (completa || !d.Municipio.trimmed().isEmpty())
-        DefinirTexto(ComboBoxMunicipio, d.Municipio);
+    CopiarEmpresa(
+        d, completa,
+        {.nome = EditXNOME,
+         .logradouro = EditXLGR,
+         .numero = EditNRO,
+         .complemento = EditXCPL,
+         .bairro = EditXBAIRRO,
+         .cep = EditCEP,
+         .fone = EditFONE,
+         .ie = EditIE,
+         .documento = EditCNPJCPF,
+         .uf = [this](const QString& uf) { definirUF(uf); },
+         .municipio = [this](const QString& municipio) { DefinirTexto(ComboBoxMunicipio, municipio); }});
 }
 
 void TFormNF_LocalEntregaRetirada::EditNROExit() {

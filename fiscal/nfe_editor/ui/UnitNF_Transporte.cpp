@@ -215,16 +215,18 @@ void TFormNF_Transporte::btnConsultaCNPJClick() {
     // A failed lookup answers part of the record at most: what did not come back keeps what was typed.
     // A complete one replaces every field, an empty one included, so nothing of another company stays.
     const bool completa = ConsultarEmpresa(util::CNPJouCPFCompacto(EditCNPJCPF->text()), d);
-    CopiarEmpresa(d, completa, {.nome = EditXNOME, .ie = EditIE, .documento = EditCNPJCPF});
+    CopiarEmpresa(
+        d, completa,
+        {.nome = EditXNOME,
+         .ie = EditIE,
+         .documento = EditCNPJCPF,
+         .uf = [this](const QString& uf) { definirUF(uf); },
+         .municipio = [this](const QString& municipio) { DefinirTexto(ComboBoxMunicipio, municipio); }});
     // A record without street, number and district has no address: no separators alone.
     const bool semEndereco = (d.Logradouro + d.Numero + d.Bairro).trimmed().isEmpty();
     if (completa || !semEndereco)
         EditXENDER->setText(semEndereco ? QString()
                                         : endereco(d.Logradouro, d.Numero, QStringLiteral(" ,"), d.Bairro));
-    if (completa || !d.UF.trimmed().isEmpty())
-        definirUF(d.UF);
-    if (completa || !d.Municipio.trimmed().isEmpty())
-        DefinirTexto(ComboBoxMunicipio, d.Municipio);
 }
 
 void TFormNF_Transporte::btnConsultaAntigosClick() {
