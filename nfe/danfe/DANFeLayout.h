@@ -50,6 +50,10 @@ template <class Pai> relatorio::Memo* MemoCentro(Pai* pai, const QString& nome, 
 // The smallest type a value printed in a fixed box shrinks to before it takes a second line.
 inline constexpr int kFonteMinimaValor = 6;
 
+// An address's number and district print whole at every length the layout allows: their boxes take
+// smaller type than other values before anything is cut (the street's end gives way first).
+inline constexpr int kFonteMinimaEndereco = 4;
+
 // A value as long as its layout allows keeps to its box: smaller type down to the minimum, then the lines
 // the box has room for; what still does not fit is cut at the box's foot, never printed over a neighbour.
 inline void CaberNaCaixa(relatorio::ControleTexto* t, int fonteMinima = kFonteMinimaValor) {

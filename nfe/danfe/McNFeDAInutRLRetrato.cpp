@@ -59,6 +59,8 @@ void TfrmNFeDAInutRLRetrato::montar() {
     Banda* b =
         r.adicionarBanda(TipoBanda::Titulo, 22 + 3 * kLinha + 40, QStringLiteral("rlb_03_Inutilizacao"));
     b->bordas().todas(true);
+    // A long justification goes on over the next pages, its frame with it, above the footer.
+    b->setPodeDividir(true);
     danfe::RotuloRL(b, QStringLiteral("rllTituloEvento"), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO"), 4, 4,
                     w - 8, 16, danfe::TimesRL(10, true), AlinhamentoTexto::Centro);
     const auto celula = [&](const QString& nome, const QString& legenda, double x, double y, double cw,

@@ -103,9 +103,9 @@ void TMcNFeDANFCeFortes::executarRelatorio(Recibo recibo, bool resumido, QIODevi
                  QStringLiteral("-nfe.xml");
     rel.setTitulo(titulo);
     relatorio::ConfigPagina& pagina = rel.pagina();
-    // A roll has no page breaks: one page as tall as the receipt, continuous paper or not.
+    // Continuous paper is one page as tall as the receipt; cut sheets take the receipt page by page.
     pagina.definirPersonalizado(LarguraPapelMm(), 297);
-    pagina.alturaIlimitada = true;
+    pagina.alturaIlimitada = FormularioContinuo;
     TDFeReportFortes::AjustarMargem(rel, *this);
     if (AlterarEscalaPadrao)
         rel.escalar(NovaEscala, 96);

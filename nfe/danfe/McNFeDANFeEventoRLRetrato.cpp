@@ -2,6 +2,7 @@
 
 #include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/impressao/DFeReportFortes.h"
+#include "dfe/impressao/TextoQueCabe.h"
 #include "dfe/util/DFeUtil.h"
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -376,10 +377,12 @@ void TfrlDANFeEventoRLRetrato::PreencherParte(bool emitente) {
     Rotulo** v = m_c->parte[emitente ? 0 : 1];
     v[0]->setTexto(emitente ? n.Emit.xNome : n.Dest.xNome);
     v[1]->setTexto(::danfe::FormatarCNPJouCPF(emitente ? n.Emit.CNPJCPF : n.Dest.CNPJCPF));
-    QString endereco = e.xLgr + QStringLiteral(", ") + e.nro;
-    if (!e.xCpl.isEmpty())
-        endereco += u' ' + e.xCpl;
-    v[2]->setTexto(endereco);
+    // The number and the district whole; the street's end, then the complement's, give way.
+    for (Rotulo* r : {v[2], v[3]})
+        danfe::CaberNaCaixa(r, danfe::kFonteMinimaEndereco);
+    v[2]->setTexto(::danfe::TextoQueCabe(*v[2], {{e.xLgr, true},
+                                                 {QStringLiteral(", ") + e.nro, false},
+                                                 {e.xCpl.isEmpty() ? QString() : u' ' + e.xCpl, true}}));
     v[3]->setTexto(e.xBairro);
     v[4]->setTexto(::danfe::FormatarCEP(e.CEP));
     v[5]->setTexto(e.xMun);

@@ -1133,17 +1133,17 @@ void TfrlDANFeRLPaisagem::PreencherEmitente() {
     c.rlmEndereco->setTopo(c.rlmEmitente->topo() + c.rlmEmitente->altura());
     const TenderEmit& e = n.Emit.EnderEmit;
     QStringList linhas;
-    linhas << e.xLgr.trimmed() + numero(e.nro) + u' ' +
-                  (e.xCpl.trimmed().isEmpty() ? QString() : e.xCpl.trimmed()) + QStringLiteral(" - ") +
-                  e.xBairro.trimmed() + QStringLiteral(" CEP:") + ::danfe::FormatarCEP(e.CEP) +
-                  QStringLiteral(" - ") + e.xMun + QStringLiteral(" - ") + e.UF;
+    linhas << QStringLiteral(" - ") + e.xBairro.trimmed() + QStringLiteral(" CEP:") +
+                  ::danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") + e.xMun + QStringLiteral(" - ") + e.UF;
     linhas << QStringLiteral("TEL: ") + ::danfe::FormatarFone(e.fone);
     if (!k.Site.isEmpty())
         linhas << k.Site;
     if (!k.Email.isEmpty())
         linhas << k.Email;
-    c.rlmEndereco->setTexto(linhas.join(QStringLiteral("\r\n")));
     c.rlmEndereco->setAltura(kCaixaEmitente - c.rlmEndereco->topo() - 15);
+    PreencherEnderecoEmitente(e.xLgr.trimmed(), numero(e.nro),
+                              u' ' + (e.xCpl.trimmed().isEmpty() ? QString() : e.xCpl.trimmed()),
+                              linhas.join(QStringLiteral("\r\n")));
 }
 
 void TfrlDANFeRLPaisagem::PreencherDuplicatas() {

@@ -2,6 +2,7 @@
 
 #include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/impressao/DFeReportFortes.h"
+#include "dfe/impressao/TextoQueCabe.h"
 #include "dfe/util/DFeUtil.h"
 #include "nfe/danfe/DANFeA4Campos.h"
 #include "nfe/danfe/DANFeLayout.h"
@@ -981,32 +982,43 @@ void TfrlDANFeRLRetrato::PreencherEmitente() {
     c.rllCNPJ->setTexto(::danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF));
     const bool logoDimensionado = k.TamanhoLogoHeight != 0 || k.TamanhoLogoWidth != 0;
     const QString cpl = e.xCpl.trimmed().isEmpty() ? QString() : u' ' + e.xCpl.trimmed();
+    QString depois;
     if (!logoDimensionado) {
         c.rlmEmitente->setTexto(k.TextoNomeEmitente(n.Emit.xNome, n.Emit.xFant));
         QStringList linhas;
-        linhas << e.xLgr.trimmed() + numero(e.nro) + cpl + QStringLiteral(" - ") + e.xBairro.trimmed() +
-                      QStringLiteral(" - CEP:") + ::danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") +
-                      e.xMun.trimmed() + QStringLiteral(" - ") + e.UF.trimmed();
+        linhas << QStringLiteral(" - ") + e.xBairro.trimmed() + QStringLiteral(" - CEP:") +
+                      ::danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") + e.xMun.trimmed() +
+                      QStringLiteral(" - ") + e.UF.trimmed();
         linhas << QStringLiteral("TEL: ") + ::danfe::FormatarFone(e.fone);
         if (!k.Site.isEmpty())
             linhas << k.Site;
         if (!k.Email.isEmpty())
             linhas << k.Email;
-        c.rlmEndereco->setTexto(linhas.join(QStringLiteral("\r\n")));
-        return;
+        depois = linhas.join(QStringLiteral("\r\n"));
+    } else {
+        c.rlmEmitente->setTexto(n.Emit.xNome);
+        depois = QStringLiteral(" - ") + e.xBairro.trimmed() + QStringLiteral(" - ") + e.xMun.trimmed() +
+                 QStringLiteral(" - ") + e.UF.trimmed() + QStringLiteral(" - ") +
+                 ::danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") + ::danfe::FormatarFone(e.fone) + u' ' +
+                 k.Site + u' ' + k.Email;
+        c.rlmEndereco->setFonte(fonte(k.Fonte().TamanhoFonteEndereco));
+        const double lw = k.TamanhoLogoWidth, lh = k.TamanhoLogoHeight;
+        c.rliLogo->setGeometria(4, 3, lw, lh);
+        c.rlmEmitente->setGeometria(4 + lw + 2, 3 + k.RecuoEmpresa, 270 - lw - 8, 24);
+        c.rlmEndereco->setGeometria(lw > 0 ? 4 : c.rlmEmitente->esquerda(), 3 + lh + 1 + k.RecuoEndereco, 262,
+                                    std::max(10.0, 112 - lh - k.RecuoEndereco));
     }
-    c.rlmEmitente->setTexto(n.Emit.xNome);
-    c.rlmEndereco->setTexto(e.xLgr.trimmed() + numero(e.nro) + cpl + QStringLiteral(" - ") +
-                            e.xBairro.trimmed() + QStringLiteral(" - ") + e.xMun.trimmed() +
-                            QStringLiteral(" - ") + e.UF.trimmed() + QStringLiteral(" - ") +
-                            ::danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") +
-                            ::danfe::FormatarFone(e.fone) + u' ' + k.Site + u' ' + k.Email);
-    c.rlmEndereco->setFonte(fonte(k.Fonte().TamanhoFonteEndereco));
-    const double lw = k.TamanhoLogoWidth, lh = k.TamanhoLogoHeight;
-    c.rliLogo->setGeometria(4, 3, lw, lh);
-    c.rlmEmitente->setGeometria(4 + lw + 2, 3 + k.RecuoEmpresa, 270 - lw - 8, 24);
-    c.rlmEndereco->setGeometria(lw > 0 ? 4 : c.rlmEmitente->esquerda(), 3 + lh + 1 + k.RecuoEndereco, 262,
-                                std::max(10.0, 112 - lh - k.RecuoEndereco));
+    PreencherEnderecoEmitente(e.xLgr.trimmed(), numero(e.nro), cpl, depois);
+}
+
+// The issuer's box keeps its number, district, CEP, town and contacts whole: the street's end and the
+// complement's end give way, and the type shrinks before anything else is cut.
+void TfrlDANFeRLRetrato::PreencherEnderecoEmitente(const QString& logradouro, const QString& numero,
+                                                   const QString& complemento, const QString& depois) {
+    Memo* m = m_c->rlmEndereco;
+    danfe::CaberNaCaixa(m, danfe::kFonteMinimaEndereco);
+    m->setTexto(::danfe::TextoQueCabe(
+        *m, {{logradouro, true}, {numero, false}, {complemento, true}, {depois, false}}));
 }
 
 void TfrlDANFeRLRetrato::PreencherDestinatario() {
@@ -1017,7 +1029,12 @@ void TfrlDANFeRLRetrato::PreencherDestinatario() {
                                                        : ::danfe::FormatarCNPJouCPF(d.CNPJCPF));
     c.rllDestIE->setTexto(d.IE);
     c.rllDestNome->setTexto(d.xNome);
-    c.rllDestEndereco->setTexto(e.xLgr + numero(e.nro) + (e.xCpl.isEmpty() ? QString() : u' ' + e.xCpl));
+    // Both layouts' address boxes: the number and the district whole, the street's end gives way.
+    for (Rotulo* x : {c.rllDestEndereco, c.rllDestBairro})
+        danfe::CaberNaCaixa(x, danfe::kFonteMinimaEndereco);
+    c.rllDestEndereco->setTexto(::danfe::TextoQueCabe(
+        *c.rllDestEndereco,
+        {{e.xLgr, true}, {numero(e.nro), false}, {e.xCpl.isEmpty() ? QString() : u' ' + e.xCpl, true}}));
     c.rllDestBairro->setTexto(e.xBairro);
     c.rllDestCidade->setTexto(e.xMun);
     c.rllDestUF->setTexto(e.UF);
@@ -1037,7 +1054,12 @@ void TfrlDANFeRLRetrato::PreencherLocal(bool entrega) {
     x[0]->setTexto(l.xNome);
     x[1]->setTexto(::danfe::FormatarCNPJouCPF(l.CNPJCPF));
     x[2]->setTexto(l.IE);
-    x[3]->setTexto(l.xLgr + numero(l.nro) + (l.xCpl.isEmpty() ? QString() : QStringLiteral(" - ") + l.xCpl));
+    for (Rotulo* r : {x[3], x[4]})
+        danfe::CaberNaCaixa(r, danfe::kFonteMinimaEndereco);
+    x[3]->setTexto(::danfe::TextoQueCabe(
+        *x[3], {{l.xLgr, true},
+                {numero(l.nro), false},
+                {l.xCpl.isEmpty() ? QString() : QStringLiteral(" - ") + l.xCpl, true}}));
     x[4]->setTexto(l.xBairro);
     x[5]->setTexto(::danfe::FormatarCEP(l.CEP));
     x[6]->setTexto(l.xMun);

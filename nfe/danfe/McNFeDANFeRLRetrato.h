@@ -48,6 +48,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     // "SÉRIE 001": the number padded to three digits.
     virtual QString TextoSerie(int serie) const;
     void PreencherDestinatario();
+    void PreencherEnderecoEmitente(const QString& logradouro, const QString& numero,
+                                   const QString& complemento, const QString& depois);
     void PreencherLocal(bool entrega);
     void PreencherFatura();
     void PreencherValoresImpostos();

@@ -206,6 +206,26 @@ QFont ControleTexto::fonteEfetiva(const QString& texto, double larguraDisponivel
     return f;
 }
 
+bool ControleTexto::cabeInteiro(const QString& texto) const {
+    if (texto.isEmpty())
+        return true;
+    const double corrida = Vertical(m_angulo) ? altura() : largura();
+    const QFont f = MedidorTexto::fonteDeImpressao(fonteEfetiva(texto, corrida));
+    if (m_angulo != 0)
+        return MedidorTexto::largura(QString(texto).replace(u'\n', u' '), f) <= corrida + 0.01;
+    const QStringList linhas = MedidorTexto::quebrarLinhas(texto, f, corrida, m_quebra);
+    for (const QString& linha : linhas)
+        if (MedidorTexto::largura(linha, f) > corrida + 0.01)
+            return false;
+    if (m_cresce || linhas.size() <= 1)
+        return true;
+    // The same foot as printing: a shrinking text keeps whole lines, another one lines whose letters end
+    // inside.
+    const double ultimaLinha = (linhas.size() - 1) * MedidorTexto::alturaLinha(f);
+    return m_reduzirFonte ? ultimaLinha + MedidorTexto::alturaLinha(f) <= altura() + 0.01
+                          : ultimaLinha + MedidorTexto::ascendente(f) <= altura() + 0.5;
+}
+
 double ControleTexto::larguraNecessaria() const {
     if (!m_autoTamanho)
         return largura();

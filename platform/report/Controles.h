@@ -181,6 +181,9 @@ class ControleTexto : public Controle {
     double alturaNecessaria(double larguraDisponivel) const override;
     // The font it prints with for this text and width (after shrinking).
     QFont fonteEfetiva(const QString& texto, double larguraDisponivel) const;
+    // Whether this text prints whole in the control as it is laid out (its width, and its height when it
+    // does not grow): no line cut at the edge, no line left below the foot.
+    bool cabeInteiro(const QString& texto) const;
 
   protected:
     void gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const override;

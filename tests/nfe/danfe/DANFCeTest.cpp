@@ -53,6 +53,7 @@ TEST_P(ReciboNFCe, PdfShowsTheTextsAndTheQRCodeOfTheNote) {
 
     TMcNFeDANFCeFortes impressora;
     impressora.MostraPreview = false;
+    impressora.FormularioContinuo = true; // a roll, as the engine sets it
     impressora.SetPathPDF(PastaArtefatos());
     if (caso.cancelamento)
         impressora.ImprimirEVENTOPDF(nfe.get());
@@ -168,6 +169,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {"QTD. TOTAL DE ITENS 300", "300 1300 PRODUTO DE TESTE 300", "VALOR TOTAL R$ 6.300,00"},
                    {}}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// Without continuous paper the receipt is laid out on sheets of the roll's width: a long one takes several,
+// and nothing of it is lost.
+TEST(ReciboNFCeImpressora, CutSheetsTakeALongReceiptPageByPage) {
+    auto nfe = MontarNFCe({.itens = 300, .situacao = Situacao::Autorizada, .numero = 110});
+    TMcNFeDANFCeFortes impressora;
+    impressora.MostraPreview = false;
+    ASSERT_FALSE(impressora.FormularioContinuo);
+    impressora.SetPathPDF(PastaArtefatos(QStringLiteral("folhas")));
+    impressora.ImprimirDANFEPDF(nfe.get());
+    const QString pdf = impressora.ArquivoPDF();
+    EXPECT_GT(CampoInfo(InfoPdf(pdf), QStringLiteral("Pages")).toInt(), 1);
+    EXPECT_NEAR(LarguraPaginaMm(pdf), 80.0, 0.5);
+    const QString texto = Normalizar(TextoPdf(pdf));
+    for (const char* t :
+         {"001 1001 PRODUTO DE TESTE 1", "300 1300 PRODUTO DE TESTE 300", "VALOR TOTAL R$ 6.300,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
+}
 
 TEST(ReciboNFCeImpressora, DefaultsAndLineModes) {
     TMcNFeDANFCeFortes p;

@@ -10,6 +10,7 @@
 #include "tests/nfe/services/eventos/ComumEventos.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/platform/report/ObservadorProgresso.h"
+#include "tests/support/RelatorioSobreposicao.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -190,3 +191,32 @@ TEST(InutilizacaoRL, FooterTextFromSystemAndUser) {
 }
 
 } // namespace
+
+// A justification of the layout's length that breaks into more lines than a page holds goes on over the
+// next page, its frame with it: every line prints once, inside the page and above the footer.
+TEST(InutilizacaoRL, ALongJustificationGoesOnOverTheNextPage) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    PrepararInutilizacao(componente);
+    QStringList linhas;
+    for (int i = 1; i <= 63; ++i)
+        linhas << QStringLiteral("J%1").arg(i, 2, 10, QChar(u'0'));
+    componente.InutNFe().xJust = linhas.join(u'|');
+    ASSERT_LE(componente.InutNFe().xJust.size(), 255);
+    TMcNFeDANFeRL impressora;
+    impressora.SetMcNFe(&componente);
+    TfrmNFeDAInutRLRetrato form(impressora, componente.InutNFe());
+    ASSERT_TRUE(form.RLNFeInut().preparar());
+    const std::vector<relatorio::PaginaPreparada>& paginas = form.RLNFeInut().paginas();
+    EXPECT_GE(paginas.size(), 2u);
+    const std::vector<QString> achados = testsupport::Sobreposicoes(paginas);
+    EXPECT_TRUE(achados.empty()) << testsupport::ListaSobreposicoes(achados).toStdString();
+    QStringList impressas;
+    for (const relatorio::PaginaPreparada& p : paginas)
+        for (const relatorio::Elemento& e : p.elementos)
+            if (e.tipo == relatorio::Elemento::Tipo::Texto && linhas.contains(e.texto)) {
+                impressas << e.texto;
+                EXPECT_LE(e.ret.bottom(), p.alturaPx) << e.texto.toStdString();
+            }
+    EXPECT_EQ(impressas.join(u' ').toStdString(), linhas.join(u' ').toStdString());
+}

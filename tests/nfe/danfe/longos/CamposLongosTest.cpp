@@ -22,6 +22,7 @@
 #include "tests/nfe/danfe/eventos/NotasEventos.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelatorioSobreposicao.h"
+#include "tests/support/TextoPorCaixa.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -190,6 +191,7 @@ struct CasoLongo {
     const char* nome;
     std::function<Impresso()> imprimir;
     std::vector<QString> legiveis; // texts the PDF shows whole beside the long fields
+    std::vector<QString> inteiros; // values printed whole in their box, however many lines they take
 };
 
 class DANFeCamposLongos : public ::testing::TestWithParam<CasoLongo> {};
@@ -204,11 +206,29 @@ TEST_P(DANFeCamposLongos, NoTextCoversAnotherAndTheNeighboursRead) {
         TextoPdf(impresso.pdf).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
     for (const QString& t : caso.legiveis)
         EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    for (const QString& t : caso.inteiros)
+        EXPECT_TRUE(testsupport::ImprimeInteiro(impresso.paginas, t))
+            << "not whole: " << t.toStdString() << "\n"
+            << testsupport::TextosPorCaixa(impresso.paginas).join(u'\n').toStdString();
 }
 
 // The recipient's CEP and the exit date and time stand beside the address on the A4 layouts.
 const std::vector<QString> kVizinhosEndereco{QStringLiteral("04571-925"), QStringLiteral("28/03/2026"),
                                              QStringLiteral("23:58:59")};
+
+// Every address's number and district at their longest: the street's or the complement's end gives way.
+std::vector<QString> Enderecos(const QStringList& quem) {
+    std::vector<QString> t{TextoLongo(QStringLiteral("KM 12"), 60)};
+    for (const QString& q : quem)
+        t.push_back(TextoLongo(QStringLiteral("BAIRRO ") + q, 60));
+    return t;
+}
+// The issuer's box also keeps its town whole below its address.
+const std::vector<QString> kEnderecosA4 = [] {
+    auto t = Enderecos({QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO"), QStringLiteral("LOCAL")});
+    t.push_back(TextoLongo(QStringLiteral("CIDADE EMITENTE"), 60));
+    return t;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Impressos, DANFeCamposLongos,
@@ -217,13 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     return A4<TfrlDANFeRLRetrato>(QStringLiteral("retrato"), 6001,
                                                                   TMcTipoImpressao::tiRetrato);
                                 },
-                                kVizinhosEndereco},
+                                kVizinhosEndereco, kEnderecosA4},
                       CasoLongo{"Paisagem",
                                 [] {
                                     return A4<TfrlDANFeRLPaisagem>(QStringLiteral("paisagem"), 6002,
                                                                    TMcTipoImpressao::tiPaisagem);
                                 },
-                                kVizinhosEndereco},
+                                kVizinhosEndereco, kEnderecosA4},
                       CasoLongo{"Simplificado",
                                 [] {
                                     return A4<TfrlDANFeRLSimplificado>(QStringLiteral("simplificado"), 6003,
@@ -238,7 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 {}},
                       CasoLongo{"NFCe80mm", Recibo80, {QStringLiteral("123.456.789-09")}},
                       CasoLongo{"NFCeA4", ReciboA4, {QStringLiteral("123.456.789-09")}},
-                      CasoLongo{"Evento", Evento, {QStringLiteral("04571-925")}},
+                      CasoLongo{"Evento",
+                                Evento,
+                                {QStringLiteral("04571-925")},
+                                Enderecos({QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO")})},
                       CasoLongo{"Inutilizacao", Inutilizacao, {QStringLiteral("999999990 a 999999999")}}),
     [](const ::testing::TestParamInfo<CasoLongo>& i) { return std::string(i.param.nome); });
 
