@@ -178,7 +178,7 @@ void TDataModulo::prepararConsulta(const QString& sql) {
     Consulta->SetSQL(sql);
 }
 
-void TDataModulo::erroComando(const QString& sql, const std::exception& e) {
+void TDataModulo::ErroComando(const QString& sql, const std::exception& e) {
     throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + sql +
                          QStringLiteral("\r") + MensagemDe(e));
 }
@@ -192,7 +192,7 @@ bool TDataModulo::ExecutarSQL(const QString& sql) {
         guarda.Commit();
         return true;
     } catch (const std::exception& e) {
-        erroComando(sql, e);
+        ErroComando(sql, e);
     }
 }
 
@@ -201,7 +201,7 @@ bool TDataModulo::AbrirSQL(const QString& sql) {
         prepararConsulta(MaiusculasAscii(sql));
         Consulta->Open();
     } catch (const std::exception& e) {
-        erroComando(sql, e);
+        ErroComando(sql, e);
     }
     Consulta->First();
     return true;
@@ -214,7 +214,7 @@ bool TDataModulo::ExisteTabela(const QString& tabela) {
     try {
         Consulta->Open();
     } catch (const std::exception& e) {
-        erroComando(Consulta->SQL(), e);
+        ErroComando(Consulta->SQL(), e);
     }
     return Consulta->FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
 }
@@ -228,7 +228,7 @@ bool TDataModulo::ExisteCampo(const QString& tabela, const QString& campo) {
     try {
         Consulta->Open();
     } catch (const std::exception& e) {
-        erroComando(Consulta->SQL(), e);
+        ErroComando(Consulta->SQL(), e);
     }
     return Consulta->FieldByName(QStringLiteral("T")).AsInteger() > 0;
 }
@@ -306,7 +306,7 @@ void TDataModulo::ExcluirConfig(const QString& campo) {
         });
         guarda.Commit();
     } catch (const std::exception& e) {
-        erroComando(sql, e);
+        ErroComando(sql, e);
     }
 }
 
@@ -339,7 +339,7 @@ void TDataModulo::AdotarUFNoConsumidorSemCadastro(const QString& uf) {
         });
         guarda.Commit();
     } catch (const std::exception& e) {
-        erroComando(sql, e);
+        ErroComando(sql, e);
     }
 }
 

@@ -83,6 +83,9 @@ class TDataModulo {
 
     // Query helpers.
     bool ExecutarSQL(const QString& sql);
+    // Raises the error these helpers report for a statement that failed ("Erro ao Executar comando
+    // SQL!", the statement and the database's message), for a caller that runs one of its own.
+    [[noreturn]] static void ErroComando(const QString& sql, const std::exception& e);
     bool AbrirSQL(const QString& sql);
     bool ExisteTabela(const QString& tabela);
     bool ExisteCampo(const QString& tabela, const QString& campo);
@@ -156,7 +159,6 @@ class TDataModulo {
 
   private:
     void prepararConsulta(const QString& sql);
-    [[noreturn]] void erroComando(const QString& sql, const std::exception& e);
 
     QString m_localBanco;
     TTipoConexao m_tipo;

@@ -87,6 +87,8 @@ void TDataModulo::ExcluirRegistro(const QString& tabela, int id, const QString& 
 void TDataModulo::ConsultarAlteracoes(TDestinoDados& destino, const QString& busca, TDateTime inicio,
                                       TDateTime fim) {
     TGuardaTransacao guarda(*Transacao);
+    bool preenchendo = false;
+    QStringList campos;
     try {
         Consulta->Close();
         Consulta->SetSQL(QStringLiteral("SELECT RA.DATA, RA.HORA, RA.IDENTIFICACAO, RA.TABELA, RA.CAMPO, "
@@ -101,16 +103,26 @@ void TDataModulo::ConsultarAlteracoes(TDestinoDados& destino, const QString& bus
         Consulta->ParamByName(QStringLiteral("FIM")).SetAsDate(std::floor(fim));
         Consulta->ParamByName(QStringLiteral("BUSCA")).SetAsString(aparar(busca));
         Consulta->Open();
+        campos = Consulta->FieldNames();
+        preenchendo = true;
+        destino.DefinirCampos(campos);
+        std::vector<TValorSQL> linha;
+        for (Consulta->First(); !Consulta->Eof(); Consulta->Next()) {
+            linha.clear();
+            for (int i = 0; i < Consulta->FieldCount(); ++i)
+                linha.push_back(Consulta->Fields(i).Valor());
+            destino.AdicionarRegistro(linha);
+        }
         guarda.Manter();
     } catch (const std::exception& e) {
+        // A destination that refused a row part-way is left empty, never half filled.
+        if (preenchendo) {
+            try {
+                destino.DefinirCampos(campos);
+            } catch (const std::exception&) {
+            }
+        }
+        guarda.Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao carregar ralatório de alterações!\r") + MensagemDe(e));
-    }
-    destino.DefinirCampos(Consulta->FieldNames());
-    std::vector<TValorSQL> linha;
-    for (Consulta->First(); !Consulta->Eof(); Consulta->Next()) {
-        linha.clear();
-        for (int i = 0; i < Consulta->FieldCount(); ++i)
-            linha.push_back(Consulta->Fields(i).Valor());
-        destino.AdicionarRegistro(linha);
     }
 }

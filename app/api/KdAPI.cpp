@@ -113,6 +113,13 @@ QString TKdAPI::EnderecoServico() {
     return e;
 }
 
+bool TKdAPI::ServicoConfigurado(const char* troca) {
+    if (!EnderecoServico().isEmpty())
+        return true;
+    qInfo("%s ignorado: endereço do serviço não configurado.", troca);
+    return false;
+}
+
 QString TKdAPI::Api(const QString& caminho) {
     return EnderecoServico() + QStringLiteral("api/") + caminho;
 }
@@ -127,7 +134,7 @@ QString TKdAPI::NomeArquivoDados(int indice) {
 
 void TKdAPI::EnviarVersao() {
     const QString cnpj = Config ? Config->CNPJEmissor() : QString();
-    if (!TKdBase::ValidarCNPJ_CPF(cnpj, false))
+    if (!TKdBase::ValidarCNPJ_CPF(cnpj, false) || !ServicoConfigurado("Envio da versão"))
         return;
     try {
         net::RequisicaoHttp r = Requisicao("POST", Api(QStringLiteral("clientes/versao_sistema")), true);
@@ -143,6 +150,8 @@ void TKdAPI::EnviarVersao() {
 
 bool TKdAPI::AtualizarArquivo(int indice) {
     const QString nome = NomeArquivoDados(indice);
+    if (!ServicoConfigurado("Atualização dos arquivos de dados"))
+        return false;
     const QString local = PastaDados() + u'/' + nome;
     QString hashLocal;
     if (QFileInfo::exists(local)) {
@@ -179,6 +188,8 @@ bool TKdAPI::AtualizarArquivo(int indice) {
 
 bool TKdAPI::BaixarArquivo(int indice) {
     const QString nome = NomeArquivoDados(indice);
+    if (!ServicoConfigurado("Atualização dos arquivos de dados"))
+        return false;
     int status = 0;
     try {
         const QString pasta = PastaDados();
@@ -221,6 +232,9 @@ void TKdAPI::AtualizarBarra(qint64 total, qint64 recebido) {
 }
 
 bool TKdAPI::EnviarRelatorioXML(int modelo, const QString& cnpj, bool emitido) {
+    // Not sent: the month stays pending until the service is named.
+    if (!ServicoConfigurado("Relatório mensal de XML"))
+        return false;
     try {
         net::RequisicaoHttp r =
             Requisicao("POST", Api(QStringLiteral("clientes/registra_relatorio_xml")), true);
@@ -240,6 +254,8 @@ bool TKdAPI::EnviarRelatorioXML(int modelo, const QString& cnpj, bool emitido) {
 }
 
 void TKdAPI::EnviarBackup(const QString& prefixo, const QString& arquivo) {
+    if (!ServicoConfigurado("Backup online"))
+        return;
     const QFileInfo info(arquivo);
     if (!info.exists() || !info.isFile()) {
         TKdBase::MostrarAviso(

@@ -44,6 +44,9 @@ class TKdAPI {
 
     // The service address with its trailing "/" (installation setting).
     static QString EnderecoServico();
+    // True when the installation names the service. A fresh installation names none: then every
+    // exchange is skipped without a dialog, leaving only a line naming `troca` in the program's log.
+    static bool ServicoConfigurado(const char* troca);
     static constexpr int QuantidadeArquivosDados = 7;
 
   private:

@@ -14,8 +14,12 @@ template <class App> class TKdAplicacao : public App {
         try {
             return App::notify(receptor, evento);
         } catch (...) {
-            if (Base)
-                Base->RegistrarErroAtual();
+            // Nothing leaves the event loop from here: an exception out of notify ends the program.
+            try {
+                if (Base)
+                    Base->RegistrarErroAtual();
+            } catch (...) {
+            }
             return false;
         }
     }

@@ -371,27 +371,26 @@ QString EscolherTexto(bool condicao, const QString& seVerdadeiro, const QString&
 // ------------------------------------------------------------------------------
 
 bool TKdBase::ValidarEAN13(const QString& codigo) {
-    try {
-        const QString c = Aparar33(codigo);
-        if (c.toUtf8().size() != 13)
-            return false;
-        int soma = 0;
-        for (int i = 0; i < 12; ++i)
-            soma += ConverterInteiro(QString(c[i])) * ((i % 2 == 0) ? 1 : 3);
-        const int ultimo = soma % 10;
-        const int dv = ultimo == 0 ? 0 : 10 - ultimo;
-        return dv == ConverterInteiro(QString(c[12]));
-    } catch (...) {
+    // Thirteen bytes of the UTF-8 text, each worth its digit (anything else counts as 0).
+    const QByteArray c = Aparar33(codigo).toUtf8();
+    if (c.size() != 13)
         return false;
-    }
+    const auto valor = [&](int i) { return c[i] >= '0' && c[i] <= '9' ? c[i] - '0' : 0; };
+    int soma = 0;
+    for (int i = 0; i < 12; ++i)
+        soma += valor(i) * ((i % 2 == 0) ? 1 : 3);
+    const int ultimo = soma % 10;
+    const int dv = ultimo == 0 ? 0 : 10 - ultimo;
+    return dv == valor(12);
 }
 
 bool TKdBase::ValidarChaveAcesso(const QString& chave, bool permiteVazio) {
     // A typed key: separators go, letters are upper-cased and an alphanumeric CNPJ keeps them.
-    const QString k = util::TextoChave(util::TextoId(chave));
+    // Only a text with nothing of a key in it is empty: a malformed one is not a key.
+    const QString k = util::TextoId(chave);
     if (k.isEmpty() && permiteVazio)
         return true;
-    return util::DigitoChaveAcessoConfere(k);
+    return util::DigitoChaveAcessoConfere(util::TextoChave(k));
 }
 
 bool TKdBase::ValidarCNPJ_CPF(const QString& documento, bool permiteVazio) {

@@ -157,6 +157,8 @@ class TKdBase {
     // ---- exception logger ----
     // Appends the three-line record to "Log_Erros.txt" (with the class name), shows the message in the
     // user's words (TextoParaUsuario), then disconnects the database through the hook the shell installs.
+    // A log that cannot be written is passed over: the message is shown and the connection closed all
+    // the same.
     void RegistrarErro(const std::exception& e);
     void RegistrarErro(const QString& classe, const QString& mensagem, const QString& localizacao);
     // Logs the exception being handled (inside a catch block).

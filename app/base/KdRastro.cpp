@@ -5,16 +5,74 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <execinfo.h>
 
 namespace {
 constexpr int kMaxQuadros = 48;
-thread_local void* t_quadros[kMaxQuadros];
-thread_local int t_total = 0;
+// Exceptions alive at the same time (thrown and not yet destroyed); past that a throw is not traced.
+constexpr int kMaxVivas = 64;
 
 using CxaThrow = void (*)(void*, void*, void (*)(void*));
+using Destrutor = void (*)(void*);
+
+// The trace of one exception object, kept from its throw until the object is destroyed, so a handler
+// that throws and swallows something else before re-throwing still logs where its own failure began.
+struct Registro {
+    const void* objeto = nullptr; // null: a free slot
+    Destrutor destrutor = nullptr;
+    int total = 0;
+    void* quadros[kMaxQuadros];
+};
+
+Registro g_vivas[kMaxVivas];
+// A spin lock: the throw path neither allocates nor raises.
+std::atomic_flag g_trava = ATOMIC_FLAG_INIT;
+
+class Trava {
+  public:
+    Trava() {
+        while (g_trava.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~Trava() { g_trava.clear(std::memory_order_release); }
+    Trava(const Trava&) = delete;
+    Trava& operator=(const Trava&) = delete;
+};
+
+// Runs instead of the object's own destructor: the trace goes with the object.
+void esquecer(void* objeto) {
+    Destrutor destrutor = nullptr;
+    {
+        Trava t;
+        for (Registro& l : g_vivas)
+            if (l.objeto == objeto) {
+                destrutor = l.destrutor;
+                l.objeto = nullptr;
+                break;
+            }
+    }
+    if (destrutor)
+        destrutor(objeto);
+}
+
+// Keeps the trace; false when every slot is taken (the object then keeps its own destructor).
+bool registrar(void* objeto, Destrutor destrutor, void* const* quadros, int total) {
+    Trava t;
+    for (Registro& l : g_vivas)
+        if (!l.objeto) {
+            l.objeto = objeto;
+            l.destrutor = destrutor;
+            l.total = total;
+            std::copy(quadros, quadros + total, l.quadros);
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 // Every throw passes here first: the frames are recorded while the thrower is still on the stack, then the
@@ -22,20 +80,26 @@ using CxaThrow = void (*)(void*, void*, void (*)(void*));
 // The type information travels as void*, as the compiler declares the routine itself.
 extern "C" [[noreturn]] void __cxa_throw(void* objeto, void* tipo, void (*destrutor)(void*)) {
     static const CxaThrow original = reinterpret_cast<CxaThrow>(dlsym(RTLD_NEXT, "__cxa_throw"));
-    t_total = backtrace(t_quadros, kMaxQuadros);
+    void* quadros[kMaxQuadros];
+    const int total = backtrace(quadros, kMaxQuadros);
     if (!original)
         std::abort();
-    original(objeto, tipo, destrutor);
+    // Frame 0 is this hook.
+    const bool guardado = total > 1 && registrar(objeto, destrutor, quadros + 1, total - 1);
+    original(objeto, tipo, guardado ? &esquecer : destrutor);
     __builtin_unreachable();
 }
 
 namespace rastro {
 
-std::vector<void*> UltimoLancamento() {
-    // Frame 0 is the hook above.
-    if (t_total <= 1)
-        return {};
-    return std::vector<void*>(t_quadros + 1, t_quadros + t_total);
+std::vector<void*> Lancamento(const std::exception& e) {
+    // The thrown object itself, whichever base the handler caught it by.
+    const void* objeto = dynamic_cast<const void*>(&e);
+    Trava t;
+    for (const Registro& l : g_vivas)
+        if (l.objeto == objeto)
+            return std::vector<void*>(l.quadros, l.quadros + l.total);
+    return {};
 }
 
 QString PrimeiraLocalizacao(const std::vector<void*>& quadros) {

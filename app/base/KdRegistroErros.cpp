@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
@@ -27,8 +28,8 @@ QString nomeDaClasse(const std::exception& e) {
     return r;
 }
 
-// The class and message of the exception being handled; false when none is.
-bool erroAtual(QString& classe, QString& mensagem) {
+// The class, message and source location of the exception being handled; false when none is.
+bool erroAtual(QString& classe, QString& mensagem, QString& localizacao) {
     const std::exception_ptr atual = std::current_exception();
     if (!atual)
         return false;
@@ -37,6 +38,7 @@ bool erroAtual(QString& classe, QString& mensagem) {
     } catch (const std::exception& e) {
         classe = nomeDaClasse(e);
         mensagem = MensagemDe(e);
+        localizacao = rastro::PrimeiraLocalizacao(rastro::Lancamento(e));
     } catch (...) {
         classe = QStringLiteral("Exception");
         mensagem = QStringLiteral("Exceção desconhecida");
@@ -111,7 +113,13 @@ void gravarRegistro(const QString& classe, const QString& mensagem, const QStrin
 } // namespace
 
 void TKdBase::RegistrarErro(const QString& classe, const QString& mensagem, const QString& localizacao) {
-    gravarRegistro(classe, mensagem, localizacao);
+    // A log that cannot be written (a read-only folder) must not take the message's place nor end the
+    // program: the user still reads what happened and the connection is still closed.
+    try {
+        gravarRegistro(classe, mensagem, localizacao);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(MensagemDe(e)));
+    }
     // The class name is for whoever reads the log; the user reads what happened.
     MostrarAviso(OcultarSegredos(TextoParaUsuario(mensagem)));
     if (m_desconectar)
@@ -119,14 +127,13 @@ void TKdBase::RegistrarErro(const QString& classe, const QString& mensagem, cons
 }
 
 void TKdBase::RegistrarErro(const std::exception& e) {
-    RegistrarErro(nomeDaClasse(e), MensagemDe(e), rastro::PrimeiraLocalizacao(rastro::UltimoLancamento()));
+    RegistrarErro(nomeDaClasse(e), MensagemDe(e), rastro::PrimeiraLocalizacao(rastro::Lancamento(e)));
 }
 
 void TKdBase::GravarNoRegistro(const std::exception& e) {
     // The caller's warning is what the user reads: a log that cannot be written does not take its place.
     try {
-        gravarRegistro(nomeDaClasse(e), MensagemDe(e),
-                       rastro::PrimeiraLocalizacao(rastro::UltimoLancamento()));
+        gravarRegistro(nomeDaClasse(e), MensagemDe(e), rastro::PrimeiraLocalizacao(rastro::Lancamento(e)));
     } catch (const std::exception&) {
     }
 }
@@ -139,9 +146,9 @@ void TKdBase::RegistrarFalha(const std::exception& e) {
 }
 
 void TKdBase::RegistrarErroAtual() {
-    QString classe, mensagem;
-    if (erroAtual(classe, mensagem))
-        RegistrarErro(classe, mensagem, rastro::PrimeiraLocalizacao(rastro::UltimoLancamento()));
+    QString classe, mensagem, localizacao;
+    if (erroAtual(classe, mensagem, localizacao))
+        RegistrarErro(classe, mensagem, localizacao);
 }
 
 void TKdBase::InstalarRegistroErros() {

@@ -15,6 +15,13 @@ class TMcDeviceWinUSB::Canal : public CanalFd {
         m_fd = fd;
     }
     int Fechar() { return FecharFd(); }
+    // Writes within the time-out; the system's error of a write that failed, 0 when the time ran out.
+    int Escrever(const QByteArray& dados, int timeoutMs, int& erro) {
+        m_ultimoErro = 0;
+        const int feito = CanalFd::Escrever(dados, timeoutMs);
+        erro = m_ultimoErro;
+        return feito;
+    }
 
   protected:
     void FalhaTempo() override {}
@@ -29,7 +36,9 @@ QString CodigoHex(int erro) {
 }
 } // namespace
 
-TMcDeviceWinUSB::TMcDeviceWinUSB(TMcDeviceDono* dono) : TMcDeviceClass(dono), m_canal(new Canal) {}
+TMcDeviceWinUSB::TMcDeviceWinUSB(TMcDeviceDono* dono) : TMcDeviceClass(dono), m_canal(new Canal) {
+    m_api.FecharDispositivo = [this] { Fechar(); };
+}
 
 TMcDeviceWinUSB::~TMcDeviceWinUSB() {
     delete m_canal;
@@ -74,9 +83,11 @@ void TMcDeviceWinUSB::EnviaString(const QByteArray& dados) {
     for (qsizetype pos = 0; pos < total; pos += bloco) {
         RegistrarLog("  BytesToSend:" + QByteArray::number(bloco));
         const QByteArray parte = dados.mid(pos, bloco);
-        if (m_canal->Escrever(parte, m_timeOut) < parte.size())
-            throw Exception(
-                QStringLiteral("Erro %1, ao enviar %2 bytes para USB").arg(m_timeOut).arg(parte.size()));
+        int erro = 0;
+        if (m_canal->Escrever(parte, m_timeOut, erro) < parte.size())
+            throw Exception(QStringLiteral("Erro %1, ao enviar %2 bytes para USB")
+                                .arg(erro != 0 ? CodigoHex(erro) : QString::number(m_timeOut))
+                                .arg(parte.size()));
         if (Dono().SendBytesInterval() > 0) {
             RegistrarLog("  Sleep(" + QByteArray::number(Dono().SendBytesInterval()) + ")");
             Relogio::atual().esperar(Dono().SendBytesInterval());

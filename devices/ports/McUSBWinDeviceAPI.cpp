@@ -287,16 +287,27 @@ QString TMcUSBWinDeviceAPI::CaminhoDispositivo(const QString& nome) {
     if (n.isEmpty()) {
         if (Lista.Count() == 0)
             throw Exception(QStringLiteral("Nenhum dispositivo USB encontrado"));
-        IndiceDispositivo = 0;
+        SetIndiceDispositivo(0);
     } else if (n.startsWith(u'/')) {
-        IndiceDispositivo = -1;
+        SetIndiceDispositivo(-1);
         return n;
     } else {
-        IndiceDispositivo = Lista.IndexOfDeviceName(n);
-        if (IndiceDispositivo < 0)
+        const int i = Lista.IndexOfDeviceName(n);
+        if (i < 0)
             throw Exception(QStringLiteral("Erro, dispositivo [%1] não encontrado").arg(nome));
+        SetIndiceDispositivo(i);
     }
-    return Lista.Item(IndiceDispositivo).DeviceInterface;
+    return Lista.Item(m_indice).DeviceInterface;
+}
+
+void TMcUSBWinDeviceAPI::SetIndiceDispositivo(int indice) {
+    if (indice == m_indice)
+        return;
+    if (indice >= 0 && indice >= Lista.Count())
+        throw Exception(QStringLiteral("Dispositivo USB num: %1 não existe").arg(indice));
+    if (FecharDispositivo)
+        FecharDispositivo();
+    m_indice = indice < 0 ? -1 : indice;
 }
 
 int TMcUSBWinDeviceAPI::DetectarDispositivo(const QString& porta) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,9 +91,18 @@ class TMcUSBWinDeviceAPI {
     // The record behind a port, for choosing a printer's command set; -1 when none.
     int DetectarDispositivo(const QString& porta);
 
+    // Selects a record of the list (negative: none, a device path is used); an index past the list
+    // raises. A change of device closes the one open (through FecharDispositivo).
+    void SetIndiceDispositivo(int indice);
+    int IndiceDispositivo() const { return m_indice; }
+
     TMcUSBWinDeviceList Lista;
     uint8_t FiltroTipoEquipamento = 0;
-    int IndiceDispositivo = -1;
+    // Closes the open device; the transport that holds it sets this.
+    std::function<void()> FecharDispositivo;
     // The port the open device was opened with; empty while closed.
     QString NomeDispositivo;
+
+  private:
+    int m_indice = -1;
 };

@@ -34,7 +34,8 @@ Currency somar(const QString& mensagem, const QString& sql,
 
 int TMovimentoCaixa::ObterAberturaAtual() {
     int id = 0;
-    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar caixa aberto!"), TFimTransacao::Manter, [&] {
+    // No message of its own: the callers (an expense, a withdrawal, the closing) get the database's.
+    EmOperacao(*dm().Transacao, QString(), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(
             QStringLiteral("SELECT MAX(ID) FROM ABERTURAS_CAIXAS WHERE NCAIXA = :NCAIXA AND ABERTO = TRUE"));
         q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(NCaixa());

@@ -378,13 +378,19 @@ void TVenda::AtualizarTipoVenda(int idVenda) {
         else
             tipo = kTipoConsignada;
     }
-    EmOperacao(
-        *m_dm.Transacao, QStringLiteral("Erro ao atualizar tipo da venda!"), TFimTransacao::Commit, [&] {
-            TSQLQuery& q = consulta(QStringLiteral("UPDATE VENDAS SET ID_TIPO_VENDA = :TIPO WHERE ID = :ID"));
+    // A statement of the data module's own: its failure reads as the module reports it. Committed here,
+    // or with the sale when it runs inside the sale's operation.
+    const QString sql = QStringLiteral("UPDATE VENDAS SET ID_TIPO_VENDA = :TIPO WHERE ID = :ID");
+    EmOperacao(*m_dm.Transacao, QString(), TFimTransacao::Commit, [&] {
+        try {
+            TSQLQuery& q = consulta(sql);
             q.ParamByName(QStringLiteral("TIPO")).SetAsInteger(tipo);
             q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
             q.ExecSQL();
-        });
+        } catch (const std::exception& e) {
+            m_dm.ErroComando(sql, e);
+        }
+    });
 }
 
 bool TVenda::VendaExiste(int idVenda) {
@@ -485,8 +491,11 @@ Currency TVenda::SomarParcelasRestantes(int idCliente) {
     Currency s;
     EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao somar parcelas restantes!"), TFimTransacao::Manter,
                [&] {
+                   // What the client still owes: active instalments of active sales, as the overdue
+                   // check counts them; a deleted sale or a deactivated instalment owes nothing.
                    TSQLQuery& q = consulta(QStringLiteral(
-                       "SELECT COALESCE(SUM(RESTANTE), 0) AS S FROM VPARCELAS WHERE ID_CLIENTE = :ID"));
+                       "SELECT COALESCE(SUM(P.RESTANTE), 0) AS S FROM VPARCELAS P JOIN VENDAS V ON V.ID = "
+                       "P.ID_VENDA WHERE P.ID_CLIENTE = :ID AND P.ATIVO = TRUE AND V.ATIVO = TRUE"));
                    q.ParamByName(QStringLiteral("ID")).SetAsInteger(idCliente);
                    q.Open();
                    s = q.FieldByName(QStringLiteral("S")).AsCurrency();

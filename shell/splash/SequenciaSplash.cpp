@@ -90,7 +90,8 @@ void TSequenciaSplash::Executar() {
         CriarCodigosFiscais();
     }
 
-    if (VerificarInternet() && Config->NCaixa() == 1 && Config->PossuiInternet()) {
+    if (VerificarInternet() && Config->NCaixa() == 1 && Config->PossuiInternet() &&
+        TKdAPI::ServicoConfigurado("Troca com o serviço na abertura")) {
         const auto api = std::make_unique<TKdAPI>();
         api->EnviarVersao();
         for (const TCargaSemente& carga : Cargas) {

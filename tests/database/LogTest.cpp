@@ -177,3 +177,26 @@ TEST(LogAlteracoes, ReportListsThisTerminalsRowsOfThePeriodNewestFirst) {
         << erro.toStdString();
     EXPECT_EQ(d.registros.size(), 4u); // left as it was
 }
+
+// A destination that refuses a row part-way: the report's own error, the transaction rolled back and no
+// half-filled table.
+TEST(LogAlteracoes, AReportThatFailsPartWayFillsNothingAndRollsBack) {
+    BancoTeste b;
+    auto& dm = b.dm();
+    Estacao estacao(1, 1);
+    for (const char* id : {"A", "B", "C"})
+        dm.RegistrarAlteracao(id, "T", "C", "a", "b");
+    class Recusa : public Destino {
+      public:
+        void AdicionarRegistro(const std::vector<TValorSQL>& v) override {
+            if (registros.size() == 1)
+                throw Exception(QStringLiteral("sem memória"));
+            Destino::AdicionarRegistro(v);
+        }
+    } d;
+    const TDateTime hoje = QDateToDateTime(QDate::currentDate());
+    const QString erro = erroDe([&] { dm.ConsultarAlteracoes(d, "", hoje, hoje); });
+    EXPECT_EQ(erro, QString::fromUtf8("Erro ao carregar ralatório de alterações!\rsem memória"));
+    EXPECT_TRUE(d.registros.empty());
+    EXPECT_FALSE(dm.Transacao->Active());
+}

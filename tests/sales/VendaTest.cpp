@@ -235,6 +235,54 @@ TEST_F(VendaTest, RestricoesDoCliente) {
     EXPECT_FALSE(v.VerificarParcelasCliente(cliente, vazias));
 }
 
+// The credit limit counts what the client still owes: a deleted sale or a deactivated instalment owes
+// nothing (limit 100, a credit sale of 80, then a new one of 30).
+TEST_F(VendaTest, LimiteContaSoParcelasAtivasDeVendasAtivas) {
+    abrirCaixa();
+    const int cliente = novoCliente(QStringLiteral("JOANA"), C("100"));
+    const int a = novoProduto(QStringLiteral("1"), C("80"));
+    item(itens, a, QStringLiteral("P"), C("80"), C("1"));
+    parcela(parcelas, QStringLiteral("01/01"), C("80"), QDateToDateTime(relogio.agora().date()) + 30);
+    TVenda v;
+    v.ID_Cliente = cliente;
+    ASSERT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+    const QString id = QString::number(v.ID_Venda);
+    struct Caso {
+        const char* venda;
+        const char* parcela;
+        bool recusada;
+    };
+    const Caso casos[] = {{"TRUE", "TRUE", true}, {"FALSE", "TRUE", false}, {"TRUE", "FALSE", false}};
+    for (const Caso& c : casos) {
+        executar(QStringLiteral("UPDATE VENDAS SET ATIVO = %1 WHERE ID = %2").arg(c.venda, id));
+        executar(QStringLiteral("UPDATE PARCELAS SET ATIVO = %1 WHERE ID_VENDA = %2").arg(c.parcela, id));
+        dialogos().avisos.clear();
+        EXPECT_EQ(v.VerificarRestricoesCliente(cliente, 5, C("30")), c.recusada) << c.venda << c.parcela;
+        EXPECT_EQ(dialogos().avisos,
+                  c.recusada ? QStringList{QStringLiteral("O limite do cliente foi ultrapassado em R$ 10,00")}
+                             : QStringList());
+    }
+}
+
+// A failed type update reads as the data module reports its statements, not as a step of the sale.
+TEST_F(VendaTest, FalhaAoAtualizarOTipoTrazOErroDoModuloDeDados) {
+    abrirCaixa();
+    const int a = novoProduto(QStringLiteral("1"), C("10"));
+    item(itens, a, QStringLiteral("P"), C("10"), C("1"));
+    pagamento(pagamentos, 1, C("10"));
+    TVenda v;
+    v.ID_Cliente = 1;
+    ASSERT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+    executar(QStringLiteral("CREATE EXCEPTION E_FALHA_TESTE 'falha no meio'"));
+    executar(QStringLiteral(
+        "CREATE TRIGGER T_FALHA_TESTE FOR VENDAS BEFORE UPDATE AS BEGIN EXCEPTION E_FALHA_TESTE; END"));
+    const QString erro = erroDe([&] { v.AtualizarTipoVenda(v.ID_Venda); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral(
+        "Erro ao Executar comando SQL!\rComando: UPDATE VENDAS SET ID_TIPO_VENDA = :TIPO WHERE ID = :ID\r")))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("falha no meio"))) << erro.toStdString();
+}
+
 TEST_F(VendaTest, ReciboDaVenda) {
     config().SetMsgInicioTermicaPadrao(QStringLiteral("<ce>LOJA TESTE</ce>"));
     config().SetMsgFimTermicaPadrao(QStringLiteral("Volte sempre"));

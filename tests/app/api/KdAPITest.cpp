@@ -19,6 +19,7 @@
 #include <QJsonObject>
 
 #include <atomic>
+#include <functional>
 #include <iostream>
 
 using namespace testsupport;
@@ -304,6 +305,29 @@ TEST_F(Servico, BackupUploadStreamsTheFileWithItsHeaders) {
     api.EnviarBackup("X", arquivo);
     EXPECT_EQ(api.StatusCode, 500);
     EXPECT_EQ(avisos(), QStringList{"Erro: disco cheio"});
+}
+
+// A fresh installation names no service: every exchange is skipped without a dialog, and a seed file
+// kept locally is left untouched.
+TEST_F(Servico, WithoutTheServiceAddressNothingIsAskedNorShown) {
+    escreverInstalacao({{"KDAPI USUARIO", kUsuario}, {"KDAPI SENHA", Encripta(kSenha)}});
+    QDir().mkpath(config.LocalData());
+    writeFile(local("ibpt.csv"), "local");
+    const QString arquivo = banco.pasta().file("copia.fbk");
+    writeFile(arquivo, "fbk");
+    TKdAPI api;
+    const std::pair<const char*, std::function<bool()>> casos[] = {
+        {"versão", [&] { return api.EnviarVersao(), false; }},
+        {"hash", [&] { return api.AtualizarArquivo(0); }},
+        {"download", [&] { return api.BaixarArquivo(0); }},
+        {"relatório", [&] { return api.EnviarRelatorioXML(55, config.CNPJEmissor(), true); }},
+        {"backup", [&] { return api.EnviarBackup("11222333000181", arquivo), api.StatusCode != 0; }},
+    };
+    for (const auto& [nome, operacao] : casos) {
+        EXPECT_FALSE(operacao()) << nome;
+        EXPECT_TRUE(avisos().isEmpty()) << nome << ": " << avisos().join("|").toStdString();
+    }
+    EXPECT_EQ(readFile(local("ibpt.csv")), "local");
 }
 
 TEST_F(Servico, AnUntrustedServerCertificateIsRefused) {

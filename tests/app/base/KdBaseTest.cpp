@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <cmath>
+#include <string_view>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -226,6 +227,25 @@ TEST(KdBaseValidacao, EANChaveDocumentosEmail) {
     EXPECT_FALSE(TKdBase::ValidarEAN13(u"7891000315508"_qs));
     EXPECT_FALSE(TKdBase::ValidarEAN13(u"789100031550"_qs));
     EXPECT_FALSE(TKdBase::ValidarEAN13(u"78910003155070"_qs));
+    // Multi-byte text is counted and read as its UTF-8 bytes (a byte that is not a digit counts as 0).
+    // Each text is handed over without its terminator and followed by other characters, so reading
+    // characters past its end would change the answer.
+    struct CasoEAN {
+        std::u16string_view dados;
+        qsizetype tamanho;
+        bool valido;
+    };
+    const CasoEAN casosEAN[] = {
+        {u"€123456789577", 11, true},  // 3 + 10 bytes: digits from the fourth byte on
+        {u"€123456789677", 11, false}, // wrong check digit
+        {u"€€€€012345678", 5, true},   // 12 bytes worth 0, then "0"
+        {u"€€€€00", 6, false},         // 14 bytes
+    };
+    for (const CasoEAN& c : casosEAN)
+        EXPECT_EQ(TKdBase::ValidarEAN13(
+                      QString::fromRawData(reinterpret_cast<const QChar*>(c.dados.data()), c.tamanho)),
+                  c.valido)
+            << QString::fromRawData(reinterpret_cast<const QChar*>(c.dados.data()), c.tamanho).toStdString();
 
     const QString chave = u"35250111222333000181550010000001231876543210"_qs;
     // Digit computed by hand: weights 4,3,2,9... from the left.
@@ -240,6 +260,10 @@ TEST(KdBaseValidacao, EANChaveDocumentosEmail) {
     EXPECT_TRUE(TKdBase::ValidarChaveAcesso(QString(), true));
     EXPECT_FALSE(TKdBase::ValidarChaveAcesso(QString(), false));
     EXPECT_FALSE(TKdBase::ValidarChaveAcesso(chave.left(43), false));
+    // Only a text with nothing of a key is empty; a malformed key is not.
+    EXPECT_TRUE(TKdBase::ValidarChaveAcesso(u" . "_qs, true));
+    EXPECT_FALSE(TKdBase::ValidarChaveAcesso(u"12345"_qs, true));
+    EXPECT_FALSE(TKdBase::ValidarChaveAcesso(chave.left(43), true));
 
     EXPECT_TRUE(TKdBase::ValidarCNPJ_CPF(u"11.222.333/0001-81"_qs, false));
     EXPECT_TRUE(TKdBase::ValidarCNPJ_CPF(u"529.982.247-25"_qs, false));

@@ -397,6 +397,39 @@ TEST(KdRegistroErros, TresLinhasPorExcecao) {
     EXPECT_FALSE(QFileInfo::exists(u"Temp.txt"_qs));
 }
 
+[[gnu::noinline]] void lancarEEngolirOutro() {
+    try {
+        throw std::runtime_error("interno");
+    } catch (const std::exception&) {
+    }
+}
+
+// A handler that throws and swallows something of its own before re-throwing: the record still names
+// where the failure was raised, not the last throw on the thread.
+TEST(KdRegistroErros, LocalizacaoEDaFalhaNaoDoUltimoLancamento) {
+    testsupport::TempDir dir;
+    testsupport::DirGuard guarda(dir.path());
+    DialogosFalsos dialogos;
+    TKdBase base;
+    try {
+        try {
+            lancarErroDeBanco();
+        } catch (...) {
+            lancarEEngolirOutro();
+            throw;
+        }
+    } catch (...) {
+        base.RegistrarErroAtual();
+    }
+    const QStringList linhas =
+        QString::fromUtf8(testsupport::readFile(u"Log_Erros.txt"_qs)).split(u"\r\n"_qs);
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_FALSE(linhas[1].contains(u"lancarEEngolirOutro"_qs)) << linhas[1].toStdString();
+    if (!QStandardPaths::findExecutable(u"addr2line"_qs).isEmpty()) {
+        EXPECT_TRUE(linhas[1].contains(u"lancarErroDeBanco"_qs)) << linhas[1].toStdString();
+    }
+}
+
 TEST(KdRegistroErros, SegredosNaoChegamAoLog) {
     testsupport::TempDir dir;
     testsupport::DirGuard guarda(dir.path());
@@ -412,6 +445,25 @@ TEST(KdRegistroErros, SegredosNaoChegamAoLog) {
     EXPECT_TRUE(log.contains("password=****"));
     ASSERT_EQ(dialogos.avisos.size(), 1);
     EXPECT_FALSE(dialogos.avisos[0].contains(u"masterkey-XYZ"_qs));
+}
+
+// A log that cannot be written (a folder of that name) neither ends the program nor hides the message:
+// the handler returns, the user reads what happened and the connection is closed.
+TEST(KdRegistroErros, UmLogQueNaoPodeSerGravadoNaoEncerraNemCalaAMensagem) {
+    testsupport::TempDir dir;
+    testsupport::DirGuard guarda(dir.path());
+    ASSERT_TRUE(QDir().mkdir(u"Log_Erros.txt"_qs));
+    DialogosFalsos dialogos;
+    TKdBase base;
+    int desconexoes = 0;
+    base.DefinirDesconexao([&] { ++desconexoes; });
+    try {
+        lancarErroDeBanco();
+    } catch (...) {
+        EXPECT_NO_THROW(base.RegistrarErroAtual());
+    }
+    EXPECT_EQ(dialogos.avisos, QStringList{u"Falha na gravação\rTabela VENDAS"_qs});
+    EXPECT_EQ(desconexoes, 1);
 }
 
 // Not a test of its own: the uncaught-exception process that the test below starts.

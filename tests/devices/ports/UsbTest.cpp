@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <sys/stat.h>
@@ -229,6 +230,47 @@ TEST_F(UsbDescoberta, PortaPorNomeAbreONo) {
     dev.SetPorta(QStringLiteral("USB:Nada"));
     EXPECT_EQ(erroDe([&] { dev.Ativar(); }), "Erro, dispositivo [USB:Nada] não encontrado");
     EXPECT_FALSE(dev.Ativo());
+}
+
+// Choosing another record of the list closes the open device; a record past the list does not exist.
+TEST_F(UsbDescoberta, IndiceForaDaListaEAberturaFechadaAoTrocar) {
+    TMcDevice dev;
+    dev.SetPorta(QStringLiteral("USB:epson"));
+    dev.Ativar();
+    TMcUSBWinDeviceAPI& api = dev.APIUSB();
+    EXPECT_EQ(api.IndiceDispositivo(), 0);
+    EXPECT_EQ(erroDe([&] { api.SetIndiceDispositivo(7); }), "Dispositivo USB num: 7 não existe");
+    EXPECT_EQ(api.NomeDispositivo, "USB:epson"); // still open
+    api.SetIndiceDispositivo(1);
+    EXPECT_EQ(api.IndiceDispositivo(), 1);
+    EXPECT_TRUE(api.NomeDispositivo.isEmpty());
+    EXPECT_EQ(erroDe([&] { dev.TransporteAtual().EnviaString("x"); }), "Dispositivo USB não está aberto");
+    dev.Desativar();
+}
+
+// A printer that went away reports the system's error; only a printer that takes nothing within the
+// time-out reports the time-out (a terminal stands for the printer's node).
+TEST(UsbEnvio, FalhaDoSistemaETempoEsgotadoTemMensagensProprias) {
+    auto terminal = [](int& mestre) {
+        mestre = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(mestre, 0);
+        EXPECT_EQ(::grantpt(mestre), 0);
+        EXPECT_EQ(::unlockpt(mestre), 0);
+        return QString::fromLocal8Bit(::ptsname(mestre));
+    };
+    TMcDevice dev;
+    dev.SetPorta(QStringLiteral("USB"));
+    TMcDeviceClass& usb = dev.TransporteAtual();
+    int desligada = -1;
+    usb.Conectar(terminal(desligada), 200);
+    ::close(desligada); // unplugged
+    EXPECT_EQ(erroDe([&] { usb.EnviaString("x"); }), "Erro 00000005, ao enviar 1 bytes para USB");
+    int parada = -1;
+    usb.Conectar(terminal(parada), 200);
+    const QByteArray muito(1 << 20, 'x'); // more than the terminal holds while nobody reads
+    EXPECT_EQ(erroDe([&] { usb.EnviaString(muito); }), "Erro 200, ao enviar 1048576 bytes para USB");
+    usb.Desconectar();
+    ::close(parada);
 }
 
 // The descriptor this process holds on the terminal whose other end is the testbed's master; -1 when none.

@@ -351,6 +351,19 @@ TEST_F(CaixaTest, SangriaSemCaixaAbertoERecusada) {
     EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM DESPESAS")), 0);
 }
 
+// The current opening has no message of its own: a failure finding it reaches an expense's caller as the
+// database gives it.
+TEST_F(CaixaTest, DespesaComFalhaAoBuscarOCaixaTrazOErroDoBanco) {
+    abertura(dm(), 1, kHoje, R("0"));
+    ASSERT_TRUE(dm().ExecutarSQL(QStringLiteral("DROP VIEW VABERTURAS")));
+    ASSERT_TRUE(
+        dm().ExecutarSQL(QStringLiteral("ALTER TABLE ABERTURAS_CAIXAS ALTER COLUMN ABERTO TO FECHADO")));
+    const QString erro = erroDe([] { TDespesa().Inserir(1, QStringLiteral("X"), R("5")); });
+    EXPECT_TRUE(erro.contains(QStringLiteral("ABERTO"))) << erro.toStdString();
+    EXPECT_FALSE(erro.startsWith(QStringLiteral("Erro ao"))) << erro.toStdString();
+    EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM DESPESAS")), 0);
+}
+
 TEST_F(CaixaTest, SangriasListaSomaEAlteracao) {
     const int a = abertura(dm(), 1, kHoje, R("0"));
     TSangria s;

@@ -168,12 +168,14 @@ TEST_F(Splash, OnlyTerminalOneWithInternetTalksToTheServiceAndOnlyTheEmbeddedMod
         QString host;
         QStringList passosEsperados;
     };
-    // With no service configured a service step would warn; none of these reaches it.
+    // No service is configured: the last case would reach it, and a fresh installation starts without
+    // a dialog all the same.
     const Caso casos[] = {
         {true, 2, true, "", {"UFs", "Municipios", "CodigosFiscais"}},
         {false, 1, true, "", {"UFs", "Municipios", "CodigosFiscais"}},
         {true, 1, false, "localhost", {}},
         {false, 1, true, "192.168.0.10", {}},
+        {true, 1, true, "", {"UFs", "Municipios", "CodigosFiscais"}},
     };
     for (const Caso& c : casos) {
         passos.clear();
