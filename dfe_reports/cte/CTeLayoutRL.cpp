@@ -37,6 +37,7 @@ relatorio::Rotulo* Rotulo(Banda* b, const QString& nome, const QString& texto, d
     r->setFonte(f);
     r->setTexto(texto);
     r->setAlinhamentoTexto(a);
+    transporte::NaCelula(*r, false);
     return r;
 }
 

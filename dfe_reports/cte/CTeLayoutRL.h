@@ -16,6 +16,7 @@ QFont Arial(double pontos, bool negrito = false);
 // A fixed-width face, so that padded labels line up.
 QFont Courier(double pontos, bool negrito = false);
 
+// A label at its place, fitting its box whatever its length (transporte::NaCelula, one line).
 relatorio::Rotulo* Rotulo(relatorio::Banda* b, const QString& nome, const QString& texto, double x, double y,
                           double w, double h, const QFont& f,
                           relatorio::AlinhamentoTexto a = relatorio::AlinhamentoTexto::Esquerda);

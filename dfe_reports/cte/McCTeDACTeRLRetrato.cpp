@@ -407,7 +407,8 @@ void TfrmDACTeRLRetrato::montarPartes() {
     k.rot(b, {}, QStringLiteral("CEP"), 600, 177, 20, 9, k.legenda);
     k.rot(b, QStringLiteral("rllCEPToma"), {}, 620, 176, w - 622, 10, k.dado);
     k.rot(b, {}, QStringLiteral("ENDEREÇO"), 2, 186, 44, 9, k.legenda);
-    k.rot(b, QStringLiteral("rllEnderecoToma"), {}, 46, 185, 256, 10, k.dado);
+    // Two lines down to the frame, so that a long street leaves the number and the district whole.
+    transporte::NaCelula(*k.rot(b, QStringLiteral("rllEnderecoToma"), {}, 46, 185, 256, 16, k.dado));
     k.rot(b, {}, QStringLiteral("CNPJ/CPF"), 306, 186, 36, 9, k.legenda);
     k.rot(b, QStringLiteral("rllCnpjToma"), {}, 342, 185, 90, 10, k.dado);
     k.rot(b, {}, QStringLiteral("INSCRIÇÃO ESTADUAL"), 434, 186, 70, 9, k.legenda);
@@ -429,7 +430,7 @@ void TfrmDACTeRLRetrato::montarPartes() {
     k.rot(os, {}, QStringLiteral("TOMADOR DO SERVIÇO"), 2, 24, 80, 9, k.legenda);
     k.rot(os, QStringLiteral("rllRazaoTomaOS"), {}, 82, 23, 300, 10, k.dado);
     k.rot(os, {}, QStringLiteral("ENDEREÇO"), 2, 35, 80, 9, k.legenda);
-    k.rot(os, QStringLiteral("rllEnderecoTomaOS"), {}, 82, 34, 400, 10, k.dado);
+    k.rot(os, QStringLiteral("rllEnderecoTomaOS"), {}, 82, 34, w - 84, 10, k.dado);
     k.rot(os, {}, QStringLiteral("MUNICÍPIO"), 2, 46, 80, 9, k.legenda);
     k.rot(os, QStringLiteral("rllMunTomaOS"), {}, 82, 45, 250, 10, k.dado);
     k.rot(os, {}, QStringLiteral("CEP"), 340, 46, 30, 9, k.legenda);
@@ -584,10 +585,12 @@ void TfrmDACTeRLRetrato::montarValores() {
         leg->setGeometria(2 + i * w / 5, 2, w / 5 - 4, 8);
         leg->setFonte(k.legenda);
         leg->setTexto(federais[i]);
+        transporte::NaCelula(*leg, false);
         auto* v = c.tributosFederais->adicionar<Rotulo>(nomesFederais[i]);
         v->setGeometria(2 + i * w / 5, 11, w / 5 - 4, 11);
         v->setFonte(k.dado);
         v->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+        transporte::NaCelula(*v, false);
         c.textos.insert(nomesFederais[i], v);
     }
     c.tributosFederais->bordas() = Bordas{true, true, true, true};
@@ -619,10 +622,10 @@ void TfrmDACTeRLRetrato::montarDocumentos() {
     mono.setPointSizeF(5.5);
     c.docEsquerda = k.memo(b, QStringLiteral("rlDocOrig_tpDoc1"), 4, 22, w / 2 - 8, 50, mono);
     c.docDireita = k.memo(b, QStringLiteral("rlDocOrig_tpDoc2"), w / 2 + 4, 22, w / 2 - 8, 50, mono);
-    for (Memo* m : {c.docEsquerda, c.docDireita}) {
-        m->setQuebraAutomatica(false);
-        m->setCresce(true);
-    }
+    // Each column's rows take smaller type when the longest does not fit, never the other column's room
+    // (the band sets their height by the rows).
+    for (Memo* m : {c.docEsquerda, c.docDireita})
+        transporte::NaCelula(*m, false);
     b->antesImprimir = [this](Banda&, bool& imprimir) { rlb_07_HeaderItensBeforePrint(imprimir); };
     b->depoisImprimir = [this](Banda&) { rlb_07_HeaderItensAfterPrint(); };
 

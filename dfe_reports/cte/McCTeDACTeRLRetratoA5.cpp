@@ -92,8 +92,8 @@ struct CelulasParte {
     }
     template <class P> void preencher(const P& p, const TEndereco& e) {
         nome->setTexto(p.xNome);
-        endereco1->setTexto(e.xLgr + QStringLiteral(", ") + e.nro);
-        endereco2->setTexto(e.xCpl + QStringLiteral(" - ") + e.xBairro);
+        endereco1->setTexto(transporte::RuaENumero(*endereco1, e.xLgr, e.nro));
+        endereco2->setTexto(transporte::ComplementoEBairro(*endereco2, e.xCpl, e.xBairro));
         cep->setTexto(dacte::Cep(e.CEP));
         municipio->setTexto(e.xMun + QStringLiteral(" - ") + e.UF);
         documento->setTexto(danfe::FormatarCNPJouCPF(p.CNPJCPF));
@@ -233,9 +233,10 @@ struct Construtor {
             transporte::NaCelula(*valor, false);
             return valor;
         };
+        // The two address lines in 5 points: their 7-pixel rows hold them, commas and accents included.
         p.endereco1 = linha(QStringLiteral("ENDEREÇO"), 9, 2, pw - 4);
-        p.endereco2 = lay::Rotulo(b, {}, {}, x + 42, y + 16, pw - 44, 7, fv);
-        transporte::NaCelula(*p.endereco2, false);
+        p.endereco1->setFonte(lay::Arial(5));
+        p.endereco2 = lay::Rotulo(b, {}, {}, x + 42, y + 16, pw - 44, 7, lay::Arial(5));
         p.municipio = linha(QStringLiteral("MUNICÍPIO"), 23, 2, pw * 0.65);
         p.cep = linha(QStringLiteral("CEP"), 23, pw * 0.65, pw * 0.35 - 2, 20);
         p.documento = linha(QStringLiteral("CNPJ/CPF"), 31, 2, pw * 0.5);
@@ -266,6 +267,12 @@ void TfrmDACTeRLRetratoA5::montar() {
     montarModalRodoviarioLotacao();
     montarReciboFinal();
     montarSistema();
+    // The first page's bands print once, at the start: those the first page has no room for (the air
+    // receipt and modal band beside the observations) print on the next page, never over another band.
+    Campos& c = *m_c;
+    for (Banda* b : {c.recibo, c.reciboAereo, c.dados, c.redespacho, c.notaFiscal, c.complemento, c.valor,
+                     c.obs, c.duto, c.ferro, c.aquav, c.aereo, c.rodoLot})
+        b->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
 }
 
 // The receipt at the top.
@@ -459,6 +466,10 @@ void TfrmDACTeRLRetratoA5::montarNotaFiscal() {
     };
     // Positions in the design's units: the reduction column moves right when ICMS ST is hidden.
     c.rllSitTrib = icms(QStringLiteral("rllSitTrib"), QStringLiteral("SITUAÇÃO TRIBUTÁRIA"), 0, 200, nullptr);
+    // The longest situations ("90 - ICMS DEVIDO A UF DE ORIGEM ...") take a second line in small type.
+    c.rllSitTrib->setGeometria(2, y + 7.5, 196, kCelula - 7.5);
+    c.rllSitTrib->setAlinhamentoVertical(AlinhamentoVertical::Fundo);
+    transporte::NaCelula(*c.rllSitTrib);
     c.rllBaseCalc = icms(QStringLiteral("rllBaseCalc"), QStringLiteral("BASE DE CÁLCULO"), 200, 130, nullptr);
     c.rllAliqICMS = icms(QStringLiteral("rllAliqICMS"), QStringLiteral("ALÍQ. ICMS"), 330, 80, nullptr);
     c.rllVlrICMS = icms(QStringLiteral("rllVlrICMS"), QStringLiteral("VALOR ICMS"), 410, 176, nullptr);
@@ -566,6 +577,7 @@ void TfrmDACTeRLRetratoA5::montarDocumentos() {
             d->setCampo(fonteCampo);
             d->setGeometria(x + cx, 1, cw, 9);
             d->setFonte(k.fv);
+            transporte::NaCelula(*d, false);
             return d;
         };
         CampoDados* tipo = campo(QStringLiteral("rldbtTpDoc") + n, QStringLiteral("TIPO_") + n, 2, 62);
@@ -586,7 +598,7 @@ void TfrmDACTeRLRetratoA5::montarDocumentos() {
 
 void TfrmDACTeRLRetratoA5::modalSemConteudoBeforePrint(const Banda& b, bool& imprimir, TModal modal) {
     // A band of no height prints nothing, its captions included.
-    imprimir = b.altura() > 0 && primeiraPagina() && normal() && FCTe.ide.modal == modal;
+    imprimir = b.altura() > 0 && normal() && FCTe.ide.modal == modal;
 }
 
 void TfrmDACTeRLRetratoA5::montarModalDutoviario() {
@@ -800,14 +812,13 @@ void TfrmDACTeRLRetratoA5::PreencherDocumentos() {
 
 void TfrmDACTeRLRetratoA5::rlb_01_ReciboBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina() && FCTe.ide.modal != TModal::mdAereo &&
-               FDACTe.PosCanhoto == TPosRecibo::prCabecalho && normal();
+    imprimir = FCTe.ide.modal != TModal::mdAereo && FDACTe.PosCanhoto == TPosRecibo::prCabecalho && normal();
     c.rllSerie->setTexto(TresDigitos(FCTe.ide.serie));
     c.rllNumCTe->setTexto(transporte::NumeroFormatado(FCTe.ide.nCT));
 }
 
 void TfrmDACTeRLRetratoA5::rlb_01_Recibo_AereoBeforePrint(bool& imprimir) {
-    imprimir = primeiraPagina() && FCTe.ide.modal == TModal::mdAereo && normal();
+    imprimir = FCTe.ide.modal == TModal::mdAereo && normal();
 }
 
 QString TfrmDACTeRLRetratoA5::protocolo() const {
@@ -909,9 +920,7 @@ void TfrmDACTeRLRetratoA5::rlb_02_CabecalhoBeforePrint() {
 
 void TfrmDACTeRLRetratoA5::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina();
-    if (!imprimir)
-        return;
+    imprimir = true;
     const TIde& ide = FCTe.ide;
     c.rllNatOperacao->setTexto(FormatarMascara(static_cast<long double>(ide.CFOP), QStringLiteral("0000")) +
                                QStringLiteral(" - ") + ide.natOp);
@@ -1027,12 +1036,12 @@ void TfrmDACTeRLRetratoA5::preencherICMS() {
 }
 
 void TfrmDACTeRLRetratoA5::rlb_03_DadosRedespachoExpedidorBeforePrint(bool& imprimir) {
-    imprimir = primeiraPagina() && (!FCTe.exped.xNome.isEmpty() || !FCTe.receb.xNome.isEmpty());
+    imprimir = !FCTe.exped.xNome.isEmpty() || !FCTe.receb.xNome.isEmpty();
 }
 
 void TfrmDACTeRLRetratoA5::rlb_04_DadosNotaFiscalBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina() && normal();
+    imprimir = normal();
     const bool semST = FCTe.infCTe.versao >= 3;
     for (Controle* ctl : std::initializer_list<Controle*>{c.rllICMS_ST, c.rllICMS_STLegenda, c.rlsICMS_ST})
         ctl->setVisivel(!semST);
@@ -1043,7 +1052,7 @@ void TfrmDACTeRLRetratoA5::rlb_04_DadosNotaFiscalBeforePrint(bool& imprimir) {
 }
 
 void TfrmDACTeRLRetratoA5::rlb_06_ValorPrestacaoBeforePrint(bool& imprimir) {
-    imprimir = primeiraPagina();
+    imprimir = true;
 }
 
 void TfrmDACTeRLRetratoA5::rlb_08_ItensBeforePrint(bool& imprimir) {
@@ -1082,7 +1091,7 @@ QString TfrmDACTeRLRetratoA5::MensagemStatus(const TCTe& cte) {
 
 void TfrmDACTeRLRetratoA5::rlb_09_ObsBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina();
+    imprimir = true;
     c.rodoLot->setVisivel(false);
     const TRodo& rodo = FCTe.infCTeNorm.rodo;
     c.rllRntrcEmpresa->setTexto(rodo.RNTRC);
@@ -1124,7 +1133,7 @@ void TfrmDACTeRLRetratoA5::rlb_09_ObsBeforePrint(bool& imprimir) {
 
 void TfrmDACTeRLRetratoA5::rlb_12_ModAereoBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina() && normal() && FCTe.ide.modal == TModal::mdAereo;
+    imprimir = normal() && FCTe.ide.modal == TModal::mdAereo;
     const TAereo& a = FCTe.infCTeNorm.aereo;
     c.rllCaracAdServico->setTexto(FCTe.Compl.xCaracSer);
     c.rllCaracAdTransporte->setTexto(FCTe.Compl.xCaracAd);

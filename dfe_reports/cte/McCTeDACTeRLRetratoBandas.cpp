@@ -67,8 +67,12 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
     const auto parte = [&](const QString& sufixo, const QString& nome, const TEndereco& e, const QString& doc,
                            const QString& ie, const QString& fone) {
         c.set(QStringLiteral("rllRazao") + sufixo, nome);
-        c.set(QStringLiteral("rllEndereco") + sufixo + u'1', e.xLgr + QStringLiteral(", ") + e.nro);
-        c.set(QStringLiteral("rllEndereco") + sufixo + u'2', e.xCpl + QStringLiteral(" - ") + e.xBairro);
+        // The taker has one address line of its own.
+        const QString linha = QStringLiteral("rllEndereco") + sufixo;
+        if (ControleTexto* l = c.t(linha + u'1'))
+            l->setTexto(transporte::RuaENumero(*l, e.xLgr, e.nro));
+        if (ControleTexto* l = c.t(linha + u'2'))
+            l->setTexto(transporte::ComplementoEBairro(*l, e.xCpl, e.xBairro));
         c.set(QStringLiteral("rllCEP") + sufixo, Cep(e.CEP));
         c.set(QStringLiteral("rllMun") + sufixo, e.xMun + QStringLiteral(" - ") + e.UF);
         c.set(QStringLiteral("rllCnpj") + sufixo, danfe::FormatarCNPJouCPF(doc));
@@ -88,9 +92,8 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
     const auto tomador = [&](const QString& nome, const TEndereco& e, const QString& doc, const QString& ie,
                              const QString& fone) {
         parte(QStringLiteral("Toma"), nome, e, doc, ie, fone);
-        c.set(QStringLiteral("rllEnderecoToma"), e.xLgr + QStringLiteral(", ") + e.nro +
-                                                     QStringLiteral(" - ") + e.xCpl + QStringLiteral(" - ") +
-                                                     e.xBairro);
+        ControleTexto& endereco = *c.t(QStringLiteral("rllEnderecoToma"));
+        endereco.setTexto(transporte::Endereco(endereco, e.xLgr, e.nro, e.xCpl, e.xBairro));
     };
     if (!t.ide.toma4.xNome.isEmpty()) {
         const TToma4& k = t.ide.toma4;
@@ -279,8 +282,8 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTe_OSBeforePrint(bool& imprimir) {
     const TToma& k = t.toma;
     const TEndereco& e = k.enderToma;
     c.set(QStringLiteral("rllRazaoTomaOS"), k.xNome);
-    c.set(QStringLiteral("rllEnderecoTomaOS"), e.xLgr + QStringLiteral(", ") + e.nro + QStringLiteral(" - ") +
-                                                   e.xCpl + QStringLiteral(" - ") + e.xBairro);
+    c.set(QStringLiteral("rllEnderecoTomaOS"),
+          transporte::Endereco(*c.t(QStringLiteral("rllEnderecoTomaOS")), e.xLgr, e.nro, e.xCpl, e.xBairro));
     c.set(QStringLiteral("rllCEPTomaOS"), Cep(e.CEP));
     c.set(QStringLiteral("rllMunTomaOS"), e.xMun + QStringLiteral(" - ") + e.UF);
     c.set(QStringLiteral("rllCnpjTomaOS"), danfe::FormatarCNPJouCPF(k.CNPJCPF));

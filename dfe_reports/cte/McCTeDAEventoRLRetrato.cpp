@@ -446,7 +446,7 @@ void TfrmCTeDAEventoRLRetrato::rlb_03_EmitenteBeforePrint(bool& imprimir) {
         const TEnderEmit& en = e.enderEmit;
         c.rllRazaoEmitente->setTexto(e.xNome);
         c.rllCNPJEmitente->setTexto(danfe::FormatarCNPJouCPF(e.CNPJ));
-        c.rllEnderecoEmitente->setTexto(en.xLgr + QStringLiteral(", ") + en.nro);
+        c.rllEnderecoEmitente->setTexto(transporte::RuaENumero(*c.rllEnderecoEmitente, en.xLgr, en.nro));
         c.rllBairroEmitente->setTexto(en.xBairro);
         c.rllCEPEmitente->setTexto(transporte::Cep(en.CEP));
         c.rllMunEmitente->setTexto(en.xMun + QStringLiteral(" - ") + en.UF);
@@ -471,7 +471,8 @@ void TfrmCTeDAEventoRLRetrato::rlb_04_TomadorBeforePrint(bool& imprimir) {
     const bool conhecido = TomadorDe(*FCTe, p);
     c.rllRazaoTomador->setTexto(p.xNome);
     c.rllCNPJTomador->setTexto(danfe::FormatarCNPJouCPF(p.CNPJCPF));
-    c.rllEnderecoTomador->setTexto(conhecido ? p.xLgr + QStringLiteral(", ") + p.nro : QString());
+    c.rllEnderecoTomador->setTexto(conhecido ? transporte::RuaENumero(*c.rllEnderecoTomador, p.xLgr, p.nro)
+                                             : QString());
     c.rllBairroTomador->setTexto(p.xBairro);
     c.rllCEPTomador->setTexto(conhecido ? transporte::Cep(p.CEP) : QString());
     c.rllMunTomador->setTexto(conhecido ? p.xMun + QStringLiteral(" - ") + p.UF : QString());

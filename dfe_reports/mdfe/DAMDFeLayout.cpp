@@ -33,6 +33,7 @@ relatorio::Rotulo* NovoRotulo(Banda* banda, const QString& nome, const QString& 
     r->setFonte(fonte);
     r->setTexto(texto);
     r->setAlinhamentoTexto(alinhamento);
+    transporte::NaCelula(*r, false);
     return r;
 }
 

@@ -15,6 +15,7 @@ QFont Fonte(double pontos, bool negrito = false);
 // A fixed-pitch face, so that the columns of the document list line up.
 QFont FonteFixa(double pontos);
 
+// A label at its place, fitting its box whatever its length (transporte::NaCelula, one line).
 relatorio::Rotulo*
 NovoRotulo(relatorio::Banda* banda, const QString& nome, const QString& texto, double x, double y,
            double largura, double altura, const QFont& fonte,

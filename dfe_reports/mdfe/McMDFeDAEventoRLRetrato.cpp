@@ -307,7 +307,7 @@ void TfrmMDFeDAEventoRLRetrato::rlb_03_EmitenteBeforePrint(Banda&, bool& imprimi
     const TenderEmit& end = e.enderEmit;
     c.rllRazaoEmitente->setTexto(e.xNome);
     c.rllCNPJEmitente->setTexto(danfe::FormatarCNPJouCPF(e.CNPJCPF));
-    c.rllEnderecoEmitente->setTexto(end.xLgr + QStringLiteral(", ") + end.nro);
+    c.rllEnderecoEmitente->setTexto(transporte::RuaENumero(*c.rllEnderecoEmitente, end.xLgr, end.nro));
     c.rllBairroEmitente->setTexto(end.xBairro);
     c.rllCEPEmitente->setTexto(transporte::Cep(end.CEP));
     c.rllMunEmitente->setTexto(end.xMun + QStringLiteral(" - ") + end.UF);

@@ -318,6 +318,7 @@ void TfrlDAMDFeRLRetrato::montarDocumentos() {
     c.rlbMunicipio->setAlinhamento(Alinhamento::Topo);
     c.rlbMunicipio->setAltura(13);
     c.rlbMunicipio->setFonte(Fonte(7, true));
+    transporte::NaCelula(*c.rlbMunicipio, false);
     c.rlmChave1 = b->adicionar<relatorio::Memo>(QStringLiteral("rlmChave1"));
     c.rlmChave1->setAlinhamento(Alinhamento::Topo);
     c.rlmChave1->setAltura(10);

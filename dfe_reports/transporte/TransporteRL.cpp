@@ -69,6 +69,22 @@ void NaCelula(relatorio::ControleTexto& valor, bool linhas) {
     valor.setQuebraAutomatica(linhas);
 }
 
+QString RuaENumero(const relatorio::ControleTexto& celula, const QString& xLgr, const QString& nro) {
+    return relatorio::TextoQueCabe(celula, {{xLgr, true}, {QStringLiteral(", ")}, {nro}});
+}
+
+QString ComplementoEBairro(const relatorio::ControleTexto& celula, const QString& xCpl,
+                           const QString& xBairro) {
+    return relatorio::TextoQueCabe(celula, {{xCpl, true}, {QStringLiteral(" - ")}, {xBairro}});
+}
+
+QString Endereco(const relatorio::ControleTexto& celula, const QString& xLgr, const QString& nro,
+                 const QString& xCpl, const QString& xBairro) {
+    const QString traco = QStringLiteral(" - ");
+    return relatorio::TextoQueCabe(
+        celula, {{xLgr, true}, {QStringLiteral(", ")}, {nro}, {traco}, {xCpl, true}, {traco}, {xBairro}});
+}
+
 QString Cep(int cep) {
     return danfe::FormatarCEP(QString::number(cep));
 }

@@ -51,6 +51,15 @@ void SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, 
 // cut at the cell's edge. It never grows out of its cell over a neighbour.
 void NaCelula(relatorio::ControleTexto& valor, bool linhas = true);
 
+// An address in its cell: the number and the district print whole whatever the lengths; the street and the
+// complement lose their ends when the cell cannot hold them all (relatorio::TextoQueCabe). "street, number",
+// "complement - district", and both on one line "street, number - complement - district".
+QString RuaENumero(const relatorio::ControleTexto& celula, const QString& xLgr, const QString& nro);
+QString ComplementoEBairro(const relatorio::ControleTexto& celula, const QString& xCpl,
+                           const QString& xBairro);
+QString Endereco(const relatorio::ControleTexto& celula, const QString& xLgr, const QString& nro,
+                 const QString& xCpl, const QString& xBairro);
+
 // "Número:" and the like read the number as "000.000.058": nine digits grouped by three.
 QString NumeroFormatado(int numero);
 

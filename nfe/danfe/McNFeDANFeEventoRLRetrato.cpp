@@ -2,7 +2,6 @@
 
 #include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/impressao/DFeReportFortes.h"
-#include "dfe/impressao/TextoQueCabe.h"
 #include "dfe/util/DFeUtil.h"
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -380,9 +379,9 @@ void TfrlDANFeEventoRLRetrato::PreencherParte(bool emitente) {
     // The number and the district whole; the street's end, then the complement's, give way.
     for (Rotulo* r : {v[2], v[3]})
         danfe::CaberNaCaixa(r, danfe::kFonteMinimaEndereco);
-    v[2]->setTexto(::danfe::TextoQueCabe(*v[2], {{e.xLgr, true},
-                                                 {QStringLiteral(", ") + e.nro, false},
-                                                 {e.xCpl.isEmpty() ? QString() : u' ' + e.xCpl, true}}));
+    v[2]->setTexto(relatorio::TextoQueCabe(*v[2], {{e.xLgr, true},
+                                                   {QStringLiteral(", ") + e.nro, false},
+                                                   {e.xCpl.isEmpty() ? QString() : u' ' + e.xCpl, true}}));
     v[3]->setTexto(e.xBairro);
     v[4]->setTexto(::danfe::FormatarCEP(e.CEP));
     v[5]->setTexto(e.xMun);

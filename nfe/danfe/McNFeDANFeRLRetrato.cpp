@@ -2,7 +2,6 @@
 
 #include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/impressao/DFeReportFortes.h"
-#include "dfe/impressao/TextoQueCabe.h"
 #include "dfe/util/DFeUtil.h"
 #include "nfe/danfe/DANFeA4Campos.h"
 #include "nfe/danfe/DANFeLayout.h"
@@ -1017,7 +1016,7 @@ void TfrlDANFeRLRetrato::PreencherEnderecoEmitente(const QString& logradouro, co
                                                    const QString& complemento, const QString& depois) {
     Memo* m = m_c->rlmEndereco;
     danfe::CaberNaCaixa(m, danfe::kFonteMinimaEndereco);
-    m->setTexto(::danfe::TextoQueCabe(
+    m->setTexto(relatorio::TextoQueCabe(
         *m, {{logradouro, true}, {numero, false}, {complemento, true}, {depois, false}}));
 }
 
@@ -1032,7 +1031,7 @@ void TfrlDANFeRLRetrato::PreencherDestinatario() {
     // Both layouts' address boxes: the number and the district whole, the street's end gives way.
     for (Rotulo* x : {c.rllDestEndereco, c.rllDestBairro})
         danfe::CaberNaCaixa(x, danfe::kFonteMinimaEndereco);
-    c.rllDestEndereco->setTexto(::danfe::TextoQueCabe(
+    c.rllDestEndereco->setTexto(relatorio::TextoQueCabe(
         *c.rllDestEndereco,
         {{e.xLgr, true}, {numero(e.nro), false}, {e.xCpl.isEmpty() ? QString() : u' ' + e.xCpl, true}}));
     c.rllDestBairro->setTexto(e.xBairro);
@@ -1056,7 +1055,7 @@ void TfrlDANFeRLRetrato::PreencherLocal(bool entrega) {
     x[2]->setTexto(l.IE);
     for (Rotulo* r : {x[3], x[4]})
         danfe::CaberNaCaixa(r, danfe::kFonteMinimaEndereco);
-    x[3]->setTexto(::danfe::TextoQueCabe(
+    x[3]->setTexto(relatorio::TextoQueCabe(
         *x[3], {{l.xLgr, true},
                 {numero(l.nro), false},
                 {l.xCpl.isEmpty() ? QString() : QStringLiteral(" - ") + l.xCpl, true}}));

@@ -31,6 +31,8 @@ enum class TipoBanda {
     RodapePagina
 };
 
+// SomentePrimeiraPagina: printed once, at the band's first turn (on the next page when the first had no
+// room for it or closed before its place).
 enum class RegraPagina { TodasAsPaginas, SomentePrimeiraPagina, APartirDaSegundaPagina };
 
 class Banda {

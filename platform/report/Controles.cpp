@@ -180,50 +180,90 @@ void ControleTexto::adicionarLinha(const QString& linha) {
         m_texto += u'\n' + linha;
 }
 
+namespace {
+
+QFont EmPontos(QFont f) {
+    if (f.pointSizeF() <= 0)
+        f.setPointSizeF(f.pixelSize() > 0 ? f.pixelSize() * 72.0 / PixelsPorPolegada : 8.0);
+    return f;
+}
+
+} // namespace
+
+bool ControleTexto::cabe(const QString& texto, const QFont& f, double larguraDisponivel) const {
+    // A wrapping text in a box that does not grow fits when its lines fit the box's height (the first
+    // line always has its room).
+    if (m_quebra && !m_cresce && m_angulo == 0) {
+        const double cabem = std::floor((altura() + 0.01) / MedidorTexto::alturaLinha(f));
+        return MedidorTexto::quebrarLinhas(texto, f, larguraDisponivel, true).size() <= qMax(1.0, cabem);
+    }
+    // A turned text prints as one line; otherwise lines of their own (explicit breaks) fit one by one.
+    const QStringList linhas = m_angulo != 0
+                                   ? QStringList{QString(texto).replace(u'\n', u' ').remove(u'\r')}
+                                   : MedidorTexto::quebrarLinhas(texto, f, larguraDisponivel, false);
+    for (const QString& linha : linhas)
+        if (MedidorTexto::largura(linha, f) > larguraDisponivel)
+            return false;
+    return true;
+}
+
+QFont ControleTexto::fonteMenor() const {
+    if (!m_reduzirFonte)
+        return fonte();
+    QFont f = EmPontos(fonte());
+    f.setPointSizeF(qMin(f.pointSizeF(), double(qMax(1, m_fonteMinima))));
+    return f;
+}
+
 QFont ControleTexto::fonteEfetiva(const QString& texto, double larguraDisponivel) const {
     QFont f = fonte();
     if (!m_reduzirFonte)
         return f;
-    QString unido = texto;
-    unido.remove(u'\r').remove(u'\n');
+    f = EmPontos(f);
     const double minimo = qMax(1, m_fonteMinima);
-    if (f.pointSizeF() <= 0)
-        f.setPointSizeF(f.pixelSize() > 0 ? f.pixelSize() * 72.0 / PixelsPorPolegada : 8.0);
-    // A wrapping text in a box that does not grow shrinks until its lines fit the box's height (the first
-    // line always has its room).
-    const bool linhasNaAltura = m_quebra && !m_cresce && m_angulo == 0;
-    const auto cabe = [&] {
-        if (!linhasNaAltura)
-            return MedidorTexto::largura(unido, f) <= larguraDisponivel;
-        const double cabem = std::floor((altura() + 0.01) / MedidorTexto::alturaLinha(f));
-        return MedidorTexto::quebrarLinhas(texto, f, larguraDisponivel, true).size() <= qMax(1.0, cabem);
-    };
     while (f.pointSizeF() > minimo) {
-        if (cabe())
+        if (cabe(texto, f, larguraDisponivel))
             break;
         f.setPointSizeF(qMax(minimo, f.pointSizeF() - 1));
     }
     return f;
 }
 
-bool ControleTexto::cabeInteiro(const QString& texto) const {
-    if (texto.isEmpty())
-        return true;
-    const double corrida = Vertical(m_angulo) ? altura() : largura();
-    const QFont f = MedidorTexto::fonteDeImpressao(fonteEfetiva(texto, corrida));
-    if (m_angulo != 0)
-        return MedidorTexto::largura(QString(texto).replace(u'\n', u' '), f) <= corrida + 0.01;
-    const QStringList linhas = MedidorTexto::quebrarLinhas(texto, f, corrida, m_quebra);
-    for (const QString& linha : linhas)
-        if (MedidorTexto::largura(linha, f) > corrida + 0.01)
-            return false;
-    if (m_cresce || linhas.size() <= 1)
-        return true;
-    // The same foot as printing: a shrinking text keeps whole lines, another one lines whose letters end
-    // inside.
-    const double ultimaLinha = (linhas.size() - 1) * MedidorTexto::alturaLinha(f);
-    return m_reduzirFonte ? ultimaLinha + MedidorTexto::alturaLinha(f) <= altura() + 0.01
-                          : ultimaLinha + MedidorTexto::ascendente(f) <= altura() + 0.5;
+QString TextoQueCabe(const ControleTexto& controle, const std::vector<Trecho>& trechos) {
+    const QFont f = controle.fonteMenor();
+    const double largura = controle.largura();
+    // The text with each shortenable piece cut to at most `limite` characters.
+    const auto montar = [&](qsizetype limite) {
+        QString t;
+        for (const Trecho& p : trechos) {
+            if (!p.encurtavel || p.texto.size() <= limite) {
+                t += p.texto;
+                continue;
+            }
+            // A piece cut at a blank leaves none hanging; a blank it starts with still parts it from the
+            // last.
+            QString parte = p.texto.left(limite);
+            while (parte.endsWith(u' '))
+                parte.chop(1);
+            t += parte;
+        }
+        return t;
+    };
+    qsizetype maior = 0;
+    for (const Trecho& p : trechos)
+        if (p.encurtavel)
+            maior = qMax(maior, p.texto.size());
+    if (controle.cabe(montar(maior), f, largura))
+        return montar(maior);
+    qsizetype lo = 0, hi = maior - 1;
+    while (lo < hi) {
+        const qsizetype meio = (lo + hi + 1) / 2;
+        if (controle.cabe(montar(meio), f, largura))
+            lo = meio;
+        else
+            hi = meio - 1;
+    }
+    return montar(lo);
 }
 
 double ControleTexto::larguraNecessaria() const {

@@ -181,9 +181,11 @@ class ControleTexto : public Controle {
     double alturaNecessaria(double larguraDisponivel) const override;
     // The font it prints with for this text and width (after shrinking).
     QFont fonteEfetiva(const QString& texto, double larguraDisponivel) const;
-    // Whether this text prints whole in the control as it is laid out (its width, and its height when it
-    // does not grow): no line cut at the edge, no line left below the foot.
-    bool cabeInteiro(const QString& texto) const;
+    // Whether the text prints whole in the box at that font: within the width, or (a wrapping text that
+    // does not grow) in the lines the box's height holds.
+    bool cabe(const QString& texto, const QFont& fonte, double larguraDisponivel) const;
+    // The font at the smallest size its shrinking allows (its own font when it does not shrink).
+    QFont fonteMenor() const;
 
   protected:
     void gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const override;
@@ -202,6 +204,19 @@ class ControleTexto : public Controle {
     bool m_reduzirFonte = false;
     int m_fonteMinima = 5;
 };
+
+// A piece of a text composed for one control: kept whole, or one that may lose its end when the control
+// cannot hold the whole text (a street or a complement beside the number and the district).
+struct Trecho {
+    QString texto;
+    bool encurtavel = false;
+};
+
+// The pieces joined, as the control prints them whole at its smallest type: when the joined text does not
+// fit there, the shortenable pieces lose their ends (the longest first, so they end alike) until it does;
+// the pieces kept whole are never cut. The control's own shrinking then picks the largest type the text
+// fits in.
+QString TextoQueCabe(const ControleTexto& controle, const std::vector<Trecho>& trechos);
 
 // One-line text.
 class Rotulo : public ControleTexto {

@@ -92,6 +92,8 @@ bool Montador::executarRelatorio(Relatorio& r) {
     m_rel = &r;
     m_pilha.clear();
     m_totais.clear();
+    m_reservas.clear();
+    m_unicasFeitas.clear();
     r.m_numeroPagina = 0;
     r.m_paginaNoRelatorio = 0;
     r.m_quebraPedida = false;
@@ -147,7 +149,7 @@ void Montador::executarCorpo(Secao& s) {
     // kept at the foot of each page for its column footers.
     ParaCadaBanda(s, TipoBanda::CabecalhoColuna, [&](Banda& b) { colocarBanda(b, true); });
     m_pilha.push_back(&s);
-    m_limite -= reservaColunas(s);
+    m_limite -= m_reservas[&s] = reservaColunas(s);
 
     const FonteDados* dados = s.m_dados;
     int registro = 0;
@@ -222,7 +224,8 @@ void Montador::executarCorpo(Secao& s) {
     }
 
     m_pilha.pop_back();
-    m_limite += reservaColunas(s);
+    m_limite += m_reservas[&s];
+    m_reservas.erase(&s);
     ParaCadaBanda(s, TipoBanda::RodapeColuna, [&](Banda& b) { colocarBanda(b, true); });
     ParaCadaBanda(s, TipoBanda::Resumo, [&](Banda& b) { colocarBanda(b, true); });
     if (!ehRelatorio) {
@@ -268,14 +271,28 @@ void Montador::iniciarPagina() {
 
     m_y = MmParaPx(cfg.margemSuperior);
     m_rel->m_posicao = m_y;
+    m_unicasNaPagina = false;
     m_limite = cfg.alturaIlimitada ? std::numeric_limits<double>::infinity()
                                    : pagina().alturaPx - MmParaPx(cfg.margemInferior);
-    ParaCadaBanda(*m_rel, TipoBanda::CabecalhoPagina, [&](Banda& b) { colocarBanda(b, false); });
+    // Headers printed once that this page has no room for above its footers (after one of them printed
+    // here) keep their turn, in their order, for the next page.
+    const double fundo = m_limite - reservaRodapes();
+    bool adiar = false;
+    ParaCadaBanda(*m_rel, TipoBanda::CabecalhoPagina, [&](Banda& b) {
+        if (b.regraPagina() == RegraPagina::SomentePrimeiraPagina && !cfg.alturaIlimitada && b.visivel() &&
+            passaRegra(b)) {
+            adiar = adiar || (m_unicasNaPagina && m_y + medirBanda(b) > fundo + Folga);
+            if (adiar)
+                return;
+        }
+        colocarBanda(b, false);
+    });
     m_limite -= reservaRodapes();
+    m_fundoCorpo = m_limite;
     const std::vector<Secao*> abertas = m_pilha;
     for (Secao* s : abertas) {
         ParaCadaBanda(*s, TipoBanda::CabecalhoColuna, [&](Banda& b) { colocarBanda(b, false); });
-        m_limite -= reservaColunas(*s);
+        m_limite -= m_reservas[s] = reservaColunas(*s);
     }
     m_inicioCorpo = m_y;
 }
@@ -285,14 +302,20 @@ void Montador::fecharPagina() {
         return;
     m_paginaAberta = false;
     const ConfigPagina& cfg = m_rel->pagina();
+    // A column footer printed once that the page has no room for above its footers keeps its turn for
+    // the next page.
     for (auto it = m_pilha.rbegin(); it != m_pilha.rend(); ++it)
-        ParaCadaBanda(**it, TipoBanda::RodapeColuna, [&](Banda& b) { colocarBanda(b, false); });
+        ParaCadaBanda(**it, TipoBanda::RodapeColuna, [&](Banda& b) {
+            if (cabeAntesDosRodapes(b))
+                colocarBanda(b, false);
+        });
 
     std::vector<std::pair<Banda*, BandaGerada>> rodapes;
     double total = 0;
     ParaCadaBanda(*m_rel, TipoBanda::RodapePagina, [&](Banda& b) {
         if (!b.visivel() || !passaRegra(b))
             return;
+        marcarVez(b);
         bool imprimir = true;
         if (b.antesImprimir)
             b.antesImprimir(b, imprimir);
@@ -359,10 +382,28 @@ double Montador::reservaRodapes() {
 double Montador::reservaColunas(const Secao& s) {
     double total = 0;
     ParaCadaBanda(s, TipoBanda::RodapeColuna, [&](Banda& b) {
-        if (b.visivel() && passaRegra(b))
-            total += medirBanda(b);
+        if (!b.visivel() || !passaRegra(b))
+            return;
+        const double altura = medirBanda(b);
+        // One printed once that this page cannot hold waits for the next page: the rows take the room.
+        if (b.regraPagina() == RegraPagina::SomentePrimeiraPagina && m_y + total + altura > m_limite + Folga)
+            return;
+        total += altura;
     });
     return total;
+}
+
+void Montador::marcarVez(const Banda& b) {
+    if (b.regraPagina() != RegraPagina::SomentePrimeiraPagina)
+        return;
+    m_unicasFeitas.insert(&b);
+}
+
+bool Montador::cabeAntesDosRodapes(Banda& b) {
+    if (b.regraPagina() != RegraPagina::SomentePrimeiraPagina || m_rel->pagina().alturaIlimitada ||
+        !b.visivel() || !passaRegra(b))
+        return true;
+    return m_y + medirBanda(b) <= m_fundoCorpo + Folga;
 }
 
 // ---------------------------------------------------------------- bands
@@ -370,7 +411,9 @@ double Montador::reservaColunas(const Secao& s) {
 bool Montador::passaRegra(const Banda& b) const {
     switch (b.regraPagina()) {
     case RegraPagina::SomentePrimeiraPagina:
-        return m_rel->m_paginaNoRelatorio <= 1;
+        // Printed once, at its first turn: on the first page, or on the next one when the first page
+        // closed before the band's place (or had no room for it).
+        return !m_unicasFeitas.count(&b);
     case RegraPagina::APartirDaSegundaPagina:
         return m_rel->m_paginaNoRelatorio >= 2;
     case RegraPagina::TodasAsPaginas:
@@ -438,6 +481,7 @@ void Montador::concluirBanda(Banda& b) {
 bool Montador::colocarBanda(Banda& b, bool permitirQuebra) {
     if (!b.visivel() || !passaRegra(b))
         return false;
+    marcarVez(b);
     bool imprimir = true;
     if (b.antesImprimir)
         b.antesImprimir(b, imprimir);
@@ -468,14 +512,18 @@ bool Montador::colocarBanda(Banda& b, bool permitirQuebra) {
                 continue;
             }
         }
-        if (m_y <= m_inicioCorpo + Folga)
-            break; // a page with nothing else: print it as it is
+        // A page with nothing else: print it as it is, unless the page's headers include bands printed
+        // once, which leave the next page more room.
+        if (m_y <= m_inicioCorpo + Folga && !m_unicasNaPagina)
+            break;
         quebrarPagina();
     }
     b.marcarImpressao(m_indicePagina, m_y);
     emitir(g, m_y);
     m_y += g.altura;
     m_rel->m_posicao = m_y;
+    if (b.tipo() == TipoBanda::CabecalhoPagina && b.regraPagina() == RegraPagina::SomentePrimeiraPagina)
+        m_unicasNaPagina = true;
     concluirBanda(b);
     return true;
 }

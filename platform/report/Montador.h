@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace relatorio {
@@ -55,6 +56,8 @@ class Montador {
 
     double reservaRodapes();
     double reservaColunas(const Secao& s);
+    bool cabeAntesDosRodapes(Banda& b);
+    void marcarVez(const Banda& b);
     PaginaPreparada& pagina() { return m_paginas[size_t(m_indicePagina)]; }
 
     Relatorio& m_cabeca;
@@ -66,7 +69,15 @@ class Montador {
     double m_limite = 0;
     double m_inicioCorpo = 0;
     bool m_paginaAberta = false;
+    // Where the page footers start on the open page: column footers end above it.
+    double m_fundoCorpo = 0;
+    // The open page's headers include a band printed once: the next page has more room for the body.
+    bool m_unicasNaPagina = false;
     std::vector<Secao*> m_pilha;
+    // Room kept on the open page for each open section's column footers.
+    std::unordered_map<const Secao*, double> m_reservas;
+    // Bands printed once (first page only) that have had their turn in this report.
+    std::unordered_set<const Banda*> m_unicasFeitas;
     std::unordered_map<Secao*, std::vector<Total>> m_totais; // node-based: references stay valid
 };
 

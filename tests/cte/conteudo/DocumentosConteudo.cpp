@@ -473,4 +473,41 @@ void PreencherMaisLongos(TCTe& c) {
     c.vPrest.vRec = Currency::fromRaw(9999999999999LL);
 }
 
+QStringList EnderecosDistintos(TCTe& c, int rua) {
+    QStringList inteiros;
+    const auto endereco = [&](auto& e, const QString& tag, int maximoRua) {
+        e.xLgr = TextoMaisLongo(qMin(rua, maximoRua), QStringLiteral("RUA"));
+        e.nro = TextoMaisLongo(60, QStringLiteral("N") + tag);
+        e.xCpl = TextoMaisLongo(60, QStringLiteral("C") + tag);
+        e.xBairro = TextoMaisLongo(60, QStringLiteral("B") + tag);
+        inteiros << e.nro << e.xBairro;
+    };
+    endereco(c.Emit.enderEmit, QStringLiteral("EMI"), 60);
+    if (c.ide.mod == 67) {
+        endereco(c.toma.enderToma, QStringLiteral("TOM"), 255);
+        return inteiros;
+    }
+    endereco(c.rem.enderReme, QStringLiteral("REM"), 255);
+    endereco(c.dest.enderDest, QStringLiteral("DES"), 255);
+    endereco(c.exped.enderExped, QStringLiteral("EXP"), 255);
+    endereco(c.receb.enderReceb, QStringLiteral("REC"), 255);
+    endereco(c.ide.toma4.enderToma, QStringLiteral("TOM"), 255);
+    return inteiros;
+}
+
+void PreencherICMSMaisLongo(TCTe& c, TCSTIcms cst) {
+    const Currency valor = Currency::fromRaw(99999999999999900LL); // 9.999.999.999.999,99
+    const Currency percentual = Currency::fromRaw(9999900LL);      // 999,99
+    TICMS& i = c.imp.ICMS;
+    i.CSTICMS = cst;
+    for (Currency* v : {&i.ICMS00.vBC, &i.ICMS00.vICMS, &i.ICMS20.vBC, &i.ICMS20.vICMS, &i.ICMS60.vBCSTRet,
+                        &i.ICMS60.vICMSSTRet, &i.ICMS60.vCred, &i.ICMS90.vBC, &i.ICMS90.vICMS,
+                        &i.ICMS90.vCred, &i.ICMSOutraUF.vBCOutraUF, &i.ICMSOutraUF.vICMSOutraUF})
+        *v = valor;
+    for (Currency* p :
+         {&i.ICMS00.pICMS, &i.ICMS20.pRedBC, &i.ICMS20.pICMS, &i.ICMS60.pICMSSTRet, &i.ICMS90.pRedBC,
+          &i.ICMS90.pICMS, &i.ICMSOutraUF.pRedBCOutraUF, &i.ICMSOutraUF.pICMSOutraUF})
+        *p = percentual;
+}
+
 } // namespace conteudo

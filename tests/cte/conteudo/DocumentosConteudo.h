@@ -5,6 +5,7 @@
 #include "tests/support/TextosMaisLongos.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace conteudo {
 
@@ -56,5 +57,12 @@ inline const QString kCnpjTomadorImpresso = QStringLiteral("MW.0RT.4ZZ/8K01-96")
 // (issuer, sender, recipient, dispatcher, receiver, a third-party taker) with a lettered CNPJ; laid over a
 // document of any kind already filled.
 void PreencherMaisLongos(cte::TCTe& cte);
+// Every party's address (the issuer's, the sender's, the recipient's, the dispatcher's, the receiver's and
+// the taker's) with its own number, complement and district at the longest the layout allows and a street
+// of `rua` characters; returns the number and the district of each, for a print to show them whole.
+QStringList EnderecosDistintos(cte::TCTe& cte, int rua);
+// Every ICMS group with its values at the longest the layout allows (13 integer digits, percentages of
+// three), the situation `cst` the one written.
+void PreencherICMSMaisLongo(cte::TCTe& cte, TCSTIcms cst);
 
 } // namespace conteudo

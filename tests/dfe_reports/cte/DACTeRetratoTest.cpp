@@ -8,6 +8,7 @@
 #include "dfe_reports/cte/McCTeDACTeRL.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
+#include "dfe_reports/cte/McCTeDACTeRLRetratoA5.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/ChaveAcesso.h"
 #include "tests/cte/conteudo/DocumentosConteudo.h"
@@ -335,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Chaves, DACTeRetratoDocumentos,
                          });
 
 // The document column holds 43 characters: a longer "Outros" entry prints its first 43, a pipeline one
-// fits whole.
+// fits whole, and neither runs into the other column.
 TEST(DACTeRetratoDocumentos, ColunaDoDocumentoCom43Caracteres) {
     TCTe c;
     PreencherAutorizado(c, conteudo::PreencherRodoviario, 650);
@@ -357,6 +358,13 @@ TEST(DACTeRetratoDocumentos, ColunaDoDocumentoCom43Caracteres) {
     EXPECT_FALSE(texto.contains(QStringLiteral("123456789012"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Dutoviário Doc.: 98765432109876543210")))
         << texto.toStdString();
+    // A column's longest row takes smaller type, never the other column's room.
+    TfrmDACTeRLRetrato form(dacte, c);
+    TDFeReportFortes::AjustarMargem(form.RLCTe(), dacte);
+    ASSERT_TRUE(form.RLCTe().preparar());
+    EXPECT_EQ(
+        testsupport::ListaSobreposicoes(testsupport::Sobreposicoes(form.RLCTe().paginas())).toStdString(),
+        "");
 }
 
 // TON × 1000 routed by its measure, the 12-component maximum, ICMS per situation.
@@ -1020,3 +1028,68 @@ INSTANTIATE_TEST_SUITE_P(Modelos, DACTeRetratoMaisLongo,
                                            CasoMaisLongo{"CTeOSValores", 4108,
                                                          conteudo::PreencherCTeOSValores}),
                          [](const auto& i) { return std::string(i.param.nome); });
+
+namespace {
+
+// Every party's address with its own number and district at the longest the layout allows, the street at
+// each length it allows: the portrait DACTE of a CT-e and of a CT-e OS and the A5 DACTE print every number
+// and district whole (the street or the complement gives way), and no text over another.
+struct CasoEndereco {
+    const char* nome;
+    int numero;
+    void (*preencher)(TCTe&);
+    int rua;
+    bool a5 = false;
+};
+
+void PrintTo(const CasoEndereco& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class DACTeEnderecos : public ::testing::TestWithParam<CasoEndereco> {};
+
+TEST_P(DACTeEnderecos, NumeroEBairroInteiros) {
+    const CasoEndereco& caso = GetParam();
+    TCTe c;
+    caso.preencher(c);
+    conteudo::PreencherMaisLongos(c);
+    QStringList inteiros = conteudo::EnderecosDistintos(c, caso.rua);
+    c.ide.nCT = caso.numero;
+    Autorizar(c);
+    TMcCTeDACTeRL dacte;
+    QString pdf;
+    if (caso.a5) {
+        // The A5 names the taker by its role only.
+        dacte.TamanhoPapel = TpcnTamanhoPapel::tpA5;
+        inteiros.removeIf([](const QString& t) { return t.mid(1, 3) == u"TOM"; });
+        dacte.SetPathPDF(Pasta() + QStringLiteral("/a5/"));
+        dacte.ImprimirDACTEPDF(&c);
+        pdf = dacte.ArquivoPDF();
+    } else {
+        pdf = Imprimir(c, dacte);
+    }
+    const QString corrido = TextoCorridoPdf(pdf);
+    for (const QString& inteiro : inteiros)
+        EXPECT_TRUE(corrido.contains(QString(inteiro).remove(u' '))) << inteiro.toStdString();
+
+    std::unique_ptr<TfrmDACTeRL> form =
+        caso.a5 ? TfrmDACTeRLRetratoA5::Criar(dacte, c) : std::make_unique<TfrmDACTeRLRetrato>(dacte, c);
+    TDFeReportFortes::AjustarMargem(form->RLCTe(), dacte);
+    ASSERT_TRUE(form->RLCTe().preparar());
+    EXPECT_EQ(
+        testsupport::ListaSobreposicoes(testsupport::Sobreposicoes(form->RLCTe().paginas())).toStdString(),
+        "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ruas, DACTeEnderecos,
+    ::testing::Values(CasoEndereco{"Rua2", 4401, conteudo::PreencherRodoviario, 2},
+                      CasoEndereco{"Rua60", 4402, conteudo::PreencherRodoviario, 60},
+                      CasoEndereco{"Rua255", 4403, conteudo::PreencherRodoviario, 255},
+                      CasoEndereco{"CTeOSRua2", 4404, conteudo::PreencherCTeOSPassageiros, 2},
+                      CasoEndereco{"CTeOSRua255", 4405, conteudo::PreencherCTeOSPassageiros, 255},
+                      CasoEndereco{"A5Rua2", 4406, conteudo::PreencherRodoviario, 2, true},
+                      CasoEndereco{"A5Rua255", 4407, conteudo::PreencherRodoviario, 255, true}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+} // namespace

@@ -2,6 +2,7 @@
 // CT-e it printed: the A5 sheet, the document rows four a page, the status texts, weights in tonnes, the
 // twelve-component maximum, the ICMS columns by layout, a complement and a contingency CT-e, read back
 // with pdfinfo, pdftotext and zbarimg.
+#include "dfe/conversao/mcnConversao.h"
 #include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
@@ -253,7 +254,10 @@ TEST(DACTeA5, ReceiptsByModalAndPositionAndTheIssuersNumberZero) {
         EXPECT_EQ(pagina1.contains(QStringLiteral("No 000.000.")), caso.topo) << n;
         EXPECT_EQ(pagina1.contains(QStringLiteral("N° 000.000.")), caso.rodape) << n;
         EXPECT_EQ(pagina1.contains(QStringLiteral("EXPEDIDOR / REMETENTE")), caso.aereo) << n;
-        EXPECT_EQ(pagina1.contains(QStringLiteral("INFORMAÇÕES ESPECÍFICAS DO MODAL AÉREO")), caso.aereo)
+        // The air band prints once, on the next page when the first has no room for it beside the air
+        // receipt.
+        EXPECT_EQ(TextoCompacto(pdf).count(QStringLiteral("INFORMAÇÕES ESPECÍFICAS DO MODAL AÉREO")),
+                  caso.aereo)
             << n;
         // The issuer's address leaves a number 0 out; the sender's keeps it.
         EXPECT_FALSE(pagina1.contains(QStringLiteral("RUA DAS FLORES, 0"))) << n;
@@ -318,12 +322,14 @@ TEST(DACTeA5, TelephonesByTheirDigitsAndTheCepFormatted) {
     EXPECT_TRUE(texto.contains(QStringLiteral("00000-000"))) << texto.toStdString();
 }
 
-// Every text at the longest its layout allows, parties with lettered CNPJs: each fits its cell and none is
-// printed over another; the taker's CNPJ reads back whole.
+// Every text at the longest its layout allows, parties with lettered CNPJs, in every modal and with every
+// ICMS group: each fits its cell and none is printed over another (the first page's bands the page has no
+// room for print on the next one); the taker's CNPJ, the ICMS situation and its values read back whole.
 struct CasoMaisLongoA5 {
     const char* nome;
     int numero;
     void (*preencher)(TCTe&);
+    TCSTIcms icms = TCSTIcms::cst00;
 };
 
 void PrintTo(const CasoMaisLongoA5& c, std::ostream* os) {
@@ -337,6 +343,7 @@ TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
     TCTe cte;
     caso.preencher(cte);
     conteudo::PreencherMaisLongos(cte);
+    conteudo::PreencherICMSMaisLongo(cte, caso.icms);
     cte.ide.nCT = caso.numero;
     cte.procCTe.cStat = 100;
     cte.procCTe.xMotivo = QStringLiteral("Autorizado o uso do CT-e");
@@ -346,6 +353,12 @@ TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
     // The A5 names the taker by its role only: the parties' lettered CNPJ reads back whole.
     EXPECT_TRUE(TextoCompacto(pdf).contains(QStringLiteral("12.ABC.345/01DE-35")))
         << TextoCompacto(pdf).toStdString();
+    const QString corrido = TextoCorridoPdf(pdf);
+    EXPECT_TRUE(corrido.contains(CSTICMSToDescricao(caso.icms).remove(u' '))) << corrido.toStdString();
+    // Base, rate and value of the groups that carry them.
+    if (caso.icms != TCSTIcms::cstICMSSN && caso.icms != TCSTIcms::cst41) {
+        EXPECT_GE(corrido.count(QStringLiteral("9.999.999.999.999,99")), 2) << corrido.toStdString();
+    }
 
     TMcCTeDACTeRL impressora;
     ConfigurarImpressora(impressora);
@@ -358,11 +371,21 @@ TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
         "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modais, DACTeA5MaisLongo,
-                         ::testing::Values(CasoMaisLongoA5{"Rodoviario", 4201, conteudo::PreencherRodoviario},
-                                           CasoMaisLongoA5{"Aquaviario", 4203, conteudo::PreencherAquaviario},
-                                           CasoMaisLongoA5{"Ferroviario", 4204,
-                                                           conteudo::PreencherFerroviario}),
-                         [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Modais, DACTeA5MaisLongo,
+    ::testing::Values(CasoMaisLongoA5{"Rodoviario", 4201, conteudo::PreencherRodoviario},
+                      CasoMaisLongoA5{"Aereo", 4202, conteudo::PreencherAereo},
+                      CasoMaisLongoA5{"Aquaviario", 4203, conteudo::PreencherAquaviario},
+                      CasoMaisLongoA5{"Ferroviario", 4204, conteudo::PreencherFerroviario},
+                      CasoMaisLongoA5{"Dutoviario", 4205, conteudo::PreencherDutoviario},
+                      CasoMaisLongoA5{"Multimodal", 4206, conteudo::PreencherMultimodal},
+                      CasoMaisLongoA5{"Icms20", 4207, conteudo::PreencherRodoviario, TCSTIcms::cst20},
+                      CasoMaisLongoA5{"Icms41", 4208, conteudo::PreencherRodoviario, TCSTIcms::cst41},
+                      CasoMaisLongoA5{"Icms60", 4209, conteudo::PreencherRodoviario, TCSTIcms::cst60},
+                      CasoMaisLongoA5{"Icms90", 4210, conteudo::PreencherRodoviario, TCSTIcms::cst90},
+                      CasoMaisLongoA5{"IcmsOutraUF", 4211, conteudo::PreencherRodoviario,
+                                      TCSTIcms::cstICMSOutraUF},
+                      CasoMaisLongoA5{"IcmsSN", 4212, conteudo::PreencherRodoviario, TCSTIcms::cstICMSSN}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDAEventoRLRetrato.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 #include "tests/cte/conteudo/DocumentosConteudo.h"
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
@@ -62,7 +63,7 @@ struct Evento {
     // The PDF written through the file operation, named by the event's Id as the printer names it.
     QString SalvarPDF(const TCTe* cte, TMcDFeReport& impressora, const QString& marcaDAgua = {}) {
         lote.GerarXml();
-        const QString base = OnlyNumber(item->InfEvento.Id) + QStringLiteral("-procEventoCTe");
+        const QString base = util::TextoId(item->InfEvento.Id) + QStringLiteral("-procEventoCTe");
         const QString pdf = QDir(PastaDACTe()).filePath(base + QStringLiteral(".pdf"));
         TfrmCTeDAEventoRL::SalvarPDF(&TfrmCTeDAEventoRLRetrato::Criar, impressora, *item, pdf, cte,
                                      marcaDAgua);
@@ -95,7 +96,7 @@ TEST_P(EventoCTeRL, PrintsTheTitleCodeAndDescriptionOfItsType) {
     const CasoEvento& caso = GetParam();
     TCTe cte;
     PreencherCTeRodoviario(cte, NumeroDoCaso(caso.nome));
-    Evento evento(caso.tipo, OnlyNumber(cte.infCTe.Id));
+    Evento evento(caso.tipo, util::ChaveDoId(cte.infCTe.Id));
     caso.preencher(evento.item->InfEvento.detEvento);
     TMcDFeReport impressora;
     ConfigurarImpressora(impressora);
@@ -641,8 +642,11 @@ TEST_P(EventoCTeRLMaisLongo, CadaTextoNaSuaCelula) {
     TCTe cte;
     PreencherCTeRodoviario(cte, caso.numero);
     conteudo::PreencherMaisLongos(cte);
+    QStringList inteiros = conteudo::EnderecosDistintos(cte, 255);
+    // The event report shows the issuer and the taker.
+    inteiros.removeIf([](const QString& t) { return t.mid(1, 3) != u"EMI" && t.mid(1, 3) != u"TOM"; });
     XmlDoCTe(cte);
-    Evento evento(caso.tipo, OnlyNumber(cte.infCTe.Id));
+    Evento evento(caso.tipo, util::ChaveDoId(cte.infCTe.Id));
     evento.item->InfEvento.nSeqEvento = 99;
     evento.item->RetInfEvento.xMotivo = conteudo::TextoMaisLongo(255, QStringLiteral("MOTIVO"));
     caso.preencher(evento.item->InfEvento.detEvento);
@@ -650,6 +654,12 @@ TEST_P(EventoCTeRLMaisLongo, CadaTextoNaSuaCelula) {
     ConfigurarImpressora(impressora);
     const QString pdf = evento.SalvarPDF(&cte, impressora);
     EXPECT_TRUE(TextoCompacto(pdf).contains(conteudo::kCnpjTomadorImpresso))
+        << TextoCompacto(pdf).toStdString();
+    for (const QString& inteiro : inteiros)
+        EXPECT_TRUE(TextoCorridoPdf(pdf).contains(QString(inteiro).remove(u' '))) << inteiro.toStdString();
+    // The event's key is the CT-e's whole key, its letters kept.
+    ASSERT_EQ(evento.item->InfEvento.chCTe.size(), 44);
+    EXPECT_TRUE(TextoCorridoPdf(pdf).contains(evento.item->InfEvento.chCTe))
         << TextoCompacto(pdf).toStdString();
 
     TfrmCTeDAEventoRLRetrato form(impressora, *evento.item);

@@ -468,6 +468,10 @@ TEST_P(DAMDFeMaisLongo, CadaTextoNaSuaCelula) {
     const Impresso p = Imprimir(m, impressora);
     EXPECT_TRUE(TextoPdf(p.pdf).contains(QStringLiteral("12.ABC.345/01DE-35")))
         << TextoPdf(p.pdf).toStdString();
+    // The issuer's number and district whole.
+    const QString corrido = TextoCorridoPdf(p.pdf);
+    for (QString inteiro : {m.Emit.enderEmit.nro, m.Emit.enderEmit.xBairro})
+        EXPECT_TRUE(corrido.contains(inteiro.remove(u' '))) << inteiro.toStdString();
 
     TfrlDAMDFeRLRetrato form(impressora, m);
     ASSERT_TRUE(form.RLMDFe().preparar());

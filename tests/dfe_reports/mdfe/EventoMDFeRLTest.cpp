@@ -8,6 +8,7 @@
 #include "mdfe/model/McMDFeXmlWriter.h"
 #include "mdfe/services/eventos/McMDFeEnvEvento.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 #include "tests/dfe_reports/mdfe/ImpressaoMDFe.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
 #include "tests/platform/report/FerramentasPdf.h"
@@ -18,6 +19,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -82,7 +84,7 @@ QString ProcEvento(const TMDFe& m, E tipo, TMcTipoAmbiente tpAmb, const std::fun
     ev.tpAmb = tpAmb;
     ev.CNPJ = m.Emit.CNPJCPF;
     ev.cOrgao = cOrgao;
-    ev.chMDFe = OnlyNumber(m.infMDFe.Id);
+    ev.chMDFe = util::ChaveDoId(m.infMDFe.Id);
     ev.dhEvento = amostrasmdfe::dh(2026, 3, 11, 9, 30, 0);
     ev.tpEvento = tipo;
     ev.nSeqEvento = 1;
@@ -99,7 +101,7 @@ QString ProcEvento(const TMDFe& m, E tipo, TMcTipoAmbiente tpAmb, const std::fun
             .arg(ev.chMDFe, ev.ObterTipoEventoTexto());
     const QString proc = MontarProcEventoMDFe(QStringLiteral("3.00"), assinado, resposta);
     const QString base = QDir(testsupport::artifactsDir(QStringLiteral("damdfe")))
-                             .filePath(OnlyNumber(ev.Id) + QStringLiteral("-procEventoMDFe"));
+                             .filePath(util::TextoId(ev.Id) + QStringLiteral("-procEventoMDFe"));
     testsupport::writeFile(base + QStringLiteral(".xml"), proc.toUtf8());
     lido.Versao = QStringLiteral("3.00");
     EXPECT_TRUE(lido.LerXMLDeArquivo(base + QStringLiteral(".xml")));
@@ -424,6 +426,14 @@ TEST_P(EventoMDFeRLMaisLongo, CadaTextoNaSuaCelula) {
     ConfigurarImpressora(impressora);
     TfrmMDFeDAEventoRLRetrato::SalvarPDF(impressora, *lido.Evento.Items(0), pdf, &m);
     EXPECT_TRUE(TextoPdf(pdf).contains(QStringLiteral("12.ABC.345/01DE-35"))) << TextoPdf(pdf).toStdString();
+    // The issuer's number and district whole.
+    for (QString inteiro : {m.Emit.enderEmit.nro, m.Emit.enderEmit.xBairro})
+        EXPECT_TRUE(TextoCorridoPdf(pdf).contains(inteiro.remove(u' '))) << inteiro.toStdString();
+    // The event's key is the MDF-e's whole key, its letters kept.
+    const QString chave = lido.Evento.Items(0)->InfEvento.chMDFe;
+    ASSERT_EQ(chave, util::ChaveDoId(m.infMDFe.Id));
+    EXPECT_TRUE(QString(TextoPdf(pdf)).remove(QRegularExpression(QStringLiteral("\\s"))).contains(chave))
+        << TextoPdf(pdf).toStdString();
 
     TfrmMDFeDAEventoRLRetrato form(impressora, *lido.Evento.Items(0));
     form.FMDFe = &m;

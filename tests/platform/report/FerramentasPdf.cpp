@@ -33,6 +33,14 @@ QString TextoPdf(const QString& arquivo, int primeira, int ultima) {
     return QString::fromUtf8(Executar(QStringLiteral("pdftotext"), args));
 }
 
+QString TextoCorridoPdf(const QString& arquivo) {
+    static const QRegularExpression brancos(QStringLiteral("\\s+"));
+    return QString::fromUtf8(
+               Executar(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                                      QStringLiteral("UTF-8"), arquivo, QStringLiteral("-")}))
+        .remove(brancos);
+}
+
 namespace {
 
 // The first occurrence's box on the page as pdftotext -bbox gives it: xMin and yMin (no match when absent).

@@ -10,6 +10,9 @@ namespace testerelatorio {
 
 // Text of the pages (all when ultima is 0), laid out as on the page.
 QString TextoPdf(const QString& arquivo, int primeira = 0, int ultima = 0);
+// Every text of the file in the order it was drawn (pdftotext -raw), with no blank or line break: a value
+// a cell wraps or shrinks reads back as one run, whatever prints beside it.
+QString TextoCorridoPdf(const QString& arquivo);
 // pdfinfo's output (with -meta: the XMP metadata too).
 QString InfoPdf(const QString& arquivo, bool meta = false);
 // One value of pdfinfo ("Pages", "Title", "Page size" ...).
