@@ -54,6 +54,15 @@ QString textoDoStatus(IStatus* status) {
     throw EDatabaseError(textoDoStatus(e.getStatus()));
 }
 
+// Whether the server refused a text longer than its column (isc_string_truncation).
+bool textoTruncado(IStatus* status) {
+    constexpr ISC_STATUS kTruncado = 335544914;
+    for (const ISC_STATUS* v = status->getErrors(); v && *v != isc_arg_end; v += 2)
+        if (v[0] == isc_arg_gds && v[1] == kTruncado)
+            return true;
+    return false;
+}
+
 constexpr int kIscDateBase = 15018; // days from 1858-11-17 (ISC_DATE zero) to 1899-12-30
 constexpr double kTicksDia = 86400.0 * 10000.0;
 
@@ -1109,8 +1118,26 @@ void TSQLQuery::executar(bool abrir) {
         if (p.tipo == isc_info_sql_stmt_commit || p.tipo == isc_info_sql_stmt_rollback)
             tr->abandonar();
     } catch (const FbException& e) {
+        // A text longer than its column is told by the parameter's name, in the user's words, instead of
+        // the server's own text.
+        QString longo;
+        if (m_prep && textoTruncado(e.getStatus())) {
+            const TComandoPreparado& p = *m_prep;
+            for (size_t i = 0; i < p.parametrosOrig.size() && i < m_ordem.size() && longo.isEmpty(); ++i) {
+                const Campo& c = p.parametrosOrig[i];
+                if (p.valores[i] && p.valores[i]->tipo == TValorSQL::Tipo::Texto &&
+                    (c.tipo == SQL_VARYING || c.tipo == SQL_TEXT) && unsigned(p.textos[i].size()) > c.tamanho)
+                    longo =
+                        QStringLiteral("O texto de \"%1\" tem %2 caracteres; o campo guarda no máximo %3.")
+                            .arg(m_ordem[i])
+                            .arg(p.textos[i].size())
+                            .arg(c.tamanho);
+            }
+        }
         Close();
         Unprepare();
+        if (!longo.isEmpty())
+            throw EDatabaseError(longo);
         relancar(e);
     }
     if (!m_camposValidos) {

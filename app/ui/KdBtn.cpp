@@ -6,7 +6,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegion>
+
+#include <utility>
 
 QColor TCor::resolver(const QPalette& paleta) const {
     switch (tipo) {
@@ -34,7 +37,8 @@ QColor somar(const QColor& c, int passo) {
 } // namespace
 
 TKdBtn::TKdBtn(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click takes the focus only after the window's handler ran (below), not on the press.
+    setFocusPolicy(Qt::TabFocus);
     resize(75, 30);
     setCursor(Qt::PointingHandCursor);
     QFont f = font();
@@ -42,10 +46,31 @@ TKdBtn::TKdBtn(QWidget* parent) : QAbstractButton(parent) {
     setFont(f);
     CorFundoEntra = QColor(239, 251, 251);
     ImagemFundo = QImage();
+    // Connected before any handler of the window, so it only notes the click: the focus is taken once
+    // every handler ran (a handler that disables the button keeps it from taking the focus).
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (isEnabled())
-            setFocus(Qt::OtherFocusReason);
+        if (m_tratandoEvento)
+            m_clicou = true;
+        else
+            QMetaObject::invokeMethod(this, &TKdBtn::focarAposClique, Qt::QueuedConnection);
     });
+}
+
+void TKdBtn::focarAposClique() {
+    if (isEnabled())
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool TKdBtn::event(QEvent* e) {
+    const bool antes = std::exchange(m_tratandoEvento, true);
+    const QPointer<TKdBtn> vivo(this);
+    const bool r = QAbstractButton::event(e);
+    if (!vivo)
+        return r;
+    m_tratandoEvento = antes;
+    if (!antes && std::exchange(m_clicou, false))
+        focarAposClique();
+    return r;
 }
 
 void TKdBtn::redesenhar() {
@@ -160,7 +185,8 @@ void TKdBtn::paintEvent(QPaintEvent*) {
     }
     QFont f = font();
     p.setFont(f);
-    p.setPen(m_pressionado ? cor(m_corFonteClick) : palette().color(QPalette::ButtonText));
+    // A disabled button keeps its caption's colour: only the face tells it is disabled.
+    p.setPen(m_pressionado ? cor(m_corFonteClick) : palette().color(QPalette::Active, QPalette::ButtonText));
     const QFontMetrics m(f);
     const int x = width() / 2 - m.horizontalAdvance(text()) / 2;
     const int y = height() / 2 - f.pointSize();
@@ -209,7 +235,20 @@ void TKdBtn::keyPressEvent(QKeyEvent* e) {
         click();
         return;
     }
+    // Enter is the button's only key: Space (and the select key) would press it as the toolkit's buttons do.
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Select) {
+        e->ignore();
+        return;
+    }
     QAbstractButton::keyPressEvent(e);
+}
+
+void TKdBtn::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Select) {
+        e->ignore();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(e);
 }
 
 void TKdBtn::changeEvent(QEvent* e) {

@@ -72,10 +72,13 @@ class TKdBtn : public QAbstractButton {
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
 
   private:
     void redesenhar();
+    void focarAposClique();
     QColor cor(const TCor& c) const { return c.resolver(palette()); }
 
     int m_arredonda = 0;
@@ -90,4 +93,7 @@ class TKdBtn : public QAbstractButton {
     bool m_mouseDentro = false;
     bool m_pressionado = false;
     bool m_focado = false;
+    // A click made while an event is handled takes the focus when that event is done.
+    bool m_tratandoEvento = false;
+    bool m_clicou = false;
 };

@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
+#include "database/schema/Esquema.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Texto.h"
 
@@ -102,8 +103,14 @@ QComboBox* listaEditavel(QComboBox* lista);
 void seguirTexto(QComboBox* lista) {
     QLineEdit* texto = lista->lineEdit();
     const QString digitado = texto->text();
-    // Named as the windows name a typed item when the list is left.
-    const int nomeado = IndiceNome(lista, digitado);
+    // Named as the windows name a typed item when the list is left. The item chosen stays while the text
+    // is still the beginning of its name, as in a plain list: retyping the state a list shows passes
+    // through no state (its towns stay), and the text shows the item again when the list is left.
+    int nomeado = IndiceNome(lista, digitado);
+    const QString chave = textoDeBusca(digitado);
+    if (nomeado < 0 && lista->currentIndex() >= 0 && !chave.isEmpty() &&
+        textoDeBusca(lista->itemText(lista->currentIndex())).startsWith(chave))
+        nomeado = lista->currentIndex();
     if (nomeado != lista->currentIndex()) {
         const int cursor = texto->cursorPosition();
         lista->setCurrentIndex(nomeado); // which writes the item's text, or none, over the typing
@@ -114,7 +121,6 @@ void seguirTexto(QComboBox* lista) {
     }
     if (lista->view()->isVisible()) {
         int linha = nomeado;
-        const QString chave = textoDeBusca(digitado).simplified();
         for (int i = 0; linha < 0 && i < lista->count() && !chave.isEmpty(); ++i)
             if (textoDeBusca(lista->itemText(i)).startsWith(chave))
                 linha = i;
@@ -136,6 +142,10 @@ QComboBox* listaEditavel(QComboBox* lista) {
     if (!texto->validator())
         texto->setValidator(new TMaiusculas(texto));
     QObject::connect(texto, &QLineEdit::textEdited, lista, [lista] { seguirTexto(lista); });
+    QObject::connect(texto, &QLineEdit::editingFinished, lista, [lista] {
+        if (const int i = lista->currentIndex(); i >= 0 && lista->currentText() != lista->itemText(i))
+            lista->setEditText(lista->itemText(i));
+    });
     return lista;
 }
 
@@ -273,6 +283,18 @@ class TPreVisualizacao : public QObject {
     bool eventFilter(QObject* objeto, QEvent* e) override {
         if (!objeto->isWidgetType())
             return false;
+        if (e->type() == QEvent::FocusIn) {
+            // An editable list reached by the keyboard or shown with the focus: what is typed replaces its
+            // text, as a key picks anew in a plain list (a window opening on its state list took "RJ" as
+            // "SPRJ"). A click places the cursor where it fell.
+            auto* lista = qobject_cast<QComboBox*>(objeto);
+            if (!lista)
+                lista = qobject_cast<QComboBox*>(static_cast<QWidget*>(objeto)->parentWidget());
+            if (lista && lista->lineEdit() && lista->lineEdit()->property("kdListaEditavel").toBool() &&
+                static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason)
+                lista->lineEdit()->selectAll();
+            return false;
+        }
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
             e->type() == QEvent::MouseButtonDblClick)
             return m_listas.filtrar(static_cast<QWidget*>(objeto), static_cast<QMouseEvent*>(e));
@@ -400,6 +422,24 @@ void TKdPadrao::DefinirJanelaPrincipal(QWidget* janela) {
 }
 QWidget* TKdPadrao::JanelaPrincipal() {
     return g_principal;
+}
+
+QComboBox* TKdPadrao::ListaEditavel(QComboBox* lista) {
+    lista->setEditable(true);
+    lista->setInsertPolicy(QComboBox::NoInsert);
+    return listaEditavel(lista);
+}
+
+void TKdPadrao::LimitarPelaColuna(QLineEdit* edit, const QString& tabela, const QString& coluna) {
+    const int n = esquema::TamanhoTexto(tabela, coluna);
+    Q_ASSERT_X(n > 0, "LimitarPelaColuna", qPrintable(tabela + u'.' + coluna));
+    if (n > 0)
+        edit->setMaxLength(n);
+}
+
+void TKdPadrao::LimitarPelaTabela(const QString& tabela, std::initializer_list<QLineEdit*> campos) {
+    for (QLineEdit* e : campos)
+        LimitarPelaColuna(e, tabela, e->objectName().mid(4));
 }
 
 QString TKdPadrao::Legenda(const QString& fantasia, const QString& titulo) {

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QComboBox;
@@ -52,6 +53,19 @@ class TKdPadrao : public QDialog {
     static QString Legenda(const QString& fantasia, const QString& titulo);
     // The same with the trade name of the settings.
     static QString LegendaLoja(const QString& titulo);
+
+    // A list of states or towns (or any list whose item is typed by name): editable under the base rule, so
+    // what is typed stays as typed across any pause, the choice is the item the text names, none while it
+    // names none, and nothing is ever added to the list. Every such list of every window is made here.
+    static QComboBox* ListaEditavel(QComboBox* lista);
+
+    // ---- text that fits its column ----
+    // Each box, named after its column of the table as "EditXBAIRRO" is after XBAIRRO, takes at most the
+    // characters the column holds: what is typed beyond it never reaches a save that would refuse it.
+    // Boxes that show their text formatted (a CEP, a CNPJ) keep their own size and are not given here.
+    static void LimitarPelaTabela(const QString& tabela, std::initializer_list<QLineEdit*> campos);
+    // One box whose name is not its column's.
+    static void LimitarPelaColuna(QLineEdit* edit, const QString& tabela, const QString& coluna);
 
     // ---- type-ahead ----
     // Appends the cleaned key to the buffer (a space between words is kept, Backspace takes back the last

@@ -130,6 +130,27 @@ QString expandir(const QString& sql) {
     return r;
 }
 
+int TamanhoTexto(const QString& tabela, const QString& coluna) {
+    static const QHash<QString, int> tamanhos = [] {
+        QHash<QString, int> r;
+        // A column's definition follows the opening parenthesis or a comma: "XBAIRRO VARCHAR(60)".
+        static const QRegularExpression texto(QStringLiteral("[(,]\\s*(\\w+)\\s+(?:VAR)?CHAR\\((\\d+)\\)"));
+        for (const auto& grupo :
+             {tabelasBase(), tabelasRegistros(), tabelasVendas(), tabelasOrcamentosMesas(), tabelasNFe(),
+              tabelasTransporte(), std::vector<TObjeto>{tabelaRelatorioXML()}})
+            for (const TObjeto& o : grupo) {
+                if (!o.sql.startsWith(QStringLiteral("CREATE TABLE")))
+                    continue;
+                for (auto m = texto.globalMatch(o.sql); m.hasNext();) {
+                    const auto c = m.next();
+                    r.insert(o.nome.toUpper() + u'.' + c.captured(1).toUpper(), c.captured(2).toInt());
+                }
+            }
+        return r;
+    }();
+    return tamanhos.value(tabela.toUpper() + u'.' + coluna.toUpper());
+}
+
 TObjeto tabela(const QString& nome, const QString& corpo) {
     TObjeto o;
     o.nome = nome;

@@ -76,6 +76,10 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& comandos);
 // The constraint clauses of a CREATE TABLE ("CONSTRAINT PK_X PRIMARY KEY (ID)"), by name.
 QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela);
 
+// How many characters a text column (CHAR or VARCHAR) of a table holds, as the definitions here create it;
+// 0 when the table has no text column of that name.
+int TamanhoTexto(const QString& tabela, const QString& coluna);
+
 // Builders used by the definition files.
 TObjeto tabela(const QString& nome, const QString& corpo);
 TIndice indice(const QString& nome, const QString& tabela, const QString& coluna);

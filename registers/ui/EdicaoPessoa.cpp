@@ -74,12 +74,12 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
 
     ComboBoxUF = new QComboBox;
     ComboBoxUF->setObjectName(QStringLiteral("ComboBoxUF"));
+    ListaEditavel(ComboBoxUF);
     ComboBoxUF->installEventFilter(this);
     Grupo(QStringLiteral("UF"), 8, 218, 80, ComboBoxUF);
     ComboBoxMunicipio = new QComboBox;
     ComboBoxMunicipio->setObjectName(QStringLiteral("ComboBoxMunicipio"));
-    ComboBoxMunicipio->setEditable(true);
-    ComboBoxMunicipio->setInsertPolicy(QComboBox::NoInsert);
+    ListaEditavel(ComboBoxMunicipio);
     ComboBoxMunicipio->installEventFilter(this);
     Grupo(QStringLiteral("Município"), 96, 218, 312, ComboBoxMunicipio);
     LabelCodMun = new QLabel(QStringLiteral("0000000"));

@@ -215,7 +215,7 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
     comBotao(em(1, 7, 1, QStringLiteral("Cód ANP"), ComboBoxANP), ComboBoxANP, btnConsultaANP);
     EditCODIF = edit(QStringLiteral("EditCODIF"), 21);
     em(2, 7, 1, QStringLiteral("CODIF"), EditCODIF);
-    ComboBoxUFCONS = combo(QStringLiteral("ComboBoxUFCONS"));
+    ComboBoxUFCONS = ListaEditavel(combo(QStringLiteral("ComboBoxUFCONS")));
     em(3, 7, 1, QStringLiteral("UF de Consumo"), ComboBoxUFCONS);
     EditQTEMP = valor(QStringLiteral("EditQTEMP"));
     em(4, 7, 1, QStringLiteral("QTEMP"), EditQTEMP);

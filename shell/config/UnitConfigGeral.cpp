@@ -260,11 +260,13 @@ void TFormConfigGeral::montar() {
     ComboBoxUF = new QComboBox(e);
     ComboBoxUF->setObjectName(QStringLiteral("ComboBoxUF"));
     ComboBoxUF->setGeometry(8, 160, 60, 24);
+    ListaEditavel(ComboBoxUF);
     auto* rotuloMun = new QLabel(QStringLiteral("Município"), e);
     rotuloMun->setGeometry(76, 144, 240, 16);
     ComboBoxMunicipio = new QComboBox(e);
     ComboBoxMunicipio->setObjectName(QStringLiteral("ComboBoxMunicipio"));
     ComboBoxMunicipio->setGeometry(76, 160, 240, 24);
+    ListaEditavel(ComboBoxMunicipio);
     auto* rotuloCod = new QLabel(QStringLiteral("Código Municipio"), e);
     rotuloCod->setGeometry(324, 144, 104, 16);
     LabelCodMun = new QLabel(e);

@@ -399,6 +399,39 @@ TEST(Esquema, ColumnsKeepTheirTypesAndCollations) {
               0);
 }
 
+// The windows size their boxes by the definitions: every text column the database holds has the size the
+// definitions give it. A text longer than its column is refused by the column's name, in the user's words.
+TEST(Esquema, TextColumnSizesAreTheDatabasesAndALongerTextIsToldByName) {
+    BancoCompleto b;
+    auto& dm = b.dm();
+    dm.AbrirSQL(
+        "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH FROM "
+        "RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE JOIN "
+        "RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME WHERE R.RDB$SYSTEM_FLAG = 0 AND "
+        "R.RDB$VIEW_BLR IS NULL AND F.RDB$FIELD_TYPE IN (14, 37) AND F.RDB$COMPUTED_BLR IS NULL AND "
+        // The states and towns are the seed's own tables, which no window edits.
+        "R.RDB$RELATION_NAME NOT IN ('UFS', 'MUNICIPIOS')");
+    int colunas = 0;
+    for (; !dm.Consulta->Eof(); dm.Consulta->Next(), ++colunas) {
+        const QString tabela = dm.Consulta->Fields(0).AsString(), coluna = dm.Consulta->Fields(1).AsString();
+        EXPECT_EQ(esquema::TamanhoTexto(tabela, coluna), dm.Consulta->Fields(2).AsInteger())
+            << (tabela + u'.' + coluna).toStdString();
+    }
+    EXPECT_GT(colunas, 250);
+    dm.Consulta->Close();
+    dm.Transacao->Commit();
+    try {
+        TSQLQuery q(dm.Conexao.get());
+        q.SetSQL("UPDATE OR INSERT INTO UFS (CODIGO, UF) VALUES (99, :UF) MATCHING (CODIGO)");
+        q.ParamByName("UF").SetAsString("SPX");
+        q.ExecSQL();
+        ADD_FAILURE() << "a text longer than its column was stored";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  "O texto de \"UF\" tem 3 caracteres; o campo guarda no máximo 2.");
+    }
+}
+
 TEST(Esquema, DefaultRowsHaveTheirNumbersAndIdentitiesFollowThem) {
     BancoCompleto b;
     auto& dm = b.dm();

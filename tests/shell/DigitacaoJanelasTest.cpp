@@ -8,6 +8,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/KdPadrao.h"
 #include "app/usuarios/ui/UnitUsuarios.h"
+#include "database/schema/Esquema.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
@@ -15,9 +16,11 @@
 #include "fiscal/nfe_editor/ui/UnitNF_Duplicatas.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
 #include "fiscal/nfe_editor/ui/UnitNF_LocalEntregaRetirada.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Outros.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Referenciada.h"
 #include "fiscal/nfe_editor/ui/UnitNF_ReferenciadaProdutor.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
+#include "fiscal/nfe_editor/ui/UnitNF_VeiculoNovo.h"
 #include "fiscal/transport/ui/cte/UnitRejeicaoCTE.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
@@ -906,7 +909,7 @@ TEST_F(DigitacaoJanelas, ListaEditavelAbreNoCliqueDoTextoEFicaAberta) {
         }
         j->hide();
     }
-    EXPECT_EQ(listas, 13);
+    EXPECT_EQ(listas, 22);
 }
 
 // The CT-e OS number box: a typed charter term does not silently become a state registration, and a
@@ -995,6 +998,15 @@ TEST_F(DigitacaoJanelas, ListaEditavelDigitadaComPausaGuardaODigitado) {
         {"fornecedor, município de nenhum item", [] { return editor<TFormFornecedores2>(1); },
          "ComboBoxMunicipio", true, "sao jose", " dos camposx", "SAO JOSE DOS CAMPOSX", codigoMunicipio,
          "0000000", true},
+        // The issuer's town goes into every document: the company's own lists take the same rule.
+        {"emitente, município", [] { return std::make_unique<TFormConfigGeral>(); }, "ComboBoxMunicipio",
+         true, "sao jose", " dos campos", "SAO JOSE DOS CAMPOS", codigoMunicipio, "3549904"},
+        {"emitente, município de nenhum item", [] { return std::make_unique<TFormConfigGeral>(); },
+         "ComboBoxMunicipio", true, "sao paul", "x", "SAO PAULX", codigoMunicipio, ""},
+        {"emitente, UF", [] { return std::make_unique<TFormConfigGeral>(); }, "ComboBoxUF", true, "s", "p",
+         "SP",
+         [](QDialog& j) { return QString::number(CodigoSelecionado(j.findChild<QComboBox*>("ComboBoxUF"))); },
+         "35"},
         {"cliente, município pelo teclado", [] { return editor<TFormClientes2>(1); }, "ComboBoxMunicipio",
          false, "sao jose", " dos campos", "SAO JOSE DOS CAMPOS", codigoMunicipio, "3549904"},
         {"MDF-e, município de carregamento", [] { return editor<TFormMDF2>(1); }, "ComboBoxMunCarga", true,
@@ -1084,6 +1096,83 @@ TEST_F(DigitacaoJanelas, ListaEditavelDigitadaComPausaGuardaODigitado) {
         if (lista->hasFocus())
             tecla(0xff09, Qt::Key_Tab);
         EXPECT_EQ(c.guardado(*j).toStdString(), c.esperado.toStdString());
+        j->hide();
+    }
+}
+
+// A text longer than its column: each box of the windows that store what they show on closing takes, typed
+// key by key, only what its column holds (read from the schema); Esc then stores it without a database
+// error, and the window opened again shows it whole.
+TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
+    const int idNota = nota();
+    TFiscal item;
+    item.ID_NF = idNota;
+    const int idItem = item.InserirItem();
+    ASSERT_GT(idItem, 0);
+    // A window of the item's own data opened on the item.
+    auto noItem = [idItem]<class J>(J*) {
+        return [idItem]() -> std::unique_ptr<TKdPadrao> {
+            auto j = std::make_unique<J>();
+            j->ID_Item = idItem;
+            return j;
+        };
+    };
+    const struct Caso {
+        const char* tabela;
+        std::function<std::unique_ptr<TKdPadrao>()> abrir;
+        QStringList campos;
+        std::function<void(TKdPadrao&)> preparar = nullptr;
+    } casos[] = {
+        {"NF_ENDERECOS",
+         naNota<TFormNF_LocalEntregaRetirada>(idNota),
+         {"EditXNOME", "EditXLGR", "EditNRO", "EditXCPL", "EditXBAIRRO"},
+         [](TKdPadrao& j) { digitar(j.findChild<QLineEdit*>("EditCNPJCPF"), "11222333000181", 0); }},
+        {"NF_FRETE",
+         naNota<TFormNF_Transporte>(idNota),
+         {"EditXNOME", "EditXENDER"},
+         [](TKdPadrao& j) {
+             janelas::SelecionarCodigo(static_cast<TFormNF_Transporte&>(j).ComboBoxMODFRETE, 0);
+         }},
+        {"NF_ITENS",
+         noItem(static_cast<TFormNF_Outros*>(nullptr)),
+         {"EditINFADPROD", "EditUTRIB", "EditCBARRA", "EditCBARRATRIB"}},
+        {"NF_ITEM_VEIC_NOVO",
+         noItem(static_cast<TFormNF_VeiculoNovo*>(nullptr)),
+         {"EditCHASSI", "EditXCOR", "EditNMOTOR", "EditCCOR", "EditCMOD"}},
+    };
+    QString longo;
+    while (longo.size() < 100)
+        longo += QStringLiteral("ABCDEFGHI%1").arg(longo.size() / 10);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        responderSim();
+        avisos().clear();
+        QStringList esperados;
+        {
+            std::unique_ptr<TKdPadrao> j = c.abrir();
+            mostrar(*j);
+            if (c.preparar)
+                c.preparar(*j);
+            for (const QString& nome : c.campos) {
+                auto* e = j->findChild<QLineEdit*>(nome);
+                ASSERT_TRUE(e) << nome.toStdString();
+                const int n = esquema::TamanhoTexto(QString::fromLatin1(c.tabela), nome.mid(4));
+                ASSERT_GT(n, 0) << nome.toStdString();
+                e->clear();
+                QTest::keyClicks(foco(e), longo);
+                EXPECT_EQ(e->text().toStdString(), longo.left(n).toStdString()) << nome.toStdString();
+                esperados << e->text();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(j->isVisible());
+        }
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+        std::unique_ptr<TKdPadrao> j = c.abrir();
+        mostrar(*j);
+        for (qsizetype i = 0; i < c.campos.size(); ++i)
+            EXPECT_EQ(j->findChild<QLineEdit*>(c.campos.at(i))->text().toStdString(),
+                      esperados.at(i).toStdString())
+                << c.campos.at(i).toStdString();
         j->hide();
     }
 }

@@ -1,6 +1,7 @@
 #include "fiscal/comum/ui/CamposJanela.h"
 
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/KdPadrao.h"
 #include "platform/core/Dialogos.h"
 
 #include <QComboBox>
@@ -56,9 +57,8 @@ QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x
     auto* c = new QComboBox(grupo(pai, titulo, x, y, w));
     c->setObjectName(nome);
     c->setGeometry(8, 20, w - 16, 24);
-    c->setEditable(editavel);
     if (editavel)
-        c->setInsertPolicy(QComboBox::NoInsert);
+        TKdPadrao::ListaEditavel(c);
     for (const TItem& i : itens)
         c->addItem(QString::fromUtf8(i.texto), i.codigo);
     return c;

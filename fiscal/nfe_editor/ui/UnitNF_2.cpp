@@ -239,6 +239,7 @@ TFormNF_2::TFormNF_2(QWidget* parent) : TKdPadrao(parent) {
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridPagamentos, &BufPagamentos, m_modelo);
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("NF"), {EditNATOP, EditINFCPL, EditINFADFISCO});
     setWindowTitle(LegendaLoja(QStringLiteral("Nota Fiscal")));
     VincularCampo(EditNATOP, TCampo::Texto);
     VincularCampo(EditINFADFISCO, TCampo::Texto);

@@ -56,8 +56,8 @@ TFormNF_COMBUSTIVEL::TFormNF_COMBUSTIVEL(QWidget* parent) : TKdPadrao(parent) {
 
     auto* origem = new QGroupBox(QStringLiteral("Origem"), this);
     origem->setGeometry(8, 228, 624, 284);
-    ComboBoxCUFORIG =
-        Combo(origem, QStringLiteral("UF de Origem"), QStringLiteral("ComboBoxCUFORIG"), 8, 18, 150);
+    ComboBoxCUFORIG = Combo(origem, QStringLiteral("UF de Origem"), QStringLiteral("ComboBoxCUFORIG"), 8, 18,
+                            150, {}, true);
     ComboBoxINDIMPORT =
         Combo(origem, QStringLiteral("Índice de Importação"), QStringLiteral("ComboBoxINDIMPORT"), 162, 18,
               170, {{"Nacional", 0}, {"Importado", 1}});
@@ -74,6 +74,7 @@ TFormNF_COMBUSTIVEL::TFormNF_COMBUSTIVEL(QWidget* parent) : TKdPadrao(parent) {
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridOrigem, &BufOrigem, m_modelo);
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("NF_ITEM_COMB"), {EditCODIF});
     for (QLineEdit* e : {EditQTEMP, EditQBCPROD, EditVALIQPROD, EditPORIG})
         VincularCampo(e, TCampo::QTD);
     for (QLineEdit* e : {EditPGLP, EditPGNN, EditPGNI, EditVPART, EditVCIDE})

@@ -39,6 +39,7 @@ TFormNF_Duplicatas::TFormNF_Duplicatas(QWidget* parent) : TKdPadrao(parent) {
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("NF_DUPLICATAS"), {EditNDUP});
     SomenteDigitos(EditNDUP);
     VincularCampo(EditVDUP, TCampo::Valor);
     setWindowTitle(LegendaLoja(QStringLiteral("Duplicatas")));

@@ -18,6 +18,7 @@ TFormNF_Intermed::TFormNF_Intermed(QWidget* parent) : TKdPadrao(parent) {
     EditIDCADINTTRAN =
         Edit(this, QStringLiteral("Identificador"), QStringLiteral("EditIDCADINTTRAN"), 366, 8, 146);
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("NF"), {EditIDCADINTTRAN});
     setWindowTitle(LegendaLoja(QStringLiteral("Intemediador")));
     connect(ComboBoxINDINTERMED, &QComboBox::currentIndexChanged, this,
             [this] { ComboBoxINDINTERMEDChange(); });

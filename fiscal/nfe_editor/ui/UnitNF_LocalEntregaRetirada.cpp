@@ -4,6 +4,7 @@
 #include "app/base/KdBase.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
 #include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/libClientes.h"
 
@@ -40,6 +41,7 @@ TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget* parent) : TK
     EditFONE = Edit(this, QStringLiteral("Telefone"), QStringLiteral("EditFONE"), 480, 116, 140);
     btnLimpar = Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpar"), 624, 128, 88);
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("NF_ENDERECOS"), {EditXNOME, EditXLGR, EditNRO, EditXCPL, EditXBAIRRO});
     VincularCampo(EditFONE, TCampo::Fone);
     for (QLineEdit* e : {EditIE, EditFONE})
         SomenteDigitos(e);
@@ -180,7 +182,8 @@ void TFormNF_LocalEntregaRetirada::Salvar() {
 }
 
 void TFormNF_LocalEntregaRetirada::done(int resultado) {
-    if (ID_NF > 0)
-        Salvar();
+    // A save that fails keeps the window open with what was typed.
+    if (ID_NF > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
+        return;
     TKdPadrao::done(resultado);
 }

@@ -58,6 +58,7 @@ TFormNF_Outros::TFormNF_Outros(QWidget* parent) : TKdPadrao(parent) {
     CheckBoxINDESCALA->setObjectName(QStringLiteral("CheckBoxINDESCALA"));
     CheckBoxINDESCALA->setGeometry(8, 280, 300, 22);
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("NF_ITENS"), {EditINFADPROD, EditUTRIB, EditCBARRA, EditCBARRATRIB});
     SomenteDigitos(EditCEAN);
     SomenteDigitos(EditCEANTRIB);
     VincularCampo(EditQTRIB, TCampo::QTD);

@@ -25,7 +25,7 @@ const QList<TColunaGrade> kColunas = {
 TFormNF_ReferenciadaProdutor::TFormNF_ReferenciadaProdutor(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormNF_ReferenciadaProdutor"));
     resize(800, 420);
-    ComboBoxUF = Combo(this, QStringLiteral("UF"), QStringLiteral("ComboBoxUF"), 8, 8, 70);
+    ComboBoxUF = Combo(this, QStringLiteral("UF"), QStringLiteral("ComboBoxUF"), 8, 8, 70, {}, true);
     auto* mes = new QGroupBox(QStringLiteral("Mês/Ano"), this);
     mes->setGeometry(82, 8, 110, 50);
     dtpMMAA = SeletorData(mes, QStringLiteral("dtpMMAA"), 6, 18);

@@ -6,6 +6,7 @@
 #include "app/ui/KdInput.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
 #include "fiscal/nfe_editor/ui/UnitNF_ConsultaTransportadoras.h"
 #include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/libClientes.h"
@@ -104,6 +105,8 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget* parent) : TKdPadrao(parent) {
     m_modeloVol = new TModeloGrade(this);
     LigarGrade(DBGridVolumes, &BufVol, m_modeloVol);
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("NF_FRETE"), {EditXNOME, EditXENDER});
+    LimitarPelaTabela(QStringLiteral("NF_VOLUMES"), {EditESP, EditMARCA, EditNVOL});
     VincularCampo(EditCNPJCPF, TCampo::CNPJ_CPF);
     VincularCampo(EditPESOB, TCampo::Peso);
     VincularCampo(EditPESOL, TCampo::Peso);
@@ -389,8 +392,9 @@ void TFormNF_Transporte::Salvar() {
 }
 
 void TFormNF_Transporte::done(int resultado) {
-    // Every close stores what the window shows, with no question.
-    if (ID_NF > 0)
-        Salvar();
+    // Every close stores what the window shows, with no question; a save that fails keeps the window open
+    // with what was typed.
+    if (ID_NF > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
+        return;
     TKdPadrao::done(resultado);
 }

@@ -83,6 +83,8 @@ TFormNF_VeiculoNovo::TFormNF_VeiculoNovo(QWidget* parent) : TKdPadrao(parent) {
     btnLimpaVeiculoNovo->setToolTip(QStringLiteral("Limpa dados do veículo novo para não constar no XML"));
     resize(760, 372);
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("NF_ITEM_VEIC_NOVO"),
+                      {EditCHASSI, EditXCOR, EditNMOTOR, EditCCOR, EditCMOD});
     for (QLineEdit* e : {EditANOMOD, EditANOFAB, EditLOTA}) {
         SomenteDigitos(e);
         VincularCampo(e, TCampo::Numero);

@@ -1,11 +1,14 @@
 // The drawn button: its colour steps, its states and its key.
 #include "app/ui/KdBtn.h"
 
+#include <QApplication>
 #include <QEnterEvent>
-#include <QSignalSpy>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(KdBtn, NewButton) {
     TKdBtn b;
@@ -68,13 +71,60 @@ TEST(KdBtn, StatesChooseTheFace) {
     EXPECT_EQ(b.CoresAtuais().first, TCor(QColor(Qt::white)));
 }
 
-TEST(KdBtn, EnterClicksOnceAndTheClickTakesTheFocus) {
+// Enter is the button's only key; the click's handler runs before the button takes the focus, by key or
+// by mouse, and a handler that disables the button keeps the focus where it was.
+TEST(KdBtn, OnlyEnterClicksAndTheFocusComesAfterTheHandler) {
+    QWidget janela;
+    auto* campo = new QLineEdit(&janela);
+    auto* b = new TKdBtn(&janela);
+    b->move(0, 40);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    int cliques = 0;
+    bool focadoNoClique = true;
+    QObject::connect(b, &QAbstractButton::clicked, [&] {
+        ++cliques;
+        focadoNoClique = b->hasFocus();
+    });
+    const struct Caso {
+        const char* nome;
+        std::function<void()> acao;
+        int cliques;
+    } casos[] = {
+        {"Enter", [&] { QTest::keyClick(b, Qt::Key_Return); }, 1},
+        {"Espaço", [&] { QTest::keyClick(b, Qt::Key_Space); }, 0},
+        {"mouse", [&] { QTest::mouseClick(b, Qt::LeftButton); }, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        campo->setFocus();
+        cliques = 0;
+        focadoNoClique = true;
+        c.acao();
+        QApplication::processEvents();
+        EXPECT_EQ(cliques, c.cliques);
+        if (c.cliques) {
+            EXPECT_FALSE(focadoNoClique);
+            EXPECT_TRUE(b->hasFocus());
+        }
+    }
+    campo->setFocus();
+    QObject::connect(b, &QAbstractButton::clicked, [&] { b->setEnabled(false); });
+    QTest::mouseClick(b, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(campo->hasFocus());
+}
+
+// A disabled button keeps its caption's colour: over the same face, enabled and disabled look alike.
+TEST(KdBtn, DisabledCaptionKeepsItsColour) {
     TKdBtn b;
-    b.show();
-    QSignalSpy cliques(&b, &QAbstractButton::clicked);
-    QTest::keyClick(&b, Qt::Key_Return);
-    EXPECT_EQ(cliques.count(), 1);
-    EXPECT_TRUE(b.hasFocus() || QApplication::focusWidget() == nullptr);
+    b.setText("OK");
+    b.SetCorFundo(QColor(Qt::white));
+    b.SetCorBorda(QColor(1, 2, 3));
+    const QImage ativo = b.grab().toImage();
+    b.setEnabled(false);
+    EXPECT_TRUE(b.grab().toImage() == ativo);
 }
 
 TEST(KdBtn, PaintsWithoutAScreen) {

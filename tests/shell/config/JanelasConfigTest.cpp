@@ -432,6 +432,7 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     QTest::keyClicks(j.ComboBoxUF, "SP");
     ASSERT_EQ(j.ComboBoxUF->currentText(), "SP");
     ASSERT_EQ(j.ComboBoxMunicipio->count(), 2);
+    j.ComboBoxMunicipio->lineEdit()->selectAll(); // reached as Tab reaches it: the typing replaces the text
     QTest::keyClicks(j.ComboBoxMunicipio, "CAMPINAS");
     EXPECT_EQ(j.ComboBoxMunicipio->currentText(), "CAMPINAS");
     EXPECT_EQ(j.LabelCodMun->text(), "3509502");

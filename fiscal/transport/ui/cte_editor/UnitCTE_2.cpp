@@ -84,14 +84,15 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
 
     auto* inicio = new QGroupBox(QStringLiteral("Início"), this);
     inicio->setGeometry(8, 58, 420, 80);
-    ComboBoxUF_Ini = Combo(inicio, QStringLiteral("UF"), QStringLiteral("ComboBoxUF_Ini"), 8, 22, 80);
-    ComboBoxMunicipio_Ini =
-        Combo(inicio, QStringLiteral("Município"), QStringLiteral("ComboBoxMunicipio_Ini"), 94, 22, 318);
+    ComboBoxUF_Ini =
+        Combo(inicio, QStringLiteral("UF"), QStringLiteral("ComboBoxUF_Ini"), 8, 22, 80, {}, true);
+    ComboBoxMunicipio_Ini = Combo(inicio, QStringLiteral("Município"),
+                                  QStringLiteral("ComboBoxMunicipio_Ini"), 94, 22, 318, {}, true);
     auto* fim = new QGroupBox(QStringLiteral("Fim"), this);
     fim->setGeometry(434, 58, 420, 80);
-    ComboBoxUF_Fim = Combo(fim, QStringLiteral("UF"), QStringLiteral("ComboBoxUF_Fim"), 8, 22, 80);
-    ComboBoxMunicipio_Fim =
-        Combo(fim, QStringLiteral("Município"), QStringLiteral("ComboBoxMunicipio_Fim"), 94, 22, 318);
+    ComboBoxUF_Fim = Combo(fim, QStringLiteral("UF"), QStringLiteral("ComboBoxUF_Fim"), 8, 22, 80, {}, true);
+    ComboBoxMunicipio_Fim = Combo(fim, QStringLiteral("Município"), QStringLiteral("ComboBoxMunicipio_Fim"),
+                                  94, 22, 318, {}, true);
     CheckBoxINDGLOBALIZADO = new QCheckBox(QStringLiteral("Globalizado"), this);
     CheckBoxINDGLOBALIZADO->setObjectName(QStringLiteral("CheckBoxINDGLOBALIZADO"));
     CheckBoxINDGLOBALIZADO->setGeometry(866, 96, 126, 20);
@@ -143,6 +144,7 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
     btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 842, 672, 150);
 
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("CTE"), {EditNATOP, EditPROPRED, EditXOUTCAT, EditXOBS, EditRNTRC});
     setWindowTitle(LegendaLoja(QStringLiteral("CTE")));
     VincularCampo(EditSerie, TCampo::Numero);
     VincularCampo(EditNCT, TCampo::Numero);

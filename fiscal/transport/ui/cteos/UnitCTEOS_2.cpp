@@ -81,13 +81,14 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     EditVREC = Edit(this, QStringLiteral("Valor á Receber"), QStringLiteral("EditVREC"), 536, 64, 130);
 
     auto* inicio = grupo(this, QStringLiteral("Início"), 8, 120, 438, 74);
-    ComboBoxUF_Ini = Combo(inicio, QStringLiteral("UF"), QStringLiteral("ComboBoxUF_Ini"), 8, 18, 80);
-    ComboBoxMunicipio_Ini =
-        Combo(inicio, QStringLiteral("Município"), QStringLiteral("ComboBoxMunicipio_Ini"), 94, 18, 336);
+    ComboBoxUF_Ini =
+        Combo(inicio, QStringLiteral("UF"), QStringLiteral("ComboBoxUF_Ini"), 8, 18, 80, {}, true);
+    ComboBoxMunicipio_Ini = Combo(inicio, QStringLiteral("Município"),
+                                  QStringLiteral("ComboBoxMunicipio_Ini"), 94, 18, 336, {}, true);
     auto* fim = grupo(this, QStringLiteral("Fim"), 454, 120, 438, 74);
-    ComboBoxUF_Fim = Combo(fim, QStringLiteral("UF"), QStringLiteral("ComboBoxUF_Fim"), 8, 18, 80);
-    ComboBoxMunicipio_Fim =
-        Combo(fim, QStringLiteral("Município"), QStringLiteral("ComboBoxMunicipio_Fim"), 94, 18, 336);
+    ComboBoxUF_Fim = Combo(fim, QStringLiteral("UF"), QStringLiteral("ComboBoxUF_Fim"), 8, 18, 80, {}, true);
+    ComboBoxMunicipio_Fim = Combo(fim, QStringLiteral("Município"), QStringLiteral("ComboBoxMunicipio_Fim"),
+                                  94, 18, 336, {}, true);
 
     auto* tomador = grupo(this, QStringLiteral("Tomador"), 8, 200, 884, 74);
     EditIDTomador = Edit(tomador, QStringLiteral("ID"), QStringLiteral("EditIDTomador"), 8, 18, 90);
@@ -109,7 +110,7 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     EditVEIC_RENAVAM =
         Edit(this, QStringLiteral("Renavam"), QStringLiteral("EditVEIC_RENAVAM"), 360, 280, 150);
     ComboBoxVEIC_UF =
-        Combo(this, QStringLiteral("UF Veic."), QStringLiteral("ComboBoxVEIC_UF"), 516, 280, 90);
+        Combo(this, QStringLiteral("UF Veic."), QStringLiteral("ComboBoxVEIC_UF"), 516, 280, 90, {}, true);
     EditCPLXOBX = Edit(this, QStringLiteral("Observações complementares - Para quebra de Linha use | (pipe)"),
                        QStringLiteral("EditCPLXOBX"), 8, 336, 884);
     EditCPLXOBX->setMaxLength(2000);
@@ -126,6 +127,7 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     GroupBoxIDTomador = qobject_cast<QGroupBox*>(EditIDTomador->parentWidget());
 
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("CTEOS"), {EditNATOP, EditXDESCRSERV, EditVEIC_PLACA, EditVEIC_RENAVAM});
     for (QLineEdit* e : {EditNATOP, EditVEIC_PLACA, EditCPLXOBX, EditXDESCRSERV})
         VincularCampo(e, TCampo::Texto);
     for (QLineEdit* e : {EditVTPREST, EditVREC})

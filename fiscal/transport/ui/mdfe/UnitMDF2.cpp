@@ -47,8 +47,10 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     resize(1000, 640);
     EditSERIE = Edit(this, QStringLiteral("Série"), QStringLiteral("EditSERIE"), 8, 4, 70);
     EditNMDF = Edit(this, QStringLiteral("Número"), QStringLiteral("EditNMDF"), 84, 4, 100);
-    ComboBoxUFINI = Combo(this, QStringLiteral("UF Inicial"), QStringLiteral("ComboBoxUFINI"), 190, 4, 90);
-    ComboBoxUFFIM = Combo(this, QStringLiteral("UF Final"), QStringLiteral("ComboBoxUFFIM"), 286, 4, 90);
+    ComboBoxUFINI =
+        Combo(this, QStringLiteral("UF Inicial"), QStringLiteral("ComboBoxUFINI"), 190, 4, 90, {}, true);
+    ComboBoxUFFIM =
+        Combo(this, QStringLiteral("UF Final"), QStringLiteral("ComboBoxUFFIM"), 286, 4, 90, {}, true);
     ComboBoxTPEMIT =
         Combo(this, QStringLiteral("Tipo do Emitente"), QStringLiteral("ComboBoxTPEMIT"), 382, 4, 220);
     EditRNTRC = Edit(this, QStringLiteral("RNTRC"), QStringLiteral("EditRNTRC"), 608, 4, 130);
@@ -70,7 +72,7 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     EditCAPKG = Edit(veiculo, QStringLiteral("Capacidade KG"), QStringLiteral("EditCAPKG"), 462, 18, 110);
     EditCAPM3 = Edit(veiculo, QStringLiteral("Capacidade M3"), QStringLiteral("EditCAPM3"), 578, 18, 110);
     ComboBoxUFVeiculo =
-        Combo(veiculo, QStringLiteral("UF"), QStringLiteral("ComboBoxUFVeiculo"), 694, 18, 80);
+        Combo(veiculo, QStringLiteral("UF"), QStringLiteral("ComboBoxUFVeiculo"), 694, 18, 80, {}, true);
     ComboBoxTPROD =
         Combo(veiculo, QStringLiteral("Tipo de Rodado"), QStringLiteral("ComboBoxTPROD"), 8, 60, 200);
     ComboBoxTPCAR =
@@ -85,6 +87,7 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxUFPercurso = new QComboBox(percurso);
     ComboBoxUFPercurso->setObjectName(QStringLiteral("ComboBoxUFPercurso"));
     ComboBoxUFPercurso->setGeometry(8, 20, 80, 24);
+    ListaEditavel(ComboBoxUFPercurso);
     ListBoxPercurso = new QListWidget(percurso);
     ListBoxPercurso->setObjectName(QStringLiteral("ListBoxPercurso"));
     ListBoxPercurso->setGeometry(8, 50, 200, 182);
@@ -104,11 +107,11 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxUFCarga = new QComboBox(carga);
     ComboBoxUFCarga->setObjectName(QStringLiteral("ComboBoxUFCarga"));
     ComboBoxUFCarga->setGeometry(8, 20, 70, 24);
+    ListaEditavel(ComboBoxUFCarga);
     ComboBoxMunCarga = new QComboBox(carga);
     ComboBoxMunCarga->setObjectName(QStringLiteral("ComboBoxMunCarga"));
     ComboBoxMunCarga->setGeometry(84, 20, 260, 24);
-    ComboBoxMunCarga->setEditable(true);
-    ComboBoxMunCarga->setInsertPolicy(QComboBox::NoInsert);
+    ListaEditavel(ComboBoxMunCarga);
     ListBoxCarga = new QListWidget(carga);
     ListBoxCarga->setObjectName(QStringLiteral("ListBoxCarga"));
     ListBoxCarga->setGeometry(8, 50, 336, 182);
@@ -128,6 +131,9 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 876, 590, 116);
 
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("MDF"), {EditINFCPL, EditINFADFISCO, EditCIOT, EditRNTRC});
+    LimitarPelaColuna(EditPLACA, QStringLiteral("MDF"), QStringLiteral("VEIC_PLACA"));
+    LimitarPelaColuna(EditRENAVAM, QStringLiteral("MDF"), QStringLiteral("VEIC_RENAVAM"));
     setWindowTitle(LegendaLoja(QStringLiteral("MDF")));
     // Set after the window's own settings, which give every edit its upper-case validator.
     for (QLineEdit* e : {EditSERIE, EditNMDF, EditTARA, EditCAPKG, EditCAPM3})

@@ -32,7 +32,8 @@ TFormMDF_Descargas::TFormMDF_Descargas(QWidget* parent) : TKdPadrao(parent) {
     resize(900, 470);
     auto* municipios = new QGroupBox(QStringLiteral("Municípios de Descarga"), this);
     municipios->setGeometry(8, 4, 330, 460);
-    ComboBoxUF = janelas::Combo(municipios, QStringLiteral("UF"), QStringLiteral("ComboBoxUF"), 8, 18, 80);
+    ComboBoxUF =
+        janelas::Combo(municipios, QStringLiteral("UF"), QStringLiteral("ComboBoxUF"), 8, 18, 80, {}, true);
     ComboBoxMun = janelas::Combo(municipios, QStringLiteral("Município"), QStringLiteral("ComboBoxMun"), 94,
                                  18, 228, {}, true);
     btnAddMun =

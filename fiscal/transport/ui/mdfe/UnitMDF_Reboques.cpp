@@ -37,7 +37,8 @@ TFormMDF_Reboques::TFormMDF_Reboques(QWidget* parent) : TKdPadrao(parent) {
     EditCAPM3 = Edit(this, QStringLiteral("Cap. M3"), QStringLiteral("EditCAPM3"), 614, 244, 98);
     ComboBoxTPCAR = janelas::Combo(this, QStringLiteral("Tipo de Carroceria"),
                                    QStringLiteral("ComboBoxTPCAR"), 8, 298, 220);
-    ComboBoxUF = janelas::Combo(this, QStringLiteral("UF"), QStringLiteral("ComboBoxUF"), 234, 298, 90);
+    ComboBoxUF =
+        janelas::Combo(this, QStringLiteral("UF"), QStringLiteral("ComboBoxUF"), 234, 298, 90, {}, true);
     btnNovo = Botao(this, QStringLiteral("Novo"), QStringLiteral("btnNovo"), 8, 400, 134);
     btnEditar = Botao(this, QStringLiteral("Editar"), QStringLiteral("btnEditar"), 150, 400, 134);
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 292, 400, 134);
@@ -46,6 +47,7 @@ TFormMDF_Reboques::TFormMDF_Reboques(QWidget* parent) : TKdPadrao(parent) {
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("MDF_REBOQUES"), {EditPLACA, EditRENAVAM, EditCINT});
     setWindowTitle(QStringLiteral("Reboques do MDF"));
     for (QLineEdit* e : {EditTARA, EditCAPKG, EditCAPM3}) {
         mdfeui::CampoInteiro(e);

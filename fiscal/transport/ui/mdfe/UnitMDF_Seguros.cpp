@@ -63,6 +63,8 @@ TFormMDF_Seguros::TFormMDF_Seguros(QWidget* parent) : TKdPadrao(parent) {
     LigarGrade(DBGridSeguradoras, &BufSeguradoras, m_modeloSeguradoras);
     LigarGrade(DBGridAverbacoes, &BufAverbacoes, m_modeloAverbacoes);
     AplicarPadroes();
+    LimitarPelaTabela(QStringLiteral("MDF_SEGURO"), {EditRazao});
+    LimitarPelaColuna(EditNApolice, QStringLiteral("MDF_SEGURO"), QStringLiteral("N_APOLICE"));
     setWindowTitle(QStringLiteral("Seguradoras"));
     janelas::DocumentoComLetras(EditCNPJSeguradora);
     janelas::DocumentoComLetras(EditCNPJ_CPF_Responsavel);

@@ -7,6 +7,7 @@
 
 #include "app/base/KdBase.h"
 #include "cte/services/McCTe.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_ICMS.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
@@ -97,9 +98,9 @@ TEST_F(EmissaoEditorCTe, EscritaNoEditorEmitidaEAutorizada) {
     j.Partes[TFormCTE_2::Destinatario].busca->click();
     clienteEscolhido = remetente;
     j.Partes[TFormCTE_2::Remetente].busca->click();
-    j.ComboBoxMunicipio_Ini->setCurrentText(QStringLiteral("SAO PAULO"));
-    j.ComboBoxUF_Fim->setCurrentText(QStringLiteral("RJ"));
-    j.ComboBoxMunicipio_Fim->setCurrentText(QStringLiteral("RIO DE JANEIRO"));
+    janelas::DefinirTexto(j.ComboBoxMunicipio_Ini, QStringLiteral("SAO PAULO"));
+    janelas::DefinirTexto(j.ComboBoxUF_Fim, QStringLiteral("RJ"));
+    janelas::DefinirTexto(j.ComboBoxMunicipio_Fim, QStringLiteral("RIO DE JANEIRO"));
     j.EditValorTranporteUnidade->setText(QStringLiteral("2,00"));
     sair(j.EditValorTranporteUnidade);
     j.btnCalculaTotalServico->click();

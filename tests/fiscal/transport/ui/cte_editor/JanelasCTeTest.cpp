@@ -5,6 +5,7 @@
 #include "tests/fiscal/transport/ui/cte_editor/JanelasCTe.h"
 
 #include "app/base/KdBase.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_ICMS.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
@@ -335,8 +336,8 @@ TEST_F(EditorCTe, CabecalhoDigitadoSobreviveAsSubJanelas) {
     digitar(j.EditXOUTCAT, "CAIXAS");
     digitar(j.EditVCARGA, "20000");
     digitar(j.EditXOBS, "ENTREGAR DE MANHA");
-    j.ComboBoxUF_Fim->setCurrentText(QStringLiteral("RJ"));
-    j.ComboBoxMunicipio_Fim->setCurrentText(QStringLiteral("RIO DE JANEIRO"));
+    janelas::DefinirTexto(j.ComboBoxUF_Fim, QStringLiteral("RJ"));
+    janelas::DefinirTexto(j.ComboBoxMunicipio_Fim, QStringLiteral("RIO DE JANEIRO"));
     j.ComboBoxCFOP->setCurrentText(QStringLiteral("6352"));
     j.ComboBoxTOMA->setCurrentText(QStringLiteral("Remetente"));
     j.ComboBoxCST_ICMS->setCurrentText(QStringLiteral("90"));
@@ -504,9 +505,9 @@ TEST_F(EditorCTe, SalvarGuardaOCabecalhoGeraODocumentoEFecha) {
     EXPECT_EQ(j.Partes[TFormCTE_2::Recebedor].label->text(), QStringLiteral("Recebedor: "));
     j.Partes[TFormCTE_2::Recebedor].limpa->click();
 
-    j.ComboBoxUF_Fim->setCurrentText(QStringLiteral("RJ"));
-    j.ComboBoxMunicipio_Fim->setCurrentText(QStringLiteral("RIO DE JANEIRO"));
-    j.ComboBoxMunicipio_Ini->setCurrentText(QStringLiteral("CAMPINAS"));
+    janelas::DefinirTexto(j.ComboBoxUF_Fim, QStringLiteral("RJ"));
+    janelas::DefinirTexto(j.ComboBoxMunicipio_Fim, QStringLiteral("RIO DE JANEIRO"));
+    janelas::DefinirTexto(j.ComboBoxMunicipio_Ini, QStringLiteral("CAMPINAS"));
     j.ComboBoxCFOP->setCurrentText(QStringLiteral("5353"));
     j.ComboBoxTPSERV->setCurrentText(QStringLiteral("Redespacho"));
     j.CheckBoxINDGLOBALIZADO->setChecked(true);

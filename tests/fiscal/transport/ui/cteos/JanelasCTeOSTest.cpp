@@ -10,6 +10,7 @@
 #include "cte/services/McCTe.h"
 #include "database/schema/libTabelas.h"
 #include "fiscal/comum/RelatorioXMLMes.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/transport/libCTE.h"
@@ -138,17 +139,17 @@ class JanelasCTeOS : public ::testing::Test {
     void preencher(TFormCTEOS_2& e, int idTomador) {
         janelas::EscolherCliente = [idTomador](QWidget*) { return idTomador; };
         e.btnBuscaTomador->click();
-        e.ComboBoxUF_Ini->setCurrentText(QStringLiteral("SP"));
-        e.ComboBoxMunicipio_Ini->setCurrentText(QStringLiteral("CAMPINAS"));
-        e.ComboBoxUF_Fim->setCurrentText(QStringLiteral("RJ"));
-        e.ComboBoxMunicipio_Fim->setCurrentText(QStringLiteral("RIO DE JANEIRO"));
+        janelas::DefinirTexto(e.ComboBoxUF_Ini, QStringLiteral("SP"));
+        janelas::DefinirTexto(e.ComboBoxMunicipio_Ini, QStringLiteral("CAMPINAS"));
+        janelas::DefinirTexto(e.ComboBoxUF_Fim, QStringLiteral("RJ"));
+        janelas::DefinirTexto(e.ComboBoxMunicipio_Fim, QStringLiteral("RIO DE JANEIRO"));
         e.EditVTPREST->setText(QStringLiteral("1500"));
         emit e.EditVTPREST->editingFinished();
         e.dtpDHVIAGEM->setDateTime(RelogioFalso::InicioPadrao().addDays(2));
         e.EditTAF->setText(QStringLiteral("123456"));
         emit e.EditTAF->editingFinished();
         e.EditVEIC_PLACA->setText(QStringLiteral("ABC1D23"));
-        e.ComboBoxVEIC_UF->setCurrentText(QStringLiteral("SP"));
+        janelas::DefinirTexto(e.ComboBoxVEIC_UF, QStringLiteral("SP"));
         e.EditVEIC_RENAVAM->setText(QStringLiteral("12345678901"));
         e.EditCPLXOBX->setText(QStringLiteral("EXCURSAO ESCOLAR|SAIDA AS 7H"));
         e.EditXDESCRSERV->setText(QStringLiteral("FRETAMENTO EVENTUAL"));
@@ -191,7 +192,7 @@ TEST_F(JanelasCTeOS, FimDaViagemDecideCFOPeTAF) {
                  {"SP", 5353, "Nº Registro Estadual", 25}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.uf);
-        e.ComboBoxUF_Fim->setCurrentText(QString::fromLatin1(c.uf));
+        janelas::DefinirTexto(e.ComboBoxUF_Fim, QString::fromLatin1(c.uf));
         EXPECT_EQ(e.ComboBoxCFOP->currentData().toInt(), c.cfop);
         EXPECT_EQ(e.GroupBoxTAF->title(), QString::fromUtf8(c.titulo));
         EXPECT_EQ(e.EditTAF->maxLength(), c.limite);
@@ -216,7 +217,7 @@ TEST_F(JanelasCTeOS, FimDaViagemDecideCFOPeTAF) {
                           {"SP", "12", "12"}};
     for (const Preenchimento& p : preenchimentos) {
         SCOPED_TRACE(std::string(p.uf) + "/" + p.digitado);
-        e.ComboBoxUF_Fim->setCurrentText(QString::fromLatin1(p.uf));
+        janelas::DefinirTexto(e.ComboBoxUF_Fim, QString::fromLatin1(p.uf));
         e.EditTAF->setText(QString::fromLatin1(p.digitado));
         emit e.EditTAF->editingFinished();
         EXPECT_EQ(e.EditTAF->text(), QString::fromLatin1(p.fica));
@@ -256,7 +257,7 @@ TEST_F(JanelasCTeOS, NumeroDigitadoVaiParaTAFOuRegistroAoSalvar) {
         dialogos().respostas = {true};
         ASSERT_TRUE(e.Iniciar());
         preencher(e, t);
-        e.ComboBoxUF_Fim->setCurrentText(QString::fromLatin1(c.uf));
+        janelas::DefinirTexto(e.ComboBoxUF_Fim, QString::fromLatin1(c.uf));
         e.EditTAF->setText(QStringLiteral("42"));
         emit e.EditTAF->editingFinished();
         ASSERT_TRUE(e.Salvar(false));
@@ -312,8 +313,8 @@ TEST_F(JanelasCTeOS, ListasDeEstadoNaoContamComoAlteracao) {
     e.Acao = TAcao::acNovo;
     dialogos().respostas = {true};
     ASSERT_TRUE(e.Iniciar());
-    e.ComboBoxVEIC_UF->setCurrentText(QStringLiteral("RJ"));
-    e.ComboBoxUF_Ini->setCurrentText(QStringLiteral("RJ"));
+    janelas::DefinirTexto(e.ComboBoxVEIC_UF, QStringLiteral("RJ"));
+    janelas::DefinirTexto(e.ComboBoxUF_Ini, QStringLiteral("RJ"));
     EXPECT_EQ(e.ComboBoxVEIC_UF->currentText(), QStringLiteral("RJ"));
     EXPECT_GT(e.ComboBoxMunicipio_Ini->count(), 50);
     EXPECT_TRUE(e.Salvo);
