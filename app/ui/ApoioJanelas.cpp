@@ -49,6 +49,10 @@ int CodigoSelecionado(const QComboBox* combo) {
     return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
 }
 
+QString TextoSelecionado(const QComboBox* combo) {
+    return combo->currentIndex() < 0 ? QString() : combo->itemText(combo->currentIndex());
+}
+
 int IndiceNome(const QComboBox* combo, const QString& nome) {
     const auto chave = [](const QString& t) { return TKdBase::RemoverAcentos(t, true).trimmed(); };
     const QString procurado = chave(nome);

@@ -43,6 +43,9 @@ class TComboQt : public TComboItens {
 
 // The integer attached to the selected item (0 when none is selected).
 int CodigoSelecionado(const QComboBox* combo);
+// The text of the selected item; empty when what an editable list holds names no item (a state typed wrong
+// is stored as none, never as typed).
+QString TextoSelecionado(const QComboBox* combo);
 // The item whose text is this name, accents, case and outer blanks aside, as the registry ("SÃO PAULO")
 // and the municipality list ("SAO PAULO") may write it; -1 when none.
 int IndiceNome(const QComboBox* combo, const QString& nome);

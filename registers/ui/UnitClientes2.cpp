@@ -106,7 +106,7 @@ bool TFormClientes2::Salvar() {
     c.SetEstadoCivil(ComboBoxEstadoCivil->currentText());
     c.SetIndIEDest(ComboBoxIndIEDest->currentData().toInt());
     c.SetCEP(CEPDigitado());
-    c.SetUF(ComboBoxUF->currentText());
+    c.SetUF(TextoSelecionado(ComboBoxUF));
     c.SetMunicipio(ComboBoxMunicipio->currentText());
     c.SetLogradouro(EditLogradouro->text());
     c.SetNumero(EditNumero->text());

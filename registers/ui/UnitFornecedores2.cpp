@@ -1,6 +1,7 @@
 #include "registers/ui/UnitFornecedores2.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "registers/pessoas/libFornecedores.h"
 
 #include <QComboBox>
@@ -58,7 +59,7 @@ bool TFormFornecedores2::Salvar() {
     f.SetFantasia(EditFantasia->text());
     f.SetIndIEDest(ComboBoxIndIEDest->currentData().toInt());
     f.SetCEP(CEPDigitado());
-    f.SetUF(ComboBoxUF->currentText());
+    f.SetUF(TextoSelecionado(ComboBoxUF));
     f.SetMunicipio(ComboBoxMunicipio->currentText());
     f.SetLogradouro(EditLogradouro->text());
     f.SetNumero(EditNumero->text());

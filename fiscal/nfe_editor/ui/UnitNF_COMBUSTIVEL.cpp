@@ -126,7 +126,7 @@ void TFormNF_COMBUSTIVEL::Salvar() {
     f.CPRODANP = Codigo(ComboBoxANP);
     f.DESCANP = LabelDescrANP->text().mid(kPrefixoANP.size());
     f.CODIF = EditCODIF->text();
-    f.UFCONS = ComboBoxUFCONS->currentText();
+    f.UFCONS = TextoSelecionado(ComboBoxUFCONS);
     f.QTEMP = financeiro::TextoParaValor(EditQTEMP->text());
     f.PGLP = financeiro::TextoParaValor(EditPGLP->text());
     f.PGNN = financeiro::TextoParaValor(EditPGNN->text());

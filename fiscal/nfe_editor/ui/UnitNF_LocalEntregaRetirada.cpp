@@ -2,6 +2,7 @@
 
 #include "app/api/KdConsultaCNPJ.h"
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
@@ -175,7 +176,7 @@ void TFormNF_LocalEntregaRetirada::Salvar() {
     const int municipio = Codigo(ComboBoxMunicipio);
     f.CMUN = municipio < 0 ? 0 : municipio;
     f.XMUN = ComboBoxMunicipio->currentText();
-    f.UF = ComboBoxUF->currentText();
+    f.UF = TextoSelecionado(ComboBoxUF);
     f.CEP = cep(EditCEP->text());
     f.FONE = EditFONE->text();
     f.SalvarEndereco();

@@ -314,7 +314,7 @@ void TFormNF_Transporte::btnAddReboqueClick() {
     {
         TFiscal f;
         f.ID_NF = ID_NF;
-        f.VEIC_UF = ComboBoxUFReboque->currentText();
+        f.VEIC_UF = TextoSelecionado(ComboBoxUFReboque);
         f.VEIC_PLACA = placa;
         f.VEIC_RNTC = EditRNTC_Reb->text();
         f.InserirReboque();
@@ -381,11 +381,11 @@ void TFormNF_Transporte::Salvar() {
     f.MODFRETE = Codigo(ComboBoxMODFRETE);
     f.SetCNPJCPF(EditCNPJCPF->text());
     f.SetIE(EditIE->text());
-    f.UF = ComboBoxUFTransp->currentText();
+    f.UF = TextoSelecionado(ComboBoxUFTransp);
     f.XMUN = ComboBoxMunicipio->currentText();
     f.XNOME = EditXNOME->text();
     f.XENDER = EditXENDER->text();
-    f.VEIC_UF = ComboBoxUFVeic->currentText();
+    f.VEIC_UF = TextoSelecionado(ComboBoxUFVeic);
     f.VEIC_PLACA = EditPlacaVeic->text();
     f.VEIC_RNTC = EditRNTC_Veic->text();
     f.SalvarTransporte();

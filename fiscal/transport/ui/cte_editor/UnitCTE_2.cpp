@@ -490,8 +490,8 @@ bool TFormCTE_2::Salvar(bool explicito) {
     e.CMUNINI = Codigo(ComboBoxMunicipio_Ini);
     e.VCARGA = lerValor(EditVCARGA);
     e.CMUNFIM = Codigo(ComboBoxMunicipio_Fim);
-    e.UFINI = ComboBoxUF_Ini->currentText();
-    e.UFFIM = ComboBoxUF_Fim->currentText();
+    e.UFINI = TextoSelecionado(ComboBoxUF_Ini);
+    e.UFFIM = TextoSelecionado(ComboBoxUF_Fim);
     e.XMUNINI = ComboBoxMunicipio_Ini->currentText();
     e.XMUNFIM = ComboBoxMunicipio_Fim->currentText();
     e.PROPRED = EditPROPRED->text();

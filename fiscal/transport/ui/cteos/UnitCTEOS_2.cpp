@@ -244,7 +244,7 @@ bool TFormCTEOS_2::eventFilter(QObject* objeto, QEvent* e) {
 }
 
 bool TFormCTEOS_2::DentroDoEstado() const {
-    const QString uf = ComboBoxUF_Fim->currentText().trimmed();
+    const QString uf = TextoSelecionado(ComboBoxUF_Fim).trimmed();
     return Config && !uf.isEmpty() && uf.compare(Config->UFEmissor().trimmed(), Qt::CaseInsensitive) == 0;
 }
 
@@ -409,8 +409,8 @@ bool TFormCTEOS_2::Salvar(bool doBotao) {
     e.NATOP = EditNATOP->text();
     e.CMUNINI = std::max(0, Codigo(ComboBoxMunicipio_Ini));
     e.CMUNFIM = std::max(0, Codigo(ComboBoxMunicipio_Fim));
-    e.UFINI = ComboBoxUF_Ini->currentText();
-    e.UFFIM = ComboBoxUF_Fim->currentText();
+    e.UFINI = TextoSelecionado(ComboBoxUF_Ini);
+    e.UFFIM = TextoSelecionado(ComboBoxUF_Fim);
     e.XMUNINI = ComboBoxMunicipio_Ini->currentText();
     e.XMUNFIM = ComboBoxMunicipio_Fim->currentText();
     if (DentroDoEstado())
@@ -418,7 +418,7 @@ bool TFormCTEOS_2::Salvar(bool doBotao) {
     else
         e.TAF = EditTAF->text().trimmed();
     e.VEIC_PLACA = EditVEIC_PLACA->text();
-    e.VEIC_UF = ComboBoxVEIC_UF->currentText();
+    e.VEIC_UF = TextoSelecionado(ComboBoxVEIC_UF);
     e.VEIC_RENAVAM = EditVEIC_RENAVAM->text();
     e.CPLXOBX = EditCPLXOBX->text();
     e.XDESCRSERV = EditXDESCRSERV->text();

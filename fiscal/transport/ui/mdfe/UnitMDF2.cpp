@@ -311,8 +311,8 @@ void TFormMDF2::btnSalvarClick() {
     m.TPEMIT = janelas::Codigo(ComboBoxTPEMIT);
     m.SERIE = mdfeui::TextoInteiro(EditSERIE->text());
     m.NMDF = mdfeui::TextoInteiro(EditNMDF->text());
-    m.UFINI = ComboBoxUFINI->currentText();
-    m.UFFIM = ComboBoxUFFIM->currentText();
+    m.UFINI = TextoSelecionado(ComboBoxUFINI);
+    m.UFFIM = TextoSelecionado(ComboBoxUFFIM);
     m.RNTRC = EditRNTRC->text();
     m.CIOT = EditCIOT->text();
     m.VEIC_CINT = EditCINT->text();
@@ -323,7 +323,7 @@ void TFormMDF2::btnSalvarClick() {
     m.VEIC_CAP_M3 = mdfeui::TextoInteiro(EditCAPM3->text());
     m.VEIC_TPROD = janelas::Codigo(ComboBoxTPROD);
     m.VEIC_TPCAR = janelas::Codigo(ComboBoxTPCAR);
-    m.VEIC_UF = ComboBoxUFVeiculo->currentText();
+    m.VEIC_UF = TextoSelecionado(ComboBoxUFVeiculo);
     m.CUNID = janelas::Codigo(ComboBoxCUNID);
     janelas::LerMoeda(EditQCARGA->text(), m.QCARGA);
     janelas::LerMoeda(EditVCARGA->text(), m.VCARGA);

@@ -132,7 +132,7 @@ void TFormMDF_Reboques::btnSalvarClick() {
     r.CAP_KG = mdfeui::TextoInteiro(EditCAPKG->text());
     r.CAP_M3 = mdfeui::TextoInteiro(EditCAPM3->text());
     r.TPCAR = std::max(0, janelas::Codigo(ComboBoxTPCAR));
-    r.UF = ComboBoxUF->currentText();
+    r.UF = TextoSelecionado(ComboBoxUF);
     TMDF m;
     m.ID_MDF = ID_MDF;
     int id = 0;
