@@ -247,6 +247,8 @@ void TFormMesaItens::ExcluirItemExecute() {
 }
 
 void TFormMesaItens::ImprimirExecute() {
+    if (!TKdImpTerm::ImpressoraEscolhida())
+        return;
     QList<TLinhaPedido> linhas;
     for (int l = 0; l < BufDados.RecordCount(); ++l) {
         auto v = [&](const char* c) {

@@ -130,7 +130,8 @@ void TFormPizza::btnAdicionarClick() {
 
 void TFormPizza::btnImprimirClickClick() {
     const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
-    TKdImpTerm().Imprimir(
-        LinhasTicketPizza(MemoPizza->toPlainText().split(u'\n'), Config ? Config->NCaixa() : 1, agora));
+    if (TKdImpTerm::ImpressoraEscolhida())
+        TKdImpTerm().Imprimir(
+            LinhasTicketPizza(MemoPizza->toPlainText().split(u'\n'), Config ? Config->NCaixa() : 1, agora));
     btnAdicionarClick();
 }
