@@ -247,8 +247,6 @@ void TFormMesaItens::ExcluirItemExecute() {
 }
 
 void TFormMesaItens::ImprimirExecute() {
-    if (!TKdImpTerm::ImpressoraEscolhida())
-        return;
     QList<TLinhaPedido> linhas;
     for (int l = 0; l < BufDados.RecordCount(); ++l) {
         auto v = [&](const char* c) {

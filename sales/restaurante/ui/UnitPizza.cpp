@@ -130,8 +130,7 @@ void TFormPizza::btnAdicionarClick() {
 
 void TFormPizza::btnImprimirClickClick() {
     const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
-    if (TKdImpTerm::ImpressoraEscolhida())
-        TKdImpTerm().Imprimir(
-            LinhasTicketPizza(MemoPizza->toPlainText().split(u'\n'), Config ? Config->NCaixa() : 1, agora));
+    TKdImpTerm().Imprimir(
+        LinhasTicketPizza(MemoPizza->toPlainText().split(u'\n'), Config ? Config->NCaixa() : 1, agora));
     btnAdicionarClick();
 }
