@@ -456,7 +456,9 @@ void CopiarEmpresa(const TDadosEmpresa& dados, bool completa, const TCamposEmpre
         {campos.numero, dados.Numero},
         {campos.complemento, dados.Complemento},
         {campos.bairro, dados.Bairro},
-        {campos.fone, TKdBase::FormatarFone(dados.Telefone)},
+        // The registry writes a second phone after a slash ("(11) 3333-5555 / (11) 3333-6666"): the first
+        // fills the box.
+        {campos.fone, TKdBase::FormatarFone(dados.Telefone.section(u'/', 0, 0))},
         {campos.fone2, TKdBase::FormatarFone(dados.Telefone2)},
     };
     for (const auto& [caixa, valor] : textos)

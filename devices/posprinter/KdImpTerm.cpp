@@ -23,6 +23,13 @@ const QString TKdImpTerm::AvisoSemImpressora = QStringLiteral(
     "Nenhuma impressora de cupom está configurada: nada foi impresso.\rEscolha a impressora em "
     "Sistema > Configurar Impressões.");
 
+bool TKdImpTerm::ImpressoraEscolhida() {
+    if (Configurada())
+        return true;
+    Dialogos::atual().MostrarAviso(AvisoSemImpressora);
+    return false;
+}
+
 bool TKdImpTerm::Preparar() {
     // A shop without a receipt printer prints no receipts, and is not told so at every one.
     if (!Configurada())
@@ -80,6 +87,8 @@ bool TKdImpTerm::SalvarUltima(const QStringList& Linhas, QString& erro) {
 }
 
 void TKdImpTerm::ReimprimirUltima() {
+    if (!ImpressoraEscolhida())
+        return;
     QFile f(QString::fromLatin1(kUltimaImpressao));
     if (!f.open(QIODevice::ReadOnly)) {
         Dialogos::atual().MostrarAviso(

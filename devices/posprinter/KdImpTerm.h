@@ -17,8 +17,11 @@ class TKdImpTerm {
     // A receipt printer is chosen in the workstation settings. Without one nothing prints and nothing is
     // said: a shop without a receipt printer is not told at every receipt.
     static bool Configurada();
-    // What the printer settings window says when asked to print with no printer chosen.
+    // What is said when the user asks for a print with no printer chosen.
     static const QString AvisoSemImpressora;
+    // Before a print the user asked for (a button, a "Sim"), where silence would look like a print that
+    // failed: with no printer chosen, says so (AvisoSemImpressora) and answers false.
+    static bool ImpressoraEscolhida();
 
     // True when the receipt was handed to the printer; false with no printer configured, or after telling
     // the user why the configured one failed.

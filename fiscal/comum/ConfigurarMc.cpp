@@ -26,6 +26,13 @@ QString PastaSchemas(const QString& raiz, const QString& familia) {
     return {};
 }
 
+bool CertificadoEscolhido() {
+    if (!Config)
+        return false;
+    return Config->NF_CertA1() ? !Config->NF_LocalCertA1().trimmed().isEmpty()
+                               : !Config->Cert_Serial_Windows().trimmed().isEmpty();
+}
+
 bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& vencimento) {
     TCertificadoLido lido;
     if (!ConfigurarMc(mc, familia, lido))
@@ -74,12 +81,12 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
     // PKCS#11 token) whose serial number is set.
     bool carregado = false;
     const QString a1 = Config->NF_LocalCertA1().trimmed();
-    const bool temA1 = Config->NF_CertA1() && !a1.isEmpty() && QFileInfo(a1).isFile();
-    if (temA1) {
+    const bool escolhido = CertificadoEscolhido();
+    if (escolhido && Config->NF_CertA1() && QFileInfo(a1).isFile()) {
         cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
         cfg.Certificados().SetArquivoPFX(a1);
         carregado = true;
-    } else if (!Config->NF_CertA1() && !Config->Cert_Serial_Windows().trimmed().isEmpty()) {
+    } else if (escolhido && !Config->NF_CertA1()) {
         cfg.Geral().SetSSLLib(TSSLLib::libWinCrypt);
         cfg.Certificados().SetNumeroSerie(Config->Cert_Serial_Windows());
         carregado = true;

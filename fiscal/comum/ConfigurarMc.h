@@ -37,6 +37,9 @@ struct TCertificadoLido {
     QString razao; // the holder's name
 };
 
+// The shop has chosen its certificate: the A1 file named (certificate file) or the serial number of an
+// installed one. None chosen yet is no failure to read one.
+bool CertificadoEscolhido();
 // True when a certificate was configured and loaded (an A1 file, or a token's by its serial number);
 // what it holds is then in `lido`.
 bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoLido& lido);

@@ -118,6 +118,9 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
         ComboBoxMunicipioExit();
     });
     connect(ComboBoxMunicipio, &QComboBox::activated, this, [this] { ComboBoxMunicipioExit(); });
+    // The list follows the typed text, choosing the town it names or none: the code beside it follows at
+    // once (a name of no town, left with Enter in the open list, shows no code before the list is left).
+    connect(ComboBoxMunicipio, &QComboBox::currentIndexChanged, this, [this] { ComboBoxMunicipioExit(); });
     connect(btnConsultaCNPJ, &QPushButton::clicked, this, [this] { btnConsultaCNPJClick(); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
     connect(EditCNPJ, &QLineEdit::textChanged, this, [this] {

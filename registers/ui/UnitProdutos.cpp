@@ -327,18 +327,16 @@ void TFormProdutos::AoPressionarTecla(QChar& tecla) {
 }
 
 void TFormProdutos::DBGridProdutosDblClick() {
+    // A pick on an empty list picks nothing and closes all the same.
+    const bool vazia = BufDados.IsEmpty();
     if (Busca) {
-        if (BufDados.IsEmpty())
-            return;
-        CPROD = BufDados.FieldByName(QStringLiteral("CPROD")).AsString();
+        CPROD = vazia ? QString() : BufDados.FieldByName(QStringLiteral("CPROD")).AsString();
         ID_Produto = IDAtual();
-        Descr = BufDados.FieldByName(QStringLiteral("XPROD")).AsString();
-        Valor = BufDados.FieldByName(QStringLiteral("VENDA")).AsCurrency();
+        Descr = vazia ? QString() : BufDados.FieldByName(QStringLiteral("XPROD")).AsString();
+        Valor = vazia ? Currency() : BufDados.FieldByName(QStringLiteral("VENDA")).AsCurrency();
         close();
     } else if (Vinculo) {
-        if (BufDados.IsEmpty())
-            return;
-        DadosVinculo.CPROD = BufDados.FieldByName(QStringLiteral("CPROD")).AsString();
+        DadosVinculo.CPROD = vazia ? QString() : BufDados.FieldByName(QStringLiteral("CPROD")).AsString();
         close();
     } else if (btnEditar->isEnabled()) {
         btnClonarClick(btnEditar);
@@ -467,10 +465,10 @@ void TFormProdutos::btnProdutosVencidosClick() {
     TProduto p;
     p.ATIVOS = CheckBoxAtivos->isChecked();
     p.Ler([&] {
+        // No validity date at all gives the empty date, as the earliest one.
         if (dtpInicio->date() == Relogio::atual().agora().date()) {
             const TDateTime menor = p.ObterMenorValidade();
-            if (!DataVazia(menor))
-                dtpInicio->setDate(DateToQDate(menor));
+            dtpInicio->setDate(DataVazia(menor) ? QDate(1899, 12, 30) : DateToQDate(menor));
         }
         p.INICIO = QDateToDateTime(dtpInicio->date());
         p.FIM = QDateToDateTime(dtpFim->date());

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 TFormProdutos2* FormProdutos2 = nullptr;
@@ -506,42 +505,22 @@ void TFormProdutos2::EditCPRODExit(QObject* sender) {
         pintar(e, false);
     }
     if (sender == EditCPROD) {
+        // A refused code is only marked here: the user typing on into the next fields keeps what is typed
+        // there (a box or the focus pulled back would take those keys); the save says why and stops.
         QString codigo = EditCPROD->text();
-        if (Config && Config->Reservar4DigitosBalanca() && TKdBase::ContarCaracteres(codigo) == 4 &&
-            !CheckBoxBALANCA->isChecked()) {
-            pintar(EditCPROD, true);
-            TKdBase::MostrarAviso(
-                QString::fromUtf8("Os códigos de 4 digitos são reservados apenas para balança!"));
-            // Back to the code once the focus change that left it is over: the keys typed next go to
-            // the code, not to the field the Tab was heading for.
-            EditCPROD->setFocus();
-            QTimer::singleShot(0, EditCPROD, [this] {
-                EditCPROD->setFocus();
-                EditCPROD->selectAll();
-            });
-            return;
-        }
         if (TKdBase::ValidarEAN13(codigo)) {
             EditCBARRA->setText(codigo);
             EditCEAN->setText(codigo);
             EditCPROD->clear();
             codigo.clear();
         }
-        TProduto p;
-        bool existe = false;
-        QString proximo;
-        p.Ler([&] {
-            existe = p.ExisteRegistro(QStringLiteral("PRODUTOS"), QStringLiteral("CPROD"), codigo, ID_Produto,
-                                      Acao == TAcao::acEditar ? 3 : 1);
-            if (!existe)
-                proximo = p.ProximoCodigo(codigo, CheckBoxBALANCA->isChecked());
-        });
-        if (existe) {
-            EditCPROD->setFocus();
+        if (!recusaDoCodigo(codigo).isEmpty()) {
             pintar(EditCPROD, true);
-            TKdBase::MostrarAviso(QString::fromUtf8("Código de produto já cadastrado!"));
             return;
         }
+        QString proximo;
+        TProduto p;
+        p.Ler([&] { proximo = p.ProximoCodigo(codigo, CheckBoxBALANCA->isChecked()); });
         if (codigo.isEmpty())
             m_codigoProposto = proximo;
         EditCPROD->setText(proximo);
@@ -559,6 +538,19 @@ void TFormProdutos2::EditCPRODExit(QObject* sender) {
         if (EditCBARRATRIB->text().isEmpty())
             EditCBARRATRIB->setText(c);
     }
+}
+
+QString TFormProdutos2::recusaDoCodigo(const QString& codigo) {
+    if (Config && Config->Reservar4DigitosBalanca() && TKdBase::ContarCaracteres(codigo) == 4 &&
+        !CheckBoxBALANCA->isChecked())
+        return QString::fromUtf8("Os códigos de 4 digitos são reservados apenas para balança!");
+    TProduto p;
+    bool existe = false;
+    p.Ler([&] {
+        existe = p.ExisteRegistro(QStringLiteral("PRODUTOS"), QStringLiteral("CPROD"), codigo, ID_Produto,
+                                  Acao == TAcao::acEditar ? 3 : 1);
+    });
+    return existe ? QString::fromUtf8("Código de produto já cadastrado!") : QString();
 }
 
 void TFormProdutos2::CheckBoxBALANCAChange() {
@@ -755,6 +747,12 @@ void TFormProdutos2::btnConsultaANPClick() {
 }
 
 void TFormProdutos2::btnSalvarClick() {
+    if (const QString recusa = recusaDoCodigo(EditCPROD->text()); !recusa.isEmpty()) {
+        pintar(EditCPROD, true);
+        TKdBase::MostrarAviso(recusa);
+        EditCPROD->setFocus();
+        return;
+    }
     TProduto p;
     p.Acao = Acao;
     p.ID = ID_Produto;

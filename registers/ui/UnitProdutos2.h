@@ -127,6 +127,9 @@ class TFormProdutos2 : public TKdPadrao {
     QLineEdit* valor(const QString& nome);
     QComboBox* combo(const QString& nome);
     void pintar(QWidget* campo, bool invalido);
+    // Why the code cannot be this product's (a four-character code of a product not sold by weight, or
+    // another product's code); empty when it can.
+    QString recusaDoCodigo(const QString& codigo);
     void carregarProduto();
     void cortarNCMCEST();
 

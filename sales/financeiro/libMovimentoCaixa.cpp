@@ -200,13 +200,18 @@ bool TMovimentoCaixa::FecharCaixa(const TTotaisCaixa& confirmados) {
 void TMovimentoCaixa::imprimirFechamento(int abertura, Currency receitas, Currency despesas,
                                          Currency emCaixa) {
     TKdImpTerm().Imprimir(LinhasFechamento(receitas, despesas, emCaixa));
-    if (TKdBase::Confirmar(QStringLiteral("Deseja imprimir o extrado do fechamento?"))) {
+    // "Sim" with no printer chosen is told at once, before the second question.
+    if (TKdBase::Confirmar(QStringLiteral("Deseja imprimir o extrado do fechamento?")) &&
+        TKdImpTerm::ImpressoraEscolhida()) {
         const bool detalhado = TKdBase::Confirmar(QStringLiteral("Deseja o extrato detalhado?"));
         ImprimirExtratoCaixa(abertura, !detalhado);
     }
 }
 
 void TMovimentoCaixa::ImprimirExtratoCaixa(int idAbertura, bool resumido) {
+    // Asked for by the user: without a printer it says so instead of printing nothing.
+    if (!TKdImpTerm::ImpressoraEscolhida())
+        return;
     TKdImpTerm().Imprimir(LinhasExtratoCaixa(idAbertura, resumido));
 }
 

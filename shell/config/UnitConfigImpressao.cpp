@@ -235,23 +235,10 @@ QStringList TFormConfigImpressao::LinhasTeste() const {
     return linhas;
 }
 
-namespace {
-
-// Here the user asks for a print to try the printer: one not chosen yet is said, where the receipts are
-// silent.
-bool impressoraEscolhida() {
-    if (TKdImpTerm::Configurada())
-        return true;
-    TKdBase::MostrarAviso(TKdImpTerm::AvisoSemImpressora);
-    return false;
-}
-
-} // namespace
-
 void TFormConfigImpressao::btnTestarTermicaPadraoClick() {
     if (!btnSalvarClick(btnTestarTermicaPadrao))
         return;
-    if (!impressoraEscolhida())
+    if (!TKdImpTerm::ImpressoraEscolhida())
         return;
     TKdImpTerm impressora;
     if (impressora.Imprimir(LinhasTeste()))
@@ -260,7 +247,7 @@ void TFormConfigImpressao::btnTestarTermicaPadraoClick() {
 }
 
 void TFormConfigImpressao::btnListaComandosClick() {
-    if (!impressoraEscolhida())
+    if (!TKdImpTerm::ImpressoraEscolhida())
         return;
     TKdImpTerm impressora;
     impressora.ImprimirAjudaTags();

@@ -31,17 +31,9 @@ TFormSobre::TFormSobre(QWidget* parent) : TKdPadrao(parent) {
         l->setFont(f);
         return l;
     };
-    // The program's name and what it does are always there; the maker's contact lines only when the
-    // installation has them (an empty box told the user nothing).
-    LabelPrograma = rotulo("LabelPrograma", TKdBase::NomePrograma(), 218);
-    LabelDescricao = rotulo(
-        "LabelDescricao", QStringLiteral("Retaguarda e frente de caixa com NF-e, NFC-e, CT-e e MDF-e"), 244);
-    LabelDescricao->setFont(font());
     Label1 = rotulo("Label1", Instalacao::valor(QStringLiteral("FONE KENDARO")), 270);
     Label2 = rotulo("Label2", Instalacao::valor(QStringLiteral("SiteKendaro")), 296);
     Label3 = rotulo("Label3", Instalacao::valor(QStringLiteral("SLOGAN KENDARO")), 322);
-    for (QLabel* l : {Label1, Label2, Label3})
-        l->setVisible(!l->text().trimmed().isEmpty());
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->installEventFilter(this);
     corLink(Qt::black);

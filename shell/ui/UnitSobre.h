@@ -18,8 +18,6 @@ class TFormSobre : public TKdPadrao {
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
-    QLabel* LabelPrograma;
-    QLabel* LabelDescricao;
 
   protected:
     bool eventFilter(QObject* objeto, QEvent* e) override;

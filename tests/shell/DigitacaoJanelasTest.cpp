@@ -11,6 +11,7 @@
 #include "database/schema/Esquema.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe/ui/UnitConfigFiscal.h"
 #include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
 #include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Duplicatas.h"
@@ -26,6 +27,7 @@
 #include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_2.h"
+#include "fiscal/transport/ui/cteos/UnitCTEOS_CartaCorrecao.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF2.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF_Condutores.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF_Descargas.h"
@@ -389,7 +391,7 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
     const char* antiga =
         R"({"nome":"EMPRESA ANTIGA","fantasia":"FANTASIA ANTIGA","logradouro":"RUA ANTIGA","numero":"77-B",
   "complemento":"SALA 1","bairro":"BAIRRO ANTIGO","cep":"13010-000","uf":"SP","municipio":"CAMPINAS",
-  "telefone":"(19) 3333-4444","abertura":"25/01/2010","email":"antiga@teste.com.br"})";
+  "telefone":"(19) 3333-4444 / (19) 3333-5555","abertura":"25/01/2010","email":"antiga@teste.com.br"})";
     const char* semComplemento =
         R"({"nome":"EMPRESA NOVA","logradouro":"RUA NOVA","numero":"","complemento":"",
   "bairro":"","cep":"80010-000","uf":"PR","municipio":"CURITIBA"})";
@@ -421,7 +423,8 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
     };
     // Whatever the first company left in a box: a text (its IE typed by the user), or the town chosen.
     const QString ie = QStringLiteral("110042490114");
-    const QStringList restos = {"ANTIG", "77-B", "SALA 1", "3333-4444", "antiga@", "CAMPINAS", ie};
+    const QStringList restos = {"ANTIG",     "77-B",    "SALA 1",   "3333-4444",
+                                "3333-5555", "antiga@", "CAMPINAS", ie};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.janela);
         std::unique_ptr<TKdPadrao> j = c.abrir();
@@ -455,6 +458,11 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
         consultar(antiga, "11.222.333/0001-81");
         ASSERT_EQ(municipio->currentText(), "CAMPINAS");
         ASSERT_FALSE(sobras().isEmpty());
+        // The registry's two phones: the first fills the phone box, where the window has one.
+        for (const char* nome : {"EditFone1", "EditFONE"})
+            if (auto* fone = j->findChild<QLineEdit*>(QString::fromLatin1(nome))) {
+                EXPECT_EQ(fone->text(), "(19) 3333-4444");
+            }
         editIE->clear();
         digitar(editIE, "110042490114", 0);
         consultar(antiga, "11.222.333/0001-81");
@@ -1214,25 +1222,197 @@ TEST_F(DigitacaoJanelas, TabPassaPelaJanelaSemDigitar) {
 }
 
 // "Cancelar" over a new NF-e item, once its code was typed and left (which stores the item), asks as every
-// editor does over typing; No keeps the edit, Yes ends it.
-TEST_F(DigitacaoJanelas, CancelarSobreItemNovoDaNFePergunta) {
+// editor does over typing; No keeps the edit, Yes cancels the new item: the note is left as it was. Closing
+// the window over a new item does the same.
+TEST_F(DigitacaoJanelas, CancelarSobreItemNovoDaNFeDeixaANotaComoEstava) {
+    banco.dm().ExecutarSQL(QStringLiteral(
+        "INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, UCOM, CUSTO, LUCRO, VENDA, "
+        "ESTOQUE, CEAN, CEANTRIB, BALANCA, ATIVO) VALUES (1, 1, '101', 'ARROZ', '22021000', 'UN', 8, 25, 10, "
+        "5, "
+        "'', '', FALSE, TRUE)"));
     TFormNF_Itens j;
     j.ID_NF = nota();
+    const QString itens = QStringLiteral("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = %1").arg(j.ID_NF);
     mostrar(j);
-    j.btnNovo->click();
-    digitar(j.EditCPROD, "ABC123", 0);
-    foco(j.EditXPROD);
-    ASSERT_TRUE(j.btnCancelar->isEnabled());
-    ASSERT_EQ(texto(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = %1").arg(j.ID_NF)), "1");
+    // Code, Tab: the item is stored and open for editing.
+    auto novo = [&](const char* quantos, const char* total) {
+        j.btnNovo->click();
+        digitar(j.EditCPROD, "101", 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(j.btnCancelar->isEnabled());
+        ASSERT_EQ(texto(itens), quantos);
+        ASSERT_EQ(j.LabelTotal->text(), total);
+    };
+    novo("1", "R$ 10,00");
     banco.dialogos().perguntas.clear();
     banco.dialogos().respostas = {false};
     j.btnCancelar->click();
     EXPECT_EQ(banco.dialogos().perguntas, QStringList{TKdPadrao::PerguntaSairSemSalvar});
     EXPECT_TRUE(j.btnCancelar->isEnabled()) << "No keeps the edit";
+    EXPECT_EQ(texto(itens), "1");
     banco.dialogos().respostas = {true};
     j.btnCancelar->click();
     EXPECT_EQ(banco.dialogos().perguntas.size(), 2);
     EXPECT_FALSE(j.btnCancelar->isEnabled());
+    EXPECT_EQ(texto(itens), "0");
+    EXPECT_EQ(j.LabelTotal->text(), "R$ 0,00");
+    EXPECT_EQ(j.QtdItens(), 0);
+
+    // Saved, the item stays; a new one then left by closing the window goes, once the question is answered.
+    novo("1", "R$ 10,00");
+    j.btnSalvar->click();
+    novo("2", "R$ 20,00");
+    banco.dialogos().perguntas.clear();
+    banco.dialogos().respostas = {true};
+    j.close();
+    EXPECT_FALSE(j.isVisible());
+    EXPECT_EQ(banco.dialogos().perguntas, QStringList{TKdPadrao::PerguntaSairSemSalvar});
+    EXPECT_EQ(texto(itens), "1");
+}
+
+// A town that names nothing of the list: the code beside a client's or supplier's town shows at once that
+// no town is held, as it is typed (not only once the list is left), and the MDF-e's loading and unloading
+// lists refuse it by its name, adding nothing.
+TEST_F(DigitacaoJanelas, MunicipioDesconhecidoNaoFicaNemEntraNaLista) {
+    auto enter = [] {
+        QTest::keyClick(alvoDoTeclado(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    {
+        responderSim();
+        std::unique_ptr<QDialog> j = editor<TFormFornecedores2>(1);
+        mostrar(*j);
+        auto* uf = j->findChild<QComboBox*>(QStringLiteral("ComboBoxUF"));
+        auto* municipio = j->findChild<QComboBox*>(QStringLiteral("ComboBoxMunicipio"));
+        auto* codigo = j->findChild<QLabel*>(QStringLiteral("LabelCodMun"));
+        digitar(uf, "SP", 0);
+        digitar(municipio, "campinas", 0);
+        QTest::keyClick(alvoDoTeclado(), Qt::Key_Tab);
+        ASSERT_EQ(codigo->text(), "3509502");
+        digitar(municipio, "sao paulx", 0);
+        ASSERT_TRUE(municipio->hasFocus());
+        EXPECT_EQ(codigo->text(), "0000000");
+        j->hide();
+    }
+    const struct {
+        const char* janela;
+        std::function<std::unique_ptr<QDialog>()> abrir;
+        const char* lista;
+        const char* botao;
+        std::function<int(QDialog&)> quantos;
+    } casos[] = {
+        {"carregamento", [] { return editor<TFormMDF2>(1); }, "ComboBoxMunCarga", "btnAddCarga",
+         [](QDialog& j) { return static_cast<TFormMDF2&>(j).ListBoxCarga->count(); }},
+        {"descarregamento", [] { return std::make_unique<TFormMDF_Descargas>(); }, "ComboBoxMun", "btnAddMun",
+         [](QDialog& j) { return static_cast<TFormMDF_Descargas&>(j).BufMunicipios.RecordCount(); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.janela);
+        responderSim();
+        std::unique_ptr<QDialog> j = c.abrir();
+        mostrar(*j);
+        const int antes = c.quantos(*j);
+        digitar(j->findChild<QComboBox*>(QString::fromLatin1(c.lista)), "sao paulx", 0);
+        enter();
+        avisos().clear();
+        j->findChild<QAbstractButton*>(QString::fromLatin1(c.botao))->click();
+        EXPECT_EQ(avisos(), QStringList{QString::fromUtf8("Município não encontrado: SAO PAULX")});
+        EXPECT_EQ(c.quantos(*j), antes);
+        j->hide();
+    }
+}
+
+// The correction letter's group and field are the layout's tag names: typed "ide" and "xObs", they stay
+// so in every family's letter, after the boxes are left.
+TEST_F(DigitacaoJanelas, CartaDeCorrecaoGuardaAsTagsComoDigitadas) {
+    const struct {
+        const char* janela;
+        std::function<std::unique_ptr<TKdPadrao>()> abrir;
+    } casos[] = {{"CT-e", janela<TFormCTE_CartaCorrecao>()}, {"CT-e OS", janela<TFormCTEOS_CartaCorrecao>()}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.janela);
+        std::unique_ptr<TKdPadrao> j = c.abrir();
+        mostrar(*j);
+        j->findChild<QAbstractButton*>(QStringLiteral("btnNovo"))
+            ? j->findChild<QAbstractButton*>(QStringLiteral("btnNovo"))->click()
+            : j->findChild<QAbstractButton*>(QStringLiteral("btnNova"))->click();
+        auto* grupo = j->findChild<QLineEdit*>(QStringLiteral("EditGrupo"));
+        auto* campo = j->findChild<QLineEdit*>(QStringLiteral("EditCampo"));
+        digitar(grupo, "ide", 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        digitar(campo, "xObs", 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(grupo->text(), "ide");
+        EXPECT_EQ(campo->text(), "xObs");
+        responderSim();
+        j->hide();
+    }
+}
+
+// "Configurações Fiscais" opened before any certificate was chosen (a certificate file not named yet, or an
+// installed certificate without its serial) says nothing; a certificate named that cannot be read still
+// says so.
+TEST_F(DigitacaoJanelas, ConfiguracoesFiscaisSemCertificadoNaoAvisam) {
+    const struct {
+        bool arquivo;
+        const char* caminho;
+        QStringList avisos;
+    } casos[] = {{true, "", {}},
+                 {false, "", {}},
+                 {true, "/nao/existe/certificado.pfx", {QStringLiteral("Erro na leitura do certificado!")}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caminho);
+        config.SetNFCertA1(c.arquivo);
+        config.SetNF_LocalCertA1(QString::fromLatin1(c.caminho));
+        config.SetCertSerialWindows(QString());
+        avisos().clear();
+        TFormConfigFiscal j;
+        mostrar(j);
+        EXPECT_EQ(avisos(), c.avisos);
+        j.hide();
+    }
+}
+
+// Typing straight on after a code the code rule refuses (four characters without "Balança"): what is typed
+// next stays in the fields it was typed into, the code is marked, and the save says why and stops.
+TEST_F(DigitacaoJanelas, ProdutoDigitadoDeSeguidaGuardaODigitado) {
+    config.SetReservar4DigitosBalanca(true);
+    TFormProdutos2 j;
+    j.Acao = TAcao::acNovo;
+    mostrar(j);
+    TeclaSegurada mao;
+    auto teclar = [&](const QString& t) {
+        if (mao.disponivel())
+            mao.digitar(t, 20);
+        else
+            QTest::keyClicks(alvoDoTeclado(), t, Qt::NoModifier, 20);
+    };
+    auto tab = [&](int vezes) {
+        for (int i = 0; i < vezes; ++i)
+            if (mao.disponivel())
+                mao.teclar(0xff09, 20);
+            else
+                QTest::keyClick(alvoDoTeclado(), Qt::Key_Tab);
+    };
+    foco(j.EditCPROD);
+    teclar("1001");
+    tab(1);
+    teclar("arroz tipo 1");
+    tab(4); // "Balança", cost, margin, price
+    teclar("10");
+    tab(1);
+    EXPECT_EQ(j.EditCPROD->text(), "1001");
+    EXPECT_EQ(j.EditXPROD->text(), "ARROZ TIPO 1");
+    EXPECT_EQ(j.EditVENDA->text(), "10,0000");
+    EXPECT_TRUE(j.Invalido(j.EditCPROD));
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
+    j.btnSalvar->click();
+    EXPECT_EQ(avisos(),
+              QStringList{QString::fromUtf8("Os códigos de 4 digitos são reservados apenas para balança!")});
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE CPROD = '1001'")), "0");
+    responderSim();
+    j.hide();
 }
 
 } // namespace

@@ -324,16 +324,19 @@ TEST_F(Manutencao, AboutBoxLinkColourAndSite) {
     j.grab().save(artifactsDir("ui") + "/TFormSobre.png");
 }
 
-// Without the maker's contact settings the box still says what program this is, and shows no empty lines.
-TEST_F(Manutencao, AboutBoxWithoutContactSettingsNamesTheProgram) {
-    escreverInstalacao({});
+// The box holds the picture and the maker's three contact labels, nothing more, each shown whatever the
+// installation holds for it.
+TEST_F(Manutencao, AboutBoxHoldsThePictureAndTheThreeContactLabels) {
+    escreverInstalacao({{"SLOGAN KENDARO", "Sistemas para o comércio"}});
     TFormSobre j;
     j.show();
-    EXPECT_TRUE(j.LabelPrograma->isVisible());
-    EXPECT_EQ(j.LabelPrograma->text(), "Kendaro Mercanta 7.0");
-    EXPECT_FALSE(j.LabelDescricao->text().isEmpty());
-    for (QLabel* l : {j.Label1, j.Label2, j.Label3})
-        EXPECT_FALSE(l->isVisible()) << l->objectName().toStdString();
+    QStringList rotulos;
+    for (const QLabel* l : j.findChildren<QLabel*>())
+        if (l->isVisible())
+            rotulos << l->objectName();
+    rotulos.sort();
+    EXPECT_EQ(rotulos, (QStringList{"Image1", "Label1", "Label2", "Label3"}));
+    EXPECT_EQ(j.Label3->text(), QString::fromUtf8("Sistemas para o comércio"));
 }
 
 // Every entry of the shell's Sistema and Ajuda menus opens its window or runs its command.

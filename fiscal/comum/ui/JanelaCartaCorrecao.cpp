@@ -1,6 +1,7 @@
 #include "fiscal/comum/ui/JanelaCartaCorrecao.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioConfig.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
 
@@ -211,6 +212,8 @@ void TJanelaCartaCorrecao::btnExcluirClick() {
 }
 
 void TCamposCartaGrupo::Ligar(QObject* contexto) const {
+    DefinirCaixa(grupo, TCaixa::Normal);
+    DefinirCaixa(campo, TCaixa::Normal);
     QLineEdit* nro = item;
     QObject::connect(nro, &QLineEdit::editingFinished, contexto,
                      [nro] { nro->setText(QString::number(nro->text().trimmed().toInt())); });

@@ -22,7 +22,8 @@ class QTableView;
 // transport documents' letters).
 struct TCamposCartaGrupo {
     QLineEdit *grupo, *campo, *valor, *item;
-    // The item is rewritten as a whole number on leaving it.
+    // The group and the field are the layout's tag names ("ide", "xObs"): their case is kept as typed.
+    // The item is rewritten as a whole number on leaving it. Called once the window has its settings.
     void Ligar(QObject* contexto) const;
     void Preencher(const TMemDataset& dados) const;
     // The first missing input is focused after its warning.

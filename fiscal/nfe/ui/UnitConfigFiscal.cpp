@@ -5,6 +5,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "resources/Recursos.h"
 
@@ -443,7 +444,7 @@ void TFormConfigFiscal::btnCarregarDadosCertificadoClick() {
     TDadosCertificado d;
     if (LerCertificado)
         d = LerCertificado();
-    if (!d.lido)
+    if (!d.lido && fiscal::CertificadoEscolhido())
         TKdBase::MostrarAviso(QStringLiteral("Erro na leitura do certificado!"));
     LabelVencCert->setText(d.validade > 0 ? DateToQDate(d.validade).toString(QStringLiteral("dd/MM/yyyy"))
                                           : QString());

@@ -435,7 +435,8 @@ void TFormNF::btnClonarClick(int acao) {
     {
         TFormNF_2 f(this);
         f.SetDono(this);
-        f.ID_NF = acao == 1 ? 0 : id;
+        // A new note declined keeps the selected one: the editor gives back the note it was opened on.
+        f.ID_NF = id;
         f.Modelo = Modelo();
         f.Acao = acao;
         janelas::MostrarModal(f);

@@ -249,6 +249,17 @@ void TFormNF_Itens::AoAtivar() {
     CarregaItens(0);
 }
 
+void TFormNF_Itens::reject() {
+    // Leaving over a new item, once the question over its typing is answered yes, cancels it first.
+    if (m_itemNovo != 0) {
+        if (!DescartarDigitado())
+            return;
+        SoltarEstadoCampos();
+        btnCancelarClick();
+    }
+    TKdPadrao::reject();
+}
+
 void TFormNF_Itens::AoPressionarTecla(QChar& tecla) {
     // Enter in an empty code opens the product picker.
     if (tecla == QChar(13) && focusWidget() == EditCPROD && EditCPROD->text().trimmed().isEmpty()) {
@@ -313,6 +324,7 @@ void TFormNF_Itens::habilitarCampos(bool habilitar) {
 
 void TFormNF_Itens::modoNavegacao() {
     m_modo = 0;
+    m_itemNovo = 0;
     // The focus leaves the fields without their exit actions.
     m_suspenderSaidas = true;
     DBGridDados->setEnabled(true);
@@ -451,8 +463,9 @@ void TFormNF_Itens::btnNovoClick(bool editar) {
 }
 
 void TFormNF_Itens::btnCancelarClick() {
-    // An item whose code was emptied goes away; a new item not yet stored leaves nothing behind.
-    if (m_modo == 3 && EditCPROD->text().trimmed().isEmpty()) {
+    // An item whose code was emptied goes away, and so does a new item its product load stored; a new item
+    // not yet stored leaves nothing behind.
+    if (m_modo == 3 && (m_itemNovo != 0 || EditCPROD->text().trimmed().isEmpty())) {
         btnExcluirClick(false);
         return;
     }
@@ -615,6 +628,8 @@ void TFormNF_Itens::CarregaProduto(int idProduto, const QString& ncm, const QStr
         f.VCIDE = p.VCIDE;
         f.UFCONS = p.UFCONS;
 
+        // The new item stays new through every later load of the same edit, until it is saved.
+        const int novo = m_modo == 1 ? -1 : m_itemNovo;
         if (m_modo == 1)
             f.InserirItem();
         else
@@ -642,6 +657,7 @@ void TFormNF_Itens::CarregaProduto(int idProduto, const QString& ncm, const QStr
 
         CarregaItens(id);
         btnNovoClick(true);
+        m_itemNovo = novo == -1 ? id : novo;
     });
 }
 

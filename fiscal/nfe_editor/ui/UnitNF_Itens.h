@@ -117,6 +117,7 @@ class TFormNF_Itens : public TKdPadrao {
 
   protected:
     void AoAtivar() override;
+    void reject() override;
     void AoPressionarTecla(QChar& tecla) override;
     bool eventFilter(QObject* objeto, QEvent* e) override;
 
@@ -141,4 +142,7 @@ class TFormNF_Itens : public TKdPadrao {
     bool m_suspenderSaidas = false;
     // A product load inside an edit keeps the edit's picture of the fields.
     bool m_manterEstado = false;
+    // The item "Novo" stored by its product load, until it is saved: cancelling the new item (its
+    // "Cancelar", Esc, closing the window) deletes it, so the note is left as it was.
+    int m_itemNovo = 0;
 };

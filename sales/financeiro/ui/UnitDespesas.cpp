@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
@@ -232,6 +233,9 @@ void TFormDespesas::btnImprimirClick() {
                                       opcao))
         return;
     TDespesa d;
+    // The receipt prints are asked for: without a printer they say so.
+    if (opcao > 0 && !TKdImpTerm::ImpressoraEscolhida())
+        return;
     if (opcao == 0)
         d.ImprimirRelatorio(BufDados);
     else if (opcao == 1)

@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Dialogos.h"
 #include "registers/pessoas/libClientes.h"
@@ -222,7 +223,8 @@ void TFormOrcamento::BtnImprimirClick() {
     o.ID = Inteiro(BufDados, "ID");
     o.ID_Cliente = Inteiro(BufDados, "ID_CLIENTE");
     if (opcao == 1) {
-        o.ImprimirCupom();
+        if (TKdImpTerm::ImpressoraEscolhida())
+            o.ImprimirCupom();
         return;
     }
     TFormReportOrcamento r(this);

@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/usuarios/libUsuarios.h"
+#include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
@@ -406,6 +407,8 @@ void TFormVendas::btnImprimirClick() {
             opcao))
         return;
     if (opcao == 3) {
+        if (!TKdImpTerm::ImpressoraEscolhida())
+            return;
         TVenda v;
         v.ID_Venda = idAtual();
         v.ImprimirVenda();

@@ -20,7 +20,7 @@ using F = TColunaGrade::Formato;
 const QList<TColunaGrade> kColunas = {{"CPROD", "Código", 0.10},
                                       {"DESCR", "Descrição", 0.50, false},
                                       {"VALOR", "V. Un.", 0.10, true, F::Valor},
-                                      {"QTD", "QTD", 0.10},
+                                      {"QTD", "QTD", 0.10, true, F::Texto, "0.0000"},
                                       {"DESCONTO", "Desconto", 0.10, true, F::Valor},
                                       {"TOTAL", "Total", 0.10, true, F::Valor}};
 
@@ -113,13 +113,16 @@ void TFormVendasItens::CarregarDados(int idItem) {
 
 namespace {
 // Whatever happens to the database step, the window ends usable and shows what is stored: enabled again
-// and reloaded on the item, and the quantity back to 1. The error itself still reaches the error handler.
+// and reloaded on the item, and, after adding or returning, the quantity back to 1 (a surcharge or a
+// discount leaves the quantity typed). The error itself still reaches the error handler.
 class TRecarregarAoSair {
   public:
-    TRecarregarAoSair(TFormVendasItens* janela, int& item) : m_janela(janela), m_item(item) {}
+    TRecarregarAoSair(TFormVendasItens* janela, int& item, bool quantidadeUm)
+        : m_janela(janela), m_item(item), m_quantidadeUm(quantidadeUm) {}
     ~TRecarregarAoSair() {
         m_janela->setEnabled(true);
-        m_janela->EditQTD->setText(QStringLiteral("1"));
+        if (m_quantidadeUm)
+            m_janela->EditQTD->setText(QStringLiteral("1"));
         try {
             m_janela->CarregarDados(m_item);
         } catch (...) {
@@ -132,6 +135,7 @@ class TRecarregarAoSair {
   private:
     TFormVendasItens* m_janela;
     int& m_item;
+    bool m_quantidadeUm;
 };
 } // namespace
 
@@ -169,7 +173,7 @@ void TFormVendasItens::btnAcrescentarItemClick() {
         return;
     const int atual = BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
     int manter = atual;
-    TRecarregarAoSair recarregar(this, manter);
+    TRecarregarAoSair recarregar(this, manter, true);
     const vendasui::TProdutoEscolhido p = vendasui::EscolherProduto(this);
     if (p.id > 0 && TKdBase::Confirmar(QStringLiteral("Deseja inserir ") + caixa::Quantidade(*q) +
                                        QStringLiteral(" quantidades do produto ") + p.descr +
@@ -189,7 +193,7 @@ void TFormVendasItens::btnDevolverItemClick() {
     const auto q = quantidade(BufDados.FieldByName(QStringLiteral("QTD")).AsCurrency());
     if (!q)
         return;
-    TRecarregarAoSair recarregar(this, id);
+    TRecarregarAoSair recarregar(this, id, true);
     if (TKdBase::Confirmar(QStringLiteral("Deseja devolver ") + caixa::Quantidade(*q) +
                            QStringLiteral(" quantidades do produto ") + descr +
                            QStringLiteral(" ao estoque?")))
@@ -198,7 +202,7 @@ void TFormVendasItens::btnDevolverItemClick() {
 
 void TFormVendasItens::descAcres(bool desconto) {
     int ultimo = BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
-    TRecarregarAoSair recarregar(this, ultimo);
+    TRecarregarAoSair recarregar(this, ultimo, false);
     setEnabled(false);
     const vendasui::TDescAcresEscolhido e = vendasui::PedirDescAcres(this, desconto);
     if (e.aplica && !BufDados.IsEmpty()) {

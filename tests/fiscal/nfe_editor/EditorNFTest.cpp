@@ -424,6 +424,19 @@ TEST_F(EditorNF, NovaNotaPeloListaECabecalho) {
     dialogos().respostas = {false};
     EXPECT_FALSE(e.Iniciar());
     EXPECT_EQ(e.ID_NF, 0);
+
+    // Declined from the list: the note selected before stays selected.
+    const int criada = j.IdAtual();
+    const int outra = nota(65, 0, "5");
+    j.Listar(0);
+    const int escolhida = j.IdAtual() == outra ? criada : outra; // not the list's first row
+    j.Listar(escolhida);
+    abrirEditor = [this](TFormNF_2& ed) {
+        dialogos().respostas = {false};
+        EXPECT_FALSE(ed.Iniciar());
+    };
+    j.btnNovo->click();
+    EXPECT_EQ(j.IdAtual(), escolhida);
 }
 
 TEST_F(EditorNF, ClonarCriaOutraNota) {

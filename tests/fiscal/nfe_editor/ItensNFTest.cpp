@@ -69,14 +69,10 @@ class ItensNF : public BaseEmissao {
         j.EditQCOM->setText(qtd);
         j.EditCPRODExit();
     }
-    // "Cancelar" over an item typed and stored by its code: the question over unsaved typing, answered yes,
-    // back to browsing.
-    void cancelarDigitado(TFormNF_Itens& j) {
-        dialogos().perguntas.clear();
-        dialogos().respostas = {true};
-        j.btnCancelar->click();
-        EXPECT_EQ(dialogos().perguntas, QStringList{TKdPadrao::PerguntaSairSemSalvar});
-        dialogos().perguntas.clear();
+    // The new item, stored by its code, saved as it stands: back to browsing with it in the list.
+    static void salvarNovo(TFormNF_Itens& j) {
+        j.btnSalvar->click();
+        EXPECT_EQ(j.Modo(), 0);
     }
     QString item(const QString& colunas, int id = 0) {
         return texto(QStringLiteral("SELECT %1 FROM NF_ITENS WHERE ID_NF = %2 %3")
@@ -198,7 +194,7 @@ TEST_F(ItensNF, SemRegraNemProdutoOItemSaiDoQueFoiDigitado) {
         EXPECT_EQ(grupo("NF_ITEM_PIS", "VBC", id), Currency());
         EXPECT_EQ(grupo("NF_ITEM_COFINS", "VBC", id), Currency());
         // CSOSN 103 has no ICMS window.
-        cancelarDigitado(*j);
+        salvarNovo(*j);
         EXPECT_EQ(j->Modo(), 0);
         EXPECT_FALSE(j->btnICMS->isEnabled());
     }
@@ -266,7 +262,7 @@ TEST_F(ItensNF, DuplicarCopiaOsGruposEExcluirPergunta) {
     produtoComPreco(QStringLiteral("1"), regra20(), "50");
     auto j = janela();
     novoItem(*j, QStringLiteral("1"), QStringLiteral("2"));
-    cancelarDigitado(*j);
+    salvarNovo(*j);
     const int original = primeiroItem();
     j->btnDuplicar->click();
     EXPECT_EQ(j->QtdItens(), 2);
@@ -292,7 +288,7 @@ TEST_F(ItensNF, JanelasDeImpostosRecebemOItemEAtualizamSoEmRede) {
     produtoComPreco(QStringLiteral("1"), regra20(), "50");
     auto j = janela();
     novoItem(*j, QStringLiteral("1"), QStringLiteral("2"));
-    cancelarDigitado(*j);
+    salvarNovo(*j);
     const int id = primeiroItem();
 
     // Without the door the button says so.
@@ -368,7 +364,7 @@ TEST_F(ItensNF, NCMECESTDigitadosTrazemARegraCadastrada) {
     config.SetPegaUltimoNCM_NF_Itens(true);
     auto j = janela();
     novoItem(*j, QStringLiteral("1"));
-    cancelarDigitado(*j);
+    salvarNovo(*j);
     // A new item starts from the NCM of the last item stored.
     j->btnNovo->click();
     EXPECT_EQ(j->EditNCM->text(), QStringLiteral("22020001"));

@@ -332,6 +332,30 @@ TEST_F(JanelasProdutos, PickerTakesTheRowOnEnterAndClosingPicksNothing) {
     EXPECT_TRUE(f.CPROD.isEmpty());
 }
 
+// On an empty list a pick (Enter in the search, a double click) picks nothing and closes the picker and
+// the linked mode alike; with no validity date stored the expired list starts at the empty date.
+TEST_F(JanelasProdutos, EmptyListPickClosesAndNoValidityStartsAtTheEmptyDate) {
+    for (const bool vinculo : {false, true}) {
+        SCOPED_TRACE(vinculo);
+        TFormProdutos f;
+        f.Busca = !vinculo;
+        f.Vinculo = vinculo;
+        mostrar(f);
+        ASSERT_EQ(f.Quantidade(), 0);
+        if (vinculo)
+            f.DBGridProdutosDblClick();
+        else
+            QTest::keyClick(f.EditBusca, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(f.CPROD.isEmpty());
+        EXPECT_EQ(f.ID_Produto, 0);
+        EXPECT_TRUE(f.DadosVinculo.CPROD.isEmpty());
+    }
+    TFormProdutos f;
+    f.btnProdutosVencidosClick();
+    EXPECT_EQ(f.dtpInicio->date(), QDate(1899, 12, 30));
+}
+
 TEST_F(JanelasProdutos, LinkedModeReturnsAnExistingCodeOnDoubleClick) {
     produto(QStringLiteral("10"), QStringLiteral("ARROZ"), C("5"));
     TFormProdutos f;
@@ -565,10 +589,14 @@ TEST_F(JanelasProdutos, CodeRulesReservedScaleCodesEanDuplicatesAndScaleMark) {
     e.Acao = TAcao::acNovo;
     e.FormShow();
 
-    // Four characters without "Balança": refused; checking "Balança" makes it a scale code instead.
+    // Four characters without "Balança": marked on leaving (what is typed next stays where it is typed),
+    // refused by the save with its reason; checking "Balança" makes it a scale code instead.
     e.EditCPROD->setText("5678");
     e.EditCPRODExit(e.EditCPROD);
     EXPECT_TRUE(e.Invalido(e.EditCPROD));
+    EXPECT_TRUE(avisos().isEmpty());
+    e.EditXPROD->setText("RESERVADO");
+    e.btnSalvar->click();
     EXPECT_EQ(avisos(),
               QStringList{QString::fromUtf8("Os códigos de 4 digitos são reservados apenas para balança!")});
     e.CheckBoxBALANCA->click();
@@ -582,12 +610,15 @@ TEST_F(JanelasProdutos, CodeRulesReservedScaleCodesEanDuplicatesAndScaleMark) {
     e.CheckBoxBALANCA->click();
     EXPECT_EQ(e.EditCPROD->text(), "7");
 
-    // A duplicate code is refused.
+    // A duplicate code is marked, and refused by the save.
     avisos().clear();
     e.EditCPROD->setText("777");
     e.EditCPRODExit(e.EditCPROD);
-    EXPECT_EQ(avisos(), QStringList{QString::fromUtf8("Código de produto já cadastrado!")});
     EXPECT_TRUE(e.Invalido(e.EditCPROD));
+    EXPECT_TRUE(avisos().isEmpty());
+    e.btnSalvar->click();
+    EXPECT_EQ(avisos(), QStringList{QString::fromUtf8("Código de produto já cadastrado!")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE XPROD = 'RESERVADO'")), "0");
 
     // A valid EAN-13 moves to the barcode fields and the product gets the next free code.
     e.EditCPROD->setText("7891000315507");

@@ -2,6 +2,7 @@
 // receipts, withdrawals and expenses, against a real embedded database seeded row by row.
 #include "app/config/libConfig.h"
 #include "database/GuardaTransacao.h"
+#include "devices/posprinter/KdImpTerm.h"
 #include "platform/dataset/MemDataset.h"
 #include "sales/financeiro/libDespesas.h"
 #include "sales/financeiro/libMovimentoCaixa.h"
@@ -163,6 +164,21 @@ TEST_F(CaixaTest, FechamentoComExtratoResumido) {
     ASSERT_EQ(spooler.jobs.size(), 2);
     EXPECT_TRUE(spooler.jobs[1].dados.contains("Resumo de Caixa"));
     guardarRecibo(QStringLiteral("caixa_resumo"), spooler.jobs[1].dados);
+}
+
+// With no receipt printer chosen, "Sim" to the statement (at the closing or from the movement window) says
+// so instead of printing nothing in silence.
+TEST_F(CaixaTest, ExtratoSemImpressoraDizPorQue) {
+    const TMovimento m = semear();
+    config.SetImpressoraTermicaPadrao(QString());
+    banco.dialogos().respostas = {true, true};
+    EXPECT_TRUE(TMovimentoCaixa().FecharCaixa(R("115"), R("15"), R("119.25")));
+    EXPECT_EQ(banco.dialogos().perguntas,
+              QStringList{QStringLiteral("Deseja imprimir o extrado do fechamento?")});
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{TKdImpTerm::AvisoSemImpressora});
+    TMovimentoCaixa().ImprimirExtratoCaixa(m.abertura, false);
+    EXPECT_EQ(banco.dialogos().avisos, QStringList(2, TKdImpTerm::AvisoSemImpressora));
+    EXPECT_TRUE(spooler.jobs.isEmpty());
 }
 
 // An opening with no movement closes with zero totals and its float in the drawer.

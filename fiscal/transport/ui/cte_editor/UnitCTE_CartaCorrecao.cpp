@@ -66,9 +66,6 @@ TFormCTE_CartaCorrecao::TFormCTE_CartaCorrecao(QWidget* parent)
     EditValor = Edit(this, QStringLiteral("Valor"), QStringLiteral("EditValor"), 420, 314, 372);
     EditNroItem = Edit(this, QStringLiteral("Num Item"), QStringLiteral("EditNroItem"), 798, 314, 94);
     Montar({EditGrupo, EditCampo, EditValor, EditNroItem});
-    // The group and the field are the layout's tag names ("ide", "natOp"): their case is kept.
-    EditGrupo->setValidator(nullptr);
-    EditCampo->setValidator(nullptr);
     VincularCampo(EditValor, TCampo::Texto);
     VincularCampo(EditNroItem, TCampo::Numero);
     janelas::SomenteDigitos(EditNroItem);

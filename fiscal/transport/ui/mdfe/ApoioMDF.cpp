@@ -81,6 +81,19 @@ std::pair<QColor, QColor> CoresStatusMDF(int cstat, bool selecionada) {
     }
 }
 
+bool MunicipioDaLista(QComboBox* lista, int& codigo, QString& nome) {
+    codigo = janelas::Codigo(lista);
+    if (codigo > 0) {
+        nome = lista->itemText(lista->findData(codigo));
+        return true;
+    }
+    const QString digitado = lista->currentText().trimmed();
+    TKdBase::MostrarAviso(digitado.isEmpty() ? QStringLiteral("Escolha o município na lista!")
+                                             : QStringLiteral("Município não encontrado: %1").arg(digitado));
+    lista->setFocus();
+    return false;
+}
+
 int TextoInteiro(const QString& texto) {
     Currency valor;
     if (!janelas::LerMoeda(texto.trimmed(), valor))

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -23,6 +24,10 @@ bool PodeEncerrar(int cstat);
 
 // Background and text colour of the list's status cell, selected or not.
 std::pair<QColor, QColor> CoresStatusMDF(int cstat, bool selecionada);
+
+// The town the editable list holds for its text (typed with or without accents), with the list's own
+// name; a text that names no town of the list is refused by that name (false), the list focused.
+bool MunicipioDaLista(QComboBox* lista, int& codigo, QString& nome);
 
 // The text as a whole number: the integer part of a number typed with or without decimals, 0 when it is
 // no number.

@@ -289,7 +289,11 @@ void TFormMDF2::ComboBoxUFCargaChange() {
 }
 
 void TFormMDF2::btnAddCargaClick() {
-    ListBoxCarga->addItem(item(ComboBoxMunCarga->currentText(), janelas::Codigo(ComboBoxMunCarga)));
+    int codigo = 0;
+    QString nome;
+    if (!mdfeui::MunicipioDaLista(ComboBoxMunCarga, codigo, nome))
+        return;
+    ListBoxCarga->addItem(item(nome, codigo));
     alterado();
 }
 

@@ -6,6 +6,7 @@
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/transport/libMDF.h"
+#include "fiscal/transport/ui/mdfe/ApoioMDF.h"
 #include "platform/util/ChaveAcesso.h"
 
 #include <QComboBox>
@@ -135,9 +136,13 @@ void TFormMDF_Descargas::ComboBoxUFChange() {
 }
 
 void TFormMDF_Descargas::btnAddMunClick() {
+    int codigo = 0;
+    QString nome;
+    if (!mdfeui::MunicipioDaLista(ComboBoxMun, codigo, nome))
+        return;
     TMDF m;
     m.ID_MDF = ID_MDF;
-    const int id = m.InserirDescarga(ID_MDF, janelas::Codigo(ComboBoxMun), ComboBoxMun->currentText());
+    const int id = m.InserirDescarga(ID_MDF, codigo, nome);
     CarregarMunicipios(id);
     // What is stored leaves nothing to lose; a refused town stays guarded.
     if (id > 0)

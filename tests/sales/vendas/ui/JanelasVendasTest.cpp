@@ -274,9 +274,16 @@ TEST_F(JanelasVendas, ItensQuantidadeEAcrescimo) {
     vendasui::PedirDescAcres = [](QWidget*, bool) {
         return vendasui::TDescAcresEscolhido{true, caixa::TForma::tfTotal, C("10")};
     };
+    j.EditQTD->setText(QStringLiteral("3"));
     j.btnAcrescimo->click();
     EXPECT_EQ(moeda(QStringLiteral("SELECT VALOR FROM VENDA_ITENS WHERE ID_VENDA = %1").arg(id)), C("7,5"));
     EXPECT_EQ(j.LabelTotalVendas->text(), QStringLiteral("R$ 30,00"));
+    // A surcharge or a discount leaves the quantity typed; the quantity column shows four decimals.
+    EXPECT_EQ(j.EditQTD->text(), QStringLiteral("3"));
+    j.btnDesconto->click();
+    EXPECT_EQ(j.EditQTD->text(), QStringLiteral("3"));
+    EXPECT_EQ(j.DBGridDados->model()->index(0, ColunaDe(j.BufDados, QStringLiteral("QTD"))).data().toString(),
+              QStringLiteral("4,0000"));
 }
 
 // Quantities are positive in the window and in the record; a database error in the middle of a change

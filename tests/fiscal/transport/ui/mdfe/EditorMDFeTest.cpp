@@ -157,11 +157,23 @@ TEST_F(EditorMDFe, CarregamentosComCodigoIBGE) {
     EXPECT_LT(e.ComboBoxMunCarga->findText(QStringLiteral("CAMPINAS")), 0);
     escolher(e.ComboBoxMunCarga, QStringLiteral("BELO HORIZONTE"));
     e.btnAddCarga->click();
-    // A text that names no municipality goes in with code -1.
-    e.ComboBoxMunCarga->setEditText(QStringLiteral("LUGAR NENHUM"));
+    // A text that names no municipality, or none, is refused by its name; nothing goes in.
+    const struct {
+        const char* texto;
+        QString aviso;
+    } recusados[] = {{"LUGAR NENHUM", QStringLiteral("Município não encontrado: LUGAR NENHUM")},
+                     {"", QStringLiteral("Escolha o município na lista!")}};
+    for (const auto& r : recusados) {
+        banco.dialogos().avisos.clear();
+        e.ComboBoxMunCarga->setEditText(QString::fromLatin1(r.texto));
+        e.btnAddCarga->click();
+        EXPECT_EQ(banco.dialogos().avisos, QStringList{r.aviso});
+    }
+    EXPECT_EQ(itens(e.ListBoxCarga), QStringList({"SAO PAULO=3550308", "BELO HORIZONTE=3106200"}));
+    // A town typed with its accents is the list's, under the list's own name.
+    e.ComboBoxMunCarga->setEditText(QString::fromUtf8("UBERLÂNDIA"));
     e.btnAddCarga->click();
-    EXPECT_EQ(itens(e.ListBoxCarga),
-              QStringList({"SAO PAULO=3550308", "BELO HORIZONTE=3106200", "LUGAR NENHUM=-1"}));
+    EXPECT_EQ(itens(e.ListBoxCarga).value(2), QStringLiteral("UBERLANDIA=3170206"));
     e.ListBoxCarga->setCurrentRow(2);
     e.btnDelCarga->click();
     e.btnSalvar->click();
