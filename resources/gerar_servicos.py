@@ -48,6 +48,8 @@ NOMES_MDFE = {
 # the SVRS MDF-e portal; the address lists carry no such entries).
 PORTAL_MDFE = (("URL-QRCode", "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode"),
                ("URL-ConsultaMDFe", "https://dfe-portal.svrs.rs.gov.br/MDFE/Consulta"))
+# The national CT-e portal's public consultation page, for every authority (the address lists carry none).
+CONSULTA_CTE = "https://www.cte.fazenda.gov.br/portal/consultaRecaptcha.aspx?tipoConsulta=resumo"
 # Services read without a version (base addresses, not SOAP services).
 SEM_VERSAO = {"URL-QRCode", "URL-ConsultaNFCe", "URL-ConsultaCTe", "URL-ConsultaMDFe"}
 
@@ -225,6 +227,14 @@ def gerar_cte(pasta):
             a = autoridade.get(lugar, lugar)
             if lugar in UFS and a != lugar:
                 t.por(nome, "Usar", "CTe_%s_%s" % (a, letra))
+            elif lugar != "AN":
+                # The events sent outside the authority (EPEC) go to the contingency authority that serves
+                # it: SVC-RS for the places SP authorises, SVC-SP for every other one.
+                svc = contingencia["SVC-RS" if a == "SP" else "SVC-SP"]
+                for tag, _, _, ver, url in listas["57"].get(svc, {}).get(amb, []):
+                    if NOMES_CTE.get(tag) == "RecepcaoEvento":
+                        t.por(nome, "RecepcaoEventoAN_%s" % ver, url)
+                t.por(nome, "URL-ConsultaCTe", CONSULTA_CTE)
     # The register lookup asks the states' NF-e register services (CadConsultaCadastro4), which the
     # CT-e lists do not carry: each state's section takes its own address, or the one of the authority
     # that serves its NF-e register; a state with none is left to its section's "Usar".

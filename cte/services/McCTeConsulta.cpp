@@ -136,7 +136,9 @@ bool TCTeConsulta::TratarResposta() {
 
     if (ret.RetCancCTe.cStat > 0) {
         *RetCancCTe = ret.RetCancCTe;
-        DecidirSituacao({ret.RetCancCTe.nProt, ret.RetCancCTe.dhRecbto, ret.xMotivo});
+        ConsiderarCancelamento(ret.RetCancCTe.cStat, ret.RetCancCTe.chCTe, ret.RetCancCTe.tpAmb,
+                               {ret.RetCancCTe.nProt, ret.RetCancCTe.dhRecbto, ret.xMotivo}, m_chaveAcesso,
+                               TMcCTe::CodigosStatus());
     }
 
     TProcCTe& p = *protCTe;

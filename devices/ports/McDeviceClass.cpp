@@ -12,8 +12,7 @@ void TMcDeviceClass::RegistrarLog(const QByteArray& texto, bool traduzir) {
 void TMcDeviceClass::Conectar(const QString& APorta, int ATimeOutMilissegundos) {
     if (m_dono->LogAtivo())
         RegistrarLog(QStringLiteral("   %1.Conectar(%2, %3)")
-                         .arg(QLatin1String(ClassName()), APorta)
-                         .arg(ATimeOutMilissegundos));
+                         .arg(QLatin1String(ClassName()), APorta, QString::number(ATimeOutMilissegundos)));
     m_porta = APorta;
 }
 

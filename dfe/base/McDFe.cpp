@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 const QByteArray kDeclaracaoUtf8 = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -121,16 +122,23 @@ bool TMcDFe::SalvarArquivoXml(const QString& nomeArquivo, const QByteArray& cont
 
         QByteArray xml = conteudoXml;
         xml.replace("<-><->", "");
-        if (!manterConteudo || declaraUtf8(xml))
+        // Content kept: only a text without any declaration gets one put in front; a declaration of its
+        // own (naming no encoding, or another one) is replaced by the conversion, so there is always one.
+        if (!manterConteudo || declaraUtf8(xml) || xml.trimmed().startsWith("<?xml"))
             xml = ConverteXMLtoUTF8(xml);
         else
             xml.prepend(kDeclaracaoUtf8);
 
+        // Folder and write failures are the save's own: they reach the user after "Erro ao salvar.".
         if (!QDir().mkpath(destino))
-            throw EMcDFeException(QStringLiteral("Não foi possível criar a pasta \"%1\"").arg(destino));
-        QSaveFile f(destino + nome);
-        if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
-            throw EMcDFeException(f.errorString());
+            throw std::runtime_error(
+                (QStringLiteral("Não foi possível criar a pasta \"") + destino + u'"').toStdString());
+        const QString caminho = destino + nome;
+        QSaveFile f(caminho);
+        if (QFileInfo(caminho).isDir() || !f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() ||
+            !f.commit())
+            throw std::runtime_error(
+                (QStringLiteral("Não foi possível gravar o arquivo \"") + caminho + u'"').toStdString());
         return true;
     } catch (const EMcDFeException& e) {
         bool tratado = false;

@@ -212,8 +212,7 @@ bool TRetDistDFeInt::LerXml() {
                     // The rest is left for the next query, which starts after the last item handled.
                     docZip.pop_back();
                     Falhas << QStringLiteral("NSU %1: resposta maior que o limite de %2 bytes")
-                                  .arg(item.NSU)
-                                  .arg(LimiteLote);
+                                  .arg(item.NSU, QString::number(LimiteLote));
                     ultNSU = ultimoTratado;
                     return false;
                 }

@@ -10,6 +10,11 @@
 #include <initializer_list>
 #include <vector>
 
+// What in a consultation's answer stands for the situation it states: nothing, the document's own
+// protocol, or this document's registered cancellation or closing (its event, or the old cancellation
+// group).
+enum class TDFeAtoSituacao { Nenhum, Protocolo, Cancelamento, Encerramento };
+
 // The status codes of a family's answers and protocols (each family fills one table).
 struct TDFeCodigosStatus {
     int LoteRecebido = 103;
@@ -32,15 +37,41 @@ struct TDFeCodigosStatus {
     // Whether a consultation may answer it as the document's situation (authorised, cancelled, denied,
     // closed): an event's registration (135) answers an event, never a consultation.
     bool SituacaoConsultada(int cStat) const {
-        return Autorizou(cStat) || Cancelou(cStat) || Denegou(cStat) || contem(Encerrado, cStat);
+        return Autorizou(cStat) || Cancelou(cStat) || Denegou(cStat) || Encerrou(cStat);
     }
-    // Whether a consultation answered `respondido` may change a row that holds `guardado`. A document the
-    // authority already answered for (authorised, cancelled, denied, closed) changes only by a situation
-    // of that document carried with its protocol, which the protocol check then holds to the document;
-    // any other answer (an event's status such as 134 or 136, 217 "not found", no answer) says nothing
-    // about it. A pending row takes whatever the authority answers.
-    bool ConsultaMudaGuardado(int guardado, int respondido, bool comProtocolo) const {
-        return !MudaDocumento(guardado) || (SituacaoConsultada(respondido) && comProtocolo);
+    // Whether a consultation answered `respondido`, by the act `ato`, may change a row that holds
+    // `guardado`. A pending row takes whatever the authority answers. A row the authority already answered
+    // for moves only forward and only on the act that moved it: an authorised one stays authorised with
+    // its protocol, is cancelled only by its cancellation and closed only by its closing; a cancelled,
+    // closed or denied one never moves back, and takes again only its own situation by its own act.
+    // Anything else (an event's status such as 134 or 136, 217 "not found", no answer, a cancelled status
+    // carried only with the authorisation's protocol) says nothing about it.
+    bool ConsultaMudaGuardado(int guardado, int respondido, TDFeAtoSituacao ato) const {
+        if (!MudaDocumento(guardado))
+            return true;
+        if (ato != AtoDaSituacao(respondido))
+            return false;
+        if (Autorizou(guardado))
+            return Autorizou(respondido) || Cancelou(respondido) || Encerrou(respondido);
+        return (Cancelou(guardado) && Cancelou(respondido)) || (Fechado(guardado) && Encerrou(respondido)) ||
+               (Denegou(guardado) && Denegou(respondido));
+    }
+    // The act a situation is answered by: a cancellation, a closing, else the document's own protocol
+    // (authorised, denied); none for a status that is no situation.
+    TDFeAtoSituacao AtoDaSituacao(int cStat) const {
+        if (Cancelou(cStat))
+            return TDFeAtoSituacao::Cancelamento;
+        if (Encerrou(cStat))
+            return TDFeAtoSituacao::Encerramento;
+        if (Autorizou(cStat) || Denegou(cStat))
+            return TDFeAtoSituacao::Protocolo;
+        return TDFeAtoSituacao::Nenhum;
+    }
+    bool Encerrou(int cStat) const { return contem(Encerrado, cStat); }
+    // A row a family closes by event holds the closing's registration (135) until a consultation brings
+    // the closed situation (132): either is a closed row.
+    bool Fechado(int guardado) const {
+        return Encerrou(guardado) || (!Encerrado.empty() && RegistrouEvento(guardado));
     }
 
   private:
@@ -103,13 +134,14 @@ QString ConferirProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocol
                           const TDFeCodigosStatus& codigos, TDFeDigest digest);
 
 // A consultation answer: the key and environment its root names (empty key when it names none), its
-// status, and its protocol when it carries one.
+// status, its protocol when it carries one, and the act its situation stands on.
 struct TDFeRespostaConsulta {
     QString chDFe;
     TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
     int cStat = 0;
     bool temProtocolo = false;
     TDFeProtocoloConferido protocolo;
+    TDFeAtoSituacao ato = TDFeAtoSituacao::Nenhum;
 };
 
 // The same check for a consultation answer, whose root and protocol may each name a key: both must be

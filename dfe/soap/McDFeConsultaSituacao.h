@@ -10,6 +10,7 @@
 #include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 #include "dfe/soap/McDFeWebService.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <initializer_list>
 
@@ -81,33 +82,50 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
                     {prot.chDFe, prot.tpAmb, prot.digVal, prot.cStat}};
     }
 
-    // A group of the answer that decides the situation by itself (the old cancellation group, which the
-    // family took only for this key, in the environment asked).
-    void DecidirSituacao(const TProtocoloSituacao& protocolo) {
+    // What decides the situation by itself, and the act it stands for.
+    void DecidirSituacao(const TProtocoloSituacao& protocolo, TDFeAtoSituacao ato) {
         m_situacao = protocolo;
+        m_ato = ato;
         m_decidida = true;
     }
 
+    // The old cancellation group of the answer decides only as a cancellation of the key consulted, in the
+    // environment asked, with its protocol. True when it decided.
+    bool ConsiderarCancelamento(int cStatGrupo, const QString& chaveGrupo, TMcTipoAmbiente ambienteGrupo,
+                                const TProtocoloSituacao& protocolo, const QString& chave,
+                                const TDFeCodigosStatus& codigos) {
+        if (!codigos.Cancelou(cStatGrupo) || !util::MesmaChave(chaveGrupo, chave) ||
+            ambienteGrupo != AmbientePedido || protocolo.nProt.trimmed().isEmpty())
+            return false;
+        DecidirSituacao(protocolo, TDFeAtoSituacao::Cancelamento);
+        return true;
+    }
+
     // An event of the answer decides the situation when it decides this document (EventoDecideSituacao)
-    // and the answer's status is the one its type gives: a cancellation with a cancelled status, another
-    // type (the MDF-e's closing) with a registered one. The stored status is the answer's, so its protocol
-    // is the event's only with that status: an answer 100 keeps the authorisation's protocol whatever
-    // event it carries. The last event that decides wins.
+    // with its registration's protocol, and the answer's status is the one its type gives: a cancellation
+    // with a cancelled status, another type (the MDF-e's closing) with a registered one. The stored status
+    // is the answer's, so its protocol is the event's only with that status: an answer 100 keeps the
+    // authorisation's protocol whatever event it carries. The last event that decides wins.
     void ConsiderarEvento(const dfe::eventos::TEventoConsultado& evento, const TProtocoloSituacao& protocolo,
                           const QString& chave, std::initializer_list<TMcTipoEvento> tipos,
                           const dfe::eventos::TFamiliaEvento& familia, const TDFeCodigosStatus& codigos) {
-        if (!dfe::eventos::EventoDecideSituacao(evento, chave, AmbientePedido, tipos, familia))
+        if (!dfe::eventos::EventoDecideSituacao(evento, chave, AmbientePedido, tipos, familia) ||
+            protocolo.nProt.trimmed().isEmpty())
             return;
         const bool cancelamento =
             evento.tpEvento == TMcTipoEvento::teCancelamento || evento.tpEvento == TMcTipoEvento::teCancSubst;
         if (cancelamento ? codigos.Cancelou(cStat) : codigos.RegistrouEvento(cStat))
-            DecidirSituacao(protocolo);
+            DecidirSituacao(protocolo,
+                            cancelamento ? TDFeAtoSituacao::Cancelamento : TDFeAtoSituacao::Encerramento);
     }
 
     // Protocolo and the message from what decided the situation, else from the document's own protocol
-    // when it carries a number; `momento` takes the moment that goes with them. False when neither.
+    // when it carries a number; `momento` takes the moment that goes with them, Resposta the act the
+    // situation stands on. False when neither.
     bool FecharSituacao(const TProtocoloSituacao& doDocumento, TDateTime& momento) {
-        if (!m_decidida && doDocumento.nProt.trimmed().isEmpty())
+        const bool proprio = !doDocumento.nProt.trimmed().isEmpty();
+        Resposta.ato = m_decidida ? m_ato : proprio ? TDFeAtoSituacao::Protocolo : TDFeAtoSituacao::Nenhum;
+        if (!m_decidida && !proprio)
             return false;
         const TProtocoloSituacao& p = m_decidida ? m_situacao : doDocumento;
         Protocolo = p.nProt;
@@ -118,5 +136,6 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
 
   private:
     TProtocoloSituacao m_situacao;
+    TDFeAtoSituacao m_ato = TDFeAtoSituacao::Nenhum;
     bool m_decidida = false;
 };

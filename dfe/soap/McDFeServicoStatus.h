@@ -95,8 +95,7 @@ template <class TBaseFamilia> class TDFeServicoStatus : public TBaseFamilia {
                    "Observação: %10\r\n")
             .arg(versao, tpAmb == TMcTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2"),
                  verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF), DataHoraDoLog(dhRecbto),
-                 QString::number(tMed), DataHoraDoLog(dhRetorno))
-            .arg(xObs);
+                 QString::number(tMed), DataHoraDoLog(dhRetorno), xObs);
     }
 
     QString GerarMsgErro(const std::exception&) override {

@@ -212,8 +212,7 @@ QString TDFeWebService::FalhaDaTroca(const QString& url, int codigoInterno, int 
                                                 QStringLiteral("erro %1").arg(codigoInterno));
     if (codigoHttp != 0)
         return QStringLiteral("Falha na comunicação com %1: o servidor respondeu com o código HTTP %2")
-            .arg(url)
-            .arg(codigoHttp);
+            .arg(url, QString::number(codigoHttp));
     return {};
 }
 

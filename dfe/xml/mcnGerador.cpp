@@ -85,15 +85,16 @@ void TGerador::EscreverGrupo(const QString& tagIn, const QString& id, bool ident
             escreverTxt(TrimMc(tag.mid(espaco + 1, igual - espaco - 1)), tag.mid(a1 + 1, a2 - a1 - 1));
     }
 
-    const QString nome = tag.section(u' ', 0, 0);
+    // The path of open groups names each as it was opened, attributes included (<det nItem="1">); a
+    // closing removes the bare name, and the closing of an item cuts the path before the item.
     if (!casaLista(tag, m_gruposSemNivel)) {
         if (!fechamento) {
-            m_tagNivel += u'<' + nome + u'>';
+            m_tagNivel += u'<' + tag + u'>';
         } else {
-            const QString aberto = u'<' + nome.mid(1) + u'>';
-            m_tagNivel.remove(aberto);
-            if (nome.mid(1) == Prefixo + QStringLiteral("det")) {
-                const qsizetype p = m_tagNivel.indexOf(QStringLiteral("<det"));
+            const QString nome = tag.section(u' ', 0, 0).mid(1);
+            m_tagNivel.remove(u'<' + nome + u'>');
+            if (nome == Prefixo + QStringLiteral("det")) {
+                const qsizetype p = m_tagNivel.indexOf(u'<' + nome);
                 if (p >= 0)
                     m_tagNivel.truncate(p);
             }

@@ -126,9 +126,10 @@ TMcVariant TLeitor::LerCampoTipado(TTipoCampoGerador tipo, const QString& tag, c
 }
 
 QString TLeitor::LerAtributo(const QString& atributo, const QString& tag) {
-    if (atributo.isEmpty())
+    // Read from the current group only: with none there is nothing to read.
+    if (atributo.isEmpty() || Grupo.isEmpty())
         return {};
-    const QString& texto = Grupo.isEmpty() ? Arquivo : Grupo;
+    const QString& texto = Grupo;
     QString nome = atributo.endsWith(u'=') ? atributo : atributo + u'=';
     qsizetype p = texto.indexOf(nome);
     if (p < 0 && !atributo.endsWith(u'=')) {

@@ -9,9 +9,7 @@ using dfe::eventos::TRespostaConferida;
 
 QString ErroEvento(const QString& nome, int cStat, const QString& xMotivo) {
     return QStringLiteral("Ocorreu o seguinte erro ao enviar %1:\rCódigo: %2\rMotivo: %3")
-        .arg(nome)
-        .arg(cStat)
-        .arg(xMotivo);
+        .arg(nome, QString::number(cStat), xMotivo);
 }
 
 bool RegistrarEvento(TMotorFiscal& motor, const TPassoEvento& passo) {

@@ -235,7 +235,7 @@ bool fiscal::TEmissaoNF::SalvarRetorno(TMcNFe& mc, int modo, const QString& chav
     }
     if (modo == 2 &&
         !fiscal::ConsultaMudaLinha(m_f, QStringLiteral("NF"), m_f.ID_NF, TMcNFe::CodigosStatus(), m_f.CSTAT,
-                                   m_f.NPROT, m_f.XMOTIVO,
+                                   mc.WebServices().Consulta.Resposta.ato, m_f.XMOTIVO,
                                    m_f.Modelo == 65 ? QStringLiteral("a NFC-e") : QStringLiteral("a NF-e"))) {
         m_retornoRecusado = true;
         m_f.CSTAT = 0;

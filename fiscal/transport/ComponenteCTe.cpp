@@ -145,7 +145,8 @@ bool SalvarRetorno(fiscal::TMotorFiscal& motor, TMcCTe& mc, int modo, const QStr
         }
     }
     if (modo == 2 &&
-        !fiscal::ConsultaMudaLinha(motor, tabela, id, TMcCTe::CodigosStatus(), r.cStat, r.nProt, r.xMotivo,
+        !fiscal::ConsultaMudaLinha(motor, tabela, id, TMcCTe::CodigosStatus(), r.cStat,
+                                   mc.WebServices().Consulta->Resposta.ato, r.xMotivo,
                                    tabela == QLatin1String("CTEOS") ? QStringLiteral("o CT-e OS")
                                                                     : QStringLiteral("o CT-e"))) {
         r.cStat = 0;

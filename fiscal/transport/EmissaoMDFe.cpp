@@ -159,7 +159,8 @@ bool TEmissaoMDFe::SalvarRetorno(TMcMDFe& mc, int modo, const QString& chaveRese
     if (modo > 0 && m.CSTAT == 0)
         m.XMOTIVO = QStringLiteral("Falha na Transmissão");
     if (modo == 2 && !fiscal::ConsultaMudaLinha(m, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus(),
-                                                m.CSTAT, m.NPROT, m.XMOTIVO, QStringLiteral("o MDF-e"))) {
+                                                m.CSTAT, mc.WebServices().Consulta().Resposta.ato, m.XMOTIVO,
+                                                QStringLiteral("o MDF-e"))) {
         m.CSTAT = 0;
         m.NPROT.clear();
         m.XMOTIVO.clear();

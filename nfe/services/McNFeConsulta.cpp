@@ -255,12 +255,10 @@ bool TNFeConsulta::TratarResposta() {
     ret.LerXml();
     LerSituacao(ret, ret.chNFe, ret.XMLprotNFe, ret.protNFe);
 
-    // The old cancellation group decides only as a cancellation of this key, in the environment asked.
-    if (TMcNFe::StatusCancelado(ret.retCancNFe.cStat) && util::MesmaChave(ret.retCancNFe.chNFe, m_chave) &&
-        ret.retCancNFe.tpAmb == AmbientePedido) {
+    if (ConsiderarCancelamento(ret.retCancNFe.cStat, ret.retCancNFe.chNFe, ret.retCancNFe.tpAmb,
+                               {ret.retCancNFe.nProt, ret.retCancNFe.dhRecbto, ret.xMotivo}, m_chave,
+                               TMcNFe::CodigosStatus()))
         *retCancNFe = ret.retCancNFe;
-        DecidirSituacao({ret.retCancNFe.nProt, ret.retCancNFe.dhRecbto, ret.xMotivo});
-    }
     procNFe->tpAmb = ret.protNFe.tpAmb;
     procNFe->verAplic = ret.protNFe.verAplic;
     procNFe->chNFe = ret.protNFe.chDFe;
@@ -432,8 +430,7 @@ QString TNFeConsulta::GerarMsgLog() {
                "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
                "Recebimento: %9 \r\nProtocolo: %10 \r\nDigest Value: %11 \r\n")
         .arg(versao, m_chave, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
-             chaveRespondida(), DataHoraDoLog(DhRecbto))
-        .arg(Protocolo, m_digValProtocolo);
+             chaveRespondida(), DataHoraDoLog(DhRecbto), Protocolo, m_digValProtocolo);
 }
 
 } // namespace nfe

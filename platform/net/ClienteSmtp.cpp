@@ -41,7 +41,9 @@ bool EnviarSmtp(const MensagemSmtp& m, QString& erro) {
     }
     const bool implicito = m.seguranca == SegurancaSmtp::TlsImplicito;
     const QByteArray url =
-        QStringLiteral("%1://%2:%3").arg(implicito ? "smtps" : "smtp", m.servidor).arg(m.porta).toUtf8();
+        QStringLiteral("%1://%2:%3")
+            .arg(QLatin1String(implicito ? "smtps" : "smtp"), m.servidor, QString::number(m.porta))
+            .toUtf8();
     const QByteArray usuario = m.usuario.toUtf8();
     QByteArray senha = m.senha.toUtf8();
     const QByteArray remetente = "<" + m.remetente + ">";

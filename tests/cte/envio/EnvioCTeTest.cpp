@@ -6,6 +6,7 @@
 // that keeps the stored XML. Requests are kept by the authority under test-artifacts/soap/<service>/.
 #include "tests/cte/envio/EnvioCTe.h"
 
+#include "dfe/webservices/McDFeServicos.h"
 #include "dfe/xml/McXmlRecorte.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/RelogioFalso.h"
@@ -45,12 +46,11 @@ class EnvioCTe : public EnvioNaAutoridade {
 
     bool m_semProtocolo = false;
 
-    // The national event service (EPEC, and the types outside the state's table) beside the state's.
-    void comServicoNacional() {
-        TabelaServicos tabela = TabelaCTe(m_sefaz);
-        tabela.servico(QStringLiteral("CTe_SP_H"), QStringLiteral("RecepcaoEventoAN_4.00"),
-                       QStringLiteral("CTeRecepcaoEventoAN"));
-        Config().WebServices().Params() = tabela;
+    // The table the program carries, every address on the fake: the national event service (EPEC, and
+    // the types outside the state's table) comes from it as the state's does.
+    void comTabelaCarregada() {
+        Config().WebServices().Params() =
+            TabelaCarregadaNaFalsa(m_sefaz, McDFeServicos::TextoRecurso(QStringLiteral("McCTeServicos")));
     }
 
     // Every file under the folder whose name ends so.
@@ -380,7 +380,7 @@ TEST_F(EnvioCTe, SemDocumentoOuComDoisSincronosRecusa) {
 // The cancellation goes to the state's event service, the EPEC to the national one; each registered
 // event is stored as procEventoCTe, valid and verified.
 TEST_F(EnvioCTe, CancelamentoNoEstadoEEPECNoAmbienteNacional) {
-    comServicoNacional();
+    comTabelaCarregada();
     const QString chave = autorizar();
     m_sefaz.limpar();
 
@@ -389,8 +389,12 @@ TEST_F(EnvioCTe, CancelamentoNoEstadoEEPECNoAmbienteNacional) {
         const char* caminho;
         const char* detalhe;
     } const casos[] = {
-        {TMcTipoEvento::teCancelamento, "/ws/CTeRecepcaoEventoV4.asmx", "evCancCTe_v4.00.xsd"},
-        {TMcTipoEvento::teEPEC, "/ws/CTeRecepcaoEventoAN.asmx", "evEPECCTe_v4.00.xsd"},
+        {TMcTipoEvento::teCancelamento,
+         "/homologacao.nfe.fazenda.sp.gov.br/CTeWS/WS/CTeRecepcaoEventoV4.asmx", "evCancCTe_v4.00.xsd"},
+        // SP's events outside the state go to the contingency authority that serves it, SVC-RS.
+        {TMcTipoEvento::teEPEC,
+         "/cte-homologacao.svrs.rs.gov.br/ws/CTeRecepcaoEventoV4/CTeRecepcaoEventoV4.asmx",
+         "evEPECCTe_v4.00.xsd"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caminho);
@@ -438,7 +442,7 @@ TEST_F(EnvioCTe, CancelamentoNoEstadoEEPECNoAmbienteNacional) {
 // An event type the service does not write has no detail to validate: its bare declaration is checked
 // against the schema named for no detail, which refuses it before anything is sent.
 TEST_F(EnvioCTe, EventoForaDaTabelaRecusadoAntesDeEnviar) {
-    comServicoNacional();
+    comTabelaCarregada();
     const QString chave = autorizar();
     m_sefaz.limpar();
     evento(TMcTipoEvento::teRegistroPassagem, chave);

@@ -82,6 +82,13 @@ TEST(McDFe, SalvarArquivoXml) {
         {"manter_conteudo", QStringLiteral("n6.xml"), QString(), assinado, true,
          raiz.file(QStringLiteral("docs/n6.xml")),
          decl + QByteArrayLiteral("<NFe><infNFe Id=\"a\">\xc3\xa7</infNFe><Signature/></NFe>")},
+        // Content kept over a declaration of its own that names no UTF-8: one declaration, always.
+        {"manter_declaracao_sem_codificacao", QStringLiteral("n7.xml"), QString(),
+         "<?xml version=\"1.0\"?><a>\xc3\xa7</a>", true, raiz.file(QStringLiteral("docs/n7.xml")),
+         decl + "<a>\xc3\xa7</a>"},
+        {"manter_declaracao_latin1", QStringLiteral("n8.xml"), QString(),
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xe7</a>", true,
+         raiz.file(QStringLiteral("docs/n8.xml")), decl + "<a>\xc3\xa7</a>"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -101,10 +108,23 @@ TEST(McDFe, SalvarArquivoXml) {
     };
     EXPECT_FALSE(dfe.SalvarArquivoXml(QString(), "<a/>"));
     EXPECT_EQ(log, QStringLiteral("ERRO: Nome de arquivo não informado"));
-    // A folder that cannot be made (a file is in the way).
-    EXPECT_FALSE(
-        dfe.SalvarArquivoXml(QStringLiteral("n.xml"), "<a/>", raiz.file(QStringLiteral("arquivo/sub"))));
-    EXPECT_TRUE(log.startsWith(QStringLiteral("ERRO: ")));
+    // A folder that cannot be made (a file is in the way), a file name that is a folder: the save's own
+    // failures, in Portuguese after "Erro ao salvar.".
+    writeFile(raiz.file(QStringLiteral("docs/pasta/x")), "x");
+    const struct {
+        QString arquivo, pasta, esperado;
+    } falhas[] = {
+        {QStringLiteral("n.xml"), raiz.file(QStringLiteral("arquivo/sub")),
+         QStringLiteral("ERRO: Erro ao salvar.\r\nNão foi possível criar a pasta \"") +
+             raiz.file(QStringLiteral("arquivo/sub/")) + u'"'},
+        {QStringLiteral("pasta"), QString(),
+         QStringLiteral("ERRO: Erro ao salvar.\r\nNão foi possível gravar o arquivo \"") +
+             raiz.file(QStringLiteral("docs/pasta")) + u'"'},
+    };
+    for (const auto& f : falhas) {
+        EXPECT_FALSE(dfe.SalvarArquivoXml(f.arquivo, "<a/>", f.pasta));
+        EXPECT_EQ(log, f.esperado);
+    }
 }
 
 class MailFalso : public TMcDFeMail {

@@ -108,25 +108,58 @@ TEST(ConferirProtocolo, DocumentoEmDados) {
     EXPECT_TRUE(ConferirProtocolo(semAmbiente, {kChave, P, {}, 101}, kCodigos, TDFeDigest::Exato).isEmpty());
 }
 
-// What a consultation may change: a row the authority already answered for takes only a situation of the
-// document with its protocol; a pending row takes any answer.
+// What a consultation may change: a pending row takes any answer; a row the authority already answered
+// for moves only forward, and only on the act that makes the situation (its protocol, its cancellation,
+// its closing).
 TEST(TDFeCodigosStatus, ConsultaMudaGuardado) {
     const TDFeCodigosStatus codigos{
         .Autorizado = {100, 150}, .Cancelado = {101}, .Denegado = {302}, .Encerrado = {132}};
+    using A = TDFeAtoSituacao;
     struct Caso {
         int guardado;
         int respondido;
-        bool comProtocolo;
+        A ato;
         bool muda;
     } const casos[] = {
-        {100, 101, true, true},   {100, 302, true, true},   {100, 132, true, true},  {100, 100, true, true},
-        {100, 101, false, false}, {100, 134, true, false},  {100, 136, true, false}, {100, 217, false, false},
-        {100, 0, false, false},   {101, 217, false, false}, {302, 136, true, false}, {0, 217, false, true},
-        {0, 134, false, true},    {99, 217, false, true},   {539, 100, true, true},
+        // authorised: forward by its own act only
+        {100, 100, A::Protocolo, true},
+        {100, 150, A::Protocolo, true},
+        {100, 101, A::Cancelamento, true},
+        {100, 132, A::Encerramento, true},
+        {100, 101, A::Protocolo, false},    // 101 with the authorisation's protocol only
+        {100, 132, A::Protocolo, false},    // closed without its closing
+        {100, 101, A::Encerramento, false}, // cancelled by a closing
+        {100, 302, A::Protocolo, false},    // an authorised document is never denied afterwards
+        {100, 101, A::Nenhum, false},
+        {100, 134, A::Protocolo, false},
+        {100, 136, A::Protocolo, false},
+        {100, 217, A::Nenhum, false},
+        {100, 0, A::Nenhum, false},
+        // cancelled, closed, denied: never back, their own situation only by their own act
+        {101, 100, A::Protocolo, false},
+        {101, 101, A::Cancelamento, true},
+        {101, 101, A::Protocolo, false},
+        {101, 217, A::Nenhum, false},
+        {132, 100, A::Protocolo, false},
+        {132, 101, A::Cancelamento, false}, // a closed manifest is never cancelled
+        {132, 101, A::Protocolo, false},
+        {132, 132, A::Encerramento, true},
+        {135, 132, A::Encerramento, true}, // the closing's registration, then its situation
+        {135, 101, A::Cancelamento, false},
+        {135, 100, A::Protocolo, false},
+        {302, 100, A::Protocolo, false},
+        {302, 302, A::Protocolo, true},
+        {302, 136, A::Protocolo, false},
+        // pending: whatever the authority answers
+        {0, 217, A::Nenhum, true},
+        {0, 134, A::Nenhum, true},
+        {0, 101, A::Protocolo, true},
+        {99, 217, A::Nenhum, true},
+        {539, 100, A::Protocolo, true},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(codigos.ConsultaMudaGuardado(c.guardado, c.respondido, c.comProtocolo), c.muda)
-            << c.guardado << " <- " << c.respondido << (c.comProtocolo ? " com protocolo" : "");
+        EXPECT_EQ(codigos.ConsultaMudaGuardado(c.guardado, c.respondido, c.ato), c.muda)
+            << c.guardado << " <- " << c.respondido << " ato " << int(c.ato);
 }
 
 // Nothing of the document is touched by a refused protocol or a processed document that was not built.

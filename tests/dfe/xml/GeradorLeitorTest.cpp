@@ -110,9 +110,29 @@ TEST(DfeXmlGerador, GruposEIdentacao) {
     g.EscreverGrupo(QStringLiteral("/NFe"), {});
     EXPECT_EQ(g.ArquivoFormatoXML,
               QStringLiteral("<NFe xmlns=\"urn:x\">\r\n   <ide>\r\n      <cUF/>\r\n   </ide>\r\n</NFe>\r\n"));
-    EXPECT_EQ(g.ListaDeAlertas, QStringList{QStringLiteral("<NFe><ide>|Nenhum valor informado")});
-    EXPECT_EQ(g.TagNivel(), QString());
+    // The path names each group as opened, attributes included; a closing removes the bare name only.
+    EXPECT_EQ(g.ListaDeAlertas,
+              QStringList{QStringLiteral("<NFe xmlns=\"urn:x\"><ide>|Nenhum valor informado")});
+    EXPECT_EQ(g.TagNivel(), QStringLiteral("<NFe xmlns=\"urn:x\">"));
     EXPECT_EQ(g.IDNivel, QString());
+}
+
+// An item's alerts name the item they belong to; closing the item cuts the path before it.
+TEST(DfeXmlGerador, CaminhoDoAlertaNomeiaOItem) {
+    TGerador g;
+    g.Opcoes.FormatoAlerta = QStringLiteral("%TAGNIVEL%|%MSG%");
+    g.EscreverGrupo(QStringLiteral("infNFe"), QStringLiteral("A01"));
+    for (const char* item : {"1", "2"}) {
+        g.EscreverGrupo(QStringLiteral("det nItem=\"%1\"").arg(QLatin1String(item)), QStringLiteral("H01"));
+        g.EscreverGrupo(QStringLiteral("prod"), QStringLiteral("I01"));
+        g.EscreverCampo(G::tcgTexto, QStringLiteral("I02"), QStringLiteral("cProd"), 1, 60, 1, QString());
+        g.EscreverGrupo(QStringLiteral("/prod"), {});
+        g.EscreverGrupo(QStringLiteral("/det"), {});
+        EXPECT_EQ(g.TagNivel(), QStringLiteral("<infNFe>"));
+    }
+    EXPECT_EQ(g.ListaDeAlertas,
+              (QStringList{QStringLiteral("<infNFe><det nItem=\"1\"><prod>|Nenhum valor informado"),
+                           QStringLiteral("<infNFe><det nItem=\"2\"><prod>|Nenhum valor informado")}));
 }
 
 TEST(DfeXmlGerador, TextoPlanoPeloLayout) {
@@ -212,6 +232,9 @@ TEST(DfeXmlLeitor, CarregarArquivoEAtributoComAspasSimples) {
     TLeitor l;
     ASSERT_TRUE(l.CarregarArquivo(dir.file(QStringLiteral("a.xml"))));
     EXPECT_FALSE(l.CarregarArquivo(dir.file(QStringLiteral("nada.xml"))));
+    // Attributes are read from the current group: with none, there is nothing to read.
+    EXPECT_EQ(l.LerAtributo(QStringLiteral("a")), QString());
+    l.ExtrairGrupo(1, QStringLiteral("r"));
     EXPECT_EQ(l.LerAtributo(QStringLiteral("a")), QStringLiteral("x & y"));
     EXPECT_EQ(l.LerAtributo(QStringLiteral("a"), QStringLiteral("s")), QStringLiteral("2"));
     EXPECT_EQ(l.LerAtributo(QString()), QString());

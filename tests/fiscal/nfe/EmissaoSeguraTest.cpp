@@ -679,7 +679,11 @@ class PerfilRespostasNFe : public EmissaoSegura {
         f.Modelo = 65;
         f.CancelarNF();
     }
-    LinhaGuardada linha(int id) { return {cstat(id), texto(QStringLiteral("NPROT"), id), xml(id)}; }
+    LinhaGuardada linha(int id) {
+        return {cstat(id), texto(QStringLiteral("NPROT"), id), xml(id),
+                texto(QStringLiteral("COALESCE(ID_VENDA, 0)"), id)};
+    }
+    static bool encerrar(int) { return false; }
     AutoridadeFalsa& autoridade() { return sefaz(); }
     static QString servicoConsulta() { return kConsulta; }
     static QString tagChave() { return QStringLiteral("chNFe"); }

@@ -92,9 +92,19 @@ TEST_F(ServicosNFe, StatusEmOperacaoEParalisado) {
     EXPECT_EQ(st.Msg, "Servico Paralisado Momentaneamente (curto prazo)\r\n");
     EXPECT_EQ(m_nfe.Configuracoes().WebServices().AguardarConsultaRet(), 1000);
 
+    // The authority's own text is never a format: a "%1" in it is logged as written.
+    log.clear();
+    r.retorno = retorno::StatusServico(107, QStringLiteral("Servico 100%1 em Operacao"), meiaNoite);
+    m_sefaz.enfileirar(QStringLiteral("NFeStatusServico4"), r);
+    EXPECT_TRUE(st.Executar());
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("Status Descrição: Servico 100%1 em Operacao\r\n")))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("Observação: \r\n")))
+        << log.join(u'\n').toStdString();
+
     // Layout 4.00: no SOAP header; the request as the layout has it.
     const QList<Pedido> pedidos = m_sefaz.pedidos(QStringLiteral("NFeStatusServico4"));
-    ASSERT_EQ(pedidos.size(), 2);
+    ASSERT_EQ(pedidos.size(), 3);
     EXPECT_TRUE(pedidos[0].cabecalho.isEmpty());
     EXPECT_EQ(pedidos[0].dados, "<consStatServ xmlns=\"" + kNs.toUtf8() +
                                     "\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ>"
@@ -417,9 +427,22 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
     const QString nProt = n.NFe().procNFe.nProt;
     const QString assinado = n.XMLOriginal().mid(n.XMLOriginal().indexOf("<NFe"));
 
-    // 100: the authorisation protocol; no events, no NFeDFe file.
+    // 100: the authorisation protocol; no events, no NFeDFe file. The authority's text is logged as
+    // written, a "%1" in it included.
     TNFeConsulta& con = m_nfe.WebServices().Consulta;
+    QStringList log;
+    m_nfe.OnGerarLog = [&](const QString& linha, bool&) { log << linha; };
+    m_sefaz.reescrever(QStringLiteral("NFeConsultaProtocolo4"), [](const Pedido&, const QByteArray& r) {
+        return xml::TrocarTexto(r, QStringLiteral("xMotivo"), QStringLiteral("Autorizado o uso 100%1"), true);
+    });
     ASSERT_TRUE(m_nfe.Consultar());
+    m_sefaz.reescrever(QStringLiteral("NFeConsultaProtocolo4"), nullptr);
+    m_nfe.OnGerarLog = nullptr;
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("Status Descrição: Autorizado o uso 100%1 \r\n") +
+                                         QStringLiteral("UF: SP \r\n")))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("Protocolo: ") + nProt + QStringLiteral(" \r\n")))
+        << log.join(u'\n').toStdString();
     EXPECT_EQ(con.cStat, 100);
     EXPECT_EQ(con.Protocolo, nProt);
     conferirAutorizada(n);

@@ -533,6 +533,18 @@ QStringList TabelaServicos::linhas() const {
     return t;
 }
 
+QStringList TabelaCarregadaNaFalsa(const AutoridadeFalsa& sefaz, const QString& texto) {
+    static const QRegularExpression servico(QStringLiteral("^([^=;\\[]+_\\d+\\.\\d+=)https?://(.+)$"));
+    const QString base = QStringLiteral("https://127.0.0.1:") + QString::number(sefaz.porta()) + u'/';
+    QStringList linhas = texto.split(QRegularExpression(QStringLiteral("\r?\n")));
+    for (QString& l : linhas) {
+        const QRegularExpressionMatch m = servico.match(l);
+        if (m.hasMatch())
+            l = m.captured(1) + base + m.captured(2);
+    }
+    return linhas;
+}
+
 // ---------------------------------------------------------------------------------------- text helpers
 
 namespace xml {

@@ -256,6 +256,11 @@ class TabelaServicos {
     QList<QPair<QString, QStringList>> m_secoes;
 };
 
+// A carried service table (its text) with the address of every service moved onto the fake: the host
+// becomes the first step of the path, so a request shows which carried address it went to. Plain values
+// (the QR-code and consultation pages) stay as carried.
+QStringList TabelaCarregadaNaFalsa(const AutoridadeFalsa& sefaz, const QString& texto);
+
 // ---- helpers of the profiles: the request as sent, read as text; the answers written as text ----
 namespace xml {
 // Text of the first element with this local name (any prefix); empty when absent.

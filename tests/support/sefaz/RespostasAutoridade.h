@@ -19,6 +19,11 @@
 //   int enviado();                    a new document sent by the engine, whatever the answer; its id
 //   QString esquema(bool processado); the schema (under the schemas folder) of the signed document, or of
 //                                     the document with its protocol
+//   bool encerrar(int id);            the engine's closing of the document; false for a family that
+//                                     closes none
+// A row the authority answered for moves only forward, and only on the act that moved it: a consultation
+// whose root says cancelled (or closed) without that document's registered event, or authorised over a
+// cancelled or closed row, changes nothing; the genuine cancellation (and closing) inside the answer does.
 // A key element that reads the key after its family's prefix (which belongs to an Id) or between blanks
 // is no key: a reception, a consultation or an event answered so stores nothing, and what the row
 // stores stays valid against its schema. A consultation of an authorised document answered with a
@@ -38,6 +43,7 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 
 namespace testsupport::sefaz {
 
@@ -45,6 +51,7 @@ struct LinhaGuardada {
     int cStat = 0;
     QString nProt;
     QByteArray xml;
+    QString vinculo; // what else the row holds that a situation changes (the NFC-e's sale)
 };
 
 // A rewriting of the consultation's answer and its name.
@@ -85,7 +92,23 @@ template <class Perfil> class RespostasAutoridade : public Perfil {
         EXPECT_EQ(depois.cStat, antes.cStat) << caso;
         EXPECT_EQ(depois.nProt, antes.nProt) << caso;
         EXPECT_TRUE(depois.xml == antes.xml) << caso << " (XML alterado)";
+        EXPECT_EQ(depois.vinculo, antes.vinculo) << caso;
         EXPECT_FALSE(dito.trimmed().isEmpty()) << caso << " (nada foi dito ao usuário)";
+    }
+
+    // The consultation's answer rewritten by `reescrever` while `acao` runs.
+    void comConsultaReescrita(const std::function<QByteArray(const QByteArray&)>& reescrever,
+                              const std::function<void()>& acao) {
+        this->autoridade().reescrever(this->servicoConsulta(),
+                                      [&](const Pedido&, const QByteArray& r) { return reescrever(r); });
+        acao();
+        this->autoridade().reescrever(this->servicoConsulta(), nullptr);
+    }
+    // The root's status (the first cStat), and the events the answer carries removed or kept.
+    QByteArray raizCom(const QByteArray& r, int cStat, bool semEventos) const {
+        const QByteArray status = xml::TrocarTexto(r, QStringLiteral("cStat"), QString::number(cStat), true);
+        return semEventos ? xml::SemElemento(status, QStringLiteral("procEvento") + this->tagChave().mid(2))
+                          : status;
     }
 
     // What the row stores is its schema's (the signed document, or with its protocol once authorised),
@@ -202,6 +225,50 @@ TYPED_TEST_P(RespostasAutoridade, StatusEProtocoloDeUmaSoFonte) {
     EXPECT_TRUE(depois.xml.contains(QStringLiteral("<nProt>%1</nProt>").arg(autorizacao).toUtf8()));
 }
 
+// A situation moves only forward and only on the act that moved it. Over an authorised row, a root 101
+// (or 132) without that document's event; over a cancelled (or closed) row, a root 100 with or without
+// the events, or a closed manifest answered cancelled: each changes nothing (the NFC-e's sale stays
+// linked) and the user is told. The genuine cancellation (and closing) inside the answer still moves it.
+TYPED_TEST_P(RespostasAutoridade, SituacaoSoMudaPeloEventoQueAMudou) {
+    struct Caso {
+        const char* nome;
+        int cStat;
+        bool semEventos;
+    };
+    const auto conferir = [this](int id, std::initializer_list<Caso> casos) {
+        const LinhaGuardada antes = this->linha(id);
+        for (const Caso& c : casos) {
+            QString dito;
+            this->comConsultaReescrita(
+                [&](const QByteArray& r) { return this->raizCom(r, c.cStat, c.semEventos); },
+                [&] { dito = this->dito([&] { this->consultar(id); }); });
+            this->conferirIntacta(id, antes, dito, c.nome);
+        }
+    };
+    const int autorizado = this->autorizado();
+    ASSERT_EQ(this->linha(autorizado).cStat, 100);
+    conferir(autorizado, {{"autorizado, raiz 101 sem o evento", 101, true},
+                          {"autorizado, raiz 132 sem o evento", 132, true}});
+
+    // The cancellation registered, the consultation that follows cancels the row.
+    const int cancelado = this->autorizado();
+    this->cancelar(cancelado);
+    this->consultar(cancelado);
+    ASSERT_EQ(this->linha(cancelado).cStat, 101);
+    conferir(cancelado, {{"cancelado, raiz 100 sem os eventos", 100, true},
+                         {"cancelado, raiz 100 com os eventos", 100, false}});
+
+    // A manifest closed by its event: never cancelled nor authorised again; its closing answered by the
+    // consultation keeps it closed.
+    if (this->encerrar(autorizado)) {
+        ASSERT_EQ(this->linha(autorizado).cStat, 135);
+        conferir(autorizado, {{"encerrado, raiz 101 sem o cancelamento", 101, false},
+                              {"encerrado, raiz 100 sem os eventos", 100, true}});
+        this->consultar(autorizado);
+        EXPECT_EQ(this->linha(autorizado).cStat, 132);
+    }
+}
+
 // A consultation answers the document's situation; 135 registers an event and is no situation: an answer
 // whose root says 135, though it carries this document's registered cancellation, changes nothing, and
 // the user is told which status came.
@@ -261,8 +328,8 @@ TYPED_TEST_P(RespostasAutoridade, RecepcaoComChaveMalEscritaNaoGuardaOProtocolo)
 
 REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMudaNada,
                             CorpoAcimaDoLimiteNaoMudaNada, FalhaDaConsultaAposCancelamentoNaoMudaNada,
-                            StatusEProtocoloDeUmaSoFonte, Consulta135NaoEASituacaoDoDocumento,
-                            ConsultaSemSituacaoDoDocumentoNaoMudaNada,
+                            StatusEProtocoloDeUmaSoFonte, SituacaoSoMudaPeloEventoQueAMudou,
+                            Consulta135NaoEASituacaoDoDocumento, ConsultaSemSituacaoDoDocumentoNaoMudaNada,
                             RecepcaoComChaveMalEscritaNaoGuardaOProtocolo);
 
 } // namespace testsupport::sefaz

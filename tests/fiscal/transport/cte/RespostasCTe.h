@@ -31,6 +31,7 @@ template <class Base, class Motor, int Motor::*Id> class PerfilRespostasCTe : pu
         return {this->inteiro("SELECT CSTAT" + this->onde(id)), this->texto("SELECT NPROT" + this->onde(id)),
                 this->valorComo("SELECT XML" + this->onde(id), [](const TField& f) { return f.AsBytes(); })};
     }
+    static bool encerrar(int) { return false; }
     QStringList& avisos() { return this->banco.dialogos().avisos; }
     testsupport::sefaz::AutoridadeFalsa& autoridade() { return this->sefaz; }
     static QString servicoConsulta() { return QStringLiteral("CTeConsultaV4"); }

@@ -500,6 +500,12 @@ class PerfilRespostasMDFe : public BaseEmissaoMDFe {
         m.ID_MDF = id;
         m.Cancelar();
     }
+    bool encerrar(int id) {
+        TMDF m;
+        m.ID_MDF = id;
+        m.Encerrar();
+        return true;
+    }
     sefaz::LinhaGuardada linha(int id) {
         return {inteiro("SELECT CSTAT" + onde(id)), texto("SELECT NPROT" + onde(id)),
                 valorComo("SELECT XML" + onde(id), [](const TField& f) { return f.AsBytes(); })};
