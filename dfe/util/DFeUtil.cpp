@@ -269,8 +269,9 @@ QString ChaveEscrita(const QString& chave) {
     };
     if (compacto(chave))
         return chave;
-    const QString lida = util::TextoChave(util::TextoId(chave));
-    return lida.isEmpty() ? chave : lida;
+    // A key typed with blanks, dots or lower case comes out as the key; any other text as its letters and
+    // digits, for the key check to name it.
+    return util::TextoId(chave);
 }
 
 QString FormatarNumeroNota(qint64 numero) {

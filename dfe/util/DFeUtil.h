@@ -17,8 +17,9 @@ bool ConferirDVChaveAcesso(const QString& chave43, int& digito);
 bool ValidarChaveAcesso(const QString& chave);
 QString FormatarChaveAcesso(const QString& chave);
 // The key a document writes from a stored text: a key typed with blanks, dots or lower case, compacted as
-// util::TextoChave(util::TextoId(...)) reads it; any other text as it stands, for the checks and the schema
-// to name it (never its digits alone).
+// util::TextoChave(util::TextoId(...)) reads it; any other text compacted the same way (its letters and
+// digits, upper case, without a leading prefix), for the checks and the schema to name it. Never its
+// digits alone: a key's CNPJ may hold letters.
 QString ChaveEscrita(const QString& chave);
 QString FormatarNumeroNota(qint64 numero);
 

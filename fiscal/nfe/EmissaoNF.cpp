@@ -120,10 +120,12 @@ bool fiscal::TEmissaoNF::ConfigurarMc(TMcNFe& mc) {
 }
 
 void fiscal::TEmissaoNF::GerarNF(TMcNFe& mc, bool validar) {
-    ConfigurarMc(mc);
     mc.NotasFiscais().Clear();
     NotaFiscal& nota = mc.NotasFiscais().Add();
     m_f.MontarNFe(nota.NFe());
+    // Configured after the build, for the model of the note built (which the build leaves in Modelo),
+    // whatever model the caller held: an NFC-e signs with its CSC even from a caller that named none.
+    ConfigurarMc(mc);
     // Every party of the note as it will be signed, named by the layout check before the signature.
     if (const QString recusa = fiscal::NotaRecusadaPeloLeiaute(m_f.Modelo, nota.NFe().Emit.CNPJCPF,
                                                                fiscal::PartesDaNFe(nota.NFe()));

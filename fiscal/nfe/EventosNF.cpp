@@ -100,6 +100,10 @@ void fiscal::TEventosNF::SalvarRetornoCartaCorrecao(nfe::TMcNFe& mc) {
 }
 
 void fiscal::TEventosNF::ImprimirEventoNFe(const QByteArray& xml, const QString* pasta) {
+    imprimirEvento(xml, pasta, false);
+}
+
+void fiscal::TEventosNF::imprimirEvento(const QByteArray& xml, const QString* pasta, bool comoDANFE) {
     if (xml.trimmed().isEmpty()) {
         Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
         return;
@@ -107,7 +111,8 @@ void fiscal::TEventosNF::ImprimirEventoNFe(const QByteArray& xml, const QString*
     nfe::TMcNFe mc;
     mc.EventoNFe().LerXMLDeString(QString::fromUtf8(xml));
     nfe::TMcNFeDANFeRL danfe;
-    m_f.ConfigurarDANFE(danfe);
+    if (comoDANFE)
+        m_f.ConfigurarDANFE(danfe);
     mc.SetDANFE(&danfe);
     if (pasta) {
         danfe.SetPathPDF(*pasta);
@@ -133,7 +138,7 @@ bool fiscal::TEventosNF::LerEventoNFe(const QByteArray& xml, QString& chave, TDa
 }
 
 void fiscal::TEventosNF::ImprimirCartaCorrecao(const QByteArray& xml) {
-    ImprimirEventoNFe(xml, nullptr);
+    imprimirEvento(xml, nullptr, true);
 }
 
 void fiscal::TEventosNF::exportarEvento(const QByteArray& xml, const QString& pasta, const QString& nomeXml) {
@@ -141,7 +146,7 @@ void fiscal::TEventosNF::exportarEvento(const QByteArray& xml, const QString& pa
     if (!chaveValida(m_f.CHAVE))
         throw nfe::EMcNFeException(QStringLiteral("Chave inválida!"));
     const QString destino = pasta.endsWith(u'/') ? pasta : pasta + u'/';
-    ImprimirEventoNFe(xml, &destino);
+    imprimirEvento(xml, &destino, true);
     QSaveFile f(destino + nomeXml);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
         throw nfe::EMcNFeException(QStringLiteral("Erro ao salvar o arquivo ") + destino + nomeXml);
@@ -214,7 +219,7 @@ void fiscal::TEventosNF::RejeitarNFEntrada() {
 }
 
 void fiscal::TEventosNF::ImprimirRejeicao(const QByteArray& xml) {
-    ImprimirEventoNFe(xml, nullptr);
+    imprimirEvento(xml, nullptr, true);
 }
 
 void fiscal::TEventosNF::ExportarRejeicao(const QByteArray& xml, const QString& pasta) {

@@ -13,6 +13,8 @@ class TEventosNF {
     void CancelarNF();
     void EnviarCartaCorrecao();
     void SalvarRetornoCartaCorrecao(nfe::TMcNFe& mc);
+    // A stored event's report (the stored events window), through the A4 printer with its own defaults;
+    // to PDF in `pasta` when given.
     void ImprimirEventoNFe(const QByteArray& xml, const QString* pasta);
     static bool LerEventoNFe(const QByteArray& xml, QString& chave, TDateTime& dhEvento);
     void ImprimirCartaCorrecao(const QByteArray& xml);
@@ -35,6 +37,9 @@ class TEventosNF {
     static bool chaveValida(const QString& chave);
 
   private:
+    // The event's report, through the A4 printer configured as the DANFE (the letter and the rejection)
+    // or with its own defaults.
+    void imprimirEvento(const QByteArray& xml, const QString* pasta, bool comoDANFE);
     // Writes the event's PDF and XML (named `nomeXml`) into the folder.
     void exportarEvento(const QByteArray& xml, const QString& pasta, const QString& nomeXml);
     static bool textoCorrecaoCurto(const QString& texto);

@@ -10,7 +10,7 @@ namespace fiscal {
 
 struct TAcumuladosNFe {
     Currency produtos, desconto, frete, seguro, outros;
-    Currency baseICMS, icms, baseICMSST, icmsST, pis, cofins;
+    Currency baseICMS, icms, baseICMSST, icmsST, pis, cofins, pisST, cofinsST;
     Currency fcpUFDest, icmsUFDest, federal, estadual;
     // What the items write of their ICMS group (bases and amounts above, FCP, FCP-ST, FCP-ST retained
     // before, relieved ICMS, single-phase quantities and amounts): their totals are those sums, as the

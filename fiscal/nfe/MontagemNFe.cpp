@@ -533,7 +533,9 @@ void fiscal::TMontagemNFe::GravarTotais(const TNotaEmMontagem& n) {
     m_f.TotalVBC_ST = a.baseICMSST;
     m_f.TotalVPIS = a.pis;
     m_f.TotalVCOFINS = a.cofins;
-    m_f.TotalVPIS_ST = m_f.TotalVCOFINS_ST = m_f.TotalVIPI = Currency();
+    m_f.TotalVPIS_ST = a.pisST;
+    m_f.TotalVCOFINS_ST = a.cofinsST;
+    m_f.TotalVIPI = Currency();
     m_f.SalvarTotais();
 }
 

@@ -75,18 +75,19 @@ Currency tributoAproximado(Currency percentual, Currency vProd) {
                                      vProd.toLongDouble());
 }
 
-// indTot of prod: an item in the total adds its product, freight, insurance, discount and other costs.
+// indTot of prod: only an item in the total adds its product value; its freight, insurance, discount and
+// other costs count whatever indTot says, as the authority sums them over every item.
 void montarIndTot(TProd& prod, const fiscal::TItemNota& item, fiscal::TAcumuladosNFe& a) {
     if (item.INDTOT == 1) {
         prod.indTot = TpcnIndTot::indTot1;
         a.produtos += prod.vProd;
-        a.frete += item.VFRETE;
-        a.seguro += item.VSEG;
-        a.desconto += item.VDESC;
-        a.outros += item.VOUTRO;
     } else if (item.INDTOT == 0) {
         prod.indTot = TpcnIndTot::indTot0;
     }
+    a.frete += prod.vFrete;
+    a.seguro += prod.vSeg;
+    a.desconto += prod.vDesc;
+    a.outros += prod.vOutro;
 }
 
 // Fuel (comb of prod) with its origins; the fuel's own ICMS groups stay empty.
@@ -344,11 +345,11 @@ void montarCOFINS(TImposto& imp, const fiscal::TItemNota& item) {
 }
 
 // What an item adds to the note's tax sums: what its groups write, whether or not its value counts in
-// the total (indTot 0 keeps only vProd and the freight, insurance, discount and other costs out, as the
-// authority's checks of the tax totals sum every item). The ICMS sums take the item's group, never a
-// column of its row that the group leaves out; the destination-state sums take its ICMSUFDest group,
-// none when the item writes none.
-void somarTributos(const fiscal::TItemNota& item, const TImposto& imp, fiscal::TAcumuladosNFe& a) {
+// the total (indTot 0 keeps only vProd out, as the authority's checks of the totals sum every item). The
+// ICMS sums take the item's group, never a column of its row that the group leaves out; the
+// destination-state sums take its ICMSUFDest group, none when the item writes none; PIS and COFINS take
+// the value their groups write, the ST groups apart, as the layout keeps them out of vPIS and vCOFINS.
+void somarTributos(const TImposto& imp, fiscal::TAcumuladosNFe& a) {
     const TICMS& icms = imp.ICMS;
     a.baseICMS += icms.vBC;
     a.icms += icms.vICMS;
@@ -366,8 +367,10 @@ void somarTributos(const fiscal::TItemNota& item, const TImposto& imp, fiscal::T
     a.icmsMonoRet += icms.vICMSMonoRet;
     a.fcpUFDest += imp.ICMSUFDest.vFCPUFDest;
     a.icmsUFDest += imp.ICMSUFDest.vICMSUFDest;
-    a.pis += item.VPIS;
-    a.cofins += item.VCOFINS;
+    a.pis += ValorEscrito(imp.PIS);
+    a.cofins += ValorEscrito(imp.COFINS);
+    a.pisST += ValorEscrito(imp.PISST);
+    a.cofinsST += ValorEscrito(imp.COFINSST);
 }
 
 } // namespace
@@ -400,7 +403,7 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
     montarICMSUFDest(det.Imposto.ICMSUFDest, item);
     montarPIS(det.Imposto, item);
     montarCOFINS(det.Imposto, item);
-    somarTributos(item, det.Imposto, a);
+    somarTributos(det.Imposto, a);
     det.Imposto.vTotTrib = leiTransparencia ? federal + estadual : Currency();
     // The engine ends as the item's loads into its fields used to leave it: cleared, with the two
     // fields the item windows keep taken from this item.

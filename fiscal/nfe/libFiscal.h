@@ -71,6 +71,8 @@ struct TDadosFiscal : fiscal::TItemNota {
     // The correction letter being sent: its sequence and text.
     int NSEQ_EVENTO = 0;
     QString XCORRECAO;
+    // The folder ExportarNF writes into.
+    QString Local;
 
     // Note header.
     int CRT = 1;
@@ -120,6 +122,18 @@ struct TDadosFiscal : fiscal::TItemNota {
     int TBand = 0;
     QString CAut;
 
+    // The certificate the last configuration read (ConfigurarMc, LerDadosCertificado): its expiry and
+    // its holder's CNPJ and name.
+    TDateTime VencimentoCertificado = 0;
+    QString CNPJ_CERT;
+    QString RazaoCert;
+
+    // Documents still pending per model (ContarPendentes).
+    int PendentesNFE55 = 0;
+    int PendentesNFC65 = 0;
+    int PendentesCTE57 = 0;
+    int PendentesCTEOS67 = 0;
+
     // Totals.
     Currency TotalVPROD, TotalVDESC, TotalVSEG, TotalVFRETE, TotalVOUTRO, TotalVST, TotalNF, TotalOutros;
     Currency TotalVBC, TotalVICMS, TotalVBC_ST, TotalVICMS_ST, TotalVPIS, TotalVCOFINS, TotalVPIS_ST;
@@ -142,12 +156,8 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     TFiscal(const TFiscal&) = delete;
     TFiscal& operator=(const TFiscal&) = delete;
 
-    // fiscal::ContarPendentes (fiscal/comum/DocumentosPendentes.h) into the fields below.
+    // fiscal::ContarPendentes (fiscal/comum/DocumentosPendentes.h) into the Pendentes fields.
     void ContarPendentes();
-    int PendentesNFE55 = 0;
-    int PendentesNFC65 = 0;
-    int PendentesCTE57 = 0;
-    int PendentesCTEOS67 = 0;
 
     // The month register of the accountant package (fiscal/comum/RelatorioXMLMes.h), which every
     // family shares.
@@ -174,8 +184,6 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // Configures a fresh component, which loads the configured certificate, and keeps its holder's CNPJ
     // and name beside its expiry (VencimentoCertificado). False when none could be read.
     bool LerDadosCertificado();
-    QString CNPJ_CERT;
-    QString RazaoCert;
     // The certificates of the store: an empty first item, then "holder|serial" for each.
     void ListarCertificados(QStringList& itens);
 
@@ -190,7 +198,6 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // issuing does; true when one is configured and could be read, with its expiry in
     // VencimentoCertificado and its holder in CNPJ_CERT and RazaoCert.
     bool ConfigurarMc();
-    TDateTime VencimentoCertificado = 0;
 
     // ---- a note from a stored sale and the sale link ----
     // Builds the note of model Modelo (65 NFC-e, 55 NF-e) from the stored sale ID_VENDA (items with the
@@ -267,7 +274,6 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     void ImprimirCupom();
     // Writes the note ID_NF into Local as <key>-nfe.pdf and <key>.xml; CHAVE is the note's key.
     void ExportarNF();
-    QString Local;
 
     // ---- A4 printing, voiding, and printing through the linked report ----
     // Only the footer credit of a report (the A4 receipt keeps its own layout settings).
@@ -339,7 +345,8 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // Prints the component's events through the report instead of the printer (tests).
     static inline std::function<void(nfe::TMcNFe& mc, nfe::TMcNFeDANFeRL& report)> ImprimirEventoNF;
 
-    // The event report of a stored NF-e event XML: printed, or saved as PDF into `pasta` when given.
+    // The event report of a stored NF-e event XML (the stored events window), through the A4 printer with
+    // its own defaults: printed, or saved as PDF into `pasta` when given.
     void ImprimirEventoNFe(const QByteArray& xml, const QString* pasta);
     // The note key and time of the first event of an event XML; false when it holds no event.
     static bool LerEventoNFe(const QByteArray& xml, QString& chave, TDateTime& dhEvento);

@@ -62,8 +62,15 @@ void TMontagemMDFe::Montar(TMDFe& doc) {
         avisar("TEMIT inválido!");
     }
 
-    // Insurance with its endorsements.
+    // Insurance with its endorsements; the fields keep the last row and endorsement read, none when
+    // this manifest has none.
     {
+        m.SEGURADORA_RESPONSAVEL_TIPO = 0;
+        m.SEGURADORA_RESPONSAVEL_CNPJ_CPF.clear();
+        m.SEGURADORA_RAZAO.clear();
+        m.SEGURADORA_CNPJ.clear();
+        m.SEGURO_NAPOLICE.clear();
+        m.SEGURO_NAVERBACAO.clear();
         TMemDataset seguros;
         m.ListarSeguros(seguros);
         for (seguros.First(); !seguros.Eof(); seguros.Next()) {

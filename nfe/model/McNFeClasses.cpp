@@ -14,4 +14,28 @@ void TNFe::Limpar() {
     *this = TNFe();
 }
 
+bool PISCOFINSSoComCST(int cst) {
+    return cst >= 4 && cst <= 9;
+}
+
+bool PISCOFINSSTComValor(Currency vBC, Currency aliquota, Currency qBCProd, Currency vAliqProd) {
+    return aliquota + vBC > 0 || vAliqProd + qBCProd > 0;
+}
+
+Currency ValorEscrito(const TPIS& p) {
+    return PISCOFINSSoComCST(CSTPisToString(p.CST).toInt()) ? Currency() : p.vPIS;
+}
+
+Currency ValorEscrito(const TPISST& p) {
+    return PISCOFINSSTComValor(p.vBC, p.pPIS, p.qBCProd, p.vAliqProd) ? p.vPIS : Currency();
+}
+
+Currency ValorEscrito(const TCOFINS& c) {
+    return PISCOFINSSoComCST(CSTCofinsToString(c.CST).toInt()) ? Currency() : c.vCOFINS;
+}
+
+Currency ValorEscrito(const TCOFINSST& c) {
+    return PISCOFINSSTComValor(c.vBC, c.pCOFINS, c.qBCProd, c.vAliqProd) ? c.vCOFINS : Currency();
+}
+
 } // namespace nfe

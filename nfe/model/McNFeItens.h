@@ -367,6 +367,16 @@ class TCOFINSST {
     TpcnIndSomaST indSomaCOFINSST = TpcnIndSomaST::indSomaSTVazio;
 };
 
+// The value each PIS or COFINS group of an item writes, as the writer decides it: the situations whose
+// group carries the code only (04 to 09) write none, and an ST group writes it only beside its base and
+// rate or its quantity and rate per unit. The note's totals sum these, never the amounts held.
+bool PISCOFINSSoComCST(int cst);
+bool PISCOFINSSTComValor(Currency vBC, Currency aliquota, Currency qBCProd, Currency vAliqProd);
+Currency ValorEscrito(const TPIS& p);
+Currency ValorEscrito(const TPISST& p);
+Currency ValorEscrito(const TCOFINS& c);
+Currency ValorEscrito(const TCOFINSST& c);
+
 class TISSQN {
   public:
     Currency vBC;

@@ -591,10 +591,13 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoDest() {
         d.xNome = kHomologacao;
     no->AppendChild(AdicionarCampo(T::tcxTexto, QStringLiteral("E04"), QStringLiteral("xNome"), 2, 60,
                                    modelo55 ? 1 : 0, d.xNome, dXNome));
+    // The address is built, and checked, only where it is written: an NFC-e to a buyer without one names
+    // no alert of a group it leaves out. The state the IE is checked against is the address's all the same.
     QString uf;
-    auto ender = GerarGrupoEnderDest(uf);
     if (modelo55 || !d.EnderDest.xLgr.isEmpty())
-        no->AppendChild(std::move(ender));
+        no->AppendChild(GerarGrupoEnderDest(uf));
+    else
+        uf = PrepararEndereco(d.EnderDest.cMun, d.EnderDest.xMun, d.EnderDest.UF, d.EnderDest.cPais).UF;
     if (versao() >= 3.10)
         no->AppendChild(AdicionarCampo(T::tcxTexto, QStringLiteral("E16a"), QStringLiteral("indIEDest"), 1, 1,
                                        1, indIEDestToString(d.indIEDest),

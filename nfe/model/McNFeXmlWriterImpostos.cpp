@@ -184,7 +184,7 @@ std::unique_ptr<TMcXmlNode> gerarPISCOFINS(TMcXmlWriter& w, const TLeiautePISCOF
                                            const TValoresPISCOFINS& v, bool modelo55, T pct, int maxPct) {
     const int codigo = cst.toInt();
     const bool zerado = v.vBC == 0 && v.aliquota == 0 && v.valor == 0 && v.qBCProd == 0 && v.vAliqProd == 0;
-    const bool semValor = (codigo >= 4 && codigo <= 9) || codigo == 49 || codigo == 99;
+    const bool semValor = PISCOFINSSoComCST(codigo) || codigo == 49 || codigo == 99;
     if (!modelo55 && zerado && !semValor)
         return nullptr;
 
@@ -210,7 +210,7 @@ std::unique_ptr<TMcXmlNode> gerarPISCOFINS(TMcXmlWriter& w, const TLeiautePISCOF
         porValor(comCST(l.aliq));
     } else if (codigo == 3) {
         porQuantidade(comCST(l.qtde));
-    } else if (codigo >= 4 && codigo <= 9) {
+    } else if (PISCOFINSSoComCST(codigo)) {
         comCST(l.nt);
     } else if (codigo >= 49) {
         const bool quantidade = v.qBCProd + v.vAliqProd > 0;
@@ -249,7 +249,7 @@ std::unique_ptr<TMcXmlNode> gerarST(TMcXmlWriter& w, const TLeiautePISCOFINS& l,
         c(T::tcxDecimal2, id(2).constData(), "vBC", 1, 15, 1, v.vBC, kDescVBC);
         c(pct, id(3).constData(), l.tagAliquota, 1, maxPct, 1, v.aliquota, l.descAliquota);
     }
-    if (porQuantidade || porValor)
+    if (PISCOFINSSTComValor(v.vBC, v.aliquota, v.qBCProd, v.vAliqProd))
         c(T::tcxDecimal2, id(6).constData(), l.tagValor, 1, 15, 1, v.valor, l.descValor);
     if (!indicador.isEmpty())
         c(T::tcxTexto, id(7).constData(), tagIndicador, 1, 1, 1, indicador, descIndicador);

@@ -156,8 +156,8 @@ TEST(DFeChaveAcesso, CNPJAlfanumericoMontadoLidoEValidado) {
 }
 
 // The key a writer takes from a stored text: a key as the layout writes it comes back as it is; one typed
-// with blanks, lower case or an Id's prefix is compacted; any other text stays as it came, for the checks
-// and the schema to name it.
+// with blanks, lower case or an Id's prefix is compacted; any other text is compacted too (its letters
+// and digits, a CNPJ's letters kept), for the checks and the schema to name it.
 TEST(DFeChaveAcesso, ChaveEscritaDeCadaTexto) {
     for (const chaves::Caso& c : chaves::Casos) {
         SCOPED_TRACE(c.nome);
@@ -170,7 +170,9 @@ TEST(DFeChaveAcesso, ChaveEscritaDeCadaTexto) {
                      {u"CTe"_qs + k, k},
                      {k.left(43), k.left(43)},
                      {k + u'0', k + u'0'},
-                     {u"chave ruim"_qs, u"chave ruim"_qs},
+                     {FormatarChaveAcesso(k.left(43)).toLower(), k.left(43)},
+                     {k.left(20) + u"-X"_qs + k.mid(20), k.left(20) + u'X' + k.mid(20)},
+                     {u"chave ruim"_qs, QString()},
                      {QString(), QString()}};
         for (const auto& caso : casos)
             EXPECT_EQ(ChaveEscrita(caso.texto), caso.escrita) << caso.texto.toStdString();

@@ -51,13 +51,15 @@ struct PagamentoVenda {
     const char* troco = "0";
 };
 
-// ICMSTot element by element against what the items write: the sums of the elements of the same name in
-// every item's ICMS group (vICMSST adds to vST) and ICMSUFDest, and of the prod's values of the items in
-// the total (indTot 1); vNF from those sums. An optional total is absent when its sum is zero; quantities
-// carry two places in the total.
+// ICMSTot element by element against what the items write, every element of it compared: the sums of the
+// elements of the same name in every item's ICMS group (vICMSST adds to vST) and ICMSUFDest, of its II,
+// IPI and returned IPI, of the values its PIS and COFINS groups write (not those of PISST and COFINSST,
+// which the total leaves out) and of its vTotTrib; of the prod's vFrete, vSeg, vDesc and vOutro of every
+// item and of its vProd only when it is in the total (indTot 1); vNF from those sums. An optional total
+// is absent when its sum is zero; quantities carry two places in the total.
 inline void conferirICMSTotDosItens(const QByteArray& xml) {
-    using Valores = QMap<QString, QString>;
-    QList<std::pair<Valores, Valores>> itens; // prod, then ICMS and ICMSUFDest
+    using Valores = QMap<QString, QString>; // an item's leaves by their path under det
+    QList<Valores> itens;
     Valores total;
     QXmlStreamReader x(xml);
     QStringList pilha;
@@ -73,14 +75,11 @@ inline void conferirICMSTotDosItens(const QByteArray& xml) {
             texto += x.text();
         } else if (x.isEndElement()) {
             const qsizetype n = pilha.size();
-            const QString& pai = n >= 2 ? pilha[n - 2] : QString();
-            if (pai == u"ICMSTot")
+            const qsizetype det = pilha.lastIndexOf(u"det"_qs);
+            if (n >= 2 && pilha[n - 2] == u"ICMSTot")
                 total.insert(pilha.last(), texto);
-            else if (pilha.contains(u"det"_qs) && pai == u"prod")
-                itens.last().first.insert(pilha.last(), texto);
-            else if (pilha.contains(u"det"_qs) &&
-                     ((n >= 3 && pilha[n - 3] == u"ICMS") || pai == u"ICMSUFDest"))
-                itens.last().second.insert(pilha.last(), texto);
+            else if (det >= 0 && det < n - 1)
+                itens.last().insert(pilha.mid(det + 1).join(u'/'), texto);
             pilha.removeLast();
             texto.clear();
         }
@@ -88,39 +87,59 @@ inline void conferirICMSTotDosItens(const QByteArray& xml) {
     ASSERT_FALSE(itens.isEmpty());
     // In ten-thousandths, as the values are written with at most four places.
     auto numero = [](const QString& t) { return qRound64(t.toDouble() * 10000); };
+    const QMap<QString, QString> doICMS = {{u"vBC"_qs, u"vBC"_qs},
+                                           {u"vICMS"_qs, u"vICMS"_qs},
+                                           {u"vICMSDeson"_qs, u"vICMSDeson"_qs},
+                                           {u"vFCP"_qs, u"vFCP"_qs},
+                                           {u"vBCST"_qs, u"vBCST"_qs},
+                                           {u"vICMSST"_qs, u"vST"_qs},
+                                           {u"vFCPST"_qs, u"vFCPST"_qs},
+                                           {u"vFCPSTRet"_qs, u"vFCPSTRet"_qs},
+                                           {u"qBCMono"_qs, u"qBCMono"_qs},
+                                           {u"vICMSMono"_qs, u"vICMSMono"_qs},
+                                           {u"qBCMonoReten"_qs, u"qBCMonoReten"_qs},
+                                           {u"vICMSMonoReten"_qs, u"vICMSMonoReten"_qs},
+                                           {u"qBCMonoRet"_qs, u"qBCMonoRet"_qs},
+                                           {u"vICMSMonoRet"_qs, u"vICMSMonoRet"_qs}};
+    // Paths whose value adds to a total of the same name, whatever the item's indTot.
+    const QStringList exatos = {u"prod/vFrete"_qs,
+                                u"prod/vSeg"_qs,
+                                u"prod/vDesc"_qs,
+                                u"prod/vOutro"_qs,
+                                u"imposto/vTotTrib"_qs,
+                                u"imposto/ICMSUFDest/vFCPUFDest"_qs,
+                                u"imposto/ICMSUFDest/vICMSUFDest"_qs,
+                                u"imposto/ICMSUFDest/vICMSUFRemet"_qs,
+                                u"imposto/II/vII"_qs,
+                                u"imposto/IPI/IPITrib/vIPI"_qs,
+                                u"impostoDevol/IPI/vIPIDevol"_qs};
     QMap<QString, qint64> somas;
-    const std::pair<const char*, const char*> doImposto[] = {{"vBC", "vBC"},
-                                                             {"vICMS", "vICMS"},
-                                                             {"vICMSDeson", "vICMSDeson"},
-                                                             {"vFCPUFDest", "vFCPUFDest"},
-                                                             {"vICMSUFDest", "vICMSUFDest"},
-                                                             {"vFCP", "vFCP"},
-                                                             {"vBCST", "vBCST"},
-                                                             {"vICMSST", "vST"},
-                                                             {"vFCPST", "vFCPST"},
-                                                             {"vFCPSTRet", "vFCPSTRet"},
-                                                             {"qBCMono", "qBCMono"},
-                                                             {"vICMSMono", "vICMSMono"},
-                                                             {"qBCMonoReten", "qBCMonoReten"},
-                                                             {"vICMSMonoReten", "vICMSMonoReten"},
-                                                             {"qBCMonoRet", "qBCMonoRet"},
-                                                             {"vICMSMonoRet", "vICMSMonoRet"}};
-    const char* const doProd[] = {"vProd", "vFrete", "vSeg", "vDesc", "vOutro"};
-    for (const auto& [prod, imposto] : itens) {
-        for (const auto& [item, tot] : doImposto)
-            somas[QLatin1String(tot)] += numero(imposto.value(QLatin1String(item)));
-        if (prod.value(u"indTot"_qs) != u"1")
-            continue;
-        for (const char* t : doProd)
-            somas[QLatin1String(t)] += numero(prod.value(QLatin1String(t)));
+    // Every total is compared, those no item writes as zero.
+    for (auto i = total.cbegin(); i != total.cend(); ++i)
+        somas[i.key()] += 0;
+    for (const Valores& item : itens) {
+        for (auto i = item.cbegin(); i != item.cend(); ++i) {
+            const QStringList partes = i.key().split(u'/');
+            const QString& tag = partes.last();
+            if (exatos.contains(i.key()))
+                somas[tag] += numero(i.value());
+            else if (i.key() == u"prod/vProd" && item.value(u"prod/indTot"_qs) == u"1")
+                somas[tag] += numero(i.value());
+            else if (partes.size() == 4 && partes[0] == u"imposto" && partes[1] == u"ICMS" &&
+                     doICMS.contains(tag))
+                somas[doICMS.value(tag)] += numero(i.value());
+            else if (partes.size() == 4 && partes[0] == u"imposto" &&
+                     ((partes[1] == u"PIS" && tag == u"vPIS") ||
+                      (partes[1] == u"COFINS" && tag == u"vCOFINS")))
+                somas[tag] += numero(i.value());
+        }
     }
     auto s = [&](const char* t) { return somas.value(QLatin1String(t)); };
     somas[u"vNF"_qs] = s("vProd") + s("vFrete") + s("vSeg") + s("vOutro") - s("vDesc") + s("vST") +
-                       s("vFCPST") + numero(total.value(u"vII"_qs)) + numero(total.value(u"vIPI"_qs)) +
-                       numero(total.value(u"vIPIDevol"_qs));
-    const QStringList opcionais = {u"vFCPUFDest"_qs, u"vICMSUFDest"_qs,  u"qBCMono"_qs,
-                                   u"vICMSMono"_qs,  u"qBCMonoReten"_qs, u"vICMSMonoReten"_qs,
-                                   u"qBCMonoRet"_qs, u"vICMSMonoRet"_qs};
+                       s("vFCPST") + s("vII") + s("vIPI") + s("vIPIDevol");
+    const QStringList opcionais = {
+        u"vFCPUFDest"_qs,   u"vICMSUFDest"_qs,    u"vICMSUFRemet"_qs, u"qBCMono"_qs,      u"vICMSMono"_qs,
+        u"qBCMonoReten"_qs, u"vICMSMonoReten"_qs, u"qBCMonoRet"_qs,   u"vICMSMonoRet"_qs, u"vTotTrib"_qs};
     for (auto i = somas.cbegin(); i != somas.cend(); ++i) {
         if (opcionais.contains(i.key()) && i.value() == 0) {
             EXPECT_FALSE(total.contains(i.key())) << "ICMSTot/" << i.key().toStdString();

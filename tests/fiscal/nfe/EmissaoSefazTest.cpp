@@ -271,13 +271,13 @@ TEST_F(EmissaoSefaz, AutorizadaForaDePrazoGuardadaComoAutorizada) {
     EXPECT_EQ(f.PendentesNFC65, 0);
 }
 
-// The header editor's save: the note built, signed and kept with its key and XML, nothing sent.
+// The header editor's save: the note built, signed and kept with its key and XML, nothing sent. The
+// component is configured for the note's own model, whatever the caller held: the NFC-e gets its QR code.
 TEST_F(EmissaoSefaz, GeradaSemEnviarGuardaChaveEXML) {
     const int idNF = notaDaVenda(vendaPadrao(), 65);
     ASSERT_GT(idNF, 0);
     TFiscal f;
     f.ID_NF = idNF;
-    f.Modelo = 65;
     f.GerarNFSemEnviar(true);
     EXPECT_EQ(f.ID_NF, idNF);
     EXPECT_TRUE(sefaz().pedidos().isEmpty());
@@ -285,6 +285,7 @@ TEST_F(EmissaoSefaz, GeradaSemEnviarGuardaChaveEXML) {
     EXPECT_TRUE(ValidarChaveAcesso(texto(QStringLiteral("CHAVE"), idNF)));
     const QString xml = texto(QStringLiteral("XML"), idNF);
     EXPECT_TRUE(xml.contains(QStringLiteral("<Signature")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<qrCode>")));
     EXPECT_FALSE(xml.contains(QStringLiteral("<nfeProc")));
     EXPECT_TRUE(texto(QStringLiteral("XMOTIVO"), idNF).isEmpty());
 }

@@ -315,9 +315,13 @@ TEST_F(GerarNFe, ValoresDoProdutoEImpostoAproximado) {
     sql(QStringLiteral("INSERT INTO IBPT (NCM, DESCR, FED, EST) VALUES ('22021000', 'X', 13.45, 18.57)"));
     const int nota = novaNota(55);
     item(nota, "3", "3.3333", 102, "6");
-    // Out of the total: an item taxed in every group, with ICMS and its substitution, PIS and COFINS.
+    // Out of the total: an item taxed in every group, with ICMS and its substitution, PIS and COFINS, and
+    // with its freight, insurance, discount and other costs.
     const int fora = item(nota, "1", "50", 900);
-    sql(QStringLiteral("UPDATE NF_ITENS SET INDTOT = 0, VFRETE = 5 WHERE ID = %1").arg(fora));
+    sql(QStringLiteral(
+            "UPDATE NF_ITENS SET INDTOT = 0, VFRETE = 5, VSEG = 2, VDESC = 1, VOUTRO = 3 WHERE ID = "
+            "%1")
+            .arg(fora));
     {
         TFiscal f;
         f.ID_NF = nota;
@@ -359,19 +363,28 @@ TEST_F(GerarNFe, ValoresDoProdutoEImpostoAproximado) {
     EXPECT_EQ(nfe.Det[0]->Imposto.vTotTrib, moeda("3.2"));
     const TDetCollectionItem& foraDoTotal = *nfe.Det[1];
     EXPECT_EQ(foraDoTotal.Prod.indTot, TpcnIndTot::indTot0);
-    // It carries its taxes, and the tax totals count them as the authority sums every item's groups;
-    // its value and freight stay out of vProd and vFrete (and so of vNF, which takes its vST).
+    // It carries its taxes, and the totals count them and its freight, insurance, discount and other costs
+    // as the authority sums every item; only its value stays out of vProd (and so of vNF).
     EXPECT_EQ(foraDoTotal.Imposto.ICMS.vICMS, moeda("9"));
     EXPECT_EQ(foraDoTotal.Imposto.ICMS.vICMSST, moeda("3.6"));
     EXPECT_EQ(foraDoTotal.Imposto.PIS.vPIS, moeda("0.83"));
     EXPECT_EQ(foraDoTotal.Imposto.COFINS.vCOFINS, moeda("3.8"));
     const TICMSTot& t = nfe.Total.ICMSTot;
     const std::pair<Currency, const char*> totais[] = {
-        {t.vBC, "50"},    {t.vICMS, "9"},      {t.vBCST, "70"},     {t.vST, "3.6"},
-        {t.vPIS, "0.83"}, {t.vCOFINS, "3.8"},  {t.vProd, "10.01"},  {t.vFrete, "0"},
-        {t.vNF, "13.61"}, {t.vFCPUFDest, "0"}, {t.vICMSUFDest, "0"}};
+        {t.vBC, "50"},      {t.vICMS, "9"},     {t.vBCST, "70"},     {t.vST, "3.6"},      {t.vPIS, "0.83"},
+        {t.vCOFINS, "3.8"}, {t.vProd, "10.01"}, {t.vFrete, "5"},     {t.vSeg, "2"},       {t.vDesc, "1"},
+        {t.vOutro, "3"},    {t.vNF, "22.61"},   {t.vFCPUFDest, "0"}, {t.vICMSUFDest, "0"}};
     for (const auto& [v, esperado] : totais)
         EXPECT_EQ(v, moeda(esperado)) << esperado;
+    // The note's row, its list and the header window's total say what the document says.
+    EXPECT_EQ(
+        dinheiro(QStringLiteral("SELECT VFRETE + VSEG + VOUTRO - VDESC FROM NF WHERE ID = %1").arg(nota)),
+        moeda("9"));
+    EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM VWNF WHERE ID = %1").arg(nota)), t.vNF);
+    TFiscal cabecalho;
+    cabecalho.ID_NF = nota;
+    cabecalho.CarregarTotais();
+    EXPECT_EQ(cabecalho.TotalNF, t.vNF);
     EXPECT_EQ(nfe.Total.ICMSTot.vTotTrib, moeda("19.20")); // 1.30 + 1.90 + 6.50 + 9.50
     EXPECT_EQ(nfe.InfAdic.infCpl,
               QStringLiteral("OBRIGADO|Trib aprox R$ 7,80 Federal, R$ 11,40") + TFiscal::FonteIBPT());
@@ -379,6 +392,51 @@ TEST_F(GerarNFe, ValoresDoProdutoEImpostoAproximado) {
     // total is the sum of what the items write.
     QString chave;
     conferirICMSTotDosItens(assinarEConferir(nfe, QStringLiteral("itens-indtot"), chave));
+}
+
+// vPIS and vCOFINS are what the items' PIS and COFINS groups write: a situation whose group carries its
+// code only writes no value, whatever its row keeps, and the ST groups stay out of them; the note's row
+// keeps the ST values apart.
+TEST_F(GerarNFe, PISECOFINSSomamOQueOsGruposEscrevem) {
+    clienteComEndereco();
+    const int nota = novaNota(55);
+    const struct {
+        int cst;
+        const char *base, *valor;
+    } pis[] = {{7, "0", "0.17"}, {5, "10", "0.17"}, {1, "10", "0.17"}},
+      cofins[] = {{5, "10", "0.76"}, {4, "0", "0.76"}, {1, "10", "0.76"}};
+    for (size_t i = 0; i < std::size(pis); ++i) {
+        TFiscal f;
+        f.ID_NF = nota;
+        f.ID_Item = item(nota, "1", "10");
+        f.PIS = pis[i].cst;
+        f.PIS_VBC = moeda(pis[i].base);
+        f.PPIS = moeda(f.PIS_VBC > Currency() ? "1.7" : "0");
+        f.VPIS = moeda(pis[i].valor);
+        f.SalvarPIS();
+        f.COFINS = cofins[i].cst;
+        f.COFINS_VBC = moeda(cofins[i].base);
+        f.PCOFINS = moeda(f.COFINS_VBC > Currency() ? "7.6" : "0");
+        f.VCOFINS = moeda(cofins[i].valor);
+        f.SalvarCOFINS();
+    }
+    pagamento(nota, 1, "30");
+    TNFe& nfe = montar(nota);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+    EXPECT_EQ(nfe.Total.ICMSTot.vPIS, moeda("0.17"));
+    EXPECT_EQ(nfe.Total.ICMSTot.vCOFINS, moeda("0.76"));
+    const QString onde = QStringLiteral(" FROM NF WHERE ID = %1").arg(nota);
+    EXPECT_EQ(dinheiro(u"SELECT VPIS"_qs + onde), moeda("0.17"));
+    EXPECT_EQ(dinheiro(u"SELECT VCOFINS"_qs + onde), moeda("0.76"));
+    EXPECT_EQ(dinheiro(u"SELECT VPIS_ST"_qs + onde), moeda("0.17"));
+    EXPECT_EQ(dinheiro(u"SELECT VCOFINS_ST"_qs + onde), moeda("0.76"));
+    QString chave;
+    const QByteArray xml = assinarEConferir(nfe, QStringLiteral("pis-cofins-escritos"), chave);
+    conferirICMSTotDosItens(xml);
+    const QString texto = QString::fromUtf8(xml);
+    EXPECT_TRUE(texto.contains(u"<PISNT><CST>07</CST></PISNT>"_qs)) << texto.toStdString();
+    EXPECT_EQ(valor(grupo(texto, u"COFINSST"_qs), u"vCOFINS"_qs), u"0.76"_qs);
+    EXPECT_EQ(valor(grupo(texto, u"PISST"_qs), u"vPIS"_qs), u"0.17"_qs);
 }
 
 TEST_F(GerarNFe, MonofasicoAcrescentaOTextoDoItem) {

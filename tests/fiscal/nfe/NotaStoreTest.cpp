@@ -365,9 +365,20 @@ TEST_F(NotaStore, DocumentSettersKeepDigitsOnly) {
     EXPECT_EQ(f.NATOP, "VENDA");
     f.PedirDocumento = true;
     f.ID_NF = 5;
+    // Every field is reset, the export folder, the certificate read and the pending counts too.
+    f.Local = QStringLiteral("/tmp/");
+    f.VencimentoCertificado = 46000;
+    f.CNPJ_CERT = QStringLiteral("11222333000181");
+    f.RazaoCert = QStringLiteral("LOJA");
+    f.PendentesNFE55 = f.PendentesNFC65 = f.PendentesCTE57 = f.PendentesCTEOS67 = 2;
     f.LimparDados();
     EXPECT_TRUE(f.PedirDocumento);
     EXPECT_EQ(f.ID_NF, 0);
+    EXPECT_TRUE(f.Local.isEmpty());
+    EXPECT_EQ(f.VencimentoCertificado, 0);
+    EXPECT_TRUE(f.CNPJ_CERT.isEmpty());
+    EXPECT_TRUE(f.RazaoCert.isEmpty());
+    EXPECT_EQ(f.PendentesNFE55 + f.PendentesNFC65 + f.PendentesCTE57 + f.PendentesCTEOS67, 0);
 }
 
 // ------------------------------------------------------------------ items

@@ -436,9 +436,10 @@ TEST_F(NFeXmlWriterTeste, DestinatarioDaNFCe) {
     nfe.Dest.EnderDest.UF.clear();
     nfe.Dest.CNPJCPF = QStringLiteral("12345678909");
     nfe.Dest.xNome = QStringLiteral("JOSE");
-    // Production keeps the name; an NFC-e recipient without street has no address.
+    // Production keeps the name; an NFC-e recipient without street has no address, and no alert of it.
     EXPECT_TRUE(gerar().contains(
         QStringLiteral("<dest><CPF>12345678909</CPF><xNome>JOSE</xNome><indIEDest>1</indIEDest></dest>")));
+    EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
 }
 
 TEST_F(NFeXmlWriterTeste, DestinatarioEstrangeiro) {

@@ -35,6 +35,11 @@ class JanelasFiscais : public BancoVendas {
         config().SetEmissorCNPJ(kCNPJ);
         config().SetFantasiaEmissor(QStringLiteral("LOJA"));
         TFiscal::ImprimirEventoNF = [this](nfe::TMcNFe& mc, nfe::TMcNFeDANFeRL& report) {
+            // The stored event prints with the printer's own defaults, as the transport families' do.
+            const nfe::TMcNFeDANFeRL padrao;
+            EXPECT_EQ(report.MargemSuperior, padrao.MargemSuperior);
+            EXPECT_EQ(report.MargemEsquerda, padrao.MargemEsquerda);
+            EXPECT_EQ(report.Sistema, padrao.Sistema);
             report.MostraPreview = false;
             report.SetPathPDF(pasta.path());
             mc.ImprimirEventoPDF();

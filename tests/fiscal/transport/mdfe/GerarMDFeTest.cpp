@@ -280,8 +280,17 @@ TEST_F(GerarMDFe, BadCodesWarnAndEmptyListsCountZero) {
     r.TPCAR = 6;
     m.InserirReboque(r);
     config.SetNFContigencia(true);
+    // What an earlier build or the insurance window left: a manifest without insurance keeps none of it.
+    m.SEGURADORA_RESPONSAVEL_TIPO = 1;
+    m.SEGURADORA_RESPONSAVEL_CNPJ_CPF = m.SEGURADORA_CNPJ = QStringLiteral("11222333000181");
+    m.SEGURADORA_RAZAO = QStringLiteral("SEGURADORA ANTERIOR");
+    m.SEGURO_NAPOLICE = m.SEGURO_NAVERBACAO = QStringLiteral("AP9");
     TMDFe doc;
     m.MontarMDFe(doc);
+    EXPECT_EQ(m.SEGURADORA_RESPONSAVEL_TIPO, 0);
+    for (const QString* t : {&m.SEGURADORA_RESPONSAVEL_CNPJ_CPF, &m.SEGURADORA_CNPJ, &m.SEGURADORA_RAZAO,
+                             &m.SEGURO_NAPOLICE, &m.SEGURO_NAVERBACAO})
+        EXPECT_TRUE(t->isEmpty()) << t->toStdString();
     EXPECT_EQ(banco.dialogos().avisos,
               (QStringList{QStringLiteral("TEMIT inválido!"), QStringLiteral("VEIC_TROD inválido!"),
                            QStringLiteral("VEIC_TPCAR inválido!"), QStringLiteral("TPCAR inválido!"),
