@@ -180,7 +180,11 @@ void TFormNF_LocalEntregaRetirada::Salvar() {
 }
 
 void TFormNF_LocalEntregaRetirada::done(int resultado) {
-    if (ID_NF > 0)
+    if (ID_NF > 0) {
+        if (!DocumentoDaParteAceito(EditCNPJCPF,
+                                    Tipo == 0 ? fiscal::TParteNota::Entrega : fiscal::TParteNota::Retirada))
+            return;
         Salvar();
+    }
     TKdPadrao::done(resultado);
 }

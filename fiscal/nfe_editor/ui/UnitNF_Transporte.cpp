@@ -389,8 +389,12 @@ void TFormNF_Transporte::Salvar() {
 }
 
 void TFormNF_Transporte::done(int resultado) {
-    // Every close stores what the window shows, with no question.
-    if (ID_NF > 0)
+    // Every close stores what the window shows, with no question; a carrier's document that is no CNPJ
+    // or CPF is named and the window stays open.
+    if (ID_NF > 0) {
+        if (!DocumentoDaParteAceito(EditCNPJCPF, fiscal::TParteNota::Transportador))
+            return;
         Salvar();
+    }
     TKdPadrao::done(resultado);
 }
