@@ -212,7 +212,7 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarInfTribFed() {
     const bool passageiros =
         ide.tpServ == TpcteTipoServico::tsTranspPessoas || ide.tpServ == TpcteTipoServico::tsExcessoBagagem;
     const bool empresaOuExterior =
-        util::CNPJouCPFCompacto(TrimMc(toma.CNPJCPF)).size() == 14 || toma.enderToma.cPais != 1058;
+        !util::DocumentoDeCPF(util::CNPJouCPFCompacto(toma.CNPJCPF)) || toma.enderToma.cPais != 1058;
     const bool inssObrigatorio = passageiros && empresaOuExterior;
     const Currency zero;
     if (!(g.vPIS > zero || g.vCOFINS > zero || g.vIR > zero || g.vINSS > zero || g.vCSLL > zero ||

@@ -7,6 +7,7 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,7 +104,7 @@ QString TDistDFeInt::GerarXML() const {
     const QString doc = OnlyAlphaNum(CNPJCPF.trimmed());
     if (doc.isEmpty())
         m.Elemento("CPF", QString());
-    else if (doc.size() <= 11)
+    else if (util::DocumentoDeCPF(doc))
         m.Elemento("CPF", doc.rightJustified(11, u'0'));
     else
         m.Elemento("CNPJ", doc.rightJustified(14, u'0', true));

@@ -9,6 +9,7 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McException.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QFile>
 #include <QStringList>
@@ -91,7 +92,7 @@ void TEscritorEvento::AlertaConteudo(const char* id, const char* tag, const QStr
 
 void TEscritorEvento::Documento(TMcXmlNode& pai, const QString& digitos, const char* idCNPJ,
                                 const char* idCPF) {
-    if (digitos.size() == 14) {
+    if (!util::DocumentoDeCPF(digitos)) {
         const QString d = QStringLiteral("CNPJ(MF)");
         Campo(pai, T::tcxTexto, idCNPJ, "CNPJ", 14, 14, 1, digitos, d);
         if (!CNPJEhValido(digitos))

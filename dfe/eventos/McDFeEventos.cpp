@@ -111,7 +111,7 @@ QString TEventoUnico::GerarXml() const {
     m.Abrir("infEvento").Atributo("Id", Id());
     m.Inteiro("cOrgao", cOrgao)
         .Elemento("tpAmb", TpAmbToStr(Evento.tpAmb))
-        .Elemento(documento.size() == 14 ? "CNPJ" : "CPF", documento)
+        .Elemento(util::DocumentoDeCPF(documento) ? "CPF" : "CNPJ", documento)
         .Elemento(f.tagChave, Evento.chDFe)
         .Elemento("dhEvento", DateTimeWithTimeZone(Evento.dhEvento, CUFtoUF(cOrgao)))
         .Elemento("tpEvento", Evento.tpEvento)

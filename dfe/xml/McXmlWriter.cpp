@@ -178,11 +178,13 @@ void TMcXmlWriter::AdicionarCampoEm(TMcXmlNode& pai, TTipoCampoXml Tipo, const c
 std::unique_ptr<TMcXmlNode> TMcXmlWriter::AddNodeCNPJCPF(const QString& IDCNPJ, const QString& IDCPF,
                                                          const QString& valor, bool obrigatorio,
                                                          bool preencherZeros) {
-    QString v = OnlyAlphaNum(TrimMc(valor));
+    QString v = util::CNPJouCPFCompacto(valor);
     qsizetype n = v.size();
     const int16_t ocorrencia = obrigatorio ? 1 : 0;
     std::unique_ptr<TMcXmlNode> no;
-    if (n >= 1 && n <= 11) {
+    // A letter makes it a CNPJ at any length, written as it came: zeros complete only the digits of a
+    // number that lost them, never a CNPJ into a CPF.
+    if (n >= 1 && util::DocumentoDeCPF(v)) {
         if (preencherZeros && n != 11) {
             v = PadLeft(v, 11);
             n = 11;
@@ -191,7 +193,7 @@ std::unique_ptr<TMcXmlNode> TMcXmlWriter::AddNodeCNPJCPF(const QString& IDCNPJ, 
         if (!util::ValidarCPF(v))
             RegistrarAlerta(IDCPF, QStringLiteral("CPF"), QStringLiteral("CPF"), kConteudoInvalido);
     } else {
-        if (preencherZeros && n != 14 && (obrigatorio || n > 0)) {
+        if (preencherZeros && n != 14 && (obrigatorio || n > 0) && (n == 0 || util::SaoDigitos(v))) {
             v = PadLeft(v, 14).left(14);
             n = 14;
         }

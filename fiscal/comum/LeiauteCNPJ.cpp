@@ -2,6 +2,7 @@
 
 #include "fiscal/comum/RespTecnico.h"
 
+#include "dfe/util/DFeUtil.h"
 #include "platform/util/Digitos.h"
 #include "platform/util/DocumentosBR.h"
 
@@ -41,6 +42,16 @@ QString recusa(const Recusado& r, const QString& quem, const QString& cnpj) {
            QStringLiteral(" que o sistema usa ainda não aceita CNPJ com letras.");
 }
 
+// "O CNPJ/CPF <as typed> informado para <quem> não é válido: ..." when the text holds a document that is
+// no valid CNPJ (either form) nor CPF; empty for none or a valid one.
+QString invalido(const QString& quem, const QString& documento) {
+    const QString c = util::CNPJouCPFCompacto(documento);
+    if (c.isEmpty() || c == u"0" || CNPJouCPFEhValido(c))
+        return {};
+    return QStringLiteral("O CNPJ/CPF ") + c + QStringLiteral(" informado para ") + quem +
+           QStringLiteral(" não é válido: confira os dígitos.");
+}
+
 QString nomeDaParte(TParteNota parte) {
     switch (parte) {
     case TParteNota::Destinatario:
@@ -66,13 +77,21 @@ QString nomeDaParte(TParteNota parte) {
 } // namespace
 
 QString EmissaoRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente) {
+    if (QString r = invalido(QStringLiteral("o emitente"), cnpjEmitente); !r.isEmpty())
+        return r;
     const Recusado* r = recusado(modelo);
     if (!r || !comLetras(cnpjEmitente))
         return {};
     return recusa(*r, QStringLiteral("para o"), cnpjEmitente);
 }
 
+QString DocumentoDaParteInvalido(TParteNota parte, const QString& documento) {
+    return invalido(nomeDaParte(parte), documento);
+}
+
 QString ParteRecusadaPeloLeiaute(int modelo, TParteNota parte, const QString& cnpj) {
+    if (QString r = DocumentoDaParteInvalido(parte, cnpj); !r.isEmpty())
+        return r;
     const Recusado* r = recusado(modelo);
     if (!r || !r->partes || !comLetras(cnpj))
         return {};
@@ -99,6 +118,8 @@ QString NotaRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente, const T
 }
 
 QString AvisoLeiautesDoEmitente(const QString& cnpjEmitente) {
+    if (QString r = invalido(QStringLiteral("o emitente"), cnpjEmitente); !r.isEmpty())
+        return QStringLiteral("Atenção: ") + r;
     if (!comLetras(cnpjEmitente))
         return {};
     QStringList documentos;

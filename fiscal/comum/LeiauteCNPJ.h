@@ -12,7 +12,7 @@
 namespace fiscal {
 
 // Empty when a document of the model (55, 65, 57, 67, 58) can be issued by the CNPJ; otherwise the
-// message naming the document that cannot yet be issued for it.
+// message naming a CNPJ that is no valid one, or the document that cannot yet be issued for it.
 QString EmissaoRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente);
 // A party of an NF-e or NFC-e, besides its issuer, whose CNPJ the note carries.
 enum class TParteNota {
@@ -36,15 +36,19 @@ struct TPartesNota {
     QStringList notasProdutor;
     std::optional<QString> respTecnico;
 };
+// Empty when the party's document is none, a valid CNPJ (either form) or a valid CPF; otherwise the
+// message naming the party and the document as typed, its letters kept. Every window that takes a
+// party asks it before storing; the check below asks it first.
+QString DocumentoDaParteInvalido(TParteNota parte, const QString& documento);
 // Empty when the party of a document of the model may have the CNPJ; otherwise the message naming the
-// party and its CNPJ.
+// party and its CNPJ: one that is no valid CNPJ or CPF, or one with letters the layout takes none of.
 QString ParteRecusadaPeloLeiaute(int modelo, TParteNota parte, const QString& cnpj);
 // The one check of every way of numbering or signing a note: why a note of the model cannot be issued
 // by the issuer to its parties (the issuer first, then each party in the order of TPartesNota); empty
 // when it can. Asked before the number is taken, before anything is stored and before the signature.
 QString NotaRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente, const TPartesNota& partes);
-// What the issuer's settings say when the CNPJ stored has letters: the documents that cannot yet be
-// issued for it; empty for an all-digit CNPJ or a CPF.
+// What the issuer's settings say when the CNPJ stored is no valid CNPJ or CPF (named as typed), or has
+// letters: the documents that cannot yet be issued for it; empty for a valid all-digit CNPJ or a CPF.
 QString AvisoLeiautesDoEmitente(const QString& cnpjEmitente);
 
 } // namespace fiscal

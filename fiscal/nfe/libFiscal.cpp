@@ -33,7 +33,7 @@ QString soDigitos(const QString& v) {
             d += ch;
     return d == QLatin1String("0") ? QString() : d;
 }
-// A CNPJ or CPF as stored: a valid alphanumeric CNPJ keeps its letters, any other document its digits.
+// A CNPJ or CPF as stored: its mask gone, its letters kept, so a mistyped one is refused as typed.
 QString soDocumento(const QString& v) {
     const QString d = util::CNPJouCPFCompacto(v);
     return d == QLatin1String("0") ? QString() : d;

@@ -424,7 +424,7 @@ int TMDF::InserirSeguro() {
                    [&](TSQLQuery& q) {
                        p(q, "ID_MDF").SetAsInteger(ID_MDF);
                        p(q, "RAZAO").SetAsString(SEGURADORA_RAZAO);
-                       // A CNPJ with letters keeps them; anything else is its digits.
+                       // As typed, its mask gone and any letter kept.
                        p(q, "CNPJ").SetAsString(util::CNPJouCPFCompacto(SEGURADORA_CNPJ));
                        p(q, "APOLICE").SetAsString(SEGURO_NAPOLICE);
                        p(q, "TIPO").SetAsInteger(SEGURADORA_RESPONSAVEL_TIPO);

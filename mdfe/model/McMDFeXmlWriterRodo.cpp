@@ -5,6 +5,7 @@
 #include "dfe/xml/McXmlCamposEm.h"
 #include "mdfe/model/McMDFeXmlWriter.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/DocumentosBR.h"
 
 namespace mdfe {
 
@@ -107,8 +108,8 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoValePed() {
         const TCamposEm c(*this, *item);
         c(T::tcxTexto, "#25", "CNPJForn", 14, 14, 1, disp->CNPJForn,
           "CNPJ da empresa fornecedora do Vale-Pedágio");
-        // One field holds the payer's CNPJ or CPF: only a text of 14 characters is a CNPJ.
-        if (disp->CNPJPg.size() == 14)
+        // One field holds the payer's CNPJ or CPF: a CPF is digits only, never a CNPJ with letters.
+        if (!util::DocumentoDeCPF(util::CNPJouCPFCompacto(disp->CNPJPg)))
             c(T::tcxTexto, "#26", "CNPJPg", 14, 14, 0, disp->CNPJPg, dCNPJPg);
         else
             c(T::tcxTexto, "#26", "CPFPg", 11, 11, 0, disp->CNPJPg, dCNPJPg);

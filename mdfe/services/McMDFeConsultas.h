@@ -21,7 +21,7 @@ class TConsSitMDFe {
 class TConsMDFeNaoEnc {
   public:
     TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
-    QString CNPJCPF; // only its digits are written: CNPJ at 14 of them, CPF otherwise
+    QString CNPJCPF; // written without its mask: a CPF when digits only and at most 11, else a CNPJ
     QString Versao;
 
     QString GerarXML() const;

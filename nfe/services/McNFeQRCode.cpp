@@ -152,7 +152,7 @@ QString TMcNFe::MontarQRCodeV3(const TNFe& nfe) {
         QString tipo;
         if (!nfe.Dest.idEstrangeiro.isEmpty())
             tipo = QStringLiteral("3");
-        if (doc.size() == 11)
+        if (doc.size() == 11 && util::DocumentoDeCPF(doc))
             tipo = QStringLiteral("2");
         if (doc.size() == 14)
             tipo = QStringLiteral("1");

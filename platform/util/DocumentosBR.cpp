@@ -371,10 +371,11 @@ bool MesmoTitular(QStringView documento, QStringView titular) {
 }
 
 QString CNPJouCPFCompacto(QStringView texto) {
-    const QString c = CompactarDocumento(texto);
-    if (c.size() == 14 && !SaoDigitos(c) && ValidarCNPJ(c))
-        return c;
-    return SomenteDigitos(texto);
+    return CompactarDocumento(texto);
+}
+
+bool DocumentoDeCPF(QStringView documento) {
+    return documento.size() <= 11 && (documento.isEmpty() || SaoDigitos(documento));
 }
 
 QString CEPTexto(QStringView cep) {

@@ -9,9 +9,13 @@ namespace util {
 // Keeps letters and digits, upper-cased; punctuation and blanks go.
 QString CompactarDocumento(QStringView texto);
 
-// A CNPJ or CPF as the layouts, keys and file names take it: a valid alphanumeric CNPJ keeps its letters
-// (upper-cased, punctuation dropped); anything else is reduced to its digits, as every document always was.
+// A CNPJ or CPF as the layouts, keys and file names take it: the mask and blanks go, never a letter
+// (upper-cased). A mistyped alphanumeric CNPJ stays a wrong CNPJ to be refused, never its digits alone.
 QString CNPJouCPFCompacto(QStringView texto);
+// Whether a compacted document is written as a CPF: digits only, no more than a CPF's eleven (a CPF
+// that lost its leading zeros, and the empty text, included). A document with a letter is a CNPJ at
+// any length.
+bool DocumentoDeCPF(QStringView documento);
 
 // True when a document's issuer and a certificate's holder are one person: the same CPF, or CNPJs of the
 // same company (their first eight characters, letters kept). False when either is neither.

@@ -31,8 +31,8 @@ using banco::Preparar;
 
 // Digits only; a text without digits, or "0", becomes empty; then cut to n characters.
 QString Digitos(const QString& texto, int n);
-// The CNPJ column's form: a valid alphanumeric CNPJ keeps its letters; any other text its digits, as
-// Digitos(texto, 14) gives them.
+// The CNPJ column's form: its mask gone and its letters kept, as typed ("0" becomes empty), cut to 14;
+// a mistyped CNPJ stays what was typed, for the fiscal paths to refuse by name.
 QString CNPJCompacto(const QString& texto);
 // Without the leading and trailing characters up to the blank, then cut to n bytes of UTF-8 without
 // splitting a character.

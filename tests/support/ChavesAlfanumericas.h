@@ -7,6 +7,8 @@
 namespace chaves {
 
 inline const QString CnpjAlfa = QStringLiteral("12ABC34501DE35");
+// The same CNPJ with its check digits mistyped: no CNPJ, and no CPF of its digits either.
+inline const QString CnpjAlfaDigitoErrado = QStringLiteral("12ABC34501DE99");
 
 struct Caso {
     const char* nome;

@@ -1,6 +1,7 @@
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 
 #include "app/api/KdConsultaCNPJ.h"
+#include "app/base/KdBase.h"
 #include "registers/produtos/libProdutos.h"
 
 #include <QComboBox>
@@ -16,6 +17,15 @@ void PreencherUFs(QComboBox* combo) {
 void PreencherMunicipios(QComboBox* municipios, const QString& uf) {
     TComboTexto c(municipios);
     TProduto().PreencherComboMunicipios(c, uf);
+}
+
+bool DocumentoDaParteAceito(QLineEdit* edit, fiscal::TParteNota parte) {
+    const QString recusa = fiscal::DocumentoDaParteInvalido(parte, edit->text());
+    if (recusa.isEmpty())
+        return true;
+    TKdBase::MostrarAviso(recusa);
+    edit->setFocus();
+    return false;
 }
 
 std::function<bool(const QString&, TDadosEmpresa&)> ConsultarEmpresa =

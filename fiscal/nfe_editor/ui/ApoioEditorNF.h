@@ -5,6 +5,7 @@
 // shown through janelas::MostrarModal, as the header editor is.
 #include "app/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
 #include "platform/dataset/MemDataset.h"
@@ -54,6 +55,9 @@ using janelas::Posicionar;
 using janelas::AvisarIndisponivel;
 using janelas::Indisponivel;
 
+// False, with the party and the document named and the edit focused, when the edit holds a document
+// that is no valid CNPJ or CPF: the window stays open rather than store it.
+bool DocumentoDaParteAceito(QLineEdit* edit, fiscal::TParteNota parte);
 // The outside services the windows reach, replaced by the tests. The registry lookup is true when the
 // whole record came back.
 extern std::function<bool(const QString& cnpj, TDadosEmpresa& dados)> ConsultarEmpresa;

@@ -183,8 +183,14 @@ void TFormNF_LocalEntregaRetirada::Salvar() {
 }
 
 void TFormNF_LocalEntregaRetirada::done(int resultado) {
-    // A save that fails keeps the window open with what was typed.
-    if (ID_NF > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
-        return;
+    // A place's document that is no CNPJ or CPF is named, and a save that fails keeps the window open with
+    // what was typed.
+    if (ID_NF > 0) {
+        if (!DocumentoDaParteAceito(EditCNPJCPF,
+                                    Tipo == 0 ? fiscal::TParteNota::Entrega : fiscal::TParteNota::Retirada))
+            return;
+        if (!impostositemui::GravarAoFechar([this] { Salvar(); }))
+            return;
+    }
     TKdPadrao::done(resultado);
 }

@@ -409,10 +409,10 @@ TEST(ConfigBanco, IssuerSettersApplyTheirRules) {
     Carregado t;
     auto& c = t.config;
     auto& dm = t.dm();
-    // Digits for any document but a valid alphanumeric CNPJ, which keeps its letters.
-    for (auto [dado, guardado] :
-         {std::pair{"12.abc.345/01de-35", "12ABC34501DE35"}, std::pair{"12.ABC.345/01DE-36", "123450136"},
-          std::pair{"12.345.678/0001-95", "12345678000195"}}) {
+    // A document without its mask, its letters kept: a mistyped alphanumeric CNPJ stays as typed.
+    for (auto [dado, guardado] : {std::pair{"12.abc.345/01de-35", "12ABC34501DE35"},
+                                  std::pair{"12.ABC.345/01DE-36", "12ABC34501DE36"},
+                                  std::pair{"12.345.678/0001-95", "12345678000195"}}) {
         c.SetEmissorCNPJ(dado);
         EXPECT_EQ(linha(dm, "EMISSOR_CNPJ"), guardado);
         EXPECT_EQ(c.CNPJEmissor(), guardado);

@@ -232,6 +232,19 @@ TEST(DfeXmlWriter, AddNodeCNPJCPF) {
          true,
          "<CPF>00000001234</CPF>",
          {QStringLiteral("ID:E03/CPF(CPF) - Conteúdo inválido.")}},
+        // A letter makes a CNPJ at any length, written as typed: no zeros, never a CPF.
+        {"12.abc.345/01de-35", true, true, "<CNPJ>12ABC34501DE35</CNPJ>", {}},
+        {"12.ABC.345/01DE-99",
+         true,
+         true,
+         "<CNPJ>12ABC34501DE99</CNPJ>",
+         {QStringLiteral("ID:E02/CNPJ(CNPJ) - Conteúdo inválido.")}},
+        {"12ABC3450",
+         true,
+         true,
+         "<CNPJ>12ABC3450</CNPJ>",
+         {QStringLiteral("ID:E02/CNPJ(CNPJ) - Conteúdo inválido."),
+          QStringLiteral("ID:E02-E03/CNPJ-CPF(CNPJ/CPF) - Conteúdo inválido.")}},
     };
     for (const auto& c : casos) {
         EscritorTeste w;

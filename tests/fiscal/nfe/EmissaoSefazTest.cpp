@@ -336,6 +336,18 @@ TEST_F(EmissaoSefaz, ClienteComLetrasNoCnpjRecusadoAntesDoNumero) {
     EXPECT_TRUE(sefaz().pedidos().isEmpty());
 }
 
+// What the build says of a party's CNPJ: a valid one with letters the layout takes none of, or a typo of
+// its check digits named as typed (its letters kept, not a CPF of its digits).
+QString recusaDaParte(const QString& documento, const QString& parte, const QString& cnpj) {
+    if (cnpj == chaves::CnpjAlfaDigitoErrado)
+        return QStringLiteral("O CNPJ/CPF %1 informado para %2 não é válido: confira os dígitos.")
+            .arg(cnpj, parte);
+    return QStringLiteral(
+               "A %1 ainda não pode ser emitida com %2 de CNPJ %3: o leiaute da %1 que o sistema usa "
+               "ainda não aceita CNPJ com letras.")
+        .arg(documento, parte, cnpj);
+}
+
 // Every party of a stored note whose CNPJ has letters (the recipient's register changed after the note,
 // carrier, delivery and pickup places, intermediary, producer's note) is named by the build before the
 // note is signed, in place of the schema's text; nothing is stored.
@@ -344,8 +356,13 @@ TEST_F(EmissaoSefaz, ParteComLetrasNoCnpjRecusadaAntesDeAssinar) {
         const char* parte;
         int modelo;
         const char* sql; // %1 the note, %2 the CNPJ
+        QString cnpj = chaves::CnpjAlfa;
     } casos[] = {
         {"o destinatário", 55, "UPDATE CLIENTES SET CNPJ = '%2' WHERE ID = 1"},
+        {"o destinatário", 65, "UPDATE CLIENTES SET CNPJ = '%2' WHERE ID = 1", chaves::CnpjAlfaDigitoErrado},
+        {"o transportador", 55,
+         "INSERT INTO NF_FRETE (ID_NF, MODFRETE, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'TRANSPORTES')",
+         chaves::CnpjAlfaDigitoErrado},
         {"o transportador", 55,
          "INSERT INTO NF_FRETE (ID_NF, MODFRETE, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'TRANSPORTES')"},
         {"o local de entrega", 55,
@@ -364,7 +381,7 @@ TEST_F(EmissaoSefaz, ParteComLetrasNoCnpjRecusadaAntesDeAssinar) {
         ASSERT_GT(idNF, 0);
         sql(QString::fromUtf8(c.sql)
                 .replace(QStringLiteral("%1"), QString::number(idNF))
-                .replace(QStringLiteral("%2"), chaves::CnpjAlfa));
+                .replace(QStringLiteral("%2"), c.cnpj));
         TFiscal f;
         f.ID_NF = idNF;
         f.Modelo = c.modelo;
@@ -373,11 +390,8 @@ TEST_F(EmissaoSefaz, ParteComLetrasNoCnpjRecusadaAntesDeAssinar) {
             f.GerarNFSemEnviar(true);
             ADD_FAILURE() << "gerada";
         } catch (const std::exception& e) {
-            EXPECT_EQ(
-                QString::fromUtf8(e.what()),
-                QStringLiteral("A %1 ainda não pode ser emitida com %2 de CNPJ 12ABC34501DE35: o leiaute "
-                               "da %1 que o sistema usa ainda não aceita CNPJ com letras.")
-                    .arg(documento, QString::fromUtf8(c.parte)));
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      recusaDaParte(documento, QString::fromUtf8(c.parte), c.cnpj));
         }
         EXPECT_TRUE(texto(QStringLiteral("CHAVE"), idNF).isEmpty());
         EXPECT_TRUE(texto(QStringLiteral("XML"), idNF).isEmpty());
@@ -391,9 +405,13 @@ TEST_F(EmissaoSefaz, CloneRecusadoPorQualquerParteComLetras) {
     const struct {
         const char* parte;
         const char* sql; // %1 the source note, %2 the CNPJ
+        QString cnpj = chaves::CnpjAlfa;
     } casos[] = {
         {"o transportador",
          "INSERT INTO NF_FRETE (ID_NF, MODFRETE, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'TRANSPORTES')"},
+        {"o transportador",
+         "INSERT INTO NF_FRETE (ID_NF, MODFRETE, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'TRANSPORTES')",
+         chaves::CnpjAlfaDigitoErrado},
         {"o local de entrega",
          "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'DEPOSITO')"},
         {"o local de retirada",
@@ -408,16 +426,14 @@ TEST_F(EmissaoSefaz, CloneRecusadoPorQualquerParteComLetras) {
         ASSERT_GT(origem, 0);
         sql(QString::fromUtf8(c.sql)
                 .replace(QStringLiteral("%1"), QString::number(origem))
-                .replace(QStringLiteral("%2"), chaves::CnpjAlfa));
+                .replace(QStringLiteral("%2"), c.cnpj));
         const int antes = configNumero("NF_NUMERO_55");
         const int notas = inteiro(QStringLiteral("SELECT COUNT(*) FROM NF"));
         TFiscal f;
         f.ID_NF = origem;
         f.Modelo = 55;
         EXPECT_EQ(testsupport::erroDe([&] { f.ClonarNF(); }),
-                  QStringLiteral("A NF-e ainda não pode ser emitida com %1 de CNPJ 12ABC34501DE35: o leiaute "
-                                 "da NF-e que o sistema usa ainda não aceita CNPJ com letras.")
-                      .arg(QString::fromUtf8(c.parte)));
+                  recusaDaParte(QStringLiteral("NF-e"), QString::fromUtf8(c.parte), c.cnpj));
         EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), notas);
         EXPECT_EQ(configNumero("NF_NUMERO_55"), antes);
     }

@@ -345,19 +345,22 @@ TEST_F(NotaStore, DeletingANoteRemovesEveryChildRow) {
 }
 
 TEST_F(NotaStore, DocumentSettersKeepDigitsOnly) {
-    const std::pair<const char*, const char*> casos[] = {{"11.222.333/0001-81", "11222333000181"},
-                                                         {"0", ""},
-                                                         {"ISENTO", ""},
-                                                         {"", ""},
-                                                         {" 123.456 ", "123456"}};
-    for (const auto& [entrada, esperado] : casos) {
+    // The IE keeps its digits; a CNPJ or CPF loses its mask, never a letter, to be refused as typed.
+    const struct {
+        const char *entrada, *documento, *ie;
+    } casos[] = {{"11.222.333/0001-81", "11222333000181", "11222333000181"},
+                 {"0", "", ""},
+                 {"ISENTO", "ISENTO", ""},
+                 {"", "", ""},
+                 {" 123.456 ", "123456", "123456"}};
+    for (const auto& [entrada, documento, ie] : casos) {
         TFiscal f;
         f.SetCNPJCPF(QString::fromUtf8(entrada));
         f.SetIE(QString::fromUtf8(entrada));
         f.SetCNPJIntermed(QString::fromUtf8(entrada));
-        EXPECT_EQ(f.CNPJCPF(), esperado) << entrada;
-        EXPECT_EQ(f.IE(), esperado) << entrada;
-        EXPECT_EQ(f.CNPJ_INTERMED(), esperado) << entrada;
+        EXPECT_EQ(f.CNPJCPF(), documento) << entrada;
+        EXPECT_EQ(f.IE(), ie) << entrada;
+        EXPECT_EQ(f.CNPJ_INTERMED(), documento) << entrada;
     }
     TFiscal f;
     EXPECT_EQ(f.ID_Cliente, 1);

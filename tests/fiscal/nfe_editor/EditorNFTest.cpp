@@ -499,22 +499,40 @@ TEST_F(EditorNF, ClienteComLetrasRecusadoAoEscolher) {
     const int paulo = novoCliente(QStringLiteral("PAULO"));
     const int alfa = novoCliente(QStringLiteral("ALFA LTDA"));
     executar(QStringLiteral("UPDATE CLIENTES SET CNPJ = '%1' WHERE ID = %2").arg(chaves::CnpjAlfa).arg(alfa));
+    // Its check digits mistyped in the register: named as typed, never taken as a CPF of its digits.
+    const int errado = novoCliente(QStringLiteral("ALFA ERRADO"));
+    executar(QStringLiteral("UPDATE CLIENTES SET CNPJ = '%1' WHERE ID = %2")
+                 .arg(chaves::CnpjAlfaDigitoErrado)
+                 .arg(errado));
+    const QString comLetras = QStringLiteral("A NF-e ainda não pode ser emitida com o destinatário de CNPJ "
+                                             "12ABC34501DE35: o leiaute da NF-e que o sistema usa ainda não "
+                                             "aceita CNPJ com letras.");
     TFormNF_2::Janelas.Itens = [](QWidget*, int, int, int, int) {};
     const struct {
         const char* nome;
         std::function<void(TFormNF_2&)> escolher;
+        QString aviso;
     } casos[] = {
         {"busca",
          [&](TFormNF_2& e) {
              janelas::EscolherCliente = [alfa](QWidget*) { return alfa; };
              e.btnBuscaCliente->click();
-         }},
+         },
+         comLetras},
         {"id digitado",
          [&](TFormNF_2& e) {
              e.EditIDCliente->setEnabled(true);
              e.EditIDCliente->setText(QString::number(alfa));
              e.EditIDClienteEnter();
-         }},
+         },
+         comLetras},
+        {"digito errado",
+         [&](TFormNF_2& e) {
+             janelas::EscolherCliente = [errado](QWidget*) { return errado; };
+             e.btnBuscaCliente->click();
+         },
+         QStringLiteral("O CNPJ/CPF 12ABC34501DE99 informado para o destinatário não é válido: confira os "
+                        "dígitos.")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -525,10 +543,7 @@ TEST_F(EditorNF, ClienteComLetrasRecusadoAoEscolher) {
         ASSERT_TRUE(e.Iniciar());
         dialogos().avisos.clear();
         c.escolher(e);
-        EXPECT_EQ(dialogos().avisos,
-                  QStringList{QStringLiteral("A NF-e ainda não pode ser emitida com o destinatário de CNPJ "
-                                             "12ABC34501DE35: o leiaute da NF-e que o sistema usa ainda não "
-                                             "aceita CNPJ com letras.")});
+        EXPECT_EQ(dialogos().avisos, QStringList{c.aviso});
         EXPECT_EQ(e.ID_Cliente, paulo);
         EXPECT_EQ(e.EditIDCliente->text(), QString::number(paulo));
         EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_CLIENTE FROM NF WHERE ID = %1").arg(id)), paulo);

@@ -414,6 +414,51 @@ TEST_F(JanelasNF, ConsultaDeOutraEmpresaNaoDeixaIEOuFoneDaGuardada) {
     EXPECT_EQ(t.EditXENDER->text(), QString());
 }
 
+// A party's CNPJ with its check digits mistyped is named with its letters when the window closes, which
+// stays open; nothing is stored, where its digits alone were stored before and written as a CPF.
+TEST_F(JanelasNF, DocumentoInvalidoDaParteRecusadoAoFechar) {
+    const int id = nota();
+    TFormNF_Transporte t;
+    t.ID_NF = id;
+    t.CarregarDados();
+    editornfui::SelecionarCodigo(t.ComboBoxMODFRETE, 0);
+    TFormNF_LocalEntregaRetirada l;
+    l.ID_NF = id;
+    l.CarregarDados();
+    TFormNF_Intermed m;
+    m.ID_NF = id;
+    m.CarregarDados();
+    editornfui::SelecionarCodigo(m.ComboBoxINDINTERMED, 1);
+    const struct {
+        const char* parte;
+        QDialog* janela;
+        QLineEdit* cnpj;
+        const char* guardado; // what the note holds of the party
+    } casos[] = {
+        {"o transportador", &t, t.EditCNPJCPF, "SELECT COUNT(*) FROM NF_FRETE WHERE ID_NF = %1"},
+        {"o local de entrega", &l, l.EditCNPJCPF, "SELECT COUNT(*) FROM NF_ENDERECOS WHERE ID_NF = %1"},
+        {"o intermediador", &m, m.EditCNPJ,
+         "SELECT COUNT(*) FROM NF WHERE ID = %1 AND CNPJ_INTERMED IS NOT NULL AND CNPJ_INTERMED <> ''"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.parte);
+        c.janela->show();
+        c.cnpj->setText(QStringLiteral("12.ABC.345/01DE-99"));
+        dialogos().avisos.clear();
+        c.janela->reject();
+        EXPECT_TRUE(c.janela->isVisible());
+        EXPECT_EQ(dialogos().avisos, QStringList{QStringLiteral("O CNPJ/CPF 12ABC34501DE99 informado para %1 "
+                                                                "não é válido: confira os dígitos.")
+                                                     .arg(QString::fromUtf8(c.parte))});
+        EXPECT_EQ(inteiro(QString::fromUtf8(c.guardado).arg(id)), 0);
+        // Mended, it is stored as typed.
+        c.cnpj->setText(QStringLiteral("12.ABC.345/01DE-35"));
+        c.janela->reject();
+        EXPECT_FALSE(c.janela->isVisible());
+        EXPECT_EQ(inteiro(QString::fromUtf8(c.guardado).arg(id)), 1);
+    }
+}
+
 TEST_F(JanelasNF, ReboquesEVolumesGravadosNaHora) {
     const int id = nota();
     TFormNF_Transporte j;

@@ -61,10 +61,12 @@ TEST(ConsultasMDFe, NaoEncerradosPorCNPJouCPF) {
         {"11222333000181", "<CNPJ>11222333000181</CNPJ>"},
         {"11.222.333/0001-81", "<CNPJ>11222333000181</CNPJ>"},
         {"52998224725", "<CPF>52998224725</CPF>"},
-        {"1122233300018", "<CPF>1122233300018</CPF>"},
-        {"112223330001811", "<CPF>112223330001811</CPF>"},
+        // Only digits up to a CPF's eleven are a CPF; anything else is written as the CNPJ it was typed.
+        {"1122233300018", "<CNPJ>1122233300018</CNPJ>"},
+        {"112223330001811", "<CNPJ>112223330001811</CNPJ>"},
+        {"12.ABC.345/01DE-9", "<CNPJ>12ABC34501DE9</CNPJ>"},
         {"", "<CPF></CPF>"},
-        {"<x>&", "<CPF></CPF>"},
+        {"<x>&", "<CNPJ>X</CNPJ>"},
     };
     for (const Caso& c : casos) {
         TConsMDFeNaoEnc n;

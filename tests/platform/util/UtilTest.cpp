@@ -311,11 +311,11 @@ TEST(UtilChaveAcesso, CNPJAlfanumerico) {
     EXPECT_EQ(util::TextoChave(u"Chave: 3525-0111 (NF-e)"_qs), QString());
     EXPECT_EQ(util::TextoId(u"NFe35250111222333000181"_qs), u"35250111222333000181"_qs);
     EXPECT_EQ(util::DocumentoChave(u"12.abc.345/01de-35"_qs), chaves::CnpjAlfa);
-    // Only a valid alphanumeric CNPJ keeps letters; anything else gives its digits, as always.
+    // The mask goes, never a letter: a mistyped alphanumeric CNPJ is no CPF of its digits.
     EXPECT_EQ(util::CNPJouCPFCompacto(u"12.abc.345/01de-35"_qs), chaves::CnpjAlfa);
-    EXPECT_EQ(util::CNPJouCPFCompacto(u"12.ABC.345/01DE-36"_qs), u"123450136"_qs);
-    EXPECT_EQ(util::CNPJouCPFCompacto(u"CPF 529.982.247-25"_qs), u"52998224725"_qs);
-    EXPECT_EQ(util::CNPJouCPFCompacto(u"<x>&"_qs), QString());
+    EXPECT_EQ(util::CNPJouCPFCompacto(u"12.ABC.345/01DE-36"_qs), u"12ABC34501DE36"_qs);
+    EXPECT_EQ(util::CNPJouCPFCompacto(u"CPF 529.982.247-25"_qs), u"CPF52998224725"_qs);
+    EXPECT_EQ(util::CNPJouCPFCompacto(u"<x>&"_qs), u"X"_qs);
     EXPECT_EQ(util::DocumentoChave(u"529.982.247-25"_qs), u"00052998224725"_qs);
 }
 

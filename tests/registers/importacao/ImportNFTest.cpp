@@ -6,6 +6,7 @@
 #include "shell/LigacoesJanelas.h"
 #include "tests/registers/importacao/NotasFornecedor.h"
 #include "tests/registers/produtos/BancoProdutos.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/InstalacaoTeste.h"
 #include "tests/support/RelogioFalso.h"
 
@@ -499,6 +500,12 @@ TEST_F(ImportNF, CloneRecusadoComLetrasNoCnpj) {
          "com a nota do produtor de", nullptr},
         {"responsavel tecnico", [](TNFe&) {}, "com o responsável técnico de",
          "[MERCANTA]\nRESP TEC CNPJ=12ABC34501DE35\n"},
+        // A typo of the check digits is named as typed, its letters kept, never a CPF of its digits.
+        {"transportador com digito errado",
+         [&](TNFe& n) { n.Transp.Transporta.CNPJCPF = chaves::CnpjAlfaDigitoErrado; }, "o transportador",
+         nullptr},
+        {"responsavel tecnico com digito errado", [](TNFe&) {}, "o responsável técnico",
+         "[MERCANTA]\nRESP TEC CNPJ=12.ABC.345/01DE-99\n"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -513,11 +520,14 @@ TEST_F(ImportNF, CloneRecusadoComLetrasNoCnpj) {
         dialogos().avisos.clear();
         TImportNF imp;
         importar(imp, n, 3);
-        EXPECT_EQ(
-            dialogos().avisos,
-            QStringList{QStringLiteral("A NF-e ainda não pode ser emitida %1 CNPJ 12ABC34501DE35: o leiaute "
-                                       "da NF-e que o sistema usa ainda não aceita CNPJ com letras.")
-                            .arg(QString::fromUtf8(c.quem))});
+        const QString esperado =
+            QString::fromUtf8(c.nome).endsWith(u"errado")
+                ? QStringLiteral(
+                      "O CNPJ/CPF 12ABC34501DE99 informado para %1 não é válido: confira os dígitos.")
+                : QStringLiteral(
+                      "A NF-e ainda não pode ser emitida %1 CNPJ 12ABC34501DE35: o leiaute da NF-e "
+                      "que o sistema usa ainda não aceita CNPJ com letras.");
+        EXPECT_EQ(dialogos().avisos, QStringList{esperado.arg(QString::fromUtf8(c.quem))});
         EXPECT_EQ(contarLinhas(QStringLiteral("NF")), 0);
         EXPECT_EQ(contarLinhas(QStringLiteral("CLIENTES")), clientes);
         EXPECT_EQ(imp.ID_NF, 0);

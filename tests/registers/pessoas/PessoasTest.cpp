@@ -51,7 +51,7 @@ TEST(ClienteSetters, KeepTheColumnRules) {
     TCliente c;
     c.SetCNPJ(QStringLiteral("11.222.333/0001-81"));
     EXPECT_EQ(c.CNPJ(), "11222333000181");
-    for (const char* vazio : {"0", "abc", ""}) {
+    for (const char* vazio : {"0", ""}) {
         c.SetCNPJ(QStringLiteral("11222333000181"));
         c.SetCNPJ(QString::fromUtf8(vazio));
         EXPECT_TRUE(c.CNPJ().isEmpty()) << vazio;
@@ -94,12 +94,13 @@ TEST(ClienteSetters, KeepTheColumnRules) {
     TFornecedor f;
     f.SetBairro(QStringLiteral("  CENTRO"));
     EXPECT_EQ(f.Bairro(), "  CENTRO"); // the supplier keeps it as given
-    // A valid alphanumeric CNPJ keeps its letters; an invalid one is reduced to digits as any document.
+    // The mask goes, never a letter: a mistyped CNPJ is kept as typed, for the fiscal paths to name.
     const struct {
         const char *dado, *cnpj;
     } cnpjs[] = {{"12.ABC.345/01DE-35", "12ABC34501DE35"},
                  {"12abc34501de35", "12ABC34501DE35"},
-                 {"12.ABC.345/01DE-36", "123450136"},
+                 {"12.ABC.345/01DE-36", "12ABC34501DE36"},
+                 {"abc", "ABC"},
                  {"11.222.333/0001-81", "11222333000181"}};
     for (const auto& k : cnpjs) {
         c.SetCNPJ(QString::fromUtf8(k.dado));
