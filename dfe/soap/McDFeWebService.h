@@ -31,6 +31,14 @@ QByteArray ConteudoDecodificado(const QByteArray& xml, const QStringList& elemen
 // The five XML entities and the numeric references resolved in one pass (so "&amp;lt;" gives "&lt;").
 QByteArray DecodificarEntidadesXml(const QByteArray& texto);
 
+// Why an answer document is not as its layout writes it: its root names the schema of `owner`'s folder
+// (`<root>_v<versao>.xsd`, the newest not above that version) and the document must pass it, so a value
+// with blanks around it, an element out of its place or its namespace, or one repeated where the layout
+// has one, is refused before anything reads it. Empty when it passes, or when its root is one of
+// `semLeiaute` ("*": any).
+QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringList& semLeiaute = {},
+                      TTipoXmlExterno tipo = TTipoXmlExterno::RespostaServico);
+
 // What the voiding services of the families share (their fields, readers and accepted codes are each
 // family's own). The processed voiding: the declaration, then `raiz` ("ProcInutNFe", "ProcInutCTe") with
 // the service's version and the family's namespace around the signed request and the answer, verbatim

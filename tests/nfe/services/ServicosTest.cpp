@@ -673,8 +673,8 @@ TEST_F(ServicosNFe, ReciboSoAnexaOProtocoloQueConfere) {
     });
     const QString msg = falha([&] { m_nfe.Enviar(QStringLiteral("1"), false, false); });
     EXPECT_EQ(msg, "Ambiente do protocolo do documento " + b.NumID() +
-                       " difere do ambiente do documento.\r\n" + "Protocolo da chave " + estranha +
-                       " não pertence a nenhuma nota do lote.");
+                       " difere do ambiente do documento.\r\n" + "Protocolo da chave \"" + estranha +
+                       "\" não pertence a nenhuma nota do lote.");
     EXPECT_TRUE(a.Confirmada());
     EXPECT_TRUE(a.XMLOriginal().contains("<nfeProc"));
     EXPECT_FALSE(b.Confirmada());

@@ -127,7 +127,7 @@ TEST_F(EmissaoMDFe, RefusedSendAnswerSaysWhy) {
         EXPECT_NE(inteiro("SELECT CSTAT" + onde(id)), 100);
         const QStringList& avisos = banco.dialogos().avisos;
         EXPECT_FALSE(avisos.filter(caso.dito).isEmpty()) << avisos.join(u'|').toStdString();
-        EXPECT_TRUE(avisos.filter(QStringLiteral("Protocolo da chave  ")).isEmpty())
+        EXPECT_TRUE(avisos.filter(QStringLiteral("Protocolo da chave \"\"")).isEmpty())
             << avisos.join(u'|').toStdString();
     }
 }
