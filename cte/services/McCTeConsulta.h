@@ -43,6 +43,9 @@ class TCTeConsulta : public TDFeConsultaSituacao<TCTeWebService> {
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     QByteArray ExtrairResposta() override;
+    // The answer's event wrapper takes any element strictly and its schema declares none, so no answer
+    // carrying an event could pass it; its protocol is any content too, so the schema checks neither.
+    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("retConsSitCTe")}; }
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return m_chaveAcesso.trimmed(); }

@@ -569,6 +569,14 @@ bool TDFeWebService::Executar() {
                 RetWS = ExtrairResposta();
                 if (!AceitaRespostaVazia())
                     ConferirRespostaVazia();
+                if (!RetWS.isEmpty()) {
+                    const QString motivo = ForaDoLeiaute(m_owner, RetWS, RespostasSemLeiaute());
+                    if (!motivo.isEmpty())
+                        throw EMcDFeException(
+                            QStringLiteral("A resposta da SEFAZ não segue o leiaute e foi descartada; nada "
+                                           "foi alterado.") +
+                            kQuebra + motivo);
+                }
                 resultado = TratarResposta();
                 if (m_owner.OnTransmitted)
                     m_owner.OnTransmitted(QString::fromUtf8(EnvelopeSoap), m_owner.SSL().CodigoErroHTTP());

@@ -138,6 +138,10 @@ class TDFeWebService {
     // An empty answer document is refused (ConferirRespostaVazia) before TratarResposta runs, unless the
     // service takes an empty answer as one.
     virtual bool AceitaRespostaVazia() const { return false; }
+    // The answer roots this service reads though the program carries no layout of them ("*": whatever
+    // comes, as the generic sending hands its answer back unread). Every other answer must pass its
+    // schema (ForaDoLeiaute) before TratarResposta reads it, or it is discarded with nothing changed.
+    virtual QStringList RespostasSemLeiaute() const { return {}; }
     virtual bool TratarResposta();
     virtual void SalvarArquivoResposta();
     virtual void FinalizarServico() {}

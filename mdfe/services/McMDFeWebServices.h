@@ -230,6 +230,9 @@ class TMDFeConsulta : public TDFeConsultaSituacao<TMDFeWebService> {
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     QByteArray ExtrairResposta() override;
+    // The answer's protocol and event wrappers take any content, so its schema checks neither; the
+    // wrapper as read here holds the event and its registration side by side.
+    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("retConsSitMDFe")}; }
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }

@@ -303,6 +303,8 @@ TEST_F(ServicosNFe, RejeicaoSincronaEDigestDiferente) {
 // status stays the service's result and the reason of the failure.
 TEST_F(ServicosNFe, LogSincronoComOStatusDoProtocolo) {
     NotaFiscal& n = NovaNota(m_nfe, 55, 311, 1);
+    // Signed first, so the protocol names the note's key as its layout asks.
+    n.Assinar();
     const QString duplicidade =
         QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
     const struct {
