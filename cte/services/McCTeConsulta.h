@@ -43,9 +43,12 @@ class TCTeConsulta : public TDFeConsultaSituacao<TCTeWebService> {
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     QByteArray ExtrairResposta() override;
-    // The answer's event wrapper takes any element strictly and its schema declares none, so no answer
-    // carrying an event could pass it; its protocol is any content too, so the schema checks neither.
-    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("retConsSitCTe")}; }
+    // The schema checks the answer without its event wrappers: they hold the event and its registration
+    // side by side where the schema names one element (which it then takes as any content, as it takes
+    // the protocol), and each event is checked as every event is when it is kept.
+    QByteArray RespostaNoLeiaute() const override {
+        return SemElementos(RetWS, QStringLiteral("procEventoCTe"));
+    }
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return m_chaveAcesso.trimmed(); }

@@ -51,6 +51,14 @@ QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringLi
            (erro.isEmpty() ? QStringLiteral(" sem detalhe.") : u' ' + erro.trimmed());
 }
 
+QByteArray SemElementos(const QByteArray& xml, const QString& nome) {
+    const QRegularExpression elemento(QStringLiteral("<(?:[\\w.-]+:)?") + nome +
+                                          QStringLiteral("(?:\\s[^>]*)?>.*?</(?:[\\w.-]+:)?") + nome +
+                                          QStringLiteral("\\s*>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+    return QString::fromUtf8(xml).remove(elemento).toUtf8();
+}
+
 QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elementos) {
     const QString t = QString::fromUtf8(xml);
     for (const QString& e : elementos) {
@@ -570,7 +578,7 @@ bool TDFeWebService::Executar() {
                 if (!AceitaRespostaVazia())
                     ConferirRespostaVazia();
                 if (!RetWS.isEmpty()) {
-                    const QString motivo = ForaDoLeiaute(m_owner, RetWS, RespostasSemLeiaute());
+                    const QString motivo = ForaDoLeiaute(m_owner, RespostaNoLeiaute(), RespostasSemLeiaute());
                     if (!motivo.isEmpty())
                         throw EMcDFeException(
                             QStringLiteral("A resposta da SEFAZ não segue o leiaute e foi descartada; nada "

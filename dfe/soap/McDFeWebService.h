@@ -30,6 +30,9 @@ QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elemento
 QByteArray ConteudoDecodificado(const QByteArray& xml, const QStringList& elementos);
 // The five XML entities and the numeric references resolved in one pass (so "&amp;lt;" gives "&lt;").
 QByteArray DecodificarEntidadesXml(const QByteArray& texto);
+// `xml` without the elements named `nome` (any prefix), each cut from its start tag to the first end tag
+// of that name; one nested in another leaves a stray end tag, so the result no longer parses.
+QByteArray SemElementos(const QByteArray& xml, const QString& nome);
 
 // Why an answer document is not as its layout writes it: its root names the schema of `owner`'s folder
 // (`<root>_v<versao>.xsd`, the newest not above that version) and the document must pass it, so a value
@@ -142,6 +145,9 @@ class TDFeWebService {
     // comes, as the generic sending hands its answer back unread). Every other answer must pass its
     // schema (ForaDoLeiaute) before TratarResposta reads it, or it is discarded with nothing changed.
     virtual QStringList RespostasSemLeiaute() const { return {}; }
+    // What of the answer its schema is checked on: the whole answer, unless the service leaves out parts
+    // the schema cannot take as they are written (checked on their own when kept).
+    virtual QByteArray RespostaNoLeiaute() const { return RetWS; }
     virtual bool TratarResposta();
     virtual void SalvarArquivoResposta();
     virtual void FinalizarServico() {}
