@@ -42,6 +42,8 @@ class TCTeInutilizacao : public TCTeWebService {
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     QByteArray ExtrairResposta() override;
+    // A service of the layouts before 4.00: the program carries no schema of its answer.
+    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("retInutCTe")}; }
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     // The Id's digits: the request and answer files are named after the range.

@@ -48,12 +48,22 @@ class TCTeRecepcaoLote : public TCTeWebService {
     bool Sincrono = false;
     QString Recibo;
     int cStat = 0;
+
+  protected:
+    // The batch answers of the layouts before 4.00: the program carries no schema of them.
+    QStringList RespostasSemLeiaute() const override {
+        return {QStringLiteral("retEnviCte"), QStringLiteral("retEnviOS"), QStringLiteral("retConsReciCTe")};
+    }
 };
 
 class TCTeRetRecepcaoLote : public TCTeWebService {
   public:
     using TCTeWebService::TCTeWebService;
     QString Recibo;
+
+  protected:
+    // The receipt belongs to the layouts before 4.00: the program carries no schema of its answer.
+    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("retConsReciCTe")}; }
 };
 
 class TDistribuicaoDFe;

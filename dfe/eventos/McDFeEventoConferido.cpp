@@ -14,8 +14,8 @@ namespace dfe::eventos {
 namespace {
 
 using dfe::xml::Filho;
-using dfe::xml::Inteiro;
-using dfe::xml::Texto;
+using dfe::xml::Status;
+using dfe::xml::Valor;
 
 QString descricao(TMcTipoEvento tipo) {
     return TpEventoToStr(tipo);
@@ -27,9 +27,11 @@ QString conferirInfEvento(const TMcXmlNode* inf, const TEventoEnviado& enviado, 
     if (!inf)
         return QStringLiteral("o evento processado não tem o grupo ") + QString::fromLatin1(parte) +
                QStringLiteral(".");
+    // As written, where the layout puts them: a sequence "01" or a blank around a code is not the event.
     if (!util::MesmaChave(dfe::xml::Chave(inf, familia.tagChave), enviado.chave) ||
-        Texto(inf, "tpEvento") != descricao(enviado.tpEvento) ||
-        Inteiro(inf, "nSeqEvento") != enviado.nSeqEvento || Texto(inf, "tpAmb") != TpAmbToStr(enviado.tpAmb))
+        Valor(inf, "tpEvento") != descricao(enviado.tpEvento) ||
+        Valor(inf, "nSeqEvento") != QString::number(enviado.nSeqEvento) ||
+        Valor(inf, "tpAmb") != TpAmbToStr(enviado.tpAmb))
         return QStringLiteral("o evento processado (") + QString::fromLatin1(parte) +
                QStringLiteral(") não é o evento enviado.");
     return {};
@@ -59,7 +61,7 @@ QString conferirProcessado(const QString& processado, const TEventoEnviado& envi
     const QString resposta = conferirInfEvento(retorno, enviado, familia, "retorno");
     if (!resposta.isEmpty())
         return resposta;
-    if (!familia.Registrou(Inteiro(retorno, "cStat")) || Texto(retorno, "nProt").isEmpty())
+    if (!familia.Registrou(Status(retorno, "cStat")) || Valor(retorno, "nProt").isEmpty())
         return QStringLiteral("o evento processado não traz o registro da SEFAZ.");
     return {};
 }
@@ -72,7 +74,7 @@ QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaCon
     if (!familia.Registrou(r.cStat))
         return QStringLiteral("a SEFAZ não registrou o evento: %1 - %2").arg(r.cStat).arg(r.xMotivo);
     if (chave.size() != 44 || !util::MesmaChave(r.chave, chave))
-        return QStringLiteral("o retorno é da chave %1, não da chave %2.").arg(r.chave.trimmed(), chave);
+        return QStringLiteral("o retorno é da chave \"%1\", não da chave %2.").arg(r.chave, chave);
     if (r.tpEvento != enviado.tpEvento)
         return QStringLiteral("o retorno é do evento %1, não do evento %2 enviado.")
             .arg(descricao(r.tpEvento), descricao(enviado.tpEvento));

@@ -302,15 +302,16 @@ QString DescricaoEventoTransporte(TMcTipoEvento tipo) {
 }
 
 void LerInfProt(const TMcXmlNode& infProt, const QString& tagChave, dfe::TCamposProtocolo& p) {
-    p.tpAmb = StringToTipoAmbiente(xml::Texto(&infProt, "tpAmb"));
+    // What the protocol is compared and stored by is read as written, where the layout puts it.
+    p.tpAmb = StringToTipoAmbiente(xml::Valor(&infProt, "tpAmb"));
     p.verAplic = xml::Texto(&infProt, "verAplic");
     p.chDFe = xml::Chave(&infProt, tagChave);
     const QString recebido = xml::Texto(&infProt, "dhRecbto");
     p.dhRecbto = xml::DataHora(recebido);
     p.dhRecbtoOffset = OffsetUTCDoTexto(recebido);
-    p.nProt = xml::Texto(&infProt, "nProt");
-    p.digVal = xml::Texto(&infProt, "digVal");
-    p.cStat = xml::Inteiro(&infProt, "cStat");
+    p.nProt = xml::Valor(&infProt, "nProt");
+    p.digVal = xml::Valor(&infProt, "digVal");
+    p.cStat = xml::Status(&infProt, "cStat");
     p.xMotivo = xml::Texto(&infProt, "xMotivo");
     if (const TMcXmlNode* fisco = xml::Filho(&infProt, "infFisco")) {
         p.cMsg = xml::Inteiro(fisco, "cMsg");

@@ -42,15 +42,16 @@ TRetornoEvento LerRetornoEvento(const TMcXmlNode& inf, const TFamiliaEvento& fam
     TRetornoEvento r;
     r.XML = inf.OuterXml();
     r.Id = ObterValorAtributo(inf.Attributes().Find(QStringLiteral("Id")));
-    r.tpAmb = Texto(&inf, "tpAmb");
+    // What the event is checked by is read as written, where the layout puts it.
+    r.tpAmb = dfe::xml::Valor(&inf, "tpAmb");
     r.verAplic = Texto(&inf, "verAplic");
     r.cOrgao = inteiro(&inf, "cOrgao");
-    r.cStat = inteiro(&inf, "cStat");
+    r.cStat = dfe::xml::Status(&inf, "cStat");
     r.xMotivo = Texto(&inf, "xMotivo");
     r.chDFe = dfe::xml::Chave(&inf, familia.tagChave);
-    r.tpEvento = Texto(&inf, "tpEvento");
+    r.tpEvento = dfe::xml::Valor(&inf, "tpEvento");
     r.xEvento = Texto(&inf, "xEvento");
-    r.nSeqEvento = inteiro(&inf, "nSeqEvento");
+    r.nSeqEvento = dfe::xml::Status(&inf, "nSeqEvento");
     r.CNPJDest = Texto(&inf, "CNPJDest");
     if (r.CNPJDest.isEmpty())
         r.CNPJDest = Texto(&inf, "CPFDest");
@@ -58,7 +59,7 @@ TRetornoEvento LerRetornoEvento(const TMcXmlNode& inf, const TFamiliaEvento& fam
     r.cOrgaoAutor = inteiro(&inf, "cOrgaoAutor");
     r.dhRegEvento = LerConteudoNo(Filho(&inf, "dhRegEvento"), TTipoCampoXml::tcxDataHora).toDateTime();
     r.dhRegEventoOffset = OffsetUTCDoTexto(Texto(&inf, "dhRegEvento"));
-    r.nProt = Texto(&inf, "nProt");
+    r.nProt = dfe::xml::Valor(&inf, "nProt");
     return r;
 }
 

@@ -86,7 +86,7 @@ template <class T> const T& ItemDoLote(const std::unique_ptr<T>& item) {
 // The loop the reception and the receipt of every family run over a batch answer: each protocol taken
 // by the batch's document of its key. `chave` gives a protocol's key, `documento` the batch's document
 // of a key (null: none), `anexar` attaches the protocol to it (AnexarProtocolo with the family's steps).
-// A key no document of the batch has ("Protocolo da chave <key> não pertence a <nenhumDocumento> do
+// A key no document of the batch has ("Protocolo da chave "<key>" não pertence a <nenhumDocumento> do
 // lote.") and a protocol its document refuses are gathered in order while the others are taken; the
 // refusals come back for the family to raise with its own exception.
 template <class Protocolos, class Chave, class Documento, class Anexar>
@@ -98,8 +98,9 @@ QStringList AnexarProtocolosDoLote(const Protocolos& protocolos, Chave chave, Do
         const QString chaveDoProtocolo = chave(protocolo);
         auto* doc = documento(chaveDoProtocolo);
         if (!doc) {
-            recusas << QStringLiteral("Protocolo da chave ") + chaveDoProtocolo.trimmed() +
-                           QStringLiteral(" não pertence a ") + nenhumDocumento + QStringLiteral(" do lote.");
+            recusas << QStringLiteral("Protocolo da chave \"") + chaveDoProtocolo +
+                           QStringLiteral("\" não pertence a ") + nenhumDocumento +
+                           QStringLiteral(" do lote.");
             continue;
         }
         try {

@@ -9,8 +9,8 @@ QString ConferirProtocolo(const TDFeDocumentoConferido& documento, const TDFePro
     // the processed document will carry it.
     const QString chave = util::ChaveDoId(documento.chave);
     if (!util::MesmaChave(protocolo.chDFe, chave))
-        return QStringLiteral("Protocolo da chave ") + protocolo.chDFe.trimmed() +
-               QStringLiteral(" não pertence ao documento ") + chave + u'.';
+        return QStringLiteral("Protocolo da chave \"") + protocolo.chDFe +
+               QStringLiteral("\" não pertence ao documento ") + chave + u'.';
     if (documento.ambienteConhecido && protocolo.tpAmb != documento.tpAmb)
         return QStringLiteral("Ambiente do protocolo do documento ") + chave +
                QStringLiteral(" difere do ambiente do documento.");

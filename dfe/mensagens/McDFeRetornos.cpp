@@ -179,13 +179,14 @@ bool TRetConsReciDFe::LerXml() {
                 continue;
             item.Id = Atributo(inf, "Id");
             bool okAmb = false;
-            item.tpAmb = StrToTpAmb(okAmb, Texto(inf, "tpAmb"));
+            // What the protocol is compared and stored by is read as written, where the layout puts it.
+            item.tpAmb = StrToTpAmb(okAmb, dfe::xml::Valor(inf, "tpAmb"));
             item.verAplic = Texto(inf, "verAplic");
             item.chDFe = dfe::xml::Chave(inf, QStringLiteral("ch") + Tag);
             item.dhRecbto = DataHora(Texto(inf, "dhRecbto"));
-            item.nProt = Texto(inf, "nProt");
-            item.digVal = Texto(inf, "digVal");
-            item.cStat = Inteiro(inf, "cStat");
+            item.nProt = dfe::xml::Valor(inf, "nProt");
+            item.digVal = dfe::xml::Valor(inf, "digVal");
+            item.cStat = dfe::xml::Status(inf, "cStat");
             item.xMotivo = Texto(inf, "xMotivo");
             item.cMsg = Inteiro(inf, "cMsg");
             item.xMsg = Texto(inf, "xMsg");

@@ -83,6 +83,9 @@ template <class TBaseFamilia> class TDFeConsultaCadastro : public TBaseFamilia {
         return dfe::xml::TMensagemXml().Inteiro("cUF", UFtoCUF(UF.trimmed().toUpper())).Texto();
     }
 
+    // A registry lookup fills a form and stores nothing; some states write its answer outside the
+    // layout's namespace (Mato Grosso), so it is read without its schema.
+    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("retConsCad")}; }
     QByteArray ExtrairResposta() override {
         return ConteudoDecodificado(this->RetornoWS, ElementosResultado());
     }

@@ -86,6 +86,8 @@ template <class TBaseFamilia, class TExcecao> class TDFeEnvioWebService : public
     }
     // The run's fixed order refuses an empty body only where the family takes it as an error.
     bool AceitaRespostaVazia() const override { return !ConferirCorpoVazio(); }
+    // The answer goes back to the caller unread, whatever it is.
+    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("*")}; }
 
     bool TratarResposta() override { return true; }
 

@@ -30,6 +30,17 @@ QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elemento
 QByteArray ConteudoDecodificado(const QByteArray& xml, const QStringList& elementos);
 // The five XML entities and the numeric references resolved in one pass (so "&amp;lt;" gives "&lt;").
 QByteArray DecodificarEntidadesXml(const QByteArray& texto);
+// `xml` without the elements named `nome` (any prefix), each cut from its start tag to the first end tag
+// of that name; one nested in another leaves a stray end tag, so the result no longer parses.
+QByteArray SemElementos(const QByteArray& xml, const QString& nome);
+
+// Why an answer document is not as its layout writes it: its root names the schema of `owner`'s folder
+// (`<root>_v<versao>.xsd`, the newest not above that version) and the document must pass it, so a value
+// with blanks around it, an element out of its place or its namespace, or one repeated where the layout
+// has one, is refused before anything reads it. Empty when it passes, or when its root is one of
+// `semLeiaute` ("*": any).
+QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringList& semLeiaute = {},
+                      TTipoXmlExterno tipo = TTipoXmlExterno::RespostaServico);
 
 // What the voiding services of the families share (their fields, readers and accepted codes are each
 // family's own). The processed voiding: the declaration, then `raiz` ("ProcInutNFe", "ProcInutCTe") with
@@ -130,6 +141,13 @@ class TDFeWebService {
     // An empty answer document is refused (ConferirRespostaVazia) before TratarResposta runs, unless the
     // service takes an empty answer as one.
     virtual bool AceitaRespostaVazia() const { return false; }
+    // The answer roots this service reads though the program carries no layout of them ("*": whatever
+    // comes, as the generic sending hands its answer back unread). Every other answer must pass its
+    // schema (ForaDoLeiaute) before TratarResposta reads it, or it is discarded with nothing changed.
+    virtual QStringList RespostasSemLeiaute() const { return {}; }
+    // What of the answer its schema is checked on: the whole answer, unless the service leaves out parts
+    // the schema cannot take as they are written (checked on their own when kept).
+    virtual QByteArray RespostaNoLeiaute() const { return RetWS; }
     virtual bool TratarResposta();
     virtual void SalvarArquivoResposta();
     virtual void FinalizarServico() {}

@@ -5,6 +5,8 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
+#include <libxml/tree.h>
+
 namespace dfe::xml {
 
 const TMcXmlNode* Filho(const TMcXmlNode* no, const QString& nome) {
@@ -24,13 +26,50 @@ QString Texto(const TMcXmlNode* no, const char* nome) {
     return Texto(no, QString::fromLatin1(nome));
 }
 
-QString Chave(const TMcXmlNode* no, const QString& nome) {
-    const TMcXmlNode* f = Filho(no, nome);
+namespace {
+
+const xmlChar* espacoDe(const TMcXmlNode* no) {
+    const xmlNodePtr h = no->Handle();
+    return h && h->ns ? h->ns->href : nullptr;
+}
+
+bool mesmoEspaco(const xmlChar* a, const xmlChar* b) {
+    return a == b || (a && b && xmlStrEqual(a, b));
+}
+
+} // namespace
+
+const TMcXmlNode* Unico(const TMcXmlNode* no, const char* nome) {
+    if (!no)
+        return nullptr;
+    const TMcXmlNode* achado = nullptr;
+    for (const TMcXmlNode* f : no->Children().FindAllByLocalName(QString::fromLatin1(nome))) {
+        if (achado || !mesmoEspaco(espacoDe(f), espacoDe(no)))
+            return nullptr;
+        achado = f;
+    }
+    return achado;
+}
+
+QString Valor(const TMcXmlNode* no, const char* nome) {
+    const TMcXmlNode* f = Unico(no, nome);
     return f ? f->GetContent() : QString();
 }
 
+int Status(const TMcXmlNode* no, const char* nome) {
+    const QString v = Valor(no, nome);
+    bool ok = !v.isEmpty() && v.size() <= 9;
+    for (const QChar c : v)
+        ok = ok && c >= u'0' && c <= u'9';
+    return ok ? v.toInt() : 0;
+}
+
+QString Chave(const TMcXmlNode* no, const QString& nome) {
+    return Valor(no, nome.toLatin1().constData());
+}
+
 QString Chave(const TMcXmlNode* no, const char* nome) {
-    return Chave(no, QString::fromLatin1(nome));
+    return Valor(no, nome);
 }
 
 QString Atributo(const TMcXmlNode* no, const char* nome) {

@@ -15,8 +15,17 @@ const TMcXmlNode* Filho(const TMcXmlNode* no, const char* nome);
 // The trimmed content of that child; empty when absent.
 QString Texto(const TMcXmlNode* no, const QString& nome);
 QString Texto(const TMcXmlNode* no, const char* nome);
-// The content of a key element (chNFe, chCTe, chMDFe ...) exactly as written, blanks included: a key is
-// compared as the document that stores the answer will carry it, and a key with blanks is none.
+// The child of that local name in the node's own namespace when it is the only one there: where the
+// layout has one element, an element of that name in another namespace, or a second one, makes none.
+const TMcXmlNode* Unico(const TMcXmlNode* no, const char* nome);
+// The content of that only child exactly as written, blanks included (what the protocol of an answer is
+// compared and stored by); empty when there is none.
+QString Valor(const TMcXmlNode* no, const char* nome);
+// Valor's status code: its digits as written, 0 when it holds anything else (a blank included).
+int Status(const TMcXmlNode* no, const char* nome);
+// The content of a key element (chNFe, chCTe, chMDFe ...) as Valor reads it: a key is compared as the
+// document that stores the answer will carry it, and a key with blanks, or in another namespace, or
+// beside a second one, is none.
 QString Chave(const TMcXmlNode* no, const QString& nome);
 QString Chave(const TMcXmlNode* no, const char* nome);
 // The trimmed value of the node's attribute; empty when absent.

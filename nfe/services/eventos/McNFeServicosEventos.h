@@ -61,6 +61,8 @@ class TAdministrarCSCNFCe : public TNFeWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     QByteArray ExtrairResposta() override;
+    // The program carries no schema of the CSC answer.
+    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("retAdmCscNFCe")}; }
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception&) override;

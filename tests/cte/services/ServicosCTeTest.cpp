@@ -269,7 +269,8 @@ TEST_F(ServicosCTe, Inutilizacao682GuardaOProcessadoEDevolveFalso) {
 // refused whole: no protocol, no ProcInutCTe, no file, nothing on the component; a 682 is held to the
 // fields it carries.
 TEST_F(ServicosCTe, InutilizacaoDeOutroPedidoRecusada) {
-    for (const CasoInutilizacaoDivergente& caso : CasosInutilizacaoDivergente(QStringLiteral("CT"), 682)) {
+    for (const CasoInutilizacaoDivergente& caso :
+         CasosInutilizacaoDivergente(QStringLiteral("CT"), 682, QStringLiteral("67"))) {
         const std::string nome = caso.nome.toStdString();
         m_sefaz.reescrever(QStringLiteral("CteInutilizacao"),
                            [&](const Pedido&, const QByteArray& r) { return caso.reescrever(r); });

@@ -30,7 +30,7 @@ TEST(ConferirProtocolo, ChaveAmbienteEDigest) {
     const auto P = TMcTipoAmbiente::taProducao;
     const QString outraChave = QString(kChave).replace(43, 1, u'1');
     const QString naoPertence =
-        QStringLiteral("Protocolo da chave %1 não pertence ao documento %2.").arg(outraChave, kChave);
+        QStringLiteral("Protocolo da chave \"%1\" não pertence ao documento %2.").arg(outraChave, kChave);
     const QString ambiente =
         QStringLiteral("Ambiente do protocolo do documento %1 difere do ambiente do documento.").arg(kChave);
     const QString digest = QStringLiteral("DigestValue do documento %1 não confere.").arg(kChave);
@@ -46,19 +46,20 @@ TEST(ConferirProtocolo, ChaveAmbienteEDigest) {
     const Caso casos[] = {
         {"autorizado que confere", {kChave, H, QStringLiteral("AbC+/="), 100}, E, {}},
         // A key compares only as the layout writes it: a blank around it or a family's prefix before it
-        // (which belongs to an Id) makes it no key.
+        // (which belongs to an Id) makes it no key, and the refusal names it as received, so the blank
+        // shows.
         {"chave com branco",
          {QStringLiteral(" ") + kChave, H, QStringLiteral("AbC+/="), 150},
          E,
-         QStringLiteral("Protocolo da chave %1 não pertence ao documento %1.").arg(kChave)},
+         QStringLiteral("Protocolo da chave \" %1\" não pertence ao documento %1.").arg(kChave)},
         {"chave com branco depois",
          {kChave + QStringLiteral(" "), H, QStringLiteral("AbC+/="), 100},
          E,
-         QStringLiteral("Protocolo da chave %1 não pertence ao documento %1.").arg(kChave)},
+         QStringLiteral("Protocolo da chave \"%1 \" não pertence ao documento %1.").arg(kChave)},
         {"chave com prefixo",
          {QStringLiteral("CTe") + kChave, H, QStringLiteral("AbC+/="), 100},
          E,
-         QStringLiteral("Protocolo da chave CTe%1 não pertence ao documento %1.").arg(kChave)},
+         QStringLiteral("Protocolo da chave \"CTe%1\" não pertence ao documento %1.").arg(kChave)},
         {"outra chave", {outraChave, H, QStringLiteral("AbC+/="), 100}, E, naoPertence},
         {"cancelamento de outra chave", {outraChave, H, {}, 101}, N, naoPertence},
         {"encerramento de outra chave", {outraChave, H, {}, 132}, I, naoPertence},
@@ -66,7 +67,7 @@ TEST(ConferirProtocolo, ChaveAmbienteEDigest) {
         {"sem chave",
          {{}, H, QStringLiteral("AbC+/="), 100},
          E,
-         QStringLiteral("Protocolo da chave  não pertence ao documento %1.").arg(kChave)},
+         QStringLiteral("Protocolo da chave \"\" não pertence ao documento %1.").arg(kChave)},
         {"outro ambiente", {kChave, P, QStringLiteral("AbC+/="), 100}, E, ambiente},
         {"outro ambiente sem conferir digest", {kChave, P, {}, 100}, N, ambiente},
         {"cancelamento de outro ambiente", {kChave, P, {}, 101}, I, ambiente},
@@ -228,8 +229,9 @@ TEST(AnexarProtocolosDoLote, RecusasReunidasEOsOutrosTomados) {
     std::vector<std::unique_ptr<Protocolo>> ponteiros;
     for (const Protocolo& p : valores)
         ponteiros.push_back(std::make_unique<Protocolo>(p));
-    const QStringList recusas{QStringLiteral("Protocolo da chave B não pertence a nenhum documento do lote."),
-                              QStringLiteral("Rejeição de C")};
+    const QStringList recusas{
+        QStringLiteral("Protocolo da chave \" B \" não pertence a nenhum documento do lote."),
+        QStringLiteral("Rejeição de C")};
     for (const bool porPonteiro : {false, true}) {
         EXPECT_EQ(porPonteiro ? rodar(ponteiros) : rodar(valores), recusas) << porPonteiro;
         EXPECT_EQ(docs[0].tomados, QStringList{QStringLiteral("A")}) << porPonteiro;

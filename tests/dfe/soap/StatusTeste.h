@@ -57,6 +57,8 @@ class TStatusTeste : public TDFeWebService {
     }
     void DefinirDadosMsg() override { DadosMsg = Pedido(); }
     QString GerarVersaoDadosSoap() override { return QStringLiteral("<versaoDados>4.00</versaoDados>"); }
+    // The exchange is under test here, its answer is whatever the test's server writes.
+    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("*")}; }
     bool TratarResposta() override {
         const qsizetype i = RetornoWS.indexOf("<retConsStatServ");
         const qsizetype f = RetornoWS.indexOf("</retConsStatServ>");

@@ -394,6 +394,53 @@ TEST(WebServiceBase, StepsADescendantMustDefine) {
     EXPECT_THROW(ws.Executar(), EMcDFeException);
 }
 
+// The one check of every answer against its layout's schema: answers as authorities send them pass (bare
+// or cut from their SOAP envelope, on one line or indented, with an unused namespace declaration,
+// unsigned); the same answer with a value between blanks, the key element in another namespace or
+// repeated, or a root the program carries no layout of, does not.
+TEST(LeiauteResposta, RespostasReaisPassamForaDoLeiauteNao) {
+    TNFeTeste dfe;
+    TempDir pasta;
+    Configurar(dfe, pasta.path());
+    dfe.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/nfe"));
+    const QString fixtures = sourceDir() + QStringLiteral("/tests/support/sefaz/respostas/");
+    const auto resposta = [&](const char* arquivo) {
+        const QByteArray texto = readFile(fixtures + QString::fromLatin1(arquivo));
+        EXPECT_FALSE(texto.isEmpty()) << arquivo;
+        const QByteArray corpo = ConteudoDecodificado(texto, {QStringLiteral("nfeResultMsg")});
+        return corpo.isEmpty() ? texto : corpo;
+    };
+    for (const char* arquivo :
+         {"retEnviNFe.xml", "exemplo_retorno_sucesso_envia_lote.xml", "response_inut_cnpj.xml"})
+        EXPECT_EQ(ForaDoLeiaute(dfe, resposta(arquivo)), QString()) << arquivo;
+
+    const QByteArray real = resposta("retEnviNFe.xml");
+    const QByteArray chave = "<chNFe>43211105730928000145650010000002401717268120</chNFe>";
+    struct Caso {
+        const char* nome;
+        QByteArray de, para;
+    };
+    const Caso casos[] = {
+        {"tpAmb entre brancos", "<tpAmb>2</tpAmb><verAplic>RSnfce202111190951</verAplic><chNFe>",
+         "<tpAmb> 2</tpAmb><verAplic>RSnfce202111190951</verAplic><chNFe>"},
+        {"nProt entre brancos", "<nProt>143220000009921</nProt>", "<nProt>143220000009921 </nProt>"},
+        {"cStat entre brancos", "<cStat>100</cStat>", "<cStat> 100 </cStat>"},
+        {"chave em outro namespace", chave,
+         "<z:chNFe xmlns:z=\"urn:outro\">43211105730928000145650010000002401717268120</z:chNFe>"},
+        {"segunda chave", chave, chave + "<chNFe>43211105730928000145650010000002411717268125</chNFe>"},
+        {"raiz sem leiaute", "retEnviNFe", "retOutraCoisa"},
+    };
+    for (const Caso& c : casos) {
+        const QByteArray alterada = QByteArray(real).replace(c.de, c.para);
+        ASSERT_NE(alterada, real) << c.nome;
+        EXPECT_NE(ForaDoLeiaute(dfe, alterada), QString()) << c.nome;
+    }
+    // A service that names the root it reads without a layout takes it.
+    EXPECT_EQ(ForaDoLeiaute(dfe, QByteArray(real).replace("retEnviNFe", "retOutraCoisa"),
+                            {QStringLiteral("retOutraCoisa")}),
+              QString());
+}
+
 // The voiding's shared parts: the processed document keeps both texts verbatim without their
 // declarations; the log's seven lines, the receipt time empty when there is none.
 TEST(InutilizacaoComum, ProcessadoELog) {

@@ -64,3 +64,33 @@ TEST(MensagemXml, CamposTipadosEFechamento) {
 }
 
 } // namespace
+
+// What an answer is compared and stored by is read as written, from the only element of its name in the
+// parent's namespace: blanks stay, a status with blanks is none, and a key element in another namespace
+// or beside a second one gives no key.
+TEST(LeituraResposta, ValorUnicoNoNamespaceDoPai) {
+    const QString ns = QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/cte\"");
+    struct Caso {
+        const char* nome;
+        QString infProt;
+        QString chave, nProt;
+        int cStat;
+    };
+    const Caso casos[] = {
+        {"como o leiaute escreve", "<chCTe>K</chCTe><nProt>1</nProt><cStat>100</cStat>", "K", "1", 100},
+        {"brancos em volta", "<chCTe> K</chCTe><nProt>1 </nProt><cStat> 100</cStat>", " K", "1 ", 0},
+        {"chave em outro namespace",
+         "<z:chCTe xmlns:z=\"urn:outro\">K</z:chCTe><nProt>1</nProt><cStat>100</cStat>", "", "1", 100},
+        {"segunda chave",
+         "<chCTe>K</chCTe><chCTe>L</chCTe><nProt>1</nProt><nProt>2</nProt><cStat>100</cStat>", "", "", 100},
+    };
+    for (const Caso& c : casos) {
+        TMcXmlDocument doc;
+        const TMcXmlNode* inf =
+            dfe::xml::AbrirResposta(doc, QStringLiteral("<infProt") + ns + u'>' + c.infProt + "</infProt>");
+        ASSERT_NE(inf, nullptr) << c.nome;
+        EXPECT_EQ(dfe::xml::Chave(inf, "chCTe"), c.chave) << c.nome;
+        EXPECT_EQ(dfe::xml::Valor(inf, "nProt"), c.nProt) << c.nome;
+        EXPECT_EQ(dfe::xml::Status(inf, "cStat"), c.cStat) << c.nome;
+    }
+}

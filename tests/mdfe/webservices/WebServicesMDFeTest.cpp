@@ -596,10 +596,8 @@ TEST_F(WebServicesMDFe, DistribuicaoGuardaManifestoEListaOEvento) {
          QStringLiteral("procEventoMDFe_v3.00.xsd"),
          EventoProc(idEvento, chave),
          {}},
-        {QStringLiteral("000000000000033"),
-         QStringLiteral("procMDFe_v3.00.xsd"),
-         {},
-         "!!isto-nao-e-base64!!"},
+        // Base64 as the layout asks, of something that is no gzip.
+        {QStringLiteral("000000000000033"), QStringLiteral("procMDFe_v3.00.xsd"), {}, "bm9vIGd6aXA="},
         // A key that would climb out of the folder.
         {QStringLiteral("000000000000034"),
          QStringLiteral("procMDFe_v3.00.xsd"),

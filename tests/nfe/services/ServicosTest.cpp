@@ -313,6 +313,8 @@ TEST_F(ServicosNFe, RejeicaoSincronaEDigestDiferente) {
 // status stays the service's result and the reason of the failure.
 TEST_F(ServicosNFe, LogSincronoComOStatusDoProtocolo) {
     NotaFiscal& n = NovaNota(m_nfe, 55, 311, 1);
+    // Signed first, so the protocol names the note's key as its layout asks.
+    n.Assinar();
     const QString duplicidade =
         QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
     const struct {
@@ -696,8 +698,8 @@ TEST_F(ServicosNFe, ReciboSoAnexaOProtocoloQueConfere) {
     });
     const QString msg = falha([&] { m_nfe.Enviar(QStringLiteral("1"), false, false); });
     EXPECT_EQ(msg, "Ambiente do protocolo do documento " + b.NumID() +
-                       " difere do ambiente do documento.\r\n" + "Protocolo da chave " + estranha +
-                       " não pertence a nenhuma nota do lote.");
+                       " difere do ambiente do documento.\r\n" + "Protocolo da chave \"" + estranha +
+                       "\" não pertence a nenhuma nota do lote.");
     EXPECT_TRUE(a.Confirmada());
     EXPECT_TRUE(a.XMLOriginal().contains("<nfeProc"));
     EXPECT_FALSE(b.Confirmada());

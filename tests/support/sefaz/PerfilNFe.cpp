@@ -329,7 +329,8 @@ QByteArray RetEvento(const Evento& e, const Contexto& c) {
         x += Tag("chNFe", e.chave) + Tag("tpEvento", QString::number(e.tpEvento)) +
              Tag("xEvento", e.xEvento) + Tag("nSeqEvento", QString::number(e.nSeqEvento)) +
              Tag("dhRegEvento", Dh(c)) + Tag("nProt", e.nProt);
-    }
+    } else
+        x += Tag("dhRegEvento", Dh(c)); // the layout asks for it in a refusal too
     return x + "</infEvento></retEvento>";
 }
 

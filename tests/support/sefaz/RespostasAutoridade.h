@@ -27,11 +27,13 @@
 // A key element that reads the key after its family's prefix (which belongs to an Id) or between blanks
 // is no key: a reception, a consultation or an event answered so stores nothing, and what the row
 // stores stays valid against its schema. A consultation of an authorised document answered with a
-// status that is no situation of it (134, 136 of an event, 217 "not found") changes nothing either.
+// status that is no situation of it (134, 136 of an event, 217 "not found") changes nothing either; a
+// reception answered not as its layout writes it (kForaDoLeiaute) stores nothing of it.
 #include "platform/util/ChaveAcesso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/RespostasForaDoLeiaute.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -44,6 +46,8 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 
 namespace testsupport::sefaz {
 
@@ -52,13 +56,6 @@ struct LinhaGuardada {
     QString nProt;
     QByteArray xml;
     QString vinculo; // what else the row holds that a situation changes (the NFC-e's sale)
-};
-
-// A rewriting of the consultation's answer and its name.
-struct CasoReescrita {
-    const char* nome;
-    std::function<QByteArray(const QByteArray& retorno, const QString& tagChave, const QString& outraChave)>
-        reescrever;
 };
 
 // The answer's key element rewritten as the layout never writes it: after the family's prefix ("chCTe"
@@ -304,11 +301,14 @@ TYPED_TEST_P(RespostasAutoridade, ConsultaSemSituacaoDoDocumentoNaoMudaNada) {
     }
 }
 
-// A reception whose protocol names the key after its family's prefix or between blanks authorises nothing
-// that the row keeps as it came: the row never holds a protocol with that key, what it holds is valid
-// against its schema, and a row left unauthorised was explained to the user.
+// A reception whose protocol names the key after its family's prefix or between blanks, or is otherwise
+// not as its layout writes it, authorises nothing that the row keeps as it came: the row never holds a
+// protocol with that key, what it holds is valid against its schema with the row's protocol written in it
+// as the row keeps it, and a row left unauthorised was explained to the user.
 TYPED_TEST_P(RespostasAutoridade, RecepcaoComChaveMalEscritaNaoGuardaOProtocolo) {
-    for (const CasoReescrita& caso : kChavesMalEscritas) {
+    std::vector<CasoReescrita> casos(std::begin(kChavesMalEscritas), std::end(kChavesMalEscritas));
+    casos.insert(casos.end(), std::begin(kForaDoLeiaute), std::end(kForaDoLeiaute));
+    for (const CasoReescrita& caso : casos) {
         this->autoridade().reescrever(this->servicoEnvio(),
                                       [this, &caso](const Pedido&, const QByteArray& r) {
                                           return caso.reescrever(r, this->tagChave(), this->outraChave());
@@ -319,7 +319,9 @@ TYPED_TEST_P(RespostasAutoridade, RecepcaoComChaveMalEscritaNaoGuardaOProtocolo)
         ASSERT_GT(id, 0) << caso.nome;
         const LinhaGuardada depois = this->linha(id);
         this->conferirGuardado(depois.xml, caso.nome);
-        if (depois.cStat != 100) {
+        if (depois.cStat == 100)
+            EXPECT_TRUE(depois.xml.contains("<nProt>" + depois.nProt.toUtf8() + "</nProt>")) << caso.nome;
+        else {
             EXPECT_TRUE(depois.nProt.isEmpty()) << caso.nome;
             EXPECT_FALSE(dito.trimmed().isEmpty()) << caso.nome << " (nada foi dito ao usuário)";
         }

@@ -2,7 +2,8 @@
 // What an event answer may change, one suite for every family and every event it sends: while a proxy
 // rewrites the authority's answer (another key, the key with a letter inserted, in lower case, after the
 // family's prefix or between blanks, another event type, another sequence, the other environment, a
-// registration without protocol) or the answer is lost on the way back, nothing of the document changes
+// registration without protocol, an answer not as its layout writes it) or the answer is lost on the way
+// back, nothing of the document changes
 // (its row and stored XML byte for byte, its event rows) and the user is told; the genuine answer stores
 // a processed event that the official schema takes and xmlsec1 verifies. A family instantiates it with
 // its profile, a fixture that provides:
@@ -14,6 +15,7 @@
 //   QStringList& avisos();                  the warnings shown so far
 //   void conferirProcessado(const QByteArray& xml, const QString& nome);  schema and signature
 #include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/RespostasForaDoLeiaute.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +25,7 @@
 
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -98,6 +101,23 @@ TYPED_TEST_P(RespostasEvento, RespostaQueNaoEDoEventoNaoGuardaNada) {
          [&](const QByteArray& r, const TipoEvento&) {
              return xml::TrocarTexto(r, tag, u' ' + xml::Texto(r, tag) + u' ');
          }},
+        // Not as the layout writes it (kForaDoLeiaute and these): the sequence with blanks or a leading
+        // zero, another document's key nested in an element of the answer's infEvento.
+        {"espaços em volta de nSeqEvento",
+         [](const QByteArray& r, const TipoEvento&) {
+             return foradoleiaute::comBrancos(r, QStringLiteral("nSeqEvento"));
+         }},
+        {"nSeqEvento com zero à esquerda",
+         [](const QByteArray& r, const TipoEvento&) {
+             return xml::TrocarTexto(r, QStringLiteral("nSeqEvento"),
+                                     u'0' + xml::Texto(r, QStringLiteral("nSeqEvento")));
+         }},
+        {"chave alheia dentro de infEvento",
+         [&](const QByteArray& r, const TipoEvento&) {
+             return xml::DentroDe(r, "infEvento", [&](const QByteArray& c) {
+                 return "<detalhe>" + xml::Tag(tag.toUtf8().constData(), outra) + "</detalhe>" + c;
+             });
+         }},
         {"135 sem protocolo",
          [](const QByteArray& r, const TipoEvento&) { return xml::SemElemento(r, QStringLiteral("nProt")); }},
         {"resposta perdida", nullptr},
@@ -109,10 +129,15 @@ TYPED_TEST_P(RespostasEvento, RespostaQueNaoEDoEventoNaoGuardaNada) {
              return xml::TrocarTexto(r, tag, chave.toLower());
          }},
     };
+    std::vector<Caso> todos(std::begin(casos), std::end(casos));
+    for (const CasoReescrita& c : kForaDoLeiaute)
+        todos.insert(todos.begin(), Caso{c.nome, [&, c](const QByteArray& r, const TipoEvento&) {
+                                             return c.reescrever(r, tag, outra);
+                                         }});
     for (const TipoEvento& tipo : this->tiposEvento()) {
         const int id = tipo.preparar();
         const QByteArray antes = tipo.estado(id);
-        for (const Caso& caso : casos) {
+        for (const Caso& caso : todos) {
             SCOPED_TRACE(std::string(tipo.nome) + ": " + caso.nome);
             if (caso.trocar)
                 this->autoridade().reescrever(this->servicoEvento(), [&](const Pedido&, const QByteArray& r) {

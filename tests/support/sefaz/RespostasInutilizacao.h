@@ -20,8 +20,9 @@ struct CasoInutilizacaoDivergente {
     QString campos;
 };
 
-inline std::vector<CasoInutilizacaoDivergente> CasosInutilizacaoDivergente(const QString& faixa,
-                                                                           int jaInutilizada) {
+// `outroModelo`: a model the family's layout takes other than the request's.
+inline std::vector<CasoInutilizacaoDivergente>
+CasosInutilizacaoDivergente(const QString& faixa, int jaInutilizada, const QString& outroModelo) {
     const QString ini = QStringLiteral("n") + faixa + QStringLiteral("Ini");
     const QString fin = QStringLiteral("n") + faixa + QStringLiteral("Fin");
     const auto trocar = [](const QString& nome, const QString& valor) {
@@ -47,8 +48,7 @@ inline std::vector<CasoInutilizacaoDivergente> CasosInutilizacaoDivergente(const
          QStringLiteral("ano")},
         {QStringLiteral("outro CNPJ"), trocar(QStringLiteral("CNPJ"), QStringLiteral("99888777000166")),
          QStringLiteral("CNPJ")},
-        {QStringLiteral("outro modelo"), trocar(QStringLiteral("mod"), QStringLiteral("99")),
-         QStringLiteral("mod")},
+        {QStringLiteral("outro modelo"), trocar(QStringLiteral("mod"), outroModelo), QStringLiteral("mod")},
         {QStringLiteral("outra série"), trocar(QStringLiteral("serie"), QStringLiteral("999")),
          QStringLiteral("serie")},
         {QStringLiteral("outra faixa"),

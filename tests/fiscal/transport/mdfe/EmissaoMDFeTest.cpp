@@ -60,11 +60,12 @@ TEST_F(EmissaoMDFe, BoxesNameTheKeyAndTheEventLayout) {
     const QString chave = texto("SELECT CHAVE" + onde(id));
     const QStringList& avisos = banco.dialogos().avisos;
     EXPECT_EQ(avisos.filter(QStringLiteral("chMDFe: ") + chave).size(), 1) << avisos.join(u'|').toStdString();
-    // The event box's layout version is the answer's own; an answer that names none shows none, the
-    // request's version is not put in its place.
+    // The event box's layout version is the answer's own; an answer that names none is not as its
+    // layout writes it and is discarded, the request's version is not put in its place.
     for (const auto& [versaoDaResposta, dito] :
          {std::pair{QByteArray("<retEventoMDFe versao=\"3.00\""), QStringLiteral("Versão Layout: 3.00 \r\n")},
-          std::pair{QByteArray("<retEventoMDFe"), QStringLiteral("Versão Layout:  \r\nAmbiente: 2")}}) {
+          std::pair{QByteArray("<retEventoMDFe"),
+                    QStringLiteral("A resposta da SEFAZ não segue o leiaute e foi descartada")}}) {
         autoridade->reescrever(QStringLiteral("MDFeRecepcaoEvento"),
                                [v = versaoDaResposta](const sefaz::Pedido&, QByteArray r) {
                                    return r.replace("<retEventoMDFe versao=\"3.00\"", v);
@@ -127,7 +128,7 @@ TEST_F(EmissaoMDFe, RefusedSendAnswerSaysWhy) {
         EXPECT_NE(inteiro("SELECT CSTAT" + onde(id)), 100);
         const QStringList& avisos = banco.dialogos().avisos;
         EXPECT_FALSE(avisos.filter(caso.dito).isEmpty()) << avisos.join(u'|').toStdString();
-        EXPECT_TRUE(avisos.filter(QStringLiteral("Protocolo da chave  ")).isEmpty())
+        EXPECT_TRUE(avisos.filter(QStringLiteral("Protocolo da chave \"\"")).isEmpty())
             << avisos.join(u'|').toStdString();
     }
 }

@@ -219,10 +219,12 @@ TEST_F(ServicosEventos, RespostaRecusadaNaoGeraArquivo) {
     const QString chave = eventos::Chave();
     m_sefaz.roteiro(QStringLiteral("NFeRecepcaoEvento4"), [&](const Pedido&) {
         // A rejection that names its key (the layout lets it do so).
-        const QByteArray ret = "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
-                               "<cOrgao>35</cOrgao><cStat>573</cStat><xMotivo>Rejeição: Duplicidade de Evento"
-                               "</xMotivo><chNFe>" +
-                               chave.toUtf8() + "</chNFe></infEvento></retEvento>";
+        const QByteArray ret =
+            "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+            "<cOrgao>35</cOrgao><cStat>573</cStat><xMotivo>Rejeição: Duplicidade de Evento"
+            "</xMotivo><chNFe>" +
+            chave.toUtf8() +
+            "</chNFe><dhRegEvento>2026-03-01T10:00:00-03:00</dhRegEvento></infEvento></retEvento>";
         Resposta r;
         r.retorno = retorno::RetEnvEvento(QStringLiteral("3"), 128,
                                           QStringLiteral("Lote de Evento Processado"), 35, {ret});
@@ -330,7 +332,8 @@ TEST_F(ServicosEventos, InutilizacaoHomologadaEArquivo) {
 // An answer that speaks of another request (environment, state, year, CNPJ, model, series, range) is
 // refused whole: no protocol, no ProcInutNFe, no file; a 563 is held to the fields it carries.
 TEST_F(ServicosEventos, InutilizacaoDeOutroPedidoRecusada) {
-    for (const CasoInutilizacaoDivergente& caso : CasosInutilizacaoDivergente(QStringLiteral("NF"), 563)) {
+    for (const CasoInutilizacaoDivergente& caso :
+         CasosInutilizacaoDivergente(QStringLiteral("NF"), 563, QStringLiteral("65"))) {
         const std::string nome = caso.nome.toStdString();
         QDir(m_pasta.file(QStringLiteral("inu"))).removeRecursively();
         m_sefaz.reescrever(QStringLiteral("NFeInutilizacao4"),
