@@ -454,6 +454,8 @@ class TStatusMDFeTeste : public TDFeServicoStatus<TDFeWebService> {
     QStringList ElementosResultado() const override {
         return {QStringLiteral("mdfeStatusServicoMDFResult"), QStringLiteral("mdfeResultMsg")};
     }
+    // The exchange is what this service tries; its answer is checked against the schema by the test itself.
+    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("*")}; }
 };
 
 } // namespace
