@@ -187,7 +187,7 @@ void TFormNF_LocalEntregaRetirada::done(int resultado) {
     // what was typed.
     if (ID_NF > 0) {
         if (!DocumentoDaParteAceito(EditCNPJCPF,
-                                    Tipo == 0 ? fiscal::TParteNota::Entrega : fiscal::TParteNota::Retirada))
+                                    Tipo == 0 ? fiscal::TParteDocumento::Entrega : fiscal::TParteDocumento::Retirada))
             return;
         if (!impostositemui::GravarAoFechar([this] { Salvar(); }))
             return;
