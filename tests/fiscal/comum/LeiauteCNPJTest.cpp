@@ -82,11 +82,12 @@ TEST_P(LeiauteCNPJ, RecusadoPeloNomeOuMantido) {
                 : QString());
     }
     // A print labels it by what it is, masked or with letters.
-    if (!compacto.isEmpty())
+    if (!compacto.isEmpty()) {
         EXPECT_EQ(util::NomeDoDocumento(texto),
                   compacto.size() == 11 && !compacto.contains(QRegularExpression(QStringLiteral("[A-Z]")))
                       ? u"CPF"_qs
                       : u"CNPJ"_qs);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documentos, LeiauteCNPJ, testing::ValuesIn(casos()),

@@ -205,14 +205,17 @@ TEST_F(GerarCTe, ParteDeDocumentoInvalidoRecusadaPeloNomeAntesDoNumeroEDaAssinat
         const int linhas = inteiro(QStringLiteral("SELECT COUNT(*) FROM CTE"));
         TCTE clone;
         clone.ID_CTE = id;
-        EXPECT_EQ(testsupport::falha([&] { clone.Clonar(); }), esperado);
+        const QString semFalha = QStringLiteral("sem exceção");
+        EXPECT_EQ(testsupport::falha([&] { clone.Clonar(); }), esperado.isEmpty() ? semFalha : esperado);
         EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CTE")), linhas + (esperado.isEmpty() ? 1 : 0));
-        if (!esperado.isEmpty())
+        if (!esperado.isEmpty()) {
             EXPECT_EQ(config.NumeroCTE(), numero);
+        }
         TCTE e;
         e.ID_CTE = id;
         cte::TMcCTe mc;
-        EXPECT_EQ(testsupport::falha([&] { e.GerarCTe(mc, false); }), esperado);
+        EXPECT_EQ(testsupport::falha([&] { e.GerarCTe(mc, false); }),
+                  esperado.isEmpty() ? semFalha : esperado);
         if (!esperado.isEmpty()) {
             EXPECT_EQ(mc.Conhecimentos().Count(), 0);
             return;
@@ -228,10 +231,10 @@ TEST_F(GerarCTe, ParteDeDocumentoInvalidoRecusadaPeloNomeAntesDoNumeroEDaAssinat
             compacto);
     };
     for (const chaves::TextoDocumento& t : chaves::TextosDocumento) {
-        const QString texto = QString::fromUtf8(t.texto), compacto = QString::fromLatin1(t.compacto);
-        SCOPED_TRACE(texto.toStdString());
+        const QString compacto = QString::fromLatin1(t.compacto);
+        SCOPED_TRACE(t.texto);
         sql(QStringLiteral("UPDATE CLIENTES SET CNPJ = '%1', CPF = NULL WHERE ID = %2")
-                .arg(texto)
+                .arg(compacto)
                 .arg(remetente));
         tentar(t.tipo == chaves::TextoDocumento::Invalido ? recusa(compacto, "o remetente") : QString(),
                "rem", compacto);

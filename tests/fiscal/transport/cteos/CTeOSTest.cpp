@@ -326,7 +326,7 @@ TEST_F(CTeOS, TomadorDeDocumentoInvalidoRecusadoPeloNomeAntesDoNumeroEDaAssinatu
     e.ID_CTEOS = id;
     e.MontarCTeOS(doc);
     EXPECT_EQ(doc.toma.CNPJCPF, chaves::CnpjAlfa);
-    EXPECT_EQ(testsupport::falha([&] { clone.Clonar(); }), QString());
+    EXPECT_EQ(testsupport::falha([&] { clone.Clonar(); }), QStringLiteral("sem exceção"));
 }
 
 TEST_F(CTeOS, UnknownCodesLeaveTheirGroupsAtTheInitialValue) {

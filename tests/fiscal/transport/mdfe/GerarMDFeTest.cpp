@@ -216,7 +216,7 @@ TEST_F(GerarMDFe, ParteDeDocumentoInvalidoRecusadaPeloNomeAntesDoNumeroEDaAssina
             EXPECT_EQ(mc.Manifestos().Count(), 0);
             continue;
         }
-        EXPECT_EQ(erro, QString());
+        EXPECT_EQ(erro, QStringLiteral("sem exceção"));
         ASSERT_EQ(mc.Manifestos().Count(), 1);
         const QString tipo =
             t.tipo == chaves::TextoDocumento::Valido && compacto.size() == 11 ? u"CPF"_qs : u"CNPJ"_qs;
