@@ -52,24 +52,44 @@ QString invalido(const QString& quem, const QString& documento) {
            QStringLiteral(" não é válido: confira os dígitos.");
 }
 
-QString nomeDaParte(TParteNota parte) {
+QString nomeDaParte(TParteDocumento parte) {
     switch (parte) {
-    case TParteNota::Destinatario:
+    case TParteDocumento::Destinatario:
         return QStringLiteral("o destinatário");
-    case TParteNota::Retirada:
+    case TParteDocumento::Retirada:
         return QStringLiteral("o local de retirada");
-    case TParteNota::Entrega:
+    case TParteDocumento::Entrega:
         return QStringLiteral("o local de entrega");
-    case TParteNota::Intermediador:
+    case TParteDocumento::Intermediador:
         return QStringLiteral("o intermediador");
-    case TParteNota::Transportador:
+    case TParteDocumento::Transportador:
         return QStringLiteral("o transportador");
-    case TParteNota::AutorizadoXML:
+    case TParteDocumento::AutorizadoXML:
         return QStringLiteral("um autorizado a obter o XML");
-    case TParteNota::NotaProdutor:
+    case TParteDocumento::NotaProdutor:
         return QStringLiteral("a nota do produtor");
-    case TParteNota::RespTecnico:
+    case TParteDocumento::RespTecnico:
         return QStringLiteral("o responsável técnico");
+    case TParteDocumento::Remetente:
+        return QStringLiteral("o remetente");
+    case TParteDocumento::Expedidor:
+        return QStringLiteral("o expedidor");
+    case TParteDocumento::Recebedor:
+        return QStringLiteral("o recebedor");
+    case TParteDocumento::Tomador:
+        return QStringLiteral("o tomador do serviço");
+    case TParteDocumento::EmitenteAnterior:
+        return QStringLiteral("o emitente de um documento anterior");
+    case TParteDocumento::ResponsavelSeguro:
+        return QStringLiteral("o responsável pelo seguro");
+    case TParteDocumento::Seguradora:
+        return QStringLiteral("a seguradora");
+    case TParteDocumento::Condutor:
+        return QStringLiteral("um condutor");
+    case TParteDocumento::Contratante:
+        return QStringLiteral("um contratante");
+    case TParteDocumento::Proprietario:
+        return QStringLiteral("o proprietário do veículo");
     }
     return {};
 }
@@ -85,11 +105,11 @@ QString EmissaoRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente) {
     return recusa(*r, QStringLiteral("para o"), cnpjEmitente);
 }
 
-QString DocumentoDaParteInvalido(TParteNota parte, const QString& documento) {
+QString DocumentoDaParteInvalido(TParteDocumento parte, const QString& documento) {
     return invalido(nomeDaParte(parte), documento);
 }
 
-QString ParteRecusadaPeloLeiaute(int modelo, TParteNota parte, const QString& cnpj) {
+QString ParteRecusadaPeloLeiaute(int modelo, TParteDocumento parte, const QString& cnpj) {
     if (QString r = DocumentoDaParteInvalido(parte, cnpj); !r.isEmpty())
         return r;
     const Recusado* r = recusado(modelo);
@@ -98,23 +118,29 @@ QString ParteRecusadaPeloLeiaute(int modelo, TParteNota parte, const QString& cn
     return recusa(*r, QStringLiteral("com ") + nomeDaParte(parte) + QStringLiteral(" de"), cnpj);
 }
 
-QString NotaRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente, const TPartesNota& partes) {
+QString DocumentoRecusadoPeloLeiaute(int modelo, const QString& cnpjEmitente,
+                                     const TPartesDocumento& partes) {
     if (QString r = EmissaoRecusadaPeloLeiaute(modelo, cnpjEmitente); !r.isEmpty())
         return r;
-    QList<std::pair<TParteNota, QString>> todas = {{TParteNota::Destinatario, partes.destinatario},
-                                                   {TParteNota::Retirada, partes.retirada},
-                                                   {TParteNota::Entrega, partes.entrega},
-                                                   {TParteNota::Intermediador, partes.intermediador},
-                                                   {TParteNota::Transportador, partes.transportador}};
-    for (const QString& a : partes.autorizadosXML)
-        todas.append({TParteNota::AutorizadoXML, a});
-    for (const QString& p : partes.notasProdutor)
-        todas.append({TParteNota::NotaProdutor, p});
-    todas.append({TParteNota::RespTecnico, partes.respTecnico ? *partes.respTecnico : CNPJRespTecnico()});
-    for (const auto& [parte, cnpj] : todas)
+    for (const auto& [parte, cnpj] : partes)
         if (QString r = ParteRecusadaPeloLeiaute(modelo, parte, cnpj); !r.isEmpty())
             return r;
     return {};
+}
+
+QString NotaRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente, const TPartesNota& partes) {
+    TPartesDocumento todas = {{TParteDocumento::Destinatario, partes.destinatario},
+                              {TParteDocumento::Retirada, partes.retirada},
+                              {TParteDocumento::Entrega, partes.entrega},
+                              {TParteDocumento::Intermediador, partes.intermediador},
+                              {TParteDocumento::Transportador, partes.transportador}};
+    for (const QString& a : partes.autorizadosXML)
+        todas.append({TParteDocumento::AutorizadoXML, a});
+    for (const QString& p : partes.notasProdutor)
+        todas.append({TParteDocumento::NotaProdutor, p});
+    todas.append(
+        {TParteDocumento::RespTecnico, partes.respTecnico ? *partes.respTecnico : CNPJRespTecnico()});
+    return DocumentoRecusadoPeloLeiaute(modelo, cnpjEmitente, todas);
 }
 
 QString AvisoLeiautesDoEmitente(const QString& cnpjEmitente) {

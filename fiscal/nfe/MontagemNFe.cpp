@@ -308,7 +308,7 @@ void fiscal::TMontagemNFe::MontarDestinatario(TNFe& nfe, const TNotaEmMontagem& 
         if (!Dialogos::atual().PedirCNPJ_CPF(nullptr, digitado, false) || digitado.trimmed().isEmpty())
             break;
         if (const QString recusa =
-                fiscal::ParteRecusadaPeloLeiaute(n.modelo, fiscal::TParteNota::Destinatario, digitado);
+                fiscal::ParteRecusadaPeloLeiaute(n.modelo, fiscal::TParteDocumento::Destinatario, digitado);
             !recusa.isEmpty()) {
             Dialogos::atual().MostrarAviso(recusa);
             continue;

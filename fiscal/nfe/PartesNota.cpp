@@ -65,7 +65,7 @@ QString CNPJDoCliente(int idCliente) {
 }
 
 QString ClienteRecusadoPeloLeiaute(int modelo, int idCliente) {
-    return ParteRecusadaPeloLeiaute(modelo, TParteNota::Destinatario, CNPJDoCliente(idCliente));
+    return ParteRecusadaPeloLeiaute(modelo, TParteDocumento::Destinatario, CNPJDoCliente(idCliente));
 }
 
 QString CloneDoArquivoRecusado(const nfe::TNFe& arquivo) {

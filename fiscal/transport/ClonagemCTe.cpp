@@ -4,7 +4,9 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/transport/PartesCTe.h"
 #include "fiscal/transport/libCTE.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 
 #include <utility>
@@ -17,6 +19,11 @@ namespace transporte {
 
 bool TClonagemCTe::Clonar() {
     const int origem = m.ID_CTE;
+    // The copy carries the source's parties: refused for any of them, before its number.
+    if (const QString recusa =
+            fiscal::DocumentoRecusadoPeloLeiaute(57, Config->CNPJEmissor(), PartesDoCTeGuardado(origem));
+        !recusa.isEmpty())
+        throw Exception(recusa);
     int novo = 0;
     int numero = 0;
     try {

@@ -4,7 +4,9 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/transport/PartesCTe.h"
 #include "fiscal/transport/libCTEOS.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 
 using fiscal::c;
@@ -15,6 +17,15 @@ namespace transporte {
 
 bool TClonagemCTeOS::Clonar() {
     const int origem = m.ID_CTEOS;
+    // The copy carries the source's taker: refused for it, before its number.
+    TCTEOS fonte;
+    fonte.ID_CTEOS = origem;
+    fonte.Carregar();
+    if (const QString recusa = fiscal::DocumentoRecusadoPeloLeiaute(
+            67, Config->CNPJEmissor(),
+            PartesDosClientes({{fiscal::TParteDocumento::Tomador, fonte.ID_TOMADOR}}));
+        !recusa.isEmpty())
+        throw Exception(recusa);
     int novo = 0;
     int numero = 0;
     try {

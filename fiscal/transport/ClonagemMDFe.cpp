@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/transport/PartesMDFe.h"
 #include "fiscal/transport/libMDF.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
@@ -39,10 +40,12 @@ void TClonagemMDFe::ClonarDocumentosDescarga(int idDescargaOrigem, int idDescarg
 }
 
 bool TClonagemMDFe::Clonar() {
-    if (const QString recusa = fiscal::EmissaoRecusadaPeloLeiaute(58, Config->CNPJEmissor());
+    // The copy carries the source's drivers: refused for any of them, before its number.
+    const int origem = m.ID_MDF;
+    if (const QString recusa =
+            fiscal::DocumentoRecusadoPeloLeiaute(58, Config->CNPJEmissor(), PartesDoMDFeGuardado(m));
         !recusa.isEmpty())
         throw Exception(recusa);
-    const int origem = m.ID_MDF;
     int numero = 0;
     try {
         // The outer operation commits once; each step raises its own message.

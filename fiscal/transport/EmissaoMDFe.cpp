@@ -15,6 +15,7 @@
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
 #include "fiscal/transport/ImpressaoMDFe.h"
+#include "fiscal/transport/PartesMDFe.h"
 #include "fiscal/transport/libMDF.h"
 #include "mdfe/services/McMDFe.h"
 #include "mdfe/services/McMDFeManifestos.h"
@@ -75,7 +76,8 @@ bool TEmissaoMDFe::ConfigurarMc(TMcMDFe& mc) {
 void TEmissaoMDFe::GerarMDFe(TMcMDFe& mc, bool validar) {
     TManifesto& manifesto = mc.Manifestos().Add();
     m.MontarMDFe(manifesto.MDFe());
-    if (const QString recusa = fiscal::EmissaoRecusadaPeloLeiaute(58, manifesto.MDFe().Emit.CNPJCPF);
+    if (const QString recusa = fiscal::DocumentoRecusadoPeloLeiaute(58, manifesto.MDFe().Emit.CNPJCPF,
+                                                                    PartesDoMDFe(manifesto.MDFe()));
         !recusa.isEmpty()) {
         mc.Manifestos().Clear();
         throw Exception(recusa);

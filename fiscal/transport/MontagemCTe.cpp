@@ -7,6 +7,7 @@
 #include "fiscal/comum/CodigoNumerico.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
+#include "fiscal/transport/PartesCTe.h"
 #include "fiscal/transport/libCTE.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
@@ -35,7 +36,7 @@ TParte parte(int id) {
     TCliente cli;
     cli.SetID(id);
     cli.Carregar();
-    r.CNPJCPF = cli.CNPJ().isEmpty() ? cli.CPF() : cli.CNPJ();
+    r.CNPJCPF = DocumentoDoCliente(cli);
     r.IE = cli.IE();
     r.xNome = cli.Razao();
     r.xFant = cli.Fantasia();
@@ -254,7 +255,7 @@ void TMontagemCTe::Montar(cte::TCTe& doc) {
         TCliente cli;
         cli.SetID(linhas.FieldByName(QStringLiteral("ID_EMISSOR")).AsInteger());
         cli.Carregar();
-        e->CNPJCPF = cli.CNPJ().isEmpty() ? cli.CPF() : cli.CNPJ();
+        e->CNPJCPF = DocumentoDoCliente(cli);
         e->IE = cli.IE();
         e->UF = cli.UF();
         e->xNome = cli.Razao();

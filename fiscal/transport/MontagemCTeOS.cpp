@@ -9,6 +9,7 @@
 #include "fiscal/comum/CodigoNumerico.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
+#include "fiscal/transport/PartesCTe.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
@@ -74,7 +75,7 @@ void TMontagemCTeOS::Montar(cte::TCTe& doc) {
     cli.SetID(m.ID_TOMADOR);
     cli.Carregar();
     TToma& toma = doc.toma;
-    toma.CNPJCPF = cli.CNPJ().isEmpty() ? cli.CPF() : cli.CNPJ();
+    toma.CNPJCPF = DocumentoDoCliente(cli);
     switch (cli.IndIEDest()) {
     case 1:
         ide.indIEToma = toma.indIEToma = TindIEDest::inContribuinte;

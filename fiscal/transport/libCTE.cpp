@@ -6,8 +6,10 @@
 
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/util/ChaveAcesso.h"
@@ -94,6 +96,10 @@ void TCTE::Limpar() {
 // ---------------------------------------------------------------- the CT-e row
 
 void TCTE::Inserir() {
+    // Refused before a number is taken.
+    if (const QString recusa = fiscal::EmissaoRecusadaPeloLeiaute(57, Config->CNPJEmissor());
+        !recusa.isEmpty())
+        throw Exception(recusa);
     // A new CT-e starts where the carrier is: a trip inside its state and town (intrastate CFOP) and the
     // ICMS situation of its regime (Simples Nacional, or taxed in full on the normal regime).
     CFOP = 5351;

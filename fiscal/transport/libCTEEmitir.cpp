@@ -6,6 +6,7 @@
 #include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/DocumentoGuardadoCTe.h"
 #include "fiscal/transport/MontagemCTe.h"
+#include "fiscal/transport/PartesCTe.h"
 #include "fiscal/transport/libCTE.h"
 
 using namespace cte;
@@ -25,6 +26,7 @@ void TCTE::GerarCTe(TMcCTe& mc, bool validar) {
     Conhecimento& d = mc.Conhecimentos().Add();
     MontarCTe(d.CTe());
     ID_CTE = id;
+    transporte::RecusarConhecimentoPeloLeiaute(mc, 57);
     ConfigurarMc(mc);
     mc.Conhecimentos().Assinar();
     if (validar)

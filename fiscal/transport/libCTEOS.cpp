@@ -6,9 +6,11 @@
 #include "cte/model/McCTeClasses.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/CodigoNumerico.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/pessoas/libClientes.h"
@@ -86,6 +88,10 @@ void TCTEOS::Limpar() {
 }
 
 void TCTEOS::Inserir() {
+    // Refused before a number is taken.
+    if (const QString recusa = fiscal::EmissaoRecusadaPeloLeiaute(67, Config->CNPJEmissor());
+        !recusa.isEmpty())
+        throw Exception(recusa);
     CFOP = 5353;
     TPCTEOS = 0;
     TPSERV = 6;

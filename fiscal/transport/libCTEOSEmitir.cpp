@@ -8,6 +8,7 @@
 #include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/DocumentoGuardadoCTe.h"
 #include "fiscal/transport/MontagemCTeOS.h"
+#include "fiscal/transport/PartesCTe.h"
 #include "fiscal/transport/libCTEOS.h"
 
 #include <QFileInfo>
@@ -37,6 +38,7 @@ void TCTEOS::GerarCTeOS(TMcCTe& mc, bool validar) {
     Conhecimento& d = mc.Conhecimentos().Add();
     MontarCTeOS(d.CTe());
     ID_CTEOS = id;
+    transporte::RecusarConhecimentoPeloLeiaute(mc, 67);
     ConfigurarMc(mc);
     mc.Conhecimentos().Assinar();
     if (validar)

@@ -378,6 +378,10 @@ bool DocumentoDeCPF(QStringView documento) {
     return documento.size() <= 11 && (documento.isEmpty() || SaoDigitos(documento));
 }
 
+QString NomeDoDocumento(QStringView texto) {
+    return DocumentoDeCPF(CNPJouCPFCompacto(texto)) ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+}
+
 QString CEPTexto(QStringView cep) {
     QString d;
     for (QChar c : cep)

@@ -16,6 +16,8 @@ QString CNPJouCPFCompacto(QStringView texto);
 // that lost its leading zeros, and the empty text, included). A document with a letter is a CNPJ at
 // any length.
 bool DocumentoDeCPF(QStringView documento);
+// "CPF" or "CNPJ": what a document as typed (masked or bare) is, by the rule above, for its label.
+QString NomeDoDocumento(QStringView texto);
 
 // True when a document's issuer and a certificate's holder are one person: the same CPF, or CNPJs of the
 // same company (their first eight characters, letters kept). False when either is neither.

@@ -137,7 +137,7 @@ int TImportNF::fornecedorDoEmissor() {
     if (id != 0)
         return id;
     f.SetAcao(TFornecedor::kAcaoInserir);
-    if (util::CNPJouCPFCompacto(CNPJ_EMISSOR).size() == 11)
+    if (util::DocumentoDeCPF(util::CNPJouCPFCompacto(CNPJ_EMISSOR)))
         f.SetCPF(CNPJ_EMISSOR);
     else
         f.SetCNPJ(CNPJ_EMISSOR);
@@ -170,7 +170,7 @@ int TImportNF::clienteDe(bool emissor) {
     if (id != 0)
         return id;
     c.SetAcao(TCliente::kAcaoInserir);
-    if (util::CNPJouCPFCompacto(doc).size() == 11)
+    if (util::DocumentoDeCPF(util::CNPJouCPFCompacto(doc)))
         c.SetCPF(doc);
     else
         c.SetCNPJ(doc);

@@ -253,8 +253,8 @@ void TFormEdicaoPessoa::SelecionarIndIE(int codigo) {
 void TFormEdicaoPessoa::EditCNPJExit() {
     Pintar(EditCNPJ, false);
     const QString d = TKdBase::LimparDocumento(EditCNPJ->text());
-    if (d.size() == 11) {
-        // Eleven digits are a CPF.
+    if (d.size() == 11 && util::DocumentoDeCPF(d)) {
+        // Eleven digits are a CPF; a text with a letter stays a CNPJ (to be refused when wrong).
         EditCPF->setText(d);
         EditCNPJ->clear();
         EditCPFExit();

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "platform/report/Secao.h"
+#include "platform/util/DocumentosBR.h"
 
 using namespace relatorio;
 using namespace relvendas;
@@ -52,8 +53,8 @@ TFormReportTermoUso::TFormReportTermoUso() {
     const QString linha = QStringLiteral("<br><br>______________________________________________<br>");
     Buf.AppendTexto(
         {Paragrafo(linha + QStringLiteral("<b>") + fantasia.toHtmlEscaped() + QStringLiteral("<br>") +
-                       (doc.size() == 14 ? QStringLiteral("CNPJ: ") : QStringLiteral("CPF: ")) +
-                       TKdBase::FormatarCNPJ_CPF(doc) + QStringLiteral("</b>"),
+                       util::NomeDoDocumento(doc) + QStringLiteral(": ") + TKdBase::FormatarCNPJ_CPF(doc) +
+                       QStringLiteral("</b>"),
                    true)});
     Buf.AppendTexto({Paragrafo(linha + QStringLiteral("<b>Mercanta Sistemas - FORNECEDOR</b>"), true)});
     Buf.First();

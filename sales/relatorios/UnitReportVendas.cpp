@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "platform/report/Formatacao.h"
 #include "platform/report/Secao.h"
+#include "platform/util/DocumentosBR.h"
 #include "sales/relatorios/UnitReportRelat.h"
 
 using namespace relatorio;
@@ -133,11 +134,12 @@ void TFormReportVendaDetalhada::preencherCabecalho() {
     por("VENDEDOR", QStringLiteral("Vendedor:  ") + texto("VENDEDOR"));
     por("ENDERECO", QStringLiteral("Endereço: ") + texto("ENDERECO"));
     por("CIDADE", QStringLiteral("Cidade: ") + texto("CIDADE"));
-    // RLDBTextDOCBeforePrint: a 14-digit document is a CNPJ, any other a CPF; none prints nothing.
+    // RLDBTextDOCBeforePrint: labelled by what the document is (a CNPJ with letters or masked included);
+    // none prints nothing.
     const QString doc = texto("DOC").trimmed();
-    por("DOC", doc.isEmpty() ? QString()
-                             : (doc.size() == 14 ? QStringLiteral("CNPJ: ") : QStringLiteral("CPF: ")) +
-                                   TKdBase::FormatarCNPJ_CPF(doc));
+    por("DOC", doc.isEmpty()
+                   ? QString()
+                   : util::NomeDoDocumento(doc) + QStringLiteral(": ") + TKdBase::FormatarCNPJ_CPF(doc));
     por("TELEFONES", QStringLiteral("Telefones: ") + (texto("TEL1") + u' ' + texto("TEL2")).trimmed());
     por("EMAIL", QStringLiteral("Email: ") + texto("EMAIL"));
 }

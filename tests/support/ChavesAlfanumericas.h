@@ -10,6 +10,28 @@ inline const QString CnpjAlfa = QStringLiteral("12ABC34501DE35");
 // The same CNPJ with its check digits mistyped: no CNPJ, and no CPF of its digits either.
 inline const QString CnpjAlfaDigitoErrado = QStringLiteral("12ABC34501DE99");
 
+// CNPJ and CPF texts as users type them (masked or bare, either case, blanks around), with what the
+// compacting keeps of each: valid documents, a valid CNPJ with letters (which only some layouts take) and
+// texts that are no valid CNPJ nor CPF, none of which may become a CPF of its digits.
+struct TextoDocumento {
+    const char* texto;
+    const char* compacto;
+    enum Tipo { Valido, ComLetras, Invalido } tipo;
+};
+
+inline constexpr TextoDocumento TextosDocumento[] = {
+    {"12.ABC.345/01DE-35", "12ABC34501DE35", TextoDocumento::ComLetras},
+    {" 12abc34501de35 ", "12ABC34501DE35", TextoDocumento::ComLetras},
+    {"12.ABC.345/01DE-99", "12ABC34501DE99", TextoDocumento::Invalido}, // the typo of the 35
+    {"12ABC34501DE36", "12ABC34501DE36", TextoDocumento::Invalido},
+    {"12ABC34501DE3", "12ABC34501DE3", TextoDocumento::Invalido},
+    {"12ABC3450", "12ABC3450", TextoDocumento::Invalido}, // as short as a CPF, still no CPF
+    {"11.222.333/0001-81", "11222333000181", TextoDocumento::Valido},
+    {"11222333000182", "11222333000182", TextoDocumento::Invalido},
+    {"529.982.247-25", "52998224725", TextoDocumento::Valido},
+    {"52998224726", "52998224726", TextoDocumento::Invalido},
+};
+
 struct Caso {
     const char* nome;
     int cUF;

@@ -81,6 +81,21 @@ void DocumentoComLetras(QLineEdit* edit) {
     validador(edit, "[0-9A-Za-z./-]*");
 }
 
+bool DocumentoDaParteAceito(const QString& documento, fiscal::TParteDocumento parte) {
+    const QString recusa = fiscal::DocumentoDaParteInvalido(parte, documento);
+    if (recusa.isEmpty())
+        return true;
+    Dialogos::atual().MostrarAviso(recusa);
+    return false;
+}
+
+bool DocumentoDaParteAceito(QLineEdit* edit, fiscal::TParteDocumento parte) {
+    if (DocumentoDaParteAceito(edit->text(), parte))
+        return true;
+    edit->setFocus();
+    return false;
+}
+
 QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h) {
     auto* g = new QTableView(pai);
     g->setObjectName(nome);

@@ -4,6 +4,7 @@
 // items carry their code or whose text may also be typed, and the warning of an engine operation a window was
 // given no door to.
 #include "database/KdDB.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 
 #include <QString>
 
@@ -39,6 +40,11 @@ void CaracteresChave(QLineEdit* edit);
 void DocumentoSoDigitos(QLineEdit* edit);
 // A CNPJ or CPF box that takes an alphanumeric CNPJ: digits, letters and the formatted document's marks.
 void DocumentoComLetras(QLineEdit* edit);
+// False, with the party and the document named, when the document is no valid CNPJ or CPF (none is
+// accepted): the window keeps the party it had rather than take it.
+bool DocumentoDaParteAceito(const QString& documento, fiscal::TParteDocumento parte);
+// The same for a typed box, focused when refused: the window stays open rather than store it.
+bool DocumentoDaParteAceito(QLineEdit* edit, fiscal::TParteDocumento parte);
 QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h);
 // A small picture-less speed button beside an input, with its hint.
 QToolButton* BotaoRapido(QWidget* pai, const QString& texto, const QString& nome, const QString& dica, int x,

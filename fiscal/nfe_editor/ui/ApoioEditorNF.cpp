@@ -19,15 +19,6 @@ void PreencherMunicipios(QComboBox* municipios, const QString& uf) {
     TProduto().PreencherComboMunicipios(c, uf);
 }
 
-bool DocumentoDaParteAceito(QLineEdit* edit, fiscal::TParteNota parte) {
-    const QString recusa = fiscal::DocumentoDaParteInvalido(parte, edit->text());
-    if (recusa.isEmpty())
-        return true;
-    TKdBase::MostrarAviso(recusa);
-    edit->setFocus();
-    return false;
-}
-
 std::function<bool(const QString&, TDadosEmpresa&)> ConsultarEmpresa =
     [](const QString& cnpj, TDadosEmpresa& dados) { return ConsultarCNPJ(cnpj, dados); };
 

@@ -55,9 +55,8 @@ using janelas::Posicionar;
 using janelas::AvisarIndisponivel;
 using janelas::Indisponivel;
 
-// False, with the party and the document named and the edit focused, when the edit holds a document
-// that is no valid CNPJ or CPF: the window stays open rather than store it.
-bool DocumentoDaParteAceito(QLineEdit* edit, fiscal::TParteNota parte);
+// The check of a party's document on input is the fiscal window kit's.
+using janelas::DocumentoDaParteAceito;
 // The outside services the windows reach, replaced by the tests. The registry lookup is true when the
 // whole record came back.
 extern std::function<bool(const QString& cnpj, TDadosEmpresa& dados)> ConsultarEmpresa;

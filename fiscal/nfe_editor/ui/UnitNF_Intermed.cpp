@@ -52,7 +52,7 @@ void TFormNF_Intermed::EditCNPJExit() {
 
 bool TFormNF_Intermed::Salvar() {
     const int situacao = Codigo(ComboBoxINDINTERMED);
-    if (situacao == 1 && !DocumentoDaParteAceito(EditCNPJ, fiscal::TParteNota::Intermediador))
+    if (situacao == 1 && !DocumentoDaParteAceito(EditCNPJ, fiscal::TParteDocumento::Intermediador))
         return false;
     if (situacao == 1 && !TKdBase::ValidarCNPJ_CPF(EditCNPJ->text(), false)) {
         TKdBase::MostrarAviso(QStringLiteral("Deve-se preencher o CNPJ do Intermediador!"));

@@ -186,8 +186,8 @@ void TFormNF_LocalEntregaRetirada::done(int resultado) {
     // A place's document that is no CNPJ or CPF is named, and a save that fails keeps the window open with
     // what was typed.
     if (ID_NF > 0) {
-        if (!DocumentoDaParteAceito(EditCNPJCPF,
-                                    Tipo == 0 ? fiscal::TParteNota::Entrega : fiscal::TParteNota::Retirada))
+        if (!DocumentoDaParteAceito(EditCNPJCPF, Tipo == 0 ? fiscal::TParteDocumento::Entrega
+                                                           : fiscal::TParteDocumento::Retirada))
             return;
         if (!impostositemui::GravarAoFechar([this] { Salvar(); }))
             return;

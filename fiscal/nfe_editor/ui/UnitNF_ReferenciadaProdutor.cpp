@@ -86,7 +86,7 @@ void TFormNF_ReferenciadaProdutor::btnAddClick() {
     // The client's CNPJ comes in with its letters; the producer's note of the layout takes none, so the
     // reference is refused here rather than the whole note at its build.
     if (const QString recusa =
-            fiscal::ParteRecusadaPeloLeiaute(55, fiscal::TParteNota::NotaProdutor, EditCNPJ_CPF->text());
+            fiscal::ParteRecusadaPeloLeiaute(55, fiscal::TParteDocumento::NotaProdutor, EditCNPJ_CPF->text());
         !recusa.isEmpty()) {
         TKdBase::MostrarAviso(recusa);
         EditCNPJ_CPF->setFocus();

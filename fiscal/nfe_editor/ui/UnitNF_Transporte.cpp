@@ -395,7 +395,7 @@ void TFormNF_Transporte::done(int resultado) {
     // Every close stores what the window shows, with no question; a carrier's document that is no CNPJ
     // or CPF is named and the window stays open, and so does a save that fails, with what was typed.
     if (ID_NF > 0) {
-        if (!DocumentoDaParteAceito(EditCNPJCPF, fiscal::TParteNota::Transportador))
+        if (!DocumentoDaParteAceito(EditCNPJCPF, fiscal::TParteDocumento::Transportador))
             return;
         if (!impostositemui::GravarAoFechar([this] { Salvar(); }))
             return;

@@ -5,6 +5,7 @@
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Dialogos.h"
+#include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/libClientes.h"
 #include "sales/restaurante/libOrcamentos.h"
 #include "sales/restaurante/ui/ApoioJanelasRestaurante.h"
@@ -231,8 +232,8 @@ void TFormOrcamento::BtnImprimirClick() {
     o.ListarItens(r.Buf);
     r.RLLabelTitulo->setTexto(QStringLiteral("Orçamento"));
     const QString cnpj = Config ? Config->CNPJEmissor() : QString();
-    const QString documento = (cnpj.size() == 14 ? QStringLiteral("CNPJ: ") : QStringLiteral("CPF: ")) +
-                              TKdBase::FormatarCNPJ_CPF(cnpj);
+    const QString documento =
+        util::NomeDoDocumento(cnpj) + QStringLiteral(": ") + TKdBase::FormatarCNPJ_CPF(cnpj);
     r.RLMemoCliente->setTexto(QStringLiteral("Emitente: ") + (Config ? Config->RazaoEmissor() : QString()) +
                               QStringLiteral(" - ") + documento + u'\n' + QStringLiteral("Cliente: ") +
                               TCliente().ObterDescricao(o.ID_Cliente, true));

@@ -3,33 +3,35 @@
 // one is kept, and a valid CNPJ with letters is refused only by the layouts that take none.
 #include "fiscal/comum/LeiauteCNPJ.h"
 #include "platform/util/DocumentosBR.h"
+#include "tests/support/ChavesAlfanumericas.h"
 
 #include <QRegularExpression>
+
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// The users' texts, and the empty ones a party may have.
 struct CasoDocumento {
     const char* texto;
     const char* compacto;
     enum { Aceito, Invalido, ComLetras } nfe;
 };
 
-const CasoDocumento kDocumentos[] = {
-    {"12.ABC.345/01DE-35", "12ABC34501DE35", CasoDocumento::ComLetras},
-    {" 12abc34501de35 ", "12ABC34501DE35", CasoDocumento::ComLetras},
-    {"12.ABC.345/01DE-99", "12ABC34501DE99", CasoDocumento::Invalido}, // the typo of the 35
-    {"12ABC34501DE36", "12ABC34501DE36", CasoDocumento::Invalido},
-    {"12ABC34501DE3", "12ABC34501DE3", CasoDocumento::Invalido},
-    {"12ABC3450", "12ABC3450", CasoDocumento::Invalido}, // as short as a CPF, still no CPF
-    {"11.222.333/0001-81", "11222333000181", CasoDocumento::Aceito},
-    {"11222333000182", "11222333000182", CasoDocumento::Invalido},
-    {"529.982.247-25", "52998224725", CasoDocumento::Aceito},
-    {"52998224726", "52998224726", CasoDocumento::Invalido},
-    {"", "", CasoDocumento::Aceito},
-    {"  .   .   /    -  ", "", CasoDocumento::Aceito},
-};
+std::vector<CasoDocumento> casos() {
+    std::vector<CasoDocumento> r;
+    for (const chaves::TextoDocumento& t : chaves::TextosDocumento)
+        r.push_back({t.texto, t.compacto,
+                     t.tipo == chaves::TextoDocumento::Invalido    ? CasoDocumento::Invalido
+                     : t.tipo == chaves::TextoDocumento::ComLetras ? CasoDocumento::ComLetras
+                                                                   : CasoDocumento::Aceito});
+    r.push_back({"", "", CasoDocumento::Aceito});
+    r.push_back({"  .   .   /    -  ", "", CasoDocumento::Aceito});
+    return r;
+}
 
 class LeiauteCNPJ : public testing::TestWithParam<CasoDocumento> {};
 
@@ -51,9 +53,9 @@ TEST_P(LeiauteCNPJ, RecusadoPeloNomeOuMantido) {
     const QString esperado = c.nfe == CasoDocumento::Invalido    ? invalido
                              : c.nfe == CasoDocumento::ComLetras ? comLetras
                                                                  : QString();
-    EXPECT_EQ(fiscal::ParteRecusadaPeloLeiaute(55, fiscal::TParteNota::Transportador, texto), esperado);
+    EXPECT_EQ(fiscal::ParteRecusadaPeloLeiaute(55, fiscal::TParteDocumento::Transportador, texto), esperado);
     // The windows ask the same, whatever the model.
-    EXPECT_EQ(fiscal::DocumentoDaParteInvalido(fiscal::TParteNota::Transportador, texto),
+    EXPECT_EQ(fiscal::DocumentoDaParteInvalido(fiscal::TParteDocumento::Transportador, texto),
               c.nfe == CasoDocumento::Invalido ? invalido : QString());
     // The issuer, as its settings and every numbering path take it.
     const QString emitente = c.nfe == CasoDocumento::Invalido
@@ -67,9 +69,28 @@ TEST_P(LeiauteCNPJ, RecusadoPeloNomeOuMantido) {
     partes.respTecnico = texto;
     EXPECT_EQ(fiscal::NotaRecusadaPeloLeiaute(65, QStringLiteral("11222333000181"), partes).isEmpty(),
               c.nfe == CasoDocumento::Aceito);
+    // The transport layouts take letters in every party: only a text that is no valid document is
+    // refused, by the party's name, and the issuer's own letters are its layout's business.
+    for (const auto& [modelo, parte, nome] :
+         {std::tuple{57, fiscal::TParteDocumento::Remetente, "o remetente"},
+          std::tuple{67, fiscal::TParteDocumento::Tomador, "o tomador do serviço"},
+          std::tuple{58, fiscal::TParteDocumento::Seguradora, "a seguradora"}}) {
+        EXPECT_EQ(
+            fiscal::DocumentoRecusadoPeloLeiaute(modelo, QStringLiteral("11222333000181"), {{parte, texto}}),
+            c.nfe == CasoDocumento::Invalido
+                ? QString(invalido).replace(u"o transportador"_qs, QString::fromUtf8(nome))
+                : QString());
+    }
+    // A print labels it by what it is, masked or with letters.
+    if (!compacto.isEmpty()) {
+        EXPECT_EQ(util::NomeDoDocumento(texto),
+                  compacto.size() == 11 && !compacto.contains(QRegularExpression(QStringLiteral("[A-Z]")))
+                      ? u"CPF"_qs
+                      : u"CNPJ"_qs);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documentos, LeiauteCNPJ, testing::ValuesIn(kDocumentos),
+INSTANTIATE_TEST_SUITE_P(Documentos, LeiauteCNPJ, testing::ValuesIn(casos()),
                          [](const testing::TestParamInfo<CasoDocumento>& i) {
                              return "caso_" + std::to_string(i.index);
                          });

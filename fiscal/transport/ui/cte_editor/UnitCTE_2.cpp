@@ -5,6 +5,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "cte/services/McCTe.h"
 #include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/transport/PartesCTe.h"
 #include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_ICMS.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
@@ -360,12 +361,21 @@ void TFormCTE_2::MostrarParte(TParte p) {
     c.limpa->setEnabled(id > 0);
 }
 
+bool TFormCTE_2::parteAceita(TParte p, int idCliente) {
+    // Refused when chosen, so that the CT-e never holds a party it cannot be issued with.
+    static constexpr fiscal::TParteDocumento kComo[kPartes] = {
+        fiscal::TParteDocumento::Tomador, fiscal::TParteDocumento::Remetente,
+        fiscal::TParteDocumento::Destinatario, fiscal::TParteDocumento::Expedidor,
+        fiscal::TParteDocumento::Recebedor};
+    return janelas::DocumentoDaParteAceito(transporte::DocumentoDoCliente(idCliente), kComo[p]);
+}
+
 void TFormCTE_2::btnBuscaParteClick(TParte p, bool limpar) {
     if (limpar) {
         m_partes[p] = 0;
     } else {
         const int id = EscolherCliente(this);
-        if (id > 0)
+        if (id > 0 && parteAceita(p, id))
             m_partes[p] = id;
     }
     MostrarParte(p);
@@ -374,7 +384,8 @@ void TFormCTE_2::btnBuscaParteClick(TParte p, bool limpar) {
 void TFormCTE_2::EditIDParteEnter(TParte p) {
     bool ok = false;
     const int id = Partes[p].edit->text().trimmed().toInt(&ok);
-    m_partes[p] = ok ? id : 0;
+    if (!ok || parteAceita(p, id))
+        m_partes[p] = ok ? id : 0;
     MostrarParte(p);
 }
 

@@ -90,6 +90,8 @@ class TFormCTE_2 : public TKdPadrao {
 
   private:
     void alterado();
+    // False, with the party and its document named, when the client's document is no valid CNPJ or CPF.
+    bool parteAceita(TParte p, int idCliente);
     // Asks before leaving with unsaved changes; false keeps the window open.
     bool podeFechar();
     void carregarMunicipios(QComboBox* uf, QComboBox* municipios);

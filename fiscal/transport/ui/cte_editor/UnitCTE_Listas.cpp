@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/transport/PartesCTe.h"
 #include "fiscal/transport/libCTE.h"
 #include "platform/util/ChaveAcesso.h"
 #include "registers/pessoas/libClientes.h"
@@ -276,6 +277,9 @@ bool TFormCTE_CHAVES_ANT_CTE::adicionar() {
         TKdBase::MostrarAviso(QStringLiteral("Escolha o emissor da CTE anterior!"));
         return false;
     }
+    if (!janelas::DocumentoDaParteAceito(transporte::DocumentoDoCliente(m_idCliente),
+                                         fiscal::TParteDocumento::EmitenteAnterior))
+        return false;
     TCTE e;
     e.ID_CTE = ID_CTE;
     e.ID_EMISSOR_CTE_ANT = m_idCliente;

@@ -7,6 +7,7 @@
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/transport/PartesCTe.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "platform/core/Excecao.h"
 #include "registers/pessoas/libClientes.h"
@@ -171,7 +172,8 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
             return;
         bool ok = false;
         const int id = EditIDTomador->text().trimmed().toInt(&ok);
-        ID_Tomador = ok ? id : 0;
+        if (!ok || tomadorAceito(id))
+            ID_Tomador = ok ? id : 0;
         MostrarTomador();
     });
     connect(EditSerie, &QLineEdit::editingFinished, this, [this] {
@@ -207,7 +209,7 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     });
     connect(btnBuscaTomador, &QToolButton::clicked, this, [this] {
         const int id = janelas::EscolherCliente(this);
-        if (id > 0)
+        if (id > 0 && tomadorAceito(id))
             ID_Tomador = id;
         MostrarTomador();
     });
@@ -223,6 +225,12 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
 }
 
 TFormCTEOS_2::~TFormCTEOS_2() = default;
+
+bool TFormCTEOS_2::tomadorAceito(int idCliente) {
+    // Refused when chosen, so that the CT-e OS never holds a taker it cannot be issued to.
+    return janelas::DocumentoDaParteAceito(transporte::DocumentoDoCliente(idCliente),
+                                           fiscal::TParteDocumento::Tomador);
+}
 
 void TFormCTEOS_2::alterado() {
     if (!m_preenchendo)

@@ -65,6 +65,8 @@ class TFormCTEOS_2 : public TKdPadrao {
 
   private:
     void alterado();
+    // False, with the taker and its document named, when the client's document is no valid CNPJ or CPF.
+    bool tomadorAceito(int idCliente);
     bool podeFechar();
 
     bool m_preenchendo = false;

@@ -137,6 +137,10 @@ void TFormMDF_Seguros::CarregarAverbacoes(int id) {
 }
 
 void TFormMDF_Seguros::btnAdicionarSeguradoraClick() {
+    if (!janelas::DocumentoDaParteAceito(EditCNPJSeguradora, fiscal::TParteDocumento::Seguradora) ||
+        !janelas::DocumentoDaParteAceito(EditCNPJ_CPF_Responsavel,
+                                         fiscal::TParteDocumento::ResponsavelSeguro))
+        return;
     TMDF m;
     m.ID_MDF = ID_MDF;
     m.SEGURADORA_RAZAO = EditRazao->text();

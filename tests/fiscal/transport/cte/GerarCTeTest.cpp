@@ -12,6 +12,8 @@
 #include "tests/support/fiscal/CamposXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
+#include <QRegularExpression>
+
 #include <utility>
 #include <vector>
 
@@ -184,6 +186,87 @@ TEST_F(GerarCTe, TakerAndTaxGroupsFollowTheRecord) {
             EXPECT_EQ(documentoscte::valor(s, "//c:ICMSOutraUF/c:vICMSOutraUF"), "105.04");
         }
     }
+}
+
+// Every users' text as a party's document: one that is no valid CNPJ nor CPF is refused by the party's
+// name, as typed with its letters, before a clone takes a number and before the build is signed; a valid
+// one (letters included, which the layout takes) is written exactly, a CNPJ never as a CPF.
+TEST_F(GerarCTe, ParteDeDocumentoInvalidoRecusadaPeloNomeAntesDoNumeroEDaAssinatura) {
+    const int id = registro(4, 0);
+    config.SetNFCertA1(true);
+    config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
+    config.SetNFCertSenha(QStringLiteral("1234"));
+    auto recusa = [](const QString& compacto, const char* parte) {
+        return QStringLiteral("O CNPJ/CPF %1 informado para %2 não é válido: confira os dígitos.")
+            .arg(compacto, QString::fromUtf8(parte));
+    };
+    auto tentar = [&](const QString& esperado, const char* elemento, const QString& compacto) {
+        const int numero = config.NumeroCTE();
+        const int linhas = inteiro(QStringLiteral("SELECT COUNT(*) FROM CTE"));
+        TCTE clone;
+        clone.ID_CTE = id;
+        const QString semFalha = QStringLiteral("sem exceção");
+        EXPECT_EQ(testsupport::falha([&] { clone.Clonar(); }), esperado.isEmpty() ? semFalha : esperado);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CTE")), linhas + (esperado.isEmpty() ? 1 : 0));
+        if (!esperado.isEmpty()) {
+            EXPECT_EQ(config.NumeroCTE(), numero);
+        }
+        TCTE e;
+        e.ID_CTE = id;
+        cte::TMcCTe mc;
+        EXPECT_EQ(testsupport::falha([&] { e.GerarCTe(mc, false); }),
+                  esperado.isEmpty() ? semFalha : esperado);
+        if (!esperado.isEmpty()) {
+            EXPECT_EQ(mc.Conhecimentos().Count(), 0);
+            return;
+        }
+        ASSERT_EQ(mc.Conhecimentos().Count(), 1);
+        const QString s = mc.Conhecimentos().GetItem(0).XMLOriginal();
+        const QString tipo = compacto.size() == 11 && !compacto.contains(QRegularExpression(u"[A-Z]"_qs))
+                                 ? u"CPF"_qs
+                                 : u"CNPJ"_qs;
+        EXPECT_EQ(
+            documentoscte::valor(
+                s, QStringLiteral("//c:%1/c:%2").arg(QLatin1String(elemento), tipo).toUtf8().constData()),
+            compacto);
+    };
+    for (const chaves::TextoDocumento& t : chaves::TextosDocumento) {
+        const QString compacto = QString::fromLatin1(t.compacto);
+        SCOPED_TRACE(t.texto);
+        sql(QStringLiteral("UPDATE CLIENTES SET CNPJ = '%1', CPF = NULL WHERE ID = %2")
+                .arg(compacto)
+                .arg(remetente));
+        tentar(t.tipo == chaves::TextoDocumento::Invalido ? recusa(compacto, "o remetente") : QString(),
+               "rem", compacto);
+    }
+    sql(QStringLiteral("UPDATE CLIENTES SET CNPJ = '11222333000181' WHERE ID = %1").arg(remetente));
+    // Each party by its name; the taker only when the CT-e names its own (TOMA 4).
+    const int errado = cliente("DIGITO ERRADO", chaves::CnpjAlfaDigitoErrado);
+    const QString motivo = chaves::CnpjAlfaDigitoErrado;
+    for (const auto& [coluna, parte] :
+         {std::pair{"ID_TOMADOR", "o tomador do serviço"}, std::pair{"ID_DESTINATARIO", "o destinatário"},
+          std::pair{"ID_EXPEDIDOR", "o expedidor"}, std::pair{"ID_RECEBEDOR", "o recebedor"}}) {
+        SCOPED_TRACE(coluna);
+        const int antes =
+            inteiro(QStringLiteral("SELECT %1 FROM CTE WHERE ID = %2").arg(QLatin1String(coluna)).arg(id));
+        sql(QStringLiteral("UPDATE CTE SET %1 = %2 WHERE ID = %3")
+                .arg(QLatin1String(coluna))
+                .arg(errado)
+                .arg(id));
+        tentar(recusa(motivo, parte), "", motivo);
+        sql(QStringLiteral("UPDATE CTE SET %1 = %2 WHERE ID = %3")
+                .arg(QLatin1String(coluna), antes > 0 ? QString::number(antes) : u"NULL"_qs)
+                .arg(id));
+    }
+    // The previous document's issuer is built, not cloned.
+    TCTE e;
+    e.ID_CTE = id;
+    e.ID_EMISSOR_CTE_ANT = errado;
+    e.CHAVE = QStringLiteral("35260311222333000181570010000000771000007779");
+    e.InserirChaveAnterior();
+    cte::TMcCTe mc;
+    EXPECT_EQ(testsupport::falha([&] { e.GerarCTe(mc, false); }),
+              recusa(motivo, "o emitente de um documento anterior"));
 }
 
 TEST_F(GerarCTe, InvalidIssuerRegimeWarnsOnceAndStillBuilds) {

@@ -3,6 +3,8 @@
 // the test A1 and checked by xmllint against the official schema and by xmlsec1.
 #include "app/config/libConfig.h"
 #include "cte/model/McCTeClasses.h"
+#include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
 #include "database/schema/libTabelas.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "platform/dataset/MemDataset.h"
@@ -11,6 +13,7 @@
 #include "tests/fiscal/transport/cte/AssinaturaCTe.h"
 #include "tests/fiscal/transport/cte/RegistroCTe.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/CamposXml.h"
@@ -294,6 +297,36 @@ TEST_F(CTeOS, DocumentFromTheRecordIsSchemaValidAndSigned) {
     e.ID_CTEOS = id;
     e.MontarCTeOS(outro);
     EXPECT_EQ(outro.infCTeNorm.rodoOS.TAF, "12345");
+}
+
+// A taker whose document is no valid CNPJ nor CPF (a CNPJ with letters and its check digits mistyped) is
+// refused by name, its letters kept, before a clone takes a number and before the build is signed; the
+// same CNPJ typed right is written as a CNPJ, letters and all.
+TEST_F(CTeOS, TomadorDeDocumentoInvalidoRecusadoPeloNomeAntesDoNumeroEDaAssinatura) {
+    const int id = salvo(tomador(2, chaves::CnpjAlfaDigitoErrado, ""), "RJ");
+    const QString motivo =
+        QStringLiteral("O CNPJ/CPF 12ABC34501DE99 informado para o tomador do serviço não é "
+                       "válido: confira os dígitos.");
+    const int numero = config.NumeroCTEOS();
+    const int linhas = texto(QStringLiteral("SELECT COUNT(*) FROM CTEOS")).toInt();
+    TCTEOS clone;
+    clone.ID_CTEOS = id;
+    EXPECT_EQ(testsupport::falha([&] { clone.Clonar(); }), motivo);
+    EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) FROM CTEOS")).toInt(), linhas);
+    EXPECT_EQ(config.NumeroCTEOS(), numero);
+    TCTEOS e;
+    e.ID_CTEOS = id;
+    cte::TMcCTe mc;
+    EXPECT_EQ(testsupport::falha([&] { e.GerarCTeOS(mc, false); }), motivo);
+    EXPECT_EQ(mc.Conhecimentos().Count(), 0);
+
+    sql(QStringLiteral("UPDATE CLIENTES SET CNPJ = '%1' WHERE CNPJ = '%2'")
+            .arg(chaves::CnpjAlfa, chaves::CnpjAlfaDigitoErrado));
+    cte::TCTe doc;
+    e.ID_CTEOS = id;
+    e.MontarCTeOS(doc);
+    EXPECT_EQ(doc.toma.CNPJCPF, chaves::CnpjAlfa);
+    EXPECT_EQ(testsupport::falha([&] { clone.Clonar(); }), QStringLiteral("sem exceção"));
 }
 
 TEST_F(CTeOS, UnknownCodesLeaveTheirGroupsAtTheInitialValue) {

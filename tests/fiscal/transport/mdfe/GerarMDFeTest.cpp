@@ -188,6 +188,54 @@ TEST_F(GerarMDFe, EmitenteComLetrasNoCnpjRecusadoAntesDeNumerarOuAssinar) {
     EXPECT_EQ(mc.Manifestos().Count(), 0);
 }
 
+// Every users' text as the insurance's responsible party: one that is no valid CNPJ nor CPF is refused by
+// the party's name, as typed with its letters, before the manifest is signed; a valid one (letters
+// included, which the layout takes) is written exactly, a CNPJ never as a CPF. A clone carries the
+// drivers: one whose CPF is wrong is refused before the copy takes its number.
+TEST_F(GerarMDFe, ParteDeDocumentoInvalidoRecusadaPeloNomeAntesDoNumeroEDaAssinatura) {
+    const int id = registro();
+    config.SetNFCertA1(true);
+    config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
+    config.SetNFCertSenha(QStringLiteral("1234"));
+    for (const chaves::TextoDocumento& t : chaves::TextosDocumento) {
+        const QString compacto = QString::fromLatin1(t.compacto);
+        SCOPED_TRACE(t.texto);
+        sql(QStringLiteral("UPDATE MDF_SEGURO SET CNPJ_CPF_RESPONSAVEL = '%1' WHERE ID_MDF = %2 AND "
+                           "TIPO_RESPONSAVEL = 2")
+                .arg(compacto)
+                .arg(id));
+        TMDF e;
+        e.ID_MDF = id;
+        TMcMDFe mc;
+        const QString erro = testsupport::falha([&] { e.GerarMDFe(mc, false); });
+        if (t.tipo == chaves::TextoDocumento::Invalido) {
+            EXPECT_EQ(erro,
+                      QStringLiteral("O CNPJ/CPF %1 informado para o responsável pelo seguro não é válido: "
+                                     "confira os dígitos.")
+                          .arg(compacto));
+            EXPECT_EQ(mc.Manifestos().Count(), 0);
+            continue;
+        }
+        EXPECT_EQ(erro, QStringLiteral("sem exceção"));
+        ASSERT_EQ(mc.Manifestos().Count(), 1);
+        const QString tipo =
+            t.tipo == chaves::TextoDocumento::Valido && compacto.size() == 11 ? u"CPF"_qs : u"CNPJ"_qs;
+        EXPECT_TRUE(mc.Manifestos()[0].XMLOriginal().contains(
+            QRegularExpression(QStringLiteral("<infResp>(?:(?!</infResp>).)*<%1>%2</%1>").arg(tipo, compacto),
+                               QRegularExpression::DotMatchesEverythingOption)));
+    }
+    sql(QStringLiteral("UPDATE MDF_CONDUTORES SET CPF = '52998224726' WHERE ID_MDF = %1").arg(id));
+    const int numero = config.NumeroMDF();
+    const int linhas = inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF"));
+    TMDF clone;
+    clone.ID_MDF = id;
+    EXPECT_EQ(testsupport::falha([&] { clone.Clonar(); }),
+              QStringLiteral(
+                  "O CNPJ/CPF 52998224726 informado para um condutor não é válido: confira os dígitos."));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF")), linhas);
+    EXPECT_EQ(config.NumeroMDF(), numero);
+}
+
 // Loading the record reads its listed columns, the key not among them; the builder reads the stored key
 // itself and keeps its code, so a rebuild of a manifest that has its key gives that key again.
 TEST_F(GerarMDFe, RebuildKeepsTheStoredKeysCodeWhileLoadingLeavesTheKeyAlone) {

@@ -1,0 +1,69 @@
+#include "fiscal/transport/PartesCTe.h"
+
+#include "cte/model/McCTeClasses.h"
+#include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "fiscal/comum/RespTecnico.h"
+#include "fiscal/transport/libCTE.h"
+#include "platform/core/Excecao.h"
+#include "registers/pessoas/libClientes.h"
+
+namespace transporte {
+
+using fiscal::TParteDocumento;
+
+QString DocumentoDoCliente(const TCliente& cliente) {
+    return cliente.CNPJ().isEmpty() ? cliente.CPF() : cliente.CNPJ();
+}
+
+QString DocumentoDoCliente(int idCliente) {
+    if (idCliente <= 0)
+        return {};
+    TCliente cliente;
+    cliente.SetID(idCliente);
+    cliente.Carregar();
+    return DocumentoDoCliente(cliente);
+}
+
+fiscal::TPartesDocumento PartesDoCTe(const cte::TCTe& doc) {
+    fiscal::TPartesDocumento p = {
+        {TParteDocumento::Tomador, doc.toma.CNPJCPF},    {TParteDocumento::Tomador, doc.ide.toma4.CNPJCPF},
+        {TParteDocumento::Remetente, doc.rem.CNPJCPF},   {TParteDocumento::Expedidor, doc.exped.CNPJCPF},
+        {TParteDocumento::Recebedor, doc.receb.CNPJCPF}, {TParteDocumento::Destinatario, doc.dest.CNPJCPF}};
+    for (const auto& e : doc.infCTeNorm.docAnt.emiDocAnt)
+        p.append({TParteDocumento::EmitenteAnterior, e->CNPJCPF});
+    for (const auto& a : doc.autXML)
+        p.append({TParteDocumento::AutorizadoXML, a->CNPJCPF});
+    p.append({TParteDocumento::RespTecnico, doc.infRespTec.CNPJ});
+    return p;
+}
+
+fiscal::TPartesDocumento PartesDosClientes(const QList<std::pair<TParteDocumento, int>>& clientes) {
+    fiscal::TPartesDocumento p;
+    for (const auto& [parte, id] : clientes)
+        p.append({parte, DocumentoDoCliente(id)});
+    p.append({TParteDocumento::RespTecnico, fiscal::CNPJRespTecnico()});
+    return p;
+}
+
+fiscal::TPartesDocumento PartesDoCTeGuardado(int idCte) {
+    TCTE e;
+    e.ID_CTE = idCte;
+    e.Carregar();
+    return PartesDosClientes({{TParteDocumento::Tomador, e.TOMA == 4 ? e.ID_TOMADOR : 0},
+                              {TParteDocumento::Remetente, e.ID_REMETENTE},
+                              {TParteDocumento::Expedidor, e.ID_EXPEDIDOR},
+                              {TParteDocumento::Recebedor, e.ID_RECEBEDOR},
+                              {TParteDocumento::Destinatario, e.ID_DESTINATARIO}});
+}
+
+void RecusarConhecimentoPeloLeiaute(cte::TMcCTe& mc, int modelo) {
+    const cte::TCTe& doc = mc.Conhecimentos().GetItem(mc.Conhecimentos().Count() - 1).CTe();
+    const QString recusa = fiscal::DocumentoRecusadoPeloLeiaute(modelo, doc.Emit.CNPJ, PartesDoCTe(doc));
+    if (recusa.isEmpty())
+        return;
+    mc.Conhecimentos().Clear();
+    throw Exception(recusa);
+}
+
+} // namespace transporte

@@ -1,0 +1,31 @@
+#pragma once
+// Every party of a CT-e or CT-e OS gathered for the one layout check (fiscal/comum/LeiauteCNPJ.h): from
+// the built document before its signature, from the stored record before a clone takes its number.
+#include "fiscal/comum/LeiauteCNPJ.h"
+
+class TCliente;
+
+namespace cte {
+class TCTe;
+class TMcCTe;
+} // namespace cte
+
+namespace transporte {
+
+// A client's document as a party of a CT-e or CT-e OS carries it: its CNPJ, else its CPF.
+QString DocumentoDoCliente(const TCliente& cliente);
+// The same by the client's ID (empty without a client).
+QString DocumentoDoCliente(int idCliente);
+// The parties of a built CT-e or CT-e OS, each group as the document carries it, its technician included.
+fiscal::TPartesDocumento PartesDoCTe(const cte::TCTe& doc);
+// The parties of the clients of a stored record, each named by its ID (0: none), with the installation's
+// technician, which every document carries.
+fiscal::TPartesDocumento PartesDosClientes(const QList<std::pair<fiscal::TParteDocumento, int>>& clientes);
+// The parties of the stored CT-e that its clone copies, as its build writes them: sender,
+// recipient, dispatcher, receiver, and the taker when the CT-e names one of its own.
+fiscal::TPartesDocumento PartesDoCTeGuardado(int idCte);
+// The check of a CT-e or CT-e OS just built as the component's last document, before its signature: a
+// refusal removes it from the component and raises the message naming the issuer or the party.
+void RecusarConhecimentoPeloLeiaute(cte::TMcCTe& mc, int modelo);
+
+} // namespace transporte
