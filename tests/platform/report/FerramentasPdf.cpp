@@ -156,11 +156,13 @@ struct PalavraPdf {
 };
 
 // The letters' part of a word's box: pdftotext's box holds the font's full height (ascender and descender
-// room), a fifth of it on each side; a word set upright (taller than wide) loses it across its run.
+// room), a fifth of it on each side; a word set upright (taller than wide) loses it across its run. A word
+// of one or two letters may be either: it loses it both ways.
 QRectF Tinta(const QString& texto, const QRectF& caixa) {
-    const bool emPe = caixa.height() > caixa.width() && texto.size() > 1;
-    const double dx = (emPe || texto.size() == 1) ? caixa.width() / 5 : 0;
-    const double dy = (!emPe || texto.size() == 1) ? caixa.height() / 5 : 0;
+    const bool curta = texto.size() < 3;
+    const bool emPe = caixa.height() > caixa.width();
+    const double dx = (curta || emPe) ? caixa.width() / 5 : 0;
+    const double dy = (curta || !emPe) ? caixa.height() / 5 : 0;
     return caixa.adjusted(dx, dy, -dx, -dy);
 }
 

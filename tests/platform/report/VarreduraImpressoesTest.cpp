@@ -15,7 +15,8 @@
 
 namespace {
 
-// The marks printed across the data on purpose, as their lines read.
+// The marks printed across the data on purpose, as their lines read. The other prints' homologation and
+// status messages have cells of their own: over anything else they are faults like any text.
 const QStringList MarcasDesenhadas{
     // the DANFE's grey note over the additional data
     QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"),
