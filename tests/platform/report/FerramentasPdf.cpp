@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <map>
 
 namespace testerelatorio {
@@ -142,6 +145,110 @@ QString QRCodeDoXml(const QString& xml, const QString& elemento) {
         QRegularExpression::DotMatchesEverythingOption);
     const QString texto = re.match(xml).captured(1).trimmed();
     return QString(texto).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+namespace {
+
+struct PalavraPdf {
+    QString texto;
+    QRectF caixa;
+    bool marca;
+};
+
+// The letters' part of a word's box: pdftotext's box holds the font's full height (ascender and descender
+// room), a fifth of it on each side; a word set upright (taller than wide) loses it across its run. A word
+// of one or two letters may be either: it loses it both ways.
+QRectF Tinta(const QString& texto, const QRectF& caixa) {
+    const bool curta = texto.size() < 3;
+    const bool emPe = caixa.height() > caixa.width();
+    const double dx = (curta || emPe) ? caixa.width() / 5 : 0;
+    const double dy = (curta || !emPe) ? caixa.height() / 5 : 0;
+    return caixa.adjusted(dx, dy, -dx, -dy);
+}
+
+// The words of a mark: its words in a row on one baseline in one size (the same box top and foot), as
+// pdftotext reads them whatever it sets beside them.
+void MarcarMarcas(std::vector<PalavraPdf>& palavras, const QStringList& marcas) {
+    std::map<std::pair<long long, long long>, std::vector<PalavraPdf*>> porLinha;
+    for (PalavraPdf& p : palavras)
+        porLinha[{qRound64(p.caixa.top() * 10), qRound64(p.caixa.bottom() * 10)}].push_back(&p);
+    for (auto& [linha, ps] : porLinha) {
+        std::sort(ps.begin(), ps.end(),
+                  [](const PalavraPdf* a, const PalavraPdf* b) { return a->caixa.left() < b->caixa.left(); });
+        for (const QString& marca : marcas) {
+            const QStringList partes = marca.split(u' ', Qt::SkipEmptyParts);
+            for (size_t i = 0; i + partes.size() <= ps.size(); ++i) {
+                size_t k = 0;
+                while (k < size_t(partes.size()) && ps[i + k]->texto == partes[qsizetype(k)])
+                    ++k;
+                if (k == size_t(partes.size()))
+                    for (k = 0; k < size_t(partes.size()); ++k)
+                        ps[i + k]->marca = true;
+            }
+        }
+    }
+}
+
+// Each page's words as pdftotext -bbox finds them, the marks' words marked.
+std::vector<std::vector<PalavraPdf>> PalavrasPdf(const QString& arquivo, const QStringList& marcas) {
+    QXmlStreamReader xml(
+        Executar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                               QStringLiteral("UTF-8"), arquivo, QStringLiteral("-")}));
+    std::vector<std::vector<PalavraPdf>> paginas;
+    const auto numero = [&](const char* nome) {
+        return xml.attributes().value(QLatin1String(nome)).toDouble();
+    };
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"page") {
+            paginas.emplace_back();
+        } else if (xml.isStartElement() && xml.name() == u"word" && !paginas.empty()) {
+            const QRectF caixa(QPointF(numero("xMin"), numero("yMin")),
+                               QPointF(numero("xMax"), numero("yMax")));
+            paginas.back().push_back({xml.readElementText(), caixa, false});
+        }
+    }
+    for (std::vector<PalavraPdf>& palavras : paginas) {
+        MarcarMarcas(palavras, marcas);
+        for (PalavraPdf& p : palavras)
+            p.caixa = Tinta(p.texto, p.caixa);
+    }
+    return paginas;
+}
+
+} // namespace
+
+QStringList SobreposicoesPdf(const QString& arquivo, const QStringList& marcas) {
+    // Ink reaching less than half a point into another word is the glyphs' own side room.
+    constexpr double tolerancia = 0.5;
+    QStringList achados;
+    const auto paginas = PalavrasPdf(arquivo, marcas);
+    if (paginas.empty())
+        return {QStringLiteral("pdftotext read no page")};
+    for (size_t n = 0; n < paginas.size(); ++n) {
+        // Top to bottom: a word can only meet those that start above its foot.
+        std::vector<PalavraPdf> palavras = paginas[n];
+        std::sort(palavras.begin(), palavras.end(),
+                  [](const PalavraPdf& a, const PalavraPdf& b) { return a.caixa.top() < b.caixa.top(); });
+        for (size_t i = 0; i < palavras.size(); ++i)
+            for (size_t j = i + 1;
+                 j < palavras.size() && palavras[j].caixa.top() < palavras[i].caixa.bottom(); ++j) {
+                const PalavraPdf& a = palavras[i];
+                const PalavraPdf& b = palavras[j];
+                const QRectF comum = a.caixa & b.caixa;
+                if (a.marca || b.marca || comum.width() <= tolerancia || comum.height() <= tolerancia)
+                    continue;
+                achados << QStringLiteral("page %1: \"%2\" [x %3, y %4] over \"%5\" [x %6, y %7]")
+                               .arg(n + 1)
+                               .arg(a.texto)
+                               .arg(a.caixa.left(), 0, 'f', 1)
+                               .arg(a.caixa.top(), 0, 'f', 1)
+                               .arg(b.texto)
+                               .arg(b.caixa.left(), 0, 'f', 1)
+                               .arg(b.caixa.top(), 0, 'f', 1);
+            }
+    }
+    return achados;
 }
 
 QString ArquivoArtefato(const QString& nome) {

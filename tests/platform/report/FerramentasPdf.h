@@ -29,6 +29,11 @@ std::vector<int> BordasDireitas(const QString& arquivo, int pagina, int dpi, int
 double TopoDaPalavra(const QString& arquivo, const QString& palavra, int pagina = 1);
 // Where the word's first occurrence starts, in points from the page's left edge (-1 when absent).
 double EsquerdaDaPalavra(const QString& arquivo, const QString& palavra, int pagina = 1);
+// The words pdftotext finds printed over one another in the file, one description per pair ("page N: "A"
+// over "B""). A word's box is the run pdftotext gives it, without the room its font keeps above and below
+// the letters: lines set one under the other touch, letters painted over letters cross. The words of
+// `marcas` (designed marks printed across the data on purpose) may cover others.
+QStringList SobreposicoesPdf(const QString& arquivo, const QStringList& marcas = {});
 // Where the PDFs stay for other tools to check.
 QString ArquivoArtefato(const QString& nome);
 // The text of a document's QR code element (qrCodCTe, qrCodMDFe, qrCode), its CDATA unwrapped and its

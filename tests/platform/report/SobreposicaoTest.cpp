@@ -4,6 +4,7 @@
 
 #include "platform/report/Relatorio.h"
 #include "tests/support/RelatorioSobreposicao.h"
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ struct Rot {
     QRectF ret;
     AlinhamentoTexto alinhamento = AlinhamentoTexto::Esquerda;
     double angulo = 0;
+    int pontos = 0; // the report's font when 0
 };
 
 struct CasoSobreposicao {
@@ -47,6 +49,11 @@ std::unique_ptr<Relatorio> Montar(const CasoSobreposicao& caso) {
         l->setTexto(r.texto);
         l->setAlinhamentoTexto(r.alinhamento);
         l->setAngulo(r.angulo);
+        if (r.pontos) {
+            QFont fonte = f;
+            fonte.setPointSize(r.pontos);
+            l->setFonte(fonte);
+        }
     }
     return rel;
 }
@@ -62,6 +69,13 @@ TEST_P(Sobreposicao, FindsWhatIsPaintedOverOrOut) {
     EXPECT_EQ(pares.size(), caso.sobrepostos) << testsupport::ListaSobreposicoes(todos).toStdString();
     EXPECT_EQ(todos.size() - pares.size(), caso.foraDaCelula)
         << testsupport::ListaSobreposicoes(todos).toStdString();
+    // The sweep over the kept prints reads the written page and finds the same (these pages are not kept:
+    // the sweep would find them).
+    testsupport::TempDir tmp;
+    const QString pdf = tmp.file(QStringLiteral("sobreposicao.pdf"));
+    rel->salvarPdf(pdf);
+    const QStringList noPdf = SobreposicoesPdf(pdf);
+    EXPECT_EQ(noPdf.isEmpty(), caso.sobrepostos == 0) << noPdf.join(u'\n').toStdString();
 }
 
 const QString Longo = QStringLiteral("AVENIDA DOS BANDEIRANTES DO ESTADO DE SAO PAULO, 1234567890");
@@ -105,6 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             0}),
     [](const ::testing::TestParamInfo<CasoSobreposicao>& i) { return std::string(i.param.nome); });
+
+// A designed mark may print across the data; any other text may not.
+TEST(RptSobreposicao, DesignedMarksMayCoverTheData) {
+    const QString marca = QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL");
+    auto rel = Montar({"marca",
+                       {{QStringLiteral("PEDIDO: PED-77 INFORMACAO COMPLEMENTAR"), {10, 10, 300, 12}},
+                        {marca, {10, 8, 400, 16}, AlinhamentoTexto::Esquerda, 0, 12}},
+                       {},
+                       1,
+                       0});
+    ASSERT_TRUE(rel->preparar());
+    testsupport::TempDir tmp;
+    const QString pdf = tmp.file(QStringLiteral("marca.pdf"));
+    rel->salvarPdf(pdf);
+    EXPECT_FALSE(SobreposicoesPdf(pdf).isEmpty());
+    EXPECT_EQ(SobreposicoesPdf(pdf, {marca}).join(u'\n').toStdString(), "");
+}
 
 // The measured box sits where pdftotext finds the word on the written page, whatever the alignment.
 TEST(RptSobreposicao, PaintedBoxesMatchThePdf) {
