@@ -12,6 +12,10 @@ function(mercanta_library name)
   endif()
 endfunction()
 
+# Every test keeps its artefacts before the sweep that reads them all (FIXTURES_REQUIRED mercanta_artefatos):
+# mercanta_test adds this to its tests, and a test added by hand that writes artefacts adds it to its properties.
+set(MERCANTA_ANTES_DA_VARREDURA FIXTURES_SETUP mercanta_artefatos)
+
 # mercanta_test(NAME SOURCES ... [LIBS ...] [QT] [CADA_TESTE] [TEST_FILTER expr] [PROPERTIES ...]): a
 # GoogleTest executable run by ctest, headless. Its main() holds a QCoreApplication, or a QApplication with QT
 # (window tests). ctest runs the whole executable as one entry: starting a process (its 50 to 90 shared
@@ -22,9 +26,8 @@ endfunction()
 option(MERCANTA_TESTE_POR_CASO "Each GoogleTest case as a ctest entry of its own" OFF)
 function(mercanta_test name)
   cmake_parse_arguments(ARG "QT;CADA_TESTE" "TEST_FILTER" "SOURCES;LIBS;PROPERTIES" ${ARGN})
-  # Every test keeps its artefacts before the sweep that reads them all (FIXTURES_REQUIRED mercanta_artefatos).
   if(NOT "FIXTURES_REQUIRED" IN_LIST ARG_PROPERTIES)
-    list(APPEND ARG_PROPERTIES FIXTURES_SETUP mercanta_artefatos)
+    list(APPEND ARG_PROPERTIES ${MERCANTA_ANTES_DA_VARREDURA})
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport GTest::gtest GTest::gmock ${ARG_LIBS})
