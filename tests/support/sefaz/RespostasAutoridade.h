@@ -55,7 +55,7 @@ struct LinhaGuardada {
     int cStat = 0;
     QString nProt;
     QByteArray xml;
-    QString vinculo; // what else the row holds that a situation changes (the NFC-e's sale)
+    QString vinculo = {}; // what else the row holds that a situation changes (the NFC-e's sale)
 };
 
 // The answer's key element rewritten as the layout never writes it: after the family's prefix ("chCTe"
