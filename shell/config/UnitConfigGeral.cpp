@@ -222,6 +222,7 @@ void TFormConfigGeral::montar() {
     EditRotaCatalogo = new QLineEdit(GroupBoxRotaCatalogo);
     EditRotaCatalogo->setObjectName(QStringLiteral("EditRotaCatalogo"));
     EditRotaCatalogo->setGeometry(8, 22, 420, 24);
+    LimitarPelaColuna(EditRotaCatalogo, QStringLiteral("CONFIG"), QStringLiteral("VALOR"));
 
     GroupBoxServidor = grupo(this, "GroupBoxServidor", "Servidor", QRect(8, 316, 540, 292));
     QWidget* s = GroupBoxServidor;
