@@ -15,6 +15,7 @@
 #include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
 #include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Duplicatas.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Intermed.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
 #include "fiscal/nfe_editor/ui/UnitNF_LocalEntregaRetirada.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Outros.h"
@@ -1108,9 +1109,10 @@ TEST_F(DigitacaoJanelas, ListaEditavelDigitadaComPausaGuardaODigitado) {
     }
 }
 
-// A text longer than its column: each box of the windows that store what they show on closing takes, typed
-// key by key, only what its column holds (read from the schema); Esc then stores it without a database
-// error, and the window opened again shows it whole.
+// A text longer than its column, typed key by key into every box of every window that stores text whose name
+// is its column's (Edit<COLUMN>, the column read from the schema): the box takes the text's first N
+// characters, N the column's size (digits where the box takes only digits); saving, then Esc, stores them
+// without a database error and nothing typed is lost.
 TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
     const int idNota = nota();
     TFiscal item;
@@ -1125,63 +1127,145 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
             return j;
         };
     };
+    using Passo = std::function<void(TKdPadrao&)>;
+    auto clicar = [](const char* botao) {
+        return Passo([botao](TKdPadrao& j) {
+            auto* b = j.findChild<QAbstractButton*>(QString::fromLatin1(botao));
+            ASSERT_TRUE(b && b->isEnabled()) << botao;
+            b->click();
+        });
+    };
+    // A new bill, with the value it needs to be stored.
+    const Passo comValor = [&](TKdPadrao& j) {
+        clicar("btnNovo")(j);
+        j.findChild<QLineEdit*>("EditValor")->setText(QStringLiteral("5,00"));
+    };
+    auto produto = [] {
+        auto j = std::make_unique<TFormProdutos2>();
+        j->Acao = TAcao::acNovo;
+        return std::unique_ptr<TKdPadrao>(std::move(j));
+    };
+    // The document, CEP, NCM and CEST boxes hold the formatted text of the digits their columns keep; a
+    // GTIN is checked digit by digit. Their own tests type them.
+    const QStringList formatados{"EditCNPJ", "EditCPF",  "EditCNPJCPF", "EditCEP",
+                                 "EditNCM",  "EditCEST", "EditCEAN",    "EditCEANTRIB"};
     const struct Caso {
-        const char* tabela;
+        const char* janela;
+        QStringList tabelas; // the row stored is each table's last
         std::function<std::unique_ptr<TKdPadrao>()> abrir;
-        QStringList campos;
-        std::function<void(TKdPadrao&)> preparar = nullptr;
+        Passo preparar = nullptr; // before typing: starts the edit, fills what saving needs
+        Passo salvar = nullptr;   // none: the window stores what it shows on closing
     } casos[] = {
-        {"NF_ENDERECOS",
+        {"clientes",
+         {"CLIENTES"},
+         [] { return std::unique_ptr<TKdPadrao>(pessoa<TFormClientes2>()); },
+         nullptr,
+         clicar("btnSalvar")},
+        {"fornecedores",
+         {"FORNECEDORES"},
+         [] { return std::unique_ptr<TKdPadrao>(pessoa<TFormFornecedores2>()); },
+         nullptr,
+         clicar("btnSalvar")},
+        {"produtos", {"PRODUTOS", "PRODUTOS_OUTROS"}, produto, nullptr, clicar("btnSalvar")},
+        {"grupos de produtos",
+         {"PRODUTOS_GRUPOS"},
+         janela<TFormProdutos_Grupos>(),
+         clicar("btnNovo"),
+         clicar("btnSalvar")},
+        {"vendedores", {"VENDEDORES"}, janela<TFormVendedores>(), clicar("btnNovo"), clicar("btnSalvar")},
+        {"grupos de despesas",
+         {"DESPESA_GRUPOS"},
+         janela<TFormDespesasGrupo>(),
+         clicar("btnNovo"),
+         clicar("btnSalvar")},
+        {"contas a pagar", {"CONTAS_PAGAR"}, janela<TFormContasPagar>(), comValor, clicar("btnSalvar")},
+        {"NF-e: local de entrega",
+         {"NF_ENDERECOS"},
          naNota<TFormNF_LocalEntregaRetirada>(idNota),
-         {"EditXNOME", "EditXLGR", "EditNRO", "EditXCPL", "EditXBAIRRO"},
          [](TKdPadrao& j) { digitar(j.findChild<QLineEdit*>("EditCNPJCPF"), "11222333000181", 0); }},
-        {"NF_FRETE",
+        {"NF-e: transporte e volumes",
+         {"NF_FRETE", "NF_VOLUMES"},
          naNota<TFormNF_Transporte>(idNota),
-         {"EditXNOME", "EditXENDER"},
          [](TKdPadrao& j) {
              janelas::SelecionarCodigo(static_cast<TFormNF_Transporte&>(j).ComboBoxMODFRETE, 0);
+             j.findChild<QLineEdit*>("EditQVOL")->setText(QStringLiteral("2"));
+         },
+         clicar("btnAddVol")},
+        {"NF-e: intermediador",
+         {"NF"},
+         naNota<TFormNF_Intermed>(idNota),
+         [](TKdPadrao& j) {
+             janelas::SelecionarCodigo(j.findChild<QComboBox*>("ComboBoxINDINTERMED"), 1);
+             digitar(j.findChild<QLineEdit*>("EditCNPJ"), "11222333000181", 0);
          }},
-        {"NF_ITENS",
-         noItem(static_cast<TFormNF_Outros*>(nullptr)),
-         {"EditINFADPROD", "EditUTRIB", "EditCBARRA", "EditCBARRATRIB"}},
-        {"NF_ITEM_VEIC_NOVO",
-         noItem(static_cast<TFormNF_VeiculoNovo*>(nullptr)),
-         {"EditCHASSI", "EditXCOR", "EditNMOTOR", "EditCCOR", "EditCMOD"}},
+        {"NF-e: outros do item", {"NF_ITENS"}, noItem(static_cast<TFormNF_Outros*>(nullptr))},
+        {"NF-e: veículo novo", {"NF_ITEM_VEIC_NOVO"}, noItem(static_cast<TFormNF_VeiculoNovo*>(nullptr))},
     };
-    QString longo;
+    QString longo, digitos;
     while (longo.size() < 100)
         longo += QStringLiteral("ABCDEFGHI%1").arg(longo.size() / 10);
+    while (digitos.size() < 100)
+        digitos += QStringLiteral("1234567890");
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.tabela);
+        SCOPED_TRACE(c.janela);
         responderSim();
         avisos().clear();
-        QStringList esperados;
+        std::vector<std::pair<QString, QString>> colunas; // table.column, box
+        std::vector<QString> esperados;
         {
             std::unique_ptr<TKdPadrao> j = c.abrir();
             mostrar(*j);
             if (c.preparar)
                 c.preparar(*j);
-            for (const QString& nome : c.campos) {
-                auto* e = j->findChild<QLineEdit*>(nome);
-                ASSERT_TRUE(e) << nome.toStdString();
-                const int n = esquema::TamanhoTexto(QString::fromLatin1(c.tabela), nome.mid(4));
-                ASSERT_GT(n, 0) << nome.toStdString();
-                e->clear();
-                QTest::keyClicks(foco(e), longo);
-                EXPECT_EQ(e->text().toStdString(), longo.left(n).toStdString()) << nome.toStdString();
-                esperados << e->text();
+            std::vector<QLineEdit*> caixas;
+            for (QLineEdit* e : j->findChildren<QLineEdit*>()) {
+                const QString nome = e->objectName();
+                if (!nome.startsWith(QStringLiteral("Edit")) || formatados.contains(nome) ||
+                    !e->isVisible() || !e->isEnabled() || e->isReadOnly())
+                    continue;
+                for (const QString& tabela : c.tabelas) {
+                    const int n = esquema::TamanhoTexto(tabela, nome.mid(4));
+                    if (n == 0)
+                        continue;
+                    SCOPED_TRACE(nome.toStdString());
+                    e->clear();
+                    QTest::keyClicks(foco(e), longo);
+                    // A box that takes only digits gets digits.
+                    const QString& texto = e->text().size() < n ? digitos : longo;
+                    if (&texto == &digitos) {
+                        e->clear();
+                        QTest::keyClicks(foco(e), digitos);
+                    }
+                    // (An e-mail box shows lower case.)
+                    EXPECT_EQ(e->text().toUpper().toStdString(), texto.left(n).toStdString());
+                    colunas.emplace_back(tabela + u'.' + nome.mid(4).toUpper(), nome);
+                    caixas.push_back(e);
+                    break;
+                }
             }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(caixas.empty());
+            // What each box shows once left is what it stores.
+            foco(caixas.front());
+            for (QLineEdit* e : caixas)
+                esperados.push_back(e->text());
+            if (c.salvar)
+                c.salvar(*j);
+            if (j->isVisible())
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : j.get(),
+                                Qt::Key_Escape);
             EXPECT_FALSE(j->isVisible());
         }
-        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-        std::unique_ptr<TKdPadrao> j = c.abrir();
-        mostrar(*j);
-        for (qsizetype i = 0; i < c.campos.size(); ++i)
-            EXPECT_EQ(j->findChild<QLineEdit*>(c.campos.at(i))->text().toStdString(),
-                      esperados.at(i).toStdString())
-                << c.campos.at(i).toStdString();
-        j->hide();
+        for (const QString& a : avisos())
+            EXPECT_FALSE(a.contains(QStringLiteral("SQL")) || a.contains(QStringLiteral("rro")))
+                << a.toStdString();
+        for (std::size_t i = 0; i < colunas.size(); ++i) {
+            const QString tabela = colunas[i].first.section(u'.', 0, 0);
+            const QString coluna = colunas[i].first.section(u'.', 1);
+            EXPECT_EQ(texto(QStringLiteral("SELECT FIRST 1 %1 FROM %2 ORDER BY ID DESC").arg(coluna, tabela))
+                          .toStdString(),
+                      esperados[i].toStdString())
+                << colunas[i].second.toStdString();
+        }
     }
 }
 
