@@ -27,7 +27,8 @@ QString digitos(const QString& texto) {
 
 } // namespace
 
-TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidget* parent)
+TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, const QString& tabela, int indIEPadrao,
+                                     QWidget* parent)
     : TKdPadrao(parent) {
     setObjectName(nome);
     resize(700, AlturaComum() + 110);
@@ -36,7 +37,9 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
     labelID->setObjectName(QStringLiteral("labelID"));
     labelID->setGeometry(8, 4, 200, 20);
 
-    auto edit = [this](const QString& nomeEdit, int tamanho) {
+    // Only the document, CEP and phone boxes are sized here: they hold the formatted text of the digits
+    // their columns keep. The others take their columns' sizes below.
+    auto edit = [this](const QString& nomeEdit, int tamanho = 0) {
         auto* e = new QLineEdit;
         e->setObjectName(nomeEdit);
         if (tamanho > 0)
@@ -44,9 +47,9 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
         e->installEventFilter(this);
         return e;
     };
-    EditRazao = edit(QStringLiteral("EditRazao"), 60);
+    EditRazao = edit(QStringLiteral("EditRazao"));
     Grupo(QStringLiteral("Razão Social ou Nome Completo"), 8, 26, 400, EditRazao);
-    EditFantasia = edit(QStringLiteral("EditFantasia"), 60);
+    EditFantasia = edit(QStringLiteral("EditFantasia"));
     Grupo(QStringLiteral("Fantasia"), 8, 74, 400, EditFantasia);
 
     EditCNPJ = edit(QStringLiteral("EditCNPJ"), 18);
@@ -58,18 +61,18 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
     btnConsultaCNPJ->setToolTip(QStringLiteral("Consultar CNPJ"));
     EditCPF = edit(QStringLiteral("EditCPF"), 14);
     Grupo(QStringLiteral("CPF"), 416, 74, 136, EditCPF);
-    EditIE = edit(QStringLiteral("EditIE"), 14);
+    EditIE = edit(QStringLiteral("EditIE"));
     Grupo(QStringLiteral("IE"), 560, 74, 132, EditIE);
 
-    EditLogradouro = edit(QStringLiteral("EditLogradouro"), 60);
+    EditLogradouro = edit(QStringLiteral("EditLogradouro"));
     Grupo(QStringLiteral("Logradouro"), 8, 122, 400, EditLogradouro);
-    EditNumero = edit(QStringLiteral("EditNumero"), 60);
+    EditNumero = edit(QStringLiteral("EditNumero"));
     Grupo(QStringLiteral("Número"), 416, 122, 136, EditNumero);
     EditCEP = edit(QStringLiteral("EditCEP"), 9);
     Grupo(QStringLiteral("CEP"), 560, 122, 132, EditCEP);
-    EditBairro = edit(QStringLiteral("EditBairro"), 60);
+    EditBairro = edit(QStringLiteral("EditBairro"));
     Grupo(QStringLiteral("Bairro"), 8, 170, 304, EditBairro);
-    EditComplemento = edit(QStringLiteral("EditComplemento"), 60);
+    EditComplemento = edit(QStringLiteral("EditComplemento"));
     Grupo(QStringLiteral("Complemento"), 320, 170, 372, EditComplemento);
 
     ComboBoxUF = new QComboBox;
@@ -90,7 +93,7 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
     Grupo(QStringLiteral("Fone 1"), 8, 266, 148, EditFone1);
     EditFone2 = edit(QStringLiteral("EditFone2"), 16);
     Grupo(QStringLiteral("Fone 2"), 164, 266, 148, EditFone2);
-    EditEmail = edit(QStringLiteral("EditEmail"), 60);
+    EditEmail = edit(QStringLiteral("EditEmail"));
     Grupo(QStringLiteral("E-mail"), 320, 266, 372, EditEmail);
 
     ComboBoxIndIEDest = new QComboBox;
@@ -105,6 +108,9 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
     btnSalvar = new QPushButton(QStringLiteral("&Salvar"), this);
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
     btnSalvar->setGeometry(588, AlturaComum() + 60, 104, 36);
+
+    LimitarPelaTabela(tabela, {EditRazao, EditFantasia, EditIE, EditLogradouro, EditNumero, EditBairro,
+                               EditComplemento, EditEmail});
 
     // The keys these fields take; their exits are the window's own. Tab, Enter and Esc keep their jobs.
     VincularCampo(EditCNPJ, TCampo::Documento);

@@ -58,8 +58,8 @@ class TFormEdicaoPessoa : public TKdPadrao {
     bool Invalido(const QWidget* campo) const;
 
   protected:
-    // indIEPadrao: the taxpayer item selected at creation.
-    TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidget* parent);
+    // tabela: the table the record is stored in; indIEPadrao: the taxpayer item selected at creation.
+    TFormEdicaoPessoa(const QString& nome, const QString& tabela, int indIEPadrao, QWidget* parent);
     // Controls are placed; the derived window adds its own below this height.
     int AlturaComum() const { return 372; }
     // The window's caption part after the trade name, per action.

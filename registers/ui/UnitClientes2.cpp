@@ -19,7 +19,7 @@ const QDate kSemData(1899, 12, 30);
 }
 
 TFormClientes2::TFormClientes2(QWidget* parent)
-    : TFormEdicaoPessoa(QStringLiteral("FormClientes2"), 9, parent) {
+    : TFormEdicaoPessoa(QStringLiteral("FormClientes2"), QStringLiteral("CLIENTES"), 9, parent) {
     EditLimite = new QLineEdit;
     EditLimite->setObjectName(QStringLiteral("EditLimite"));
     Grupo(QStringLiteral("Limite de Crédito"), 320, 314, 180, EditLimite);
@@ -37,6 +37,8 @@ TFormClientes2::TFormClientes2(QWidget* parent)
                                    QStringLiteral("SOLTEIRO(A)"), QStringLiteral("DIVORCIADO(A)"),
                                    QStringLiteral("VIUVO(A)")});
     ComboBoxEstadoCivil->setCurrentIndex(-1);
+    LimitarPelaColuna(ComboBoxEstadoCivil->lineEdit(), QStringLiteral("CLIENTES"),
+                      QStringLiteral("ESTADO_CIVIL"));
     Grupo(QStringLiteral("Estado Civil"), 588, AlturaComum(), 104, ComboBoxEstadoCivil);
     // A new client has no birth date until one is chosen: saving never invents today's.
     DefinirNascimento(0);

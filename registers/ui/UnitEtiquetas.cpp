@@ -49,14 +49,16 @@ TFormEtiquetas::TFormEtiquetas(QWidget* parent) : TKdPadrao(parent) {
         campo->setGeometry(8, 20, w - 16, 24);
         return g;
     };
-    auto edit = [this](const QString& nome, int tamanho) {
+    // Sized here: the value boxes. The text boxes take their columns' sizes.
+    auto edit = [this](const QString& nome, int tamanho = 0) {
         auto* e = new QLineEdit;
         e->setObjectName(nome);
-        e->setMaxLength(tamanho);
+        if (tamanho > 0)
+            e->setMaxLength(tamanho);
         e->installEventFilter(this);
         return e;
     };
-    EditCPROD = edit(QStringLiteral("EditCPROD"), 60);
+    EditCPROD = edit(QStringLiteral("EditCPROD"));
     QGroupBox* gCodigo = grupo(QString::fromUtf8("Código"), 8, 8, 160, EditCPROD);
     EditCPROD->setGeometry(8, 20, 112, 24);
     btnConsultaProduto = new QToolButton(gCodigo);
@@ -64,9 +66,10 @@ TFormEtiquetas::TFormEtiquetas(QWidget* parent) : TKdPadrao(parent) {
     btnConsultaProduto->setText(QStringLiteral("..."));
     btnConsultaProduto->setToolTip(QStringLiteral("Buscar produto cadastrado"));
     btnConsultaProduto->setGeometry(126, 20, 26, 24);
-    EditXPROD = edit(QStringLiteral("EditXPROD"), 120);
+    EditXPROD = edit(QStringLiteral("EditXPROD"));
     grupo(QString::fromUtf8("Descrição"), 176, 8, 420, EditXPROD);
-    EditUCOM = edit(QStringLiteral("EditUCOM"), 6);
+    EditUCOM = edit(QStringLiteral("EditUCOM"));
+    LimitarPelaTabela(QStringLiteral("ETIQUETAS"), {EditCPROD, EditXPROD, EditUCOM});
     grupo(QStringLiteral("Unidade Med"), 604, 8, 100, EditUCOM);
     EditVUNCOM = edit(QStringLiteral("EditVUNCOM"), 10);
     VincularCampo(EditVUNCOM, TCampo::Valor);

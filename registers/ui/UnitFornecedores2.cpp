@@ -12,7 +12,7 @@
 TFormFornecedores2* FormFornecedores2 = nullptr;
 
 TFormFornecedores2::TFormFornecedores2(QWidget* parent)
-    : TFormEdicaoPessoa(QStringLiteral("FormFornecedores2"), 2, parent) {
+    : TFormEdicaoPessoa(QStringLiteral("FormFornecedores2"), QStringLiteral("FORNECEDORES"), 2, parent) {
     lbID->setObjectName(QStringLiteral("lbID"));
 }
 

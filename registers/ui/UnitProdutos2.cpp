@@ -79,9 +79,9 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
         return grupo(titulo, 8 + coluna * kColuna, topo(linha), colunas * kColuna - 6, campo);
     };
     // Row 0: code, description, scale.
-    EditCPROD = edit(QStringLiteral("EditCPROD"), 60);
+    EditCPROD = edit(QStringLiteral("EditCPROD"));
     em(0, 0, 1, QStringLiteral("Código do Produto"), EditCPROD);
-    EditXPROD = edit(QStringLiteral("EditXPROD"), 120);
+    EditXPROD = edit(QStringLiteral("EditXPROD"));
     em(1, 0, 4, QStringLiteral("Descrição"), EditXPROD);
     CheckBoxBALANCA = new QCheckBox(QStringLiteral("Balança"), this);
     CheckBoxBALANCA->setObjectName(QStringLiteral("CheckBoxBALANCA"));
@@ -97,7 +97,7 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
     em(1, 1, 1, QStringLiteral("Margem de Lucro"), EditLUCRO);
     EditVENDA = valor(QStringLiteral("EditVENDA"));
     em(2, 1, 1, QStringLiteral("Preço de Venda"), EditVENDA);
-    EditUCom = edit(QStringLiteral("EditUCom"), 6);
+    EditUCom = edit(QStringLiteral("EditUCom"));
     em(3, 1, 1, QStringLiteral("Unidade Comercial"), EditUCom);
     EditESTOQUE = valor(QStringLiteral("EditESTOQUE"));
     em(4, 1, 1, QStringLiteral("Estoque"), EditESTOQUE);
@@ -107,15 +107,15 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
         "Quando o estoque estiver abaixo do minimo o item será adicionado a lista de compras."));
 
     // Row 2: barcodes and taxable unit.
-    EditCEAN = edit(QStringLiteral("EditCEAN"), 14);
+    EditCEAN = edit(QStringLiteral("EditCEAN"));
     em(0, 2, 1, QStringLiteral("CEAN"), EditCEAN);
-    EditCBARRA = edit(QStringLiteral("EditCBARRA"), 14);
+    EditCBARRA = edit(QStringLiteral("EditCBARRA"));
     em(1, 2, 1, QStringLiteral("Cód. Barras"), EditCBARRA);
-    EditCEANTRIB = edit(QStringLiteral("EditCEANTRIB"), 14);
+    EditCEANTRIB = edit(QStringLiteral("EditCEANTRIB"));
     em(2, 2, 1, QStringLiteral("CEAN Tributado"), EditCEANTRIB);
-    EditCBARRATRIB = edit(QStringLiteral("EditCBARRATRIB"), 14);
+    EditCBARRATRIB = edit(QStringLiteral("EditCBARRATRIB"));
     em(3, 2, 1, QStringLiteral("Cód. Barras Trib."), EditCBARRATRIB);
-    EditUTRIB = edit(QStringLiteral("EditUTRIB"), 6);
+    EditUTRIB = edit(QStringLiteral("EditUTRIB"));
     em(4, 2, 1, QStringLiteral("Unidade Tributada"), EditUTRIB);
     EditQTRIB = valor(QStringLiteral("EditQTRIB"));
     em(5, 2, 1, QStringLiteral("QTD Tributada"), EditQTRIB);
@@ -212,7 +212,7 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxANP = combo(QStringLiteral("ComboBoxANP"));
     btnConsultaANP = consulta(QStringLiteral("btnConsultaANP"), QStringLiteral("Busca ANP"));
     comBotao(em(1, 7, 1, QStringLiteral("Cód ANP"), ComboBoxANP), ComboBoxANP, btnConsultaANP);
-    EditCODIF = edit(QStringLiteral("EditCODIF"), 21);
+    EditCODIF = edit(QStringLiteral("EditCODIF"));
     em(2, 7, 1, QStringLiteral("CODIF"), EditCODIF);
     ComboBoxUFCONS = ListaEditavel(combo(QStringLiteral("ComboBoxUFCONS")));
     em(3, 7, 1, QStringLiteral("UF de Consumo"), ComboBoxUFCONS);
@@ -234,7 +234,7 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
     em(5, 8, 1, QStringLiteral("Valor CIDE"), EditVCIDE);
 
     // Row 9: additional information; row 10: lot, dates, promotion and catalogue.
-    EditINFADPROD = edit(QStringLiteral("EditINFADPROD"), 240);
+    EditINFADPROD = edit(QStringLiteral("EditINFADPROD"));
     em(0, 9, 6, QString::fromUtf8("Informações Adicionais"), EditINFADPROD);
     auto data = [](const QString& nome) {
         auto* d = new QDateEdit;
@@ -244,7 +244,7 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
         DataOpcional(d); // a product without the date keeps none
         return d;
     };
-    EditLote = edit(QStringLiteral("EditLote"), 60);
+    EditLote = edit(QStringLiteral("EditLote"));
     em(0, 10, 1, QStringLiteral("Lote"), EditLote);
     dtpFabricacao = data(QStringLiteral("dtpFabricacao"));
     em(1, 10, 1, QString::fromUtf8("Fabricação"), dtpFabricacao);
@@ -264,6 +264,11 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
     btnSalvar = new QPushButton(QStringLiteral("Salvar"), this);
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
     btnSalvar->setGeometry(width() - 8 - 120, topo(11) + 8, 120, 36);
+
+    LimitarPelaTabela(QStringLiteral("PRODUTOS"), {EditCPROD, EditXPROD, EditUCom, EditCEAN, EditCBARRA,
+                                                   EditCEANTRIB, EditCBARRATRIB, EditUTRIB, EditINFADPROD});
+    LimitarPelaTabela(QStringLiteral("PRODUTOS_COMB"), {EditCODIF});
+    LimitarPelaTabela(QStringLiteral("PRODUTOS_OUTROS"), {EditLote});
 
     AplicarPadroes();
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });

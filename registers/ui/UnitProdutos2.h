@@ -123,7 +123,9 @@ class TFormProdutos2 : public TKdPadrao {
   private:
     QGroupBox* grupo(const QString& titulo, int x, int y, int largura, QWidget* campo,
                      QWidget* pai = nullptr);
-    QLineEdit* edit(const QString& nome, int tamanho);
+    // tamanho only for a box whose text is not its column's (values; NCM and CEST take the dotted form and
+    // keep the digits). The text boxes take their columns' sizes.
+    QLineEdit* edit(const QString& nome, int tamanho = 0);
     QLineEdit* valor(const QString& nome);
     QComboBox* combo(const QString& nome);
     void pintar(QWidget* campo, bool invalido);

@@ -23,7 +23,7 @@ TFormProdutos_Grupos::TFormProdutos_Grupos(QWidget* parent) : TKdPadrao(parent) 
     EditDescr = new QLineEdit(g);
     EditDescr->setObjectName(QStringLiteral("EditDescr"));
     EditDescr->setGeometry(8, 20, 388, 24);
-    EditDescr->setMaxLength(30);
+    LimitarPelaTabela(QStringLiteral("PRODUTOS_GRUPOS"), {EditDescr});
     auto botao = [this](const QString& texto, const QString& nome, int x) {
         auto* b = new QPushButton(texto, this);
         b->setObjectName(nome);

@@ -25,7 +25,7 @@ TFormVendedores::TFormVendedores(QWidget* parent) : TKdPadrao(parent) {
     EditNome = new QLineEdit(grupo);
     EditNome->setObjectName(QStringLiteral("EditNome"));
     EditNome->setGeometry(8, 18, 388, 24);
-    EditNome->setMaxLength(30);
+    LimitarPelaTabela(QStringLiteral("VENDEDORES"), {EditNome});
     CheckBoxAtivos = new QCheckBox(QStringLiteral("Ativos"), this);
     CheckBoxAtivos->setObjectName(QStringLiteral("CheckBoxAtivos"));
     CheckBoxAtivos->setGeometry(16, 322, 100, 20);

@@ -123,7 +123,7 @@ TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
     EditValor = new QLineEdit(this);
     EditValor->setObjectName(QStringLiteral("EditValor"));
     EditValor->setGeometry(8, 416, 520, 28);
-    EditValor->setMaxLength(128);
+    LimitarPelaColuna(EditValor, QStringLiteral("CONFIG"), QStringLiteral("VALOR"));
     CheckBoxValor = new QCheckBox(QStringLiteral("Desmarcado"), this);
     CheckBoxValor->setObjectName(QStringLiteral("CheckBoxValor"));
     dtpValor = new QDateEdit(this);

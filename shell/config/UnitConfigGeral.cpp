@@ -222,6 +222,7 @@ void TFormConfigGeral::montar() {
     EditRotaCatalogo = new QLineEdit(GroupBoxRotaCatalogo);
     EditRotaCatalogo->setObjectName(QStringLiteral("EditRotaCatalogo"));
     EditRotaCatalogo->setGeometry(8, 22, 420, 24);
+    LimitarPelaColuna(EditRotaCatalogo, QStringLiteral("CONFIG"), QStringLiteral("VALOR"));
 
     GroupBoxServidor = grupo(this, "GroupBoxServidor", "Servidor", QRect(8, 316, 540, 292));
     QWidget* s = GroupBoxServidor;
@@ -242,6 +243,8 @@ void TFormConfigGeral::montar() {
     btnGerarPrivilegios->setObjectName(QStringLiteral("btnGerarPrivilegios"));
     btnGerarPrivilegios->setGeometry(8, 252, 524, 28);
 
+    // The issuer's boxes keep the layout's sizes, below the setting's column (CONFIG.VALOR): a longer text
+    // would go into every document and be refused there.
     GroupBoxEmissor = grupo(this, "GroupBoxEmissor", "Emissor", QRect(556, 356, 436, 318));
     QWidget* e = GroupBoxEmissor;
     EditCNPJ = campo(e, "EditCNPJ", "CNPJ", 8, 18, 180, 18);
@@ -276,7 +279,7 @@ void TFormConfigGeral::montar() {
     EditNumero = campo(e, "EditNumero", "Número", 316, 186, 112, 60);
     EditBairro = campo(e, "EditBairro", "Bairro", 8, 228, 200, 60);
     EditComplemento = campo(e, "EditComplemento", "Complemento", 216, 228, 212, 60);
-    EditFone1 = campo(e, "EditFone1", "Fone 1", 8, 270, 120, 18);
+    EditFone1 = campo(e, "EditFone1", "Fone 1", 8, 270, 120, 14);
     VincularCampo(EditFone1, TCampo::Digitos);
     EditEmail = campo(e, "EditEmail", "E-mail", 136, 270, 160, 60);
     auto* rotuloCRT = new QLabel(QStringLiteral("Regime"), e);

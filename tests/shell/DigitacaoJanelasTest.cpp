@@ -12,9 +12,11 @@
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe/ui/UnitConfigFiscal.h"
+#include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
 #include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Duplicatas.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Intermed.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
 #include "fiscal/nfe_editor/ui/UnitNF_LocalEntregaRetirada.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Outros.h"
@@ -52,6 +54,7 @@
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/sales/financeiro/SementesCaixa.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/TeclaSegurada.h"
 #include "tests/support/tls/KitTls.h"
@@ -72,8 +75,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace testsupport;
 
@@ -1108,15 +1113,56 @@ TEST_F(DigitacaoJanelas, ListaEditavelDigitadaComPausaGuardaODigitado) {
     }
 }
 
-// A text longer than its column: each box of the windows that store what they show on closing takes, typed
-// key by key, only what its column holds (read from the schema); Esc then stores it without a database
-// error, and the window opened again shows it whole.
+// A text longer than its column, typed key by key into every box of every window that stores text whose name
+// is its column's (Edit<COLUMN>, the column read from the schema): the box takes the text's first N
+// characters, N the column's size (digits where the box takes only digits); saving, then Esc, stores them
+// without a database error and nothing typed is lost.
 TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
     const int idNota = nota();
     TFiscal item;
     item.ID_NF = idNota;
     const int idItem = item.InserirItem();
     ASSERT_GT(idItem, 0);
+    // An open cash register (expenses, withdrawals), a product (budget, note items), a CT-e, CT-e OS and
+    // MDF-e of their own.
+    config.SetNCaixa(1);
+    config.ID_Usuario = 1;
+    sementes::abertura(banco.dm(), 1, QDate::currentDate(), sementes::R("0"));
+    banco.dm().ExecutarSQL(QStringLiteral(
+        "INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, UCOM, CUSTO, LUCRO, VENDA, "
+        "ESTOQUE, CEAN, CEANTRIB, BALANCA, ATIVO) VALUES (1, 1, '101', 'ARROZ', '22021000', 'UN', 8, 25, 10, "
+        "5, '', '', FALSE, TRUE)"));
+    auto registro = [&](const char* tabela, const char* numero) {
+        banco.dm().ExecutarSQL(
+            QStringLiteral("INSERT INTO %1 (SERIE, %2) VALUES (1, 99)").arg(tabela, numero));
+        return texto(QStringLiteral("SELECT MAX(ID) FROM %1").arg(tabela)).toInt();
+    };
+    config.SetRotaCatalogo(QStringLiteral("/catalogo"));
+    // The NF-e and CT-e editors store their document without building its signed XML (no certificate here).
+    const auto gerarNF = std::exchange(TFormNF_2::Janelas.GerarNF, nullptr);
+    const auto gerarCTe = std::exchange(TFormCTE_2::GerarCTe, nullptr);
+    const std::shared_ptr<void> restaurar(nullptr, [&](void*) {
+        TFormNF_2::Janelas.GerarNF = gerarNF;
+        TFormCTE_2::GerarCTe = gerarCTe;
+    });
+    const int idCte = registro("CTE", "NCT"), idCteos = registro("CTEOS", "NCT"),
+              idMdf = registro("MDF", "NMDF");
+    // A window of a document's own data opened on it; an editor opened on the document to change it.
+    auto comId = []<class J>(int J::*membro, int id) {
+        return [membro, id]() -> std::unique_ptr<TKdPadrao> {
+            auto j = std::make_unique<J>();
+            (*j).*membro = id;
+            return j;
+        };
+    };
+    auto comAcao = []<class J>(int J::*membro, int id) {
+        return [membro, id]() -> std::unique_ptr<TKdPadrao> {
+            auto j = std::make_unique<J>();
+            (*j).*membro = id;
+            j->Acao = decltype(j->Acao)(3); // to edit it
+            return j;
+        };
+    };
     // A window of the item's own data opened on the item.
     auto noItem = [idItem]<class J>(J*) {
         return [idItem]() -> std::unique_ptr<TKdPadrao> {
@@ -1125,63 +1171,353 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
             return j;
         };
     };
+    using Passo = std::function<void(TKdPadrao&)>;
+    auto clicar = [](const char* botao) {
+        return Passo([botao](TKdPadrao& j) {
+            auto* b = j.findChild<QAbstractButton*>(QString::fromLatin1(botao));
+            ASSERT_TRUE(b && b->isEnabled()) << botao;
+            b->click();
+        });
+    };
+    // A new correction letter, whichever family's button starts it.
+    const Passo nova = [](TKdPadrao& j) {
+        auto* b = j.findChild<QAbstractButton*>(QStringLiteral("btnNova"));
+        b = b ? b : j.findChild<QAbstractButton*>(QStringLiteral("btnNovo"));
+        ASSERT_TRUE(b && b->isEnabled());
+        b->click();
+    };
+    // A new bill, with the value it needs to be stored.
+    const Passo comValor = [&](TKdPadrao& j) {
+        clicar("btnNovo")(j);
+        j.findChild<QLineEdit*>("EditValor")->setText(QStringLiteral("5,00"));
+    };
+    auto produto = [] {
+        auto j = std::make_unique<TFormProdutos2>();
+        j->Acao = TAcao::acNovo;
+        return std::unique_ptr<TKdPadrao>(std::move(j));
+    };
+    // The document, CEP, NCM and CEST boxes hold the formatted text of the digits their columns keep; a
+    // GTIN is checked digit by digit. Their own tests type them.
+    const QStringList formatados{"EditCNPJ", "EditCPF",  "EditCNPJCPF",  "EditCEP",     "EditNCM",
+                                 "EditCEST", "EditCEAN", "EditCEANTRIB", "EditCNPJ_CPF"};
+    // A box not named after its column: the column, and where its row is when it is not the table's last.
+    struct Caixa {
+        const char* nome;
+        const char* coluna; // TABELA.COLUNA; "-": none this row checks
+        const char* onde = nullptr;
+        int tamanho = 0; // the layout's size, where it is below the column's
+    };
     const struct Caso {
-        const char* tabela;
+        const char* janela;
+        QStringList tabelas; // the row stored is each table's last
         std::function<std::unique_ptr<TKdPadrao>()> abrir;
-        QStringList campos;
-        std::function<void(TKdPadrao&)> preparar = nullptr;
+        Passo preparar = nullptr; // before typing: starts the edit, fills what saving needs
+        Passo salvar = nullptr;   // none: the window stores what it shows on closing
+        std::vector<Caixa> caixas = {};
+        const char* semGravar = nullptr; // why the test cannot store it: the boxes' sizes only
     } casos[] = {
-        {"NF_ENDERECOS",
+        {"clientes",
+         {"CLIENTES"},
+         [] { return std::unique_ptr<TKdPadrao>(pessoa<TFormClientes2>()); },
+         nullptr,
+         clicar("btnSalvar")},
+        {"fornecedores",
+         {"FORNECEDORES"},
+         [] { return std::unique_ptr<TKdPadrao>(pessoa<TFormFornecedores2>()); },
+         nullptr,
+         clicar("btnSalvar")},
+        {"produtos", {"PRODUTOS", "PRODUTOS_OUTROS"}, produto, nullptr, clicar("btnSalvar")},
+        {"grupos de produtos",
+         {"PRODUTOS_GRUPOS"},
+         janela<TFormProdutos_Grupos>(),
+         clicar("btnNovo"),
+         clicar("btnSalvar")},
+        {"vendedores", {"VENDEDORES"}, janela<TFormVendedores>(), clicar("btnNovo"), clicar("btnSalvar")},
+        {"grupos de despesas",
+         {"DESPESA_GRUPOS"},
+         janela<TFormDespesasGrupo>(),
+         clicar("btnNovo"),
+         clicar("btnSalvar")},
+        {"contas a pagar", {"CONTAS_PAGAR"}, janela<TFormContasPagar>(), comValor, clicar("btnSalvar")},
+        {"NF-e: local de entrega",
+         {"NF_ENDERECOS"},
          naNota<TFormNF_LocalEntregaRetirada>(idNota),
-         {"EditXNOME", "EditXLGR", "EditNRO", "EditXCPL", "EditXBAIRRO"},
          [](TKdPadrao& j) { digitar(j.findChild<QLineEdit*>("EditCNPJCPF"), "11222333000181", 0); }},
-        {"NF_FRETE",
+        {"NF-e: transporte e volumes",
+         {"NF_FRETE", "NF_VOLUMES"},
          naNota<TFormNF_Transporte>(idNota),
-         {"EditXNOME", "EditXENDER"},
          [](TKdPadrao& j) {
              janelas::SelecionarCodigo(static_cast<TFormNF_Transporte&>(j).ComboBoxMODFRETE, 0);
+             j.findChild<QLineEdit*>("EditQVOL")->setText(QStringLiteral("2"));
+         },
+         clicar("btnAddVol")},
+        {"NF-e: intermediador",
+         {"NF"},
+         naNota<TFormNF_Intermed>(idNota),
+         [](TKdPadrao& j) {
+             janelas::SelecionarCodigo(j.findChild<QComboBox*>("ComboBoxINDINTERMED"), 1);
+             digitar(j.findChild<QLineEdit*>("EditCNPJ"), "11222333000181", 0);
          }},
-        {"NF_ITENS",
-         noItem(static_cast<TFormNF_Outros*>(nullptr)),
-         {"EditINFADPROD", "EditUTRIB", "EditCBARRA", "EditCBARRATRIB"}},
-        {"NF_ITEM_VEIC_NOVO",
-         noItem(static_cast<TFormNF_VeiculoNovo*>(nullptr)),
-         {"EditCHASSI", "EditXCOR", "EditNMOTOR", "EditCCOR", "EditCMOD"}},
+        {"NF-e: outros do item", {"NF_ITENS"}, noItem(static_cast<TFormNF_Outros*>(nullptr))},
+        {"NF-e: veículo novo", {"NF_ITEM_VEIC_NOVO"}, noItem(static_cast<TFormNF_VeiculoNovo*>(nullptr))},
+        {"despesas", {"DESPESAS"}, janela<TFormDespesas>(), comValor, clicar("btnSalvar")},
+        {"sangrias", {"SANGRIAS"}, janela<TFormSangrias>(), comValor, clicar("btnSalvar")},
+        {"usuários",
+         {"USUARIOS"},
+         janela<TFormUsuarios>(),
+         [&](TKdPadrao& j) {
+             clicar("btnNovo")(j);
+             for (const char* senha : {"EditSenha", "EditConfSenha"})
+                 j.findChild<QLineEdit*>(senha)->setText(QStringLiteral("1234"));
+         },
+         clicar("btnSalvar"),
+         // The password boxes hold what is typed; the column keeps its hash.
+         {{"EditSenha", "-"}, {"EditConfSenha", "-"}}},
+        {"orçamento",
+         {"ORCA_ITENS"},
+         [] {
+             auto j = std::make_unique<TFormOrcamento_2>();
+             j->Acao = 1;
+             j->ID_Cliente = 1;
+             return std::unique_ptr<TKdPadrao>(std::move(j));
+         },
+         [&](TKdPadrao& j) {
+             clicar("btnNovo")(j);
+             j.findChild<QLineEdit*>("EditCPROD")->setText(QStringLiteral("101"));
+         },
+         clicar("btnSalvar")},
+        {"etiquetas",
+         {"ETIQUETAS"},
+         janela<TFormEtiquetas>(),
+         nullptr,
+         [&](TKdPadrao& j) {
+             j.findChild<QLineEdit*>("EditVUNCOM")->setText(QStringLiteral("5,00"));
+             j.findChild<QLineEdit*>("EditQCOM")->setText(QStringLiteral("1"));
+             clicar("btnAdicionar")(j);
+         }},
+        {"configurações",
+         {},
+         janela<TFormConfig>(),
+         [&](TKdPadrao& j) {
+             j.findChild<QLineEdit*>("EditBusca")->setText(QStringLiteral("ROTA_CATALOGO"));
+             clicar("btnEditar")(j);
+         },
+         clicar("btnSalvar"),
+         {{"EditValor", "CONFIG.VALOR", "CAMPO = 'ROTA_CATALOGO'"}}},
+        {"configurações gerais",
+         {},
+         janela<TFormConfigGeral>(),
+         nullptr,
+         clicar("btnSalvar"),
+         {{"EditRotaCatalogo", "CONFIG.VALOR", "CAMPO = 'ROTA_CATALOGO'"},
+          {"EditRazao", "CONFIG.VALOR", "CAMPO = 'EMISSOR_RAZAO'", 60},
+          {"EditFantasia", "CONFIG.VALOR", "CAMPO = 'EMISSOR_FANTASIA'", 60},
+          {"EditIE", "CONFIG.VALOR", "CAMPO = 'EMISSOR_IE'", 14},
+          {"EditLogradouro", "CONFIG.VALOR", "CAMPO = 'EMISSOR_LOGRADOURO'", 60},
+          {"EditNumero", "CONFIG.VALOR", "CAMPO = 'EMISSOR_NUMERO'", 60},
+          {"EditBairro", "CONFIG.VALOR", "CAMPO = 'EMISSOR_BAIRRO'", 60},
+          {"EditComplemento", "CONFIG.VALOR", "CAMPO = 'EMISSOR_COMPLEMENTO'", 60},
+          {"EditFone1", "CONFIG.VALOR", "CAMPO = 'EMISSOR_FONE'", 14},
+          {"EditEmail", "CONFIG.VALOR", "CAMPO = 'EMISSOR_EMAIL'", 60}}},
+        {"NF-e", {"NF"}, naNota<TFormNF_2>(idNota), nullptr, clicar("btnSalvar")},
+        {"NF-e: itens",
+         {"NF_ITENS"},
+         naNota<TFormNF_Itens>(idNota),
+         [&](TKdPadrao& j) {
+             clicar("btnNovo")(j);
+             digitar(j.findChild<QLineEdit*>("EditCPROD"), "101", 0);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         },
+         [&](TKdPadrao& j) {
+             j.findChild<QLineEdit*>("EditNCM")->setText(QStringLiteral("22021000"));
+             clicar("btnSalvar")(j);
+         }},
+        {"NF-e: duplicatas",
+         {"NF_DUPLICATAS"},
+         naNota<TFormNF_Duplicatas>(idNota),
+         [&](TKdPadrao& j) {
+             clicar("btnNova")(j);
+             j.findChild<QLineEdit*>("EditVDUP")->setText(QStringLiteral("5,00"));
+         },
+         clicar("btnSalvar")},
+        {"NF-e: produtor referenciado",
+         {"NF_REF_PROD"},
+         naNota<TFormNF_ReferenciadaProdutor>(idNota),
+         [](TKdPadrao& j) {
+             j.findChild<QLineEdit*>("EditCNPJ_CPF")->setText(QStringLiteral("11222333000181"));
+             j.findChild<QLineEdit*>("EditSerie")->setText(QStringLiteral("1"));
+             j.findChild<QLineEdit*>("EditNNF")->setText(QStringLiteral("10"));
+         },
+         clicar("btnAdd")},
+        {"NF-e: carta de correção",
+         {},
+         naNota<TFormNF_CartaCorrecao>(idNota),
+         nova,
+         nullptr,
+         {{"EditTexto", "NF_CARTA_CORRECAO.XCORRECAO"}},
+         "a letter is stored as the authority answers it"},
+        {"CT-e: carta de correção",
+         {"CTE_CARTA_CORRECAO"},
+         comId(&TFormCTE_CartaCorrecao::ID_CTE, idCte),
+         nova,
+         nullptr,
+         {},
+         "a letter is stored as the authority answers it"},
+        {"CT-e OS: carta de correção",
+         {"CTEOS_CARTA_CORRECAO"},
+         comId(&TFormCTEOS_CartaCorrecao::ID_CTEOS, idCteos),
+         nova,
+         nullptr,
+         {},
+         "a letter is stored as the authority answers it"},
+        {"CT-e",
+         {"CTE"},
+         comAcao(&TFormCTE_2::ID_CTE, idCte),
+         nullptr,
+         nullptr,
+         {},
+         "its parties are chosen in a search window"},
+        {"CT-e: carga",
+         {"CTE_INF_CARGA"},
+         [idCte] {
+             auto j = std::make_unique<TFormCTE_INF_CARGA>();
+             j->ID_CTE = idCte;
+             return std::unique_ptr<TKdPadrao>(std::move(j));
+         },
+         [](TKdPadrao& j) { j.findChild<QLineEdit*>("EditQCARGA")->setText(QStringLiteral("1,0000")); },
+         clicar("btnAdicionar")},
+        {"CT-e OS",
+         {"CTEOS"},
+         comAcao(&TFormCTEOS_2::ID_CTEOS, idCteos),
+         nullptr,
+         nullptr,
+         {},
+         "its save signs the document: no certificate here"},
+        {"MDF-e",
+         {"MDF"},
+         comAcao(&TFormMDF2::ID_MDF, idMdf),
+         nullptr,
+         nullptr,
+         {{"EditCINT", "MDF.VEIC_CINT"},
+          {"EditPLACA", "MDF.VEIC_PLACA"},
+          {"EditRENAVAM", "MDF.VEIC_RENAVAM"}},
+         "its save signs the document: no certificate here"},
+        {"MDF-e: condutores",
+         {"MDF_CONDUTORES"},
+         comId(&TFormMDF_Condutores::ID_MDF, idMdf),
+         [&](TKdPadrao& j) {
+             clicar("btnNovo")(j);
+             j.findChild<QLineEdit*>("EditCPF")->setText(QStringLiteral("11144477735"));
+         },
+         clicar("btnSalvar")},
+        {"MDF-e: reboques",
+         {"MDF_REBOQUES"},
+         comId(&TFormMDF_Reboques::ID_MDF, idMdf),
+         clicar("btnNovo"),
+         clicar("btnSalvar")},
+        {"MDF-e: seguro",
+         {"MDF_SEGURO"},
+         comId(&TFormMDF_Seguros::ID_MDF, idMdf),
+         [](TKdPadrao& j) {
+             j.findChild<QLineEdit*>("EditCNPJSeguradora")->setText(QStringLiteral("11222333000181"));
+         },
+         clicar("btnAdicionarSeguradora"),
+         {{"EditNApolice", "MDF_SEGURO.N_APOLICE"}}},
+        {"MDF-e: averbações",
+         {},
+         comId(&TFormMDF_Seguros::ID_MDF, idMdf),
+         nullptr,
+         clicar("btnAdicionarAverb"),
+         {{"EditNAverbacao", "MDF_SEGURO_AVERB.NUMERO"}, {"EditRazao", "-"}, {"EditNApolice", "-"}}},
     };
-    QString longo;
+    QString longo, digitos;
     while (longo.size() < 100)
         longo += QStringLiteral("ABCDEFGHI%1").arg(longo.size() / 10);
+    while (digitos.size() < 100)
+        digitos += QStringLiteral("1234567890");
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.tabela);
+        SCOPED_TRACE(c.janela);
         responderSim();
         avisos().clear();
-        QStringList esperados;
+        struct Guardada {
+            QString coluna, caixa, onde; // TABELA.COLUNA, the box, where its row is
+        };
+        std::vector<Guardada> colunas;
+        std::vector<QString> esperados;
         {
             std::unique_ptr<TKdPadrao> j = c.abrir();
             mostrar(*j);
             if (c.preparar)
                 c.preparar(*j);
-            for (const QString& nome : c.campos) {
-                auto* e = j->findChild<QLineEdit*>(nome);
-                ASSERT_TRUE(e) << nome.toStdString();
-                const int n = esquema::TamanhoTexto(QString::fromLatin1(c.tabela), nome.mid(4));
-                ASSERT_GT(n, 0) << nome.toStdString();
-                e->clear();
-                QTest::keyClicks(foco(e), longo);
-                EXPECT_EQ(e->text().toStdString(), longo.left(n).toStdString()) << nome.toStdString();
-                esperados << e->text();
+            std::vector<QLineEdit*> caixas;
+            for (QLineEdit* e : j->findChildren<QLineEdit*>()) {
+                const QString nome = e->objectName();
+                if (!nome.startsWith(QStringLiteral("Edit")) || formatados.contains(nome) ||
+                    !e->isVisible() || !e->isEnabled() || e->isReadOnly())
+                    continue;
+                QStringList colunasDaCaixa;
+                for (const QString& tabela : c.tabelas)
+                    colunasDaCaixa << tabela + u'.' + nome.mid(4).toUpper();
+                QString onde;
+                int layout = 0;
+                for (const Caixa& x : c.caixas)
+                    if (nome == QLatin1String(x.nome)) {
+                        colunasDaCaixa = QStringList{QString::fromLatin1(x.coluna)};
+                        onde = QString::fromLatin1(x.onde);
+                        layout = x.tamanho;
+                    }
+                for (const QString& coluna : colunasDaCaixa) {
+                    const QString tabela = coluna.section(u'.', 0, 0);
+                    int n = esquema::TamanhoTexto(tabela, coluna.section(u'.', 1));
+                    if (n == 0)
+                        continue;
+                    if (layout > 0)
+                        n = std::min(n, layout);
+                    SCOPED_TRACE(nome.toStdString());
+                    e->clear();
+                    QTest::keyClicks(foco(e), longo);
+                    // A box that takes only digits gets digits.
+                    const QString& texto = e->text().size() < n ? digitos : longo;
+                    if (&texto == &digitos) {
+                        e->clear();
+                        QTest::keyClicks(foco(e), digitos);
+                    }
+                    // (An e-mail box shows lower case.)
+                    EXPECT_EQ(e->text().toUpper().toStdString(), texto.left(n).toStdString());
+                    colunas.push_back({coluna, nome, onde});
+                    caixas.push_back(e);
+                    break;
+                }
             }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(caixas.empty());
+            // What each box shows once left is what it stores.
+            if (!caixas.empty())
+                foco(caixas.front());
+            for (QLineEdit* e : caixas)
+                esperados.push_back(e->text());
+            if (c.salvar && !c.semGravar)
+                c.salvar(*j);
+            if (c.semGravar)
+                j->hide();
+            if (j->isVisible())
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : j.get(),
+                                Qt::Key_Escape);
             EXPECT_FALSE(j->isVisible());
         }
-        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-        std::unique_ptr<TKdPadrao> j = c.abrir();
-        mostrar(*j);
-        for (qsizetype i = 0; i < c.campos.size(); ++i)
-            EXPECT_EQ(j->findChild<QLineEdit*>(c.campos.at(i))->text().toStdString(),
-                      esperados.at(i).toStdString())
-                << c.campos.at(i).toStdString();
-        j->hide();
+        for (const QString& a : avisos())
+            EXPECT_FALSE(a.contains(QStringLiteral("SQL")) || a.contains(QStringLiteral("rro")))
+                << a.toStdString();
+        if (c.semGravar)
+            continue;
+        for (std::size_t i = 0; i < colunas.size(); ++i) {
+            const Guardada& g = colunas[i];
+            EXPECT_EQ(texto(QStringLiteral("SELECT FIRST 1 %1 FROM %2 %3 ORDER BY ID DESC")
+                                .arg(g.coluna.section(u'.', 1), g.coluna.section(u'.', 0, 0),
+                                     g.onde.isEmpty() ? QString() : QStringLiteral("WHERE ") + g.onde))
+                          .toStdString(),
+                      esperados[i].toStdString())
+                << g.caixa.toStdString();
+        }
     }
 }
 

@@ -20,13 +20,14 @@ namespace {
 const char* const kMascara = "QLineEdit[echoMode=\"2\"] { lineedit-password-character: 42; }";
 
 QLineEdit* editEmGrupo(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int largura,
-                       int tamanho) {
+                       int tamanho = 0) {
     auto* grupo = new QGroupBox(titulo, pai);
     grupo->setGeometry(x, y, largura, 50);
     auto* edit = new QLineEdit(grupo);
     edit->setObjectName(nome);
     edit->setGeometry(8, 20, largura - 16, 24);
-    edit->setMaxLength(tamanho);
+    if (tamanho > 0)
+        edit->setMaxLength(tamanho);
     return edit;
 }
 
@@ -50,7 +51,9 @@ TFormUsuarios::TFormUsuarios(QWidget* parent) : TKdPadrao(parent) {
     DBGridUsuarios->setObjectName(QStringLiteral("DBGridUsuarios"));
     DBGridUsuarios->setGeometry(8, 20, 446, 122);
 
-    EditNome = editEmGrupo(this, QStringLiteral("Nome"), QStringLiteral("EditNome"), 8, 158, 462, 30);
+    EditNome = editEmGrupo(this, QStringLiteral("Nome"), QStringLiteral("EditNome"), 8, 158, 462);
+    LimitarPelaTabela(QStringLiteral("USUARIOS"), {EditNome});
+    // The password boxes hold what is typed; the column keeps its hash.
     EditSenha = editEmGrupo(this, QStringLiteral("Senha"), QStringLiteral("EditSenha"), 8, 210, 228, 10);
     EditConfSenha = editEmGrupo(this, QStringLiteral("Confirmar Senha"), QStringLiteral("EditConfSenha"), 242,
                                 210, 228, 10);

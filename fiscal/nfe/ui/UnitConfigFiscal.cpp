@@ -216,6 +216,7 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
                          EditSenhaCertificado, EditCSC_NFC})
         DefinirCaixa(e, TCaixa::Normal);
     DefinirCaixa(EditEmailContabilidade, TCaixa::Minuscula);
+    LimitarPelaColuna(EditEmailContabilidade, QStringLiteral("CONFIG"), QStringLiteral("VALOR"));
     // The certificate password and the CSC are never shown.
     EditSenhaCertificado->setEchoMode(QLineEdit::Password);
     EditCSC_NFC->setEchoMode(QLineEdit::Password);

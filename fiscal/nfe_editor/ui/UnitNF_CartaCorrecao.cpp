@@ -70,7 +70,7 @@ TFormNF_CartaCorrecao::TFormNF_CartaCorrecao(QWidget* parent)
     EditTexto = new QLineEdit(texto);
     EditTexto->setObjectName(QStringLiteral("EditTexto"));
     EditTexto->setGeometry(8, 22, 868, 26);
-    EditTexto->setMaxLength(1000);
+    LimitarPelaColuna(EditTexto, QStringLiteral("NF_CARTA_CORRECAO"), QStringLiteral("XCORRECAO"));
     Montar({EditTexto});
     VincularCampo(EditTexto, TCampo::Texto);
     setWindowTitle(LegendaLoja(QStringLiteral("Carta de Correção Eletrônica")));

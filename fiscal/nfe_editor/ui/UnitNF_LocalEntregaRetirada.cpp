@@ -42,7 +42,8 @@ TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget* parent) : TK
     EditFONE = Edit(this, QStringLiteral("Telefone"), QStringLiteral("EditFONE"), 480, 116, 140);
     btnLimpar = Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpar"), 624, 128, 88);
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("NF_ENDERECOS"), {EditXNOME, EditXLGR, EditNRO, EditXCPL, EditXBAIRRO});
+    LimitarPelaTabela(QStringLiteral("NF_ENDERECOS"),
+                      {EditIE, EditXNOME, EditXLGR, EditNRO, EditXCPL, EditXBAIRRO, EditFONE});
     VincularCampo(EditFONE, TCampo::Fone);
     for (QLineEdit* e : {EditIE, EditFONE})
         SomenteDigitos(e);

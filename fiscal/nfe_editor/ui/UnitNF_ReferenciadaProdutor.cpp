@@ -43,6 +43,7 @@ TFormNF_ReferenciadaProdutor::TFormNF_ReferenciadaProdutor(QWidget* parent) : TK
     AplicarPadroes();
     for (QLineEdit* e : {EditIE, EditSerie, EditNNF})
         SomenteDigitos(e);
+    LimitarPelaTabela(QStringLiteral("NF_REF_PROD"), {EditIE});
     // Digits only: the layout's producer's note takes a CNPJ or CPF of digits (no alphanumeric CNPJ), and
     // the exit formatting stays acceptable. A client's CNPJ with letters loaded into the box is refused by
     // name at "Adicionar".

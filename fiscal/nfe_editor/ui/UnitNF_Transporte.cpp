@@ -105,7 +105,7 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget* parent) : TKdPadrao(parent) {
     m_modeloVol = new TModeloGrade(this);
     LigarGrade(DBGridVolumes, &BufVol, m_modeloVol);
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("NF_FRETE"), {EditXNOME, EditXENDER});
+    LimitarPelaTabela(QStringLiteral("NF_FRETE"), {EditIE, EditXNOME, EditXENDER});
     LimitarPelaTabela(QStringLiteral("NF_VOLUMES"), {EditESP, EditMARCA, EditNVOL});
     VincularCampo(EditCNPJCPF, TCampo::CNPJ_CPF);
     VincularCampo(EditPESOB, TCampo::Peso);

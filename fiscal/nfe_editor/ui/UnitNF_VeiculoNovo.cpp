@@ -84,7 +84,8 @@ TFormNF_VeiculoNovo::TFormNF_VeiculoNovo(QWidget* parent) : TKdPadrao(parent) {
     resize(760, 372);
     AplicarPadroes();
     LimitarPelaTabela(QStringLiteral("NF_ITEM_VEIC_NOVO"),
-                      {EditCHASSI, EditXCOR, EditNMOTOR, EditCCOR, EditCMOD});
+                      {EditCHASSI, EditXCOR, EditNMOTOR, EditCCOR, EditCMOD, EditPOT, EditCILIN, EditPESOL,
+                       EditPESOB, EditNSERIE, EditCMT, EditDIST, EditTPPINT});
     for (QLineEdit* e : {EditANOMOD, EditANOFAB, EditLOTA}) {
         SomenteDigitos(e);
         VincularCampo(e, TCampo::Numero);

@@ -70,7 +70,7 @@ TFormDespesas::TFormDespesas(QWidget* parent) : TKdPadrao(parent) {
     EditDescr = new QLineEdit(descr);
     EditDescr->setObjectName(QStringLiteral("EditDescr"));
     EditDescr->setGeometry(8, 22, 344, 26);
-    EditDescr->setMaxLength(60);
+    LimitarPelaTabela(QStringLiteral("DESPESAS"), {EditDescr});
     auto* valor = new QGroupBox(QStringLiteral("Valor"), this);
     valor->setGeometry(584, 400, 110, 56);
     EditValor = new QLineEdit(QStringLiteral("0,00"), valor);

@@ -19,7 +19,7 @@ TFormDespesasGrupo::TFormDespesasGrupo(QWidget* parent) : TKdPadrao(parent) {
     EditDescr = new QLineEdit(grupo);
     EditDescr->setObjectName(QStringLiteral("EditDescr"));
     EditDescr->setGeometry(8, 22, 388, 26);
-    EditDescr->setMaxLength(30);
+    LimitarPelaTabela(QStringLiteral("DESPESA_GRUPOS"), {EditDescr});
     btnNovo = Botao(this, QStringLiteral("Novo"), QStringLiteral("btnNovo"), 8, 376, 96);
     btnEditar = Botao(this, QStringLiteral("Editar"), QStringLiteral("btnEditar"), 110, 376, 96);
     btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 212, 376, 96);

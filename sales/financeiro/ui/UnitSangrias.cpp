@@ -48,7 +48,7 @@ TFormSangrias::TFormSangrias(QWidget* parent) : TKdPadrao(parent) {
     EditDescr = new QLineEdit(descr);
     EditDescr->setObjectName(QStringLiteral("EditDescr"));
     EditDescr->setGeometry(8, 22, 384, 26);
-    EditDescr->setMaxLength(60);
+    LimitarPelaTabela(QStringLiteral("SANGRIAS"), {EditDescr});
     auto* valor = new QGroupBox(QStringLiteral("Valor"), this);
     valor->setGeometry(416, 374, 120, 56);
     EditValor = new QLineEdit(valor);

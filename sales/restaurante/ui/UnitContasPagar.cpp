@@ -55,6 +55,7 @@ TFormContasPagar::TFormContasPagar(QWidget* parent) : TKdPadrao(parent) {
     EditBusca = new QLineEdit(busca);
     EditBusca->setObjectName(QStringLiteral("EditBusca"));
     EditBusca->setGeometry(8, 20, 234, 24);
+    // A search, bound to no column.
     EditBusca->setMaxLength(60);
     btnMesAnterior = botao(QStringLiteral("<"), QStringLiteral("btnMesAnterior"), 524, 20, 40);
     btnMesAtual = botao(QStringLiteral("Mês Atual"), QStringLiteral("btnMesAtual"), 568, 20, 80);
@@ -71,7 +72,7 @@ TFormContasPagar::TFormContasPagar(QWidget* parent) : TKdPadrao(parent) {
     EditDescr = new QLineEdit(dados);
     EditDescr->setObjectName(QStringLiteral("EditDescr"));
     EditDescr->setGeometry(8, 24, 330, 24);
-    EditDescr->setMaxLength(100);
+    LimitarPelaTabela(QStringLiteral("CONTAS_PAGAR"), {EditDescr});
     VincularCampo(EditDescr, TCampo::Texto);
     EditValor = new QLineEdit(dados);
     EditValor->setObjectName(QStringLiteral("EditValor"));

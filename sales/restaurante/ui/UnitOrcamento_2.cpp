@@ -29,25 +29,29 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
     auto* item = new QGroupBox(QStringLiteral("Item"), this);
     item->setGeometry(8, 372, 884, 60);
     int x = 8;
-    auto campo = [&](const QString& nome, int w, int max) {
+    // Sized here: the value boxes. The code and the description take their columns' sizes.
+    auto campo = [&](const QString& nome, int w, int max = 0) {
         auto* e = new QLineEdit(item);
         e->setObjectName(nome);
         e->setGeometry(x, 24, w, 24);
-        e->setMaxLength(max);
+        if (max > 0)
+            e->setMaxLength(max);
         x += w + 6;
         return e;
     };
-    EditCPROD = campo(QStringLiteral("EditCPROD"), 100, 60);
+    EditCPROD = campo(QStringLiteral("EditCPROD"), 100);
     btnBuscaItem = new QPushButton(QStringLiteral("..."), item);
     btnBuscaItem->setObjectName(QStringLiteral("btnBuscaItem"));
     btnBuscaItem->setGeometry(x, 22, 30, 28);
     x += 36;
-    EditDescr = campo(QStringLiteral("EditDescr"), 320, 120);
+    EditDescr = campo(QStringLiteral("EditDescr"), 320);
     EditQTD = campo(QStringLiteral("EditQTD"), 80, 10);
     EditValor = campo(QStringLiteral("EditValor"), 80, 10);
     EditDesconto = campo(QStringLiteral("EditDesconto"), 80, 10);
     EditTotal = campo(QStringLiteral("EditTotal"), 90, 20);
     EditTotal->setReadOnly(true);
+    LimitarPelaTabela(QStringLiteral("PRODUTOS"), {EditCPROD});
+    LimitarPelaTabela(QStringLiteral("ORCA_ITENS"), {EditDescr});
     VincularCampo(EditCPROD, TCampo::Digitos);
     VincularCampo(EditDescr, TCampo::Texto);
     VincularCampo(EditQTD, TCampo::QTD);

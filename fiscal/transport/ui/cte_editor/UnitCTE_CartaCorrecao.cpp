@@ -66,6 +66,7 @@ TFormCTE_CartaCorrecao::TFormCTE_CartaCorrecao(QWidget* parent)
     EditValor = Edit(this, QStringLiteral("Valor"), QStringLiteral("EditValor"), 420, 314, 372);
     EditNroItem = Edit(this, QStringLiteral("Num Item"), QStringLiteral("EditNroItem"), 798, 314, 94);
     Montar({EditGrupo, EditCampo, EditValor, EditNroItem});
+    LimitarPelaTabela(QStringLiteral("CTE_CARTA_CORRECAO"), {EditGrupo, EditCampo, EditValor});
     VincularCampo(EditValor, TCampo::Texto);
     VincularCampo(EditNroItem, TCampo::Numero);
     janelas::SomenteDigitos(EditNroItem);

@@ -133,6 +133,7 @@ TFormCTE_CHAVES::TFormCTE_CHAVES(QWidget* parent)
     : TFormCTE_Lista(parent, QStringLiteral("FormCTE_CHAVES"), QStringLiteral("Chaves"), 58) {
     EditChave = Edit(this, QStringLiteral("Chave"), QStringLiteral("EditChave"), 8, 4, 624);
     AplicarPadroes();
+    // A pasted key may carry spaces or its prefix: the key kept is its 44 characters.
     EditChave->setMaxLength(60);
 }
 
@@ -183,6 +184,7 @@ TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget* parent)
     AplicarPadroes();
     VincularCampo(EditIDCliente, TCampo::Numero);
     SomenteDigitos(EditIDCliente);
+    // A pasted key may carry spaces or its prefix: the key kept is its 44 characters.
     EditChave->setMaxLength(60);
     GroupBoxIDCliente->installEventFilter(this);
     connect(EditIDCliente, &QLineEdit::editingFinished, this, [this] {

@@ -114,13 +114,8 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
         Combo(this, QStringLiteral("UF Veic."), QStringLiteral("ComboBoxVEIC_UF"), 516, 280, 90, {}, true);
     EditCPLXOBX = Edit(this, QStringLiteral("Observações complementares - Para quebra de Linha use | (pipe)"),
                        QStringLiteral("EditCPLXOBX"), 8, 336, 884);
-    EditCPLXOBX->setMaxLength(2000);
     EditXDESCRSERV =
         Edit(this, QStringLiteral("Descrição do Serviço"), QStringLiteral("EditXDESCRSERV"), 8, 392, 440);
-    EditXDESCRSERV->setMaxLength(30);
-    EditNATOP->setMaxLength(60);
-    EditVEIC_PLACA->setMaxLength(20);
-    EditVEIC_RENAVAM->setMaxLength(11);
     btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 772, 470, 120);
     btnSalvar->setToolTip(QStringLiteral("Salvar dados em banco e gerar XML"));
     GroupBoxSerie = qobject_cast<QGroupBox*>(EditSerie->parentWidget());
@@ -128,7 +123,8 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     GroupBoxIDTomador = qobject_cast<QGroupBox*>(EditIDTomador->parentWidget());
 
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("CTEOS"), {EditNATOP, EditXDESCRSERV, EditVEIC_PLACA, EditVEIC_RENAVAM});
+    LimitarPelaTabela(QStringLiteral("CTEOS"),
+                      {EditNATOP, EditXDESCRSERV, EditVEIC_PLACA, EditVEIC_RENAVAM, EditCPLXOBX});
     for (QLineEdit* e : {EditNATOP, EditVEIC_PLACA, EditCPLXOBX, EditXDESCRSERV})
         VincularCampo(e, TCampo::Texto);
     for (QLineEdit* e : {EditVTPREST, EditVREC})
@@ -276,7 +272,8 @@ void TFormCTEOS_2::UFFimAlterada() {
     SelecionarCodigo(ComboBoxCFOP, dentro ? 5353 : 6353);
     const QString sentidoAntes = GroupBoxTAF->title();
     GroupBoxTAF->setTitle(dentro ? QStringLiteral("Nº Registro Estadual") : QStringLiteral("TAF"));
-    EditTAF->setMaxLength(dentro ? 25 : 12);
+    LimitarPelaColuna(EditTAF, QStringLiteral("CTEOS"),
+                      dentro ? QStringLiteral("NROREGESTADUAL") : QStringLiteral("TAF"));
     // The layout takes exactly these many digits: the box says so before the document is refused.
     const QString tamanho = QStringLiteral("%1 dígitos").arg(dentro ? 25 : 12);
     EditTAF->setPlaceholderText(tamanho);

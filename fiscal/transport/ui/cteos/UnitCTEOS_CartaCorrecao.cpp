@@ -17,15 +17,13 @@ TFormCTEOS_CartaCorrecao::TFormCTEOS_CartaCorrecao(QWidget* parent)
     using janelas::Edit;
     EditGrupo = Edit(this, QStringLiteral("Grupo"), QStringLiteral("EditGrupo"), 8, 294, 200);
     EditGrupo->setToolTip(QStringLiteral("Tag do Grupo onde será a correção"));
-    EditGrupo->setMaxLength(20);
     EditCampo = Edit(this, QStringLiteral("Campo"), QStringLiteral("EditCampo"), 214, 294, 200);
     EditCampo->setToolTip(QStringLiteral("Tag do Campo onde será a correção"));
-    EditCampo->setMaxLength(20);
     EditNroItem = Edit(this, QStringLiteral("Num Item"), QStringLiteral("EditNroItem"), 420, 294, 90);
     EditValor = Edit(this, QStringLiteral("Valor"), QStringLiteral("EditValor"), 8, 350, 884);
     EditValor->setToolTip(QStringLiteral("Valor correto do item que estava incorreto"));
-    EditValor->setMaxLength(500);
     Montar({EditGrupo, EditCampo, EditValor, EditNroItem});
+    LimitarPelaTabela(QStringLiteral("CTEOS_CARTA_CORRECAO"), {EditGrupo, EditCampo, EditValor});
     for (QLineEdit* e : {EditGrupo, EditCampo, EditValor})
         VincularCampo(e, TCampo::Texto);
     janelas::SomenteDigitos(EditNroItem);

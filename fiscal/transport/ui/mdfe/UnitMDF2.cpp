@@ -134,6 +134,7 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     LimitarPelaTabela(QStringLiteral("MDF"), {EditINFCPL, EditINFADFISCO, EditCIOT, EditRNTRC});
     LimitarPelaColuna(EditPLACA, QStringLiteral("MDF"), QStringLiteral("VEIC_PLACA"));
     LimitarPelaColuna(EditRENAVAM, QStringLiteral("MDF"), QStringLiteral("VEIC_RENAVAM"));
+    LimitarPelaColuna(EditCINT, QStringLiteral("MDF"), QStringLiteral("VEIC_CINT"));
     setWindowTitle(LegendaLoja(QStringLiteral("MDF")));
     // Set after the window's own settings, which give every edit its upper-case validator.
     for (QLineEdit* e : {EditSERIE, EditNMDF, EditTARA, EditCAPKG, EditCAPM3})

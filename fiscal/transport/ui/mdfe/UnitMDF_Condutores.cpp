@@ -35,7 +35,7 @@ TFormMDF_Condutores::TFormMDF_Condutores(QWidget* parent) : TKdPadrao(parent) {
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("MDF_CONDUTORES"), {EditXNOME});
+    LimitarPelaTabela(QStringLiteral("MDF_CONDUTORES"), {EditXNOME, EditEmail});
     setWindowTitle(QStringLiteral("Condutores do MDF"));
     DefinirCaixa(EditEmail, TCaixa::Minuscula);
     janelas::DocumentoSoDigitos(EditCPF); // a CPF has no letters

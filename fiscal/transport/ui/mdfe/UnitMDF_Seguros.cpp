@@ -65,6 +65,7 @@ TFormMDF_Seguros::TFormMDF_Seguros(QWidget* parent) : TKdPadrao(parent) {
     AplicarPadroes();
     LimitarPelaTabela(QStringLiteral("MDF_SEGURO"), {EditRazao});
     LimitarPelaColuna(EditNApolice, QStringLiteral("MDF_SEGURO"), QStringLiteral("N_APOLICE"));
+    LimitarPelaColuna(EditNAverbacao, QStringLiteral("MDF_SEGURO_AVERB"), QStringLiteral("NUMERO"));
     setWindowTitle(QStringLiteral("Seguradoras"));
     janelas::DocumentoComLetras(EditCNPJSeguradora);
     janelas::DocumentoComLetras(EditCNPJ_CPF_Responsavel);
