@@ -52,6 +52,22 @@ QString invalido(const QString& quem, const QString& documento) {
            QStringLiteral(" não é válido: confira os dígitos.");
 }
 
+// The parties whose element in the layout is only a CNPJ or only a CPF (the insurer's infSeg, the
+// intermediary, the technician; a driver): the other kind is refused by name before the schema would.
+enum class TFormaDocumento { Qualquer, SoCNPJ, SoCPF };
+TFormaDocumento formaDaParte(TParteDocumento parte) {
+    switch (parte) {
+    case TParteDocumento::Intermediador:
+    case TParteDocumento::RespTecnico:
+    case TParteDocumento::Seguradora:
+        return TFormaDocumento::SoCNPJ;
+    case TParteDocumento::Condutor:
+        return TFormaDocumento::SoCPF;
+    default:
+        return TFormaDocumento::Qualquer;
+    }
+}
+
 QString nomeDaParte(TParteDocumento parte) {
     switch (parte) {
     case TParteDocumento::Destinatario:
@@ -106,7 +122,20 @@ QString EmissaoRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente) {
 }
 
 QString DocumentoDaParteInvalido(TParteDocumento parte, const QString& documento) {
-    return invalido(nomeDaParte(parte), documento);
+    if (QString r = invalido(nomeDaParte(parte), documento); !r.isEmpty())
+        return r;
+    const QString c = util::CNPJouCPFCompacto(documento);
+    if (c.isEmpty() || c == u"0")
+        return {};
+    const bool cpf = util::DocumentoDeCPF(c);
+    const TFormaDocumento forma = formaDaParte(parte);
+    if (forma == TFormaDocumento::SoCNPJ && cpf)
+        return QStringLiteral("O CPF ") + c + QStringLiteral(" informado para ") + nomeDaParte(parte) +
+               QStringLiteral(" não serve: o leiaute só aceita CNPJ nesse campo.");
+    if (forma == TFormaDocumento::SoCPF && !cpf)
+        return QStringLiteral("O CNPJ ") + c + QStringLiteral(" informado para ") + nomeDaParte(parte) +
+               QStringLiteral(" não serve: o leiaute só aceita CPF nesse campo.");
+    return {};
 }
 
 QString ParteRecusadaPeloLeiaute(int modelo, TParteDocumento parte, const QString& cnpj) {

@@ -51,9 +51,10 @@ struct TPartesNota {
     QStringList notasProdutor;
     std::optional<QString> respTecnico;
 };
-// Empty when the party's document is none, a valid CNPJ (either form) or a valid CPF; otherwise the
-// message naming the party and the document as typed, its letters kept. Every window that takes a
-// party asks it before storing; the check below asks it first.
+// Empty when the party's document is none, a valid CNPJ (either form) or a valid CPF of the kind its
+// element takes (the insurer, the intermediary and the technician a CNPJ only, a driver a CPF only);
+// otherwise the message naming the party and the document as typed, its letters kept. Every window that takes
+// a party asks it before storing; the check below asks it first.
 QString DocumentoDaParteInvalido(TParteDocumento parte, const QString& documento);
 // Empty when the party of a document of the model may have the CNPJ; otherwise the message naming the
 // party and its CNPJ: one that is no valid CNPJ or CPF, or one with letters the layout takes none of.

@@ -67,19 +67,34 @@ TEST_P(LeiauteCNPJ, RecusadoPeloNomeOuMantido) {
     // The whole note's check names it too, the technician included.
     fiscal::TPartesNota partes;
     partes.respTecnico = texto;
+    const bool cpf = !compacto.isEmpty() && util::DocumentoDeCPF(compacto);
     EXPECT_EQ(fiscal::NotaRecusadaPeloLeiaute(65, QStringLiteral("11222333000181"), partes).isEmpty(),
-              c.nfe == CasoDocumento::Aceito);
-    // The transport layouts take letters in every party: only a text that is no valid document is
-    // refused, by the party's name, and the issuer's own letters are its layout's business.
-    for (const auto& [modelo, parte, nome] :
-         {std::tuple{57, fiscal::TParteDocumento::Remetente, "o remetente"},
-          std::tuple{67, fiscal::TParteDocumento::Tomador, "o tomador do serviço"},
-          std::tuple{58, fiscal::TParteDocumento::Seguradora, "a seguradora"}}) {
-        EXPECT_EQ(
-            fiscal::DocumentoRecusadoPeloLeiaute(modelo, QStringLiteral("11222333000181"), {{parte, texto}}),
+              c.nfe == CasoDocumento::Aceito && !cpf);
+    // The transport layouts take letters in every party: only a text that is no valid document, or not
+    // of the kind the party's element takes, is refused, by the party's name; the issuer's own letters
+    // are its layout's business.
+    const auto outraForma = [&](const char* nome, bool soCNPJ) {
+        return (soCNPJ ? u"O CPF "_qs : u"O CNPJ "_qs) + compacto + u" informado para "_qs +
+               QString::fromUtf8(nome) +
+               (soCNPJ ? u" não serve: o leiaute só aceita CNPJ nesse campo."_qs
+                       : u" não serve: o leiaute só aceita CPF nesse campo."_qs);
+    };
+    for (const auto& [modelo, parte, nome, forma] :
+         {std::tuple{57, fiscal::TParteDocumento::Remetente, "o remetente", 0},
+          std::tuple{67, fiscal::TParteDocumento::Tomador, "o tomador do serviço", 0},
+          std::tuple{58, fiscal::TParteDocumento::Seguradora, "a seguradora", 1},
+          std::tuple{58, fiscal::TParteDocumento::Condutor, "um condutor", 2}}) {
+        const QString esperadoParte =
             c.nfe == CasoDocumento::Invalido
                 ? QString(invalido).replace(u"o transportador"_qs, QString::fromUtf8(nome))
-                : QString());
+            : compacto.isEmpty() ? QString()
+            : forma == 1 && cpf  ? outraForma(nome, true)
+            : forma == 2 && !cpf ? outraForma(nome, false)
+                                 : QString();
+        EXPECT_EQ(
+            fiscal::DocumentoRecusadoPeloLeiaute(modelo, QStringLiteral("11222333000181"), {{parte, texto}}),
+            esperadoParte)
+            << nome;
     }
     // A print labels it by what it is, masked or with letters.
     if (!compacto.isEmpty()) {
