@@ -190,7 +190,7 @@ Impresso Inutilizacao() {
 struct CasoLongo {
     const char* nome;
     std::function<Impresso()> imprimir;
-    std::vector<QString> legiveis; // texts the PDF shows whole beside the long fields
+    std::vector<QString> legiveis;      // texts the PDF shows whole beside the long fields
     std::vector<QString> inteiros = {}; // values printed whole in their box, however many lines they take
 };
 
