@@ -6,12 +6,12 @@
 #include "dfe/xml/McXmlLeitura.h"
 
 #include <QFileInfo>
-
-#include <libxml/tree.h>
+#include <QXmlStreamReader>
 
 namespace {
 
-// The root's name and version and the name of its first element; empty names when the text has none.
+// The root's name and version, and the name of its first element (read for a processed document);
+// empty names when the text has none.
 struct TRaiz {
     QString nome;
     QString versao;
@@ -24,8 +24,6 @@ TRaiz lerRaiz(const QByteArray& xml, TTipoXmlExterno tipo) {
     if (const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, QString::fromUtf8(xml), tipo)) {
         r.nome = raiz->GetLocalName();
         r.versao = dfe::xml::Atributo(raiz, "versao");
-        if (const xmlNode* f = xmlFirstElementChild(raiz->Handle()))
-            r.primeiro = QString::fromUtf8(reinterpret_cast<const char*>(f->name));
     }
     return r;
 }
@@ -68,12 +66,19 @@ QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringLi
 
 QString ProcessadoForaDoLeiaute(TMcDFe& owner, const QString& processado) {
     const QByteArray xml = processado.toUtf8();
+    // Built here from pieces already checked: the root and its first element are read without parsing
+    // the whole text, which the schema's validation parses anyway.
     TRaiz raiz;
-    try {
-        raiz = lerRaiz(xml, TTipoXmlExterno::DocumentoFiscal);
-    } catch (const std::exception& e) {
-        return QStringLiteral("o documento processado não é um XML legível: ") + QString::fromUtf8(e.what());
-    }
+    QXmlStreamReader leitor(xml);
+    while (!leitor.atEnd() && raiz.primeiro.isEmpty())
+        if (leitor.readNext() == QXmlStreamReader::StartElement) {
+            if (raiz.nome.isEmpty()) {
+                raiz.nome = leitor.name().toString();
+                raiz.versao = leitor.attributes().value(QLatin1String("versao")).toString();
+            } else {
+                raiz.primeiro = leitor.name().toString();
+            }
+        }
     if (raiz.nome.isEmpty())
         return QStringLiteral("o documento processado está vazio.");
     if (!owner.CarregaLeiaute(owner.TextoParaVersao(raiz.versao)))
