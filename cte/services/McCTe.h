@@ -119,6 +119,8 @@ class TMcCTe : public TMcDFe {
     QString ObterNamespace() const override { return QString::fromLatin1(kCTeNamespace); }
     // Schema name of a service name (letter case ignored); empty for no service or no schema.
     QString SchemaDoServico(const QString& servico) const override;
+    // The layouts before 4.00 are not carried.
+    bool CarregaLeiaute(double versao) const override { return versao >= 4.0; }
 
     // Service addresses and versions.
     // The place of the service section by FormaEmissao: SVC-AN/SVC-RS/SVC-SP in those contingencies, by

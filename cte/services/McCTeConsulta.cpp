@@ -6,6 +6,7 @@
 #include "cte/services/McCTeConhecimentos.h"
 #include "cte/services/McCTeRecepcao.h"
 #include "cte/services/eventos/McCTeEnvEvento.h"
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/eventos/McDFeEventos.h"
@@ -205,6 +206,12 @@ bool TCTeConsulta::TratarResposta() {
         if (!recusa.isEmpty())
             throw EMcCTeException(recusa);
 
+        // The processed form, checked against its schema before the document changes. An answer without
+        // the protocol element (a cancelled CT-e of Mato Grosso) builds none and leaves the XML as it was.
+        const QString processado =
+            atualizar ? MontarProcessado(*doc, ret.XMLprotCTe, VersaoServico) : QString();
+        if (!processado.isEmpty())
+            ConferirProcessado(CTe(), processado);
         TProcCTe& proc = doc->CTe().procCTe;
         proc.cStat = p.cStat;
         if (atualizar) {
@@ -222,11 +229,9 @@ bool TCTeConsulta::TratarResposta() {
             proc.cStat = p.cStat;
             proc.xMotivo = p.xMotivo;
 
-            // The processed form replaces the stored XML only when it was built: an answer without
-            // the protocol element (a cancelled CT-e of Mato Grosso) leaves the document as it was.
-            // The processed form replaces the stored XML only when it was built: an answer without
-            // the protocol element (a cancelled CT-e of Mato Grosso) leaves the document as it was.
-            const bool refeito = ReconstruirProcessado(*doc, ret.XMLprotCTe, VersaoServico);
+            const bool refeito = !processado.isEmpty();
+            if (refeito)
+                GuardarProcessado(*doc, processado);
 
             XMLCTeDFe.clear();
             const QString retWS = QString::fromUtf8(RetWS);

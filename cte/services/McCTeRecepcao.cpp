@@ -116,14 +116,6 @@ void GuardarProcessado(Conhecimento& doc, const QString& processado) {
         doc.SetXMLProcessado(processado);
 }
 
-bool ReconstruirProcessado(Conhecimento& doc, const QString& xmlProt, const QString& versao) {
-    const QString processado = MontarProcessado(doc, xmlProt, versao);
-    if (processado.isEmpty())
-        return false;
-    GuardarProcessado(doc, processado);
-    return true;
-}
-
 void SalvarProcessado(TMcCTe& cte, Conhecimento& doc) {
     QString salvo;
     if (!doc.NomeArq.isEmpty() && QFile::exists(doc.NomeArq)) {
@@ -158,6 +150,7 @@ void TCTeServicoDocumentos::GravarProtocolo(TCTeWebService& servico, Conheciment
     TMcCTe& owner = static_cast<TMcCTe&>(servico.Owner());
     TConfiguracoesCTe& c = owner.Configuracoes();
     TDFePassosAnexo passos;
+    passos.componente = &owner;
     if (TMcCTe::CStatProcessado(prot.cStat))
         passos.montarProcessado = [&] { return MontarProcessado(doc, xmlProt, servico.VersaoServico); };
     passos.gravar = [&](const QString& processado) {

@@ -18,9 +18,6 @@ class TRetConsSitCTe;
 QString LugarDoServico(const TConfiguracoesCTe& c, int cUF);
 // One line of a service's log: label, ": ", value, a blank and CR LF.
 QString LinhaLog(const QString& rotulo, const QString& valor);
-// The document becomes its processed form built from its XML and the protocol; false, and the document
-// as it was, when no processed form comes out (never an empty text in its place).
-bool ReconstruirProcessado(Conhecimento& doc, const QString& xmlProt, const QString& versao);
 // The processed form alone (empty when none comes out), and writing it into the document.
 QString MontarProcessado(const Conhecimento& doc, const QString& xmlProt, const QString& versao);
 void GuardarProcessado(Conhecimento& doc, const QString& processado);

@@ -132,6 +132,9 @@ class TMcDFe {
     // is missing); `versao` becomes the version found (0 for none) and `arquivo` its full path.
     // Raises when the folder holds no ".xsd" file.
     virtual void VersaoSchemaNaPasta(const QString& schema, double& versao, QString& arquivo);
+    // Whether the program carries the schemas of the family's layout `versao`: a processed document of a
+    // layout it does not carry is stored unchecked, as its answers are read (the CT-e before 4.00).
+    virtual bool CarregaLeiaute(double) const { return true; }
 
     // Model name of the table's sections ("NFe", "NFCe" ...); empty in the base.
     virtual QString ObterNomeModelo() const { return {}; }

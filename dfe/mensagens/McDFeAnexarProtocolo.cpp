@@ -1,6 +1,7 @@
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"
 
 #include "dfe/McDFeException.h"
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -19,6 +20,11 @@ void AnexarProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocol
         if (processado.trimmed().isEmpty())
             throw EMcDFeException(QStringLiteral("Não foi possível montar o documento processado da chave ") +
                                   util::ChaveDoId(documento.chave) + u'.');
+        if (!passos.componente)
+            throw EMcDFeException(QStringLiteral("Documento processado da chave ") +
+                                  util::ChaveDoId(documento.chave) +
+                                  QStringLiteral(" sem leiaute a conferir."));
+        ConferirProcessado(*passos.componente, processado);
     }
     if (passos.gravar)
         passos.gravar(processado);

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class TMcDFe;
+
 // What a family does with a protocol its document may take.
 struct TDFePassosAnexo {
     // The processed document (the document with the protocol); empty when it could not be built.
@@ -21,11 +23,14 @@ struct TDFePassosAnexo {
     std::function<void(const QString& processado)> gravar;
     // The files, as the family's settings say (unset: none).
     std::function<void()> salvar;
+    // The component whose schema folder the processed document must pass (ConferirProcessado) before
+    // anything takes it; required with montarProcessado.
+    TMcDFe* componente = nullptr;
 };
 
-// Checks the protocol against the document (ConferirProtocolo) and only then takes it: a refusal, or a
-// processed document that could not be built, raises EMcDFeException with the reason before anything
-// of the document changes.
+// Checks the protocol against the document (ConferirProtocolo) and only then takes it: a refusal, a
+// processed document that could not be built or that fails its schema, raises EMcDFeException with the
+// reason before anything of the document changes.
 void AnexarProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocoloConferido& protocolo,
                      const TDFeCodigosStatus& codigos, TDFeDigest digest, const TDFePassosAnexo& passos);
 void AnexarProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocoloConferido& protocolo,

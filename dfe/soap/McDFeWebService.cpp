@@ -19,38 +19,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringList& semLeiaute,
-                      TTipoXmlExterno tipo) {
-    if (semLeiaute.contains(QStringLiteral("*")))
-        return {};
-    QString raiz, versao;
-    try {
-        TMcXmlDocument doc;
-        if (const TMcXmlNode* r = dfe::xml::AbrirResposta(doc, QString::fromUtf8(resposta), tipo)) {
-            raiz = r->GetLocalName();
-            versao = dfe::xml::Atributo(r, "versao");
-        }
-    } catch (const std::exception& e) {
-        return QStringLiteral("a resposta não é um XML legível: ") + QString::fromUtf8(e.what());
-    }
-    if (raiz.isEmpty())
-        return QStringLiteral("a resposta não traz documento.");
-    if (semLeiaute.contains(raiz))
-        return {};
-    double numero = owner.TextoParaVersao(versao);
-    QString arquivo;
-    if (numero > 0)
-        owner.VersaoSchemaNaPasta(raiz, numero, arquivo);
-    const QString nome = raiz + (versao.isEmpty() ? QString() : QStringLiteral(" versão ") + versao);
-    if (arquivo.isEmpty())
-        return QStringLiteral("não há leiaute de ") + nome + u'.';
-    QString erro;
-    if (owner.SSL().Validar(resposta, arquivo, erro))
-        return {};
-    return nome + QStringLiteral(" inválido pelo esquema ") + QFileInfo(arquivo).fileName() + u':' +
-           (erro.isEmpty() ? QStringLiteral(" sem detalhe.") : u' ' + erro.trimmed());
-}
-
 QByteArray SemElementos(const QByteArray& xml, const QString& nome) {
     const QRegularExpression elemento(QStringLiteral("<(?:[\\w.-]+:)?") + nome +
                                           QStringLiteral("(?:\\s[^>]*)?>.*?</(?:[\\w.-]+:)?") + nome +

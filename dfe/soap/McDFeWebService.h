@@ -5,6 +5,7 @@
 // integrator, or the security facade), the certificate-validity check, the retry hook, the request and
 // answer files, and the log and error path.
 #include "dfe/McDFeException.h"
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/McDFeConversao.h"
 #include "dfe/xml/McXmlLimites.h"
 #include "platform/core/DateTime.h"
@@ -33,14 +34,6 @@ QByteArray DecodificarEntidadesXml(const QByteArray& texto);
 // `xml` without the elements named `nome` (any prefix), each cut from its start tag to the first end tag
 // of that name; one nested in another leaves a stray end tag, so the result no longer parses.
 QByteArray SemElementos(const QByteArray& xml, const QString& nome);
-
-// Why an answer document is not as its layout writes it: its root names the schema of `owner`'s folder
-// (`<root>_v<versao>.xsd`, the newest not above that version) and the document must pass it, so a value
-// with blanks around it, an element out of its place or its namespace, or one repeated where the layout
-// has one, is refused before anything reads it. Empty when it passes, or when its root is one of
-// `semLeiaute` ("*": any).
-QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringList& semLeiaute = {},
-                      TTipoXmlExterno tipo = TTipoXmlExterno::RespostaServico);
 
 // What the voiding services of the families share (their fields, readers and accepted codes are each
 // family's own). The processed voiding: the declaration, then `raiz` ("ProcInutNFe", "ProcInutCTe") with

@@ -48,6 +48,7 @@ TManifesto* ManifestoDaChave(const TManifestos& manifestos, const QString& chave
 void AnexarProtocoloManifesto(TMcMDFe& mdfe, TManifesto& manifesto, const TProcDFe& prot,
                               const QString& xmlProt, const QString& versao, bool processado) {
     TDFePassosAnexo passos;
+    passos.componente = &mdfe;
     if (processado)
         passos.montarProcessado = [&] {
             // A manifest already processed keeps its signed element; the protocol is the answer's.

@@ -1,4 +1,5 @@
 // The situation of one manifest and the list of those not closed.
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"
@@ -168,6 +169,15 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
     if (!recusa.isEmpty())
         throw EMcMDFeException(recusa);
     const bool atualizar = !ret.XMLprotMDFe.isEmpty() && !TMcMDFe::CStatCancelado(cStat);
+    // A manifest already processed keeps its signed element; the protocol is the answer's. The processed
+    // form is checked against its schema before the manifest changes.
+    QString processado;
+    if (atualizar) {
+        const QString manifesto = ElementoDocumento(m.XMLOriginal(), QStringLiteral("MDFe"));
+        processado =
+            MontarMDFeProc(VersaoServico, manifesto.isEmpty() ? m.XMLAssinado() : manifesto, ret.XMLprotMDFe);
+        ConferirProcessado(MDFe(), processado);
+    }
     TProcDFe& p = m.MDFe().procMDFe;
     p.cStat = cStat;
     if (!atualizar)
@@ -182,10 +192,7 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
     p.nProt = Protocolo;
     p.digVal = ret.protMDFe.digVal;
     p.xMotivo = xMotivo;
-    // A manifest already processed keeps its signed element; the protocol is the answer's.
-    const QString manifesto = ElementoDocumento(m.XMLOriginal(), QStringLiteral("MDFe"));
-    m.SetXMLOriginal(
-        MontarMDFeProc(VersaoServico, manifesto.isEmpty() ? m.XMLAssinado() : manifesto, ret.XMLprotMDFe));
+    m.SetXMLOriginal(processado);
 
     RetMDFeDFe.clear();
     if (!eventos.isEmpty())

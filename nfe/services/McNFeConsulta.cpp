@@ -1,5 +1,6 @@
 #include "nfe/services/McNFeConsulta.h"
 
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/integrador/McIntegrador.h"
@@ -311,20 +312,10 @@ bool TNFeConsulta::TratarResposta() {
             atualizar = false;
         if (TMcNFe::StatusProtocoloValido(ret.protNFe.cStat) && protocoloDaNota)
             atualizar = true;
-        TProcNFe& p = nota->NFe().procNFe;
-        p.cStat = cStat;
+        // The signed NFe as it stands, wrapped with the protocol as received; never rebuilt from the
+        // model, so the signature stays valid. Checked against its schema before the note changes.
+        QString processado;
         if (atualizar) {
-            dfe::CopiarProtocolo(dfe::ProtocoloInteiro(ret.protNFe, ret.XMLprotNFe), p, &TProcNFe::chNFe);
-            p.Versao = versao;
-            if (cancelada) {
-                // The stored note records the cancellation, its file keeps the authorised document.
-                p.cStat = cStat;
-                p.xMotivo = xMotivo;
-                p.nProt = Protocolo;
-                p.dhRecbto = DhRecbto;
-            }
-            // The signed NFe as it stands, wrapped with the protocol as received; never rebuilt from
-            // the model, so the signature stays valid.
             QString assinado = nota->XMLOriginal();
             if (assinado.contains(QLatin1String("<nfeProc"))) {
                 const qsizetype i = assinado.indexOf(QLatin1String("<NFe"));
@@ -337,8 +328,25 @@ bool TNFeConsulta::TratarResposta() {
             montador.XML_NFe = assinado;
             montador.XML_Prot = QString(ret.XMLprotNFe).replace(u'\'', u'"');
             montador.Versao = versao.isEmpty() ? VersaoServico : versao;
-            if (montador.GerarXML())
-                nota->SetXMLOriginal(montador.Gerador.ArquivoFormatoXML);
+            if (montador.GerarXML()) {
+                processado = montador.Gerador.ArquivoFormatoXML;
+                ConferirProcessado(NFe(), processado);
+            }
+        }
+        TProcNFe& p = nota->NFe().procNFe;
+        p.cStat = cStat;
+        if (atualizar) {
+            dfe::CopiarProtocolo(dfe::ProtocoloInteiro(ret.protNFe, ret.XMLprotNFe), p, &TProcNFe::chNFe);
+            p.Versao = versao;
+            if (cancelada) {
+                // The stored note records the cancellation, its file keeps the authorised document.
+                p.cStat = cStat;
+                p.xMotivo = xMotivo;
+                p.nProt = Protocolo;
+                p.dhRecbto = DhRecbto;
+            }
+            if (!processado.isEmpty())
+                nota->SetXMLOriginal(processado);
         }
         XmlNFeDFe.clear();
         const QString bloco = blocoEventos(resposta);

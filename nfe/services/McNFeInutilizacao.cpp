@@ -1,5 +1,6 @@
 #include "nfe/services/McNFeInutilizacao.h"
 
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/util/DFeUtil.h"
 #include "nfe/services/eventos/McNFeMensagens.h"
@@ -146,9 +147,11 @@ bool TNFeInutilizacao::TratarResposta() {
         Msg = MsgInutilizacaoDivergente(divergentes);
         return false;
     }
-    // The signed request and the answer as they stand.
-    XMLProcInut = MontarProcInut(QStringLiteral("ProcInutNFe"), VersaoServico,
-                                 QString::fromLatin1(kNFeNamespace), DadosMsg, RetWS);
+    // The signed request and the answer as they stand, kept only when they pass its schema.
+    const QString proc = MontarProcInut(QStringLiteral("ProcInutNFe"), VersaoServico,
+                                        QString::fromLatin1(kNFeNamespace), DadosMsg, RetWS);
+    ConferirProcessado(NFe(), proc);
+    XMLProcInut = proc;
     QString pasta = c.Arquivos().PastaInutilizacao(c.Arquivos().SepararPorCNPJ() ? CNPJ : QString(),
                                                    QString(), modeloTexto(Modelo));
     if (!pasta.endsWith(u'/'))

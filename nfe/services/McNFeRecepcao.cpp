@@ -65,6 +65,7 @@ NotaFiscal* TNFeLoteWebService::NotaDaChave(const QString& chave) const {
 void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota& p) {
     TConfiguracoesNFe& c = ConfiguracoesNFe();
     TDFePassosAnexo passos;
+    passos.componente = &NFe();
     if (TMcNFe::StatusAutorizado(p.cStat))
         passos.montarProcessado = [&] {
             TProcNFe montador;

@@ -5,6 +5,7 @@
 #include "cte/services/McCTeRecepcao.h"
 #include "cte/services/eventos/McCTeEnvEvento.h"
 #include "cte/services/eventos/McCTeRetEnvEvento.h"
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/eventos/McDFeEventos.h"
 #include "dfe/util/DFeUtil.h"
@@ -213,6 +214,13 @@ bool TCTeEnvEvento::TratarResposta() {
             TRetInfEvento& r = m_retorno->retEvento.Items(j)->RetInfEvento;
             if (!util::MesmaChave(r.chCTe, item.InfEvento.chCTe))
                 continue;
+            // The processed event passes its schema before the event takes anything of the answer.
+            const QString texto =
+                registrado(r.cStat) ? MontarProcEventoCTe(versaoProc, dados,
+                                                          ElementoDoTexto(retWS, QStringLiteral("infEvento")))
+                                    : QString();
+            if (registrado(r.cStat))
+                ConferirProcessado(CTe(), texto);
             TRetInfEvento& destino = item.RetInfEvento;
             destino.tpAmb = r.tpAmb;
             destino.nProt = r.nProt;
@@ -222,8 +230,6 @@ bool TCTeEnvEvento::TratarResposta() {
             destino.xMotivo = r.xMotivo;
             destino.chCTe = r.chCTe;
             if (registrado(r.cStat)) {
-                const QString texto = MontarProcEventoCTe(
-                    versaoProc, dados, ElementoDoTexto(retWS, QStringLiteral("infEvento")));
                 if (c.Arquivos().SalvarEvento()) {
                     const TInfEvento& primeiro = m_evento.Evento.Items(0)->InfEvento;
                     QString pasta = const_cast<TConfiguracoesCTe&>(c).Arquivos().PastaEvento(

@@ -1,5 +1,6 @@
 #include "mdfe/services/eventos/McMDFeServicosEventos.h"
 
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlMensagem.h"
 #include "mdfe/services/McMDFeServicosComum.h"
@@ -162,6 +163,9 @@ bool TMDFeEnvEvento::TratarResposta() {
             TRetInfEvento& ret = r->RetInfEvento;
             if (ret.chMDFe != item->InfEvento.chMDFe)
                 continue;
+            // The processed event passes its schema before the event takes anything of the answer.
+            const QString proc = MontarProcEventoMDFe(v, m_assinado, ret.XML);
+            ConferirProcessado(MDFe(), proc);
             TRetInfEvento& res = item->RetInfEvento;
             res.tpAmb = ret.tpAmb;
             res.nProt = ret.nProt;
@@ -169,7 +173,6 @@ bool TMDFeEnvEvento::TratarResposta() {
             res.dhRegEventoOffset = ret.dhRegEventoOffset;
             res.cStat = ret.cStat;
             res.xMotivo = ret.xMotivo;
-            const QString proc = MontarProcEventoMDFe(v, m_assinado, ret.XML);
             // The file is named by the identifier the writer made: type, key and sequence, all digits.
             const QString id = util::TextoId(item->InfEvento.Id);
             if (a.SalvarEvento() && id.size() == 52) {

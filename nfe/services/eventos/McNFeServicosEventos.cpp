@@ -1,5 +1,6 @@
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/util/DFeUtil.h"
@@ -357,6 +358,14 @@ bool TNFeEnvEvento::TratarResposta() {
             nfe::TRetInfEvento& ret = r->RetInfEvento;
             if (!respondeAoEvento(ret, item.infEvento))
                 continue;
+            // The processed event passes its schema before the event takes anything of the answer.
+            const bool registrou = nfe::FamiliaEvento().Registrou(ret.cStat);
+            const QString proc = registrou ? dfe::eventos::MontarProcEvento(
+                                                 nfe::FamiliaEvento(), v,
+                                                 i < m_assinados.size() ? m_assinados[i] : QString(), ret.XML)
+                                           : QString();
+            if (registrou)
+                ConferirProcessado(NFe(), proc);
             nfe::TRetInfEvento& res = item.RetInfEvento;
             res.tpAmb = ret.tpAmb;
             res.nProt = ret.nProt;
@@ -364,10 +373,7 @@ bool TNFeEnvEvento::TratarResposta() {
             res.dhRegEventoOffset = ret.dhRegEventoOffset;
             res.cStat = ret.cStat;
             res.xMotivo = ret.xMotivo;
-            if (nfe::FamiliaEvento().Registrou(ret.cStat)) {
-                const QString assinado = i < m_assinados.size() ? m_assinados[i] : QString();
-                const QString proc =
-                    dfe::eventos::MontarProcEvento(nfe::FamiliaEvento(), v, assinado, ret.XML);
+            if (registrou) {
                 if (c.Arquivos().SalvarEvento()) {
                     const QString nome =
                         util::TextoId(item.infEvento.Id) + QStringLiteral("-procEventoNFe.xml");

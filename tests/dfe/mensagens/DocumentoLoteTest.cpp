@@ -1,9 +1,12 @@
 #include "dfe/McDFeException.h"
+#include "dfe/base/McDFe.h"
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/mensagens/McDFeDocumentoLote.h"
+#include "tests/support/TestSupport.h"
 
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -163,32 +166,66 @@ TEST(TDFeCodigosStatus, ConsultaMudaGuardado) {
             << c.guardado << " <- " << c.respondido << " ato " << int(c.ato);
 }
 
-// Nothing of the document is touched by a refused protocol or a processed document that was not built.
+// Nothing of the document is touched by a refused protocol, a processed document that was not built, or
+// one that fails its schema (named after what it holds: testeProc around Teste is procTeste) or has no
+// schema to pass.
 TEST(AnexarProtocolo, SoDepoisDaConferencia) {
     const auto H = TMcTipoAmbiente::taHomologacao;
     const Documento doc;
+    testsupport::TempDir pasta;
+    testsupport::writeFile(
+        pasta.file(QStringLiteral("procTeste_v1.00.xsd")),
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element "
+        "name=\"testeProc\"><xs:complexType>"
+        "<xs:sequence><xs:element name=\"Teste\"><xs:simpleType><xs:restriction base=\"xs:string\">"
+        "<xs:pattern "
+        "value=\"[0-9]+\"/></xs:restriction></xs:simpleType></xs:element></xs:sequence><xs:attribute "
+        "name=\"versao\" type=\"xs:string\"/></xs:complexType></xs:element></xs:schema>");
+    TMcDFe componente;
+    componente.Configuracoes().Geral().SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+    componente.Configuracoes().Arquivos().SetPathSchemas(pasta.path());
     QStringList passos;
+    QString proc = QStringLiteral("<testeProc versao=\"1.00\"><Teste>1</Teste></testeProc>");
     const TDFePassosAnexo anexo{[&] {
                                     passos << QStringLiteral("montar");
-                                    return QStringLiteral("<proc/>");
+                                    return proc;
                                 },
-                                [&](const QString& proc) { passos << QStringLiteral("gravar ") + proc; },
-                                [&] { passos << QStringLiteral("salvar"); }};
+                                [&](const QString& p) { passos << QStringLiteral("gravar ") + p; },
+                                [&] { passos << QStringLiteral("salvar"); }, &componente};
     const QString outraChave = QString(kChave).replace(43, 1, u'1');
     EXPECT_THROW(AnexarProtocolo(doc, {outraChave, H, QStringLiteral("AbC+/="), 100}, kCodigos,
                                  TDFeDigest::Exato, anexo),
                  EMcDFeException);
     EXPECT_TRUE(passos.isEmpty());
     AnexarProtocolo(doc, {kChave, H, QStringLiteral("AbC+/="), 100}, kCodigos, TDFeDigest::Exato, anexo);
-    EXPECT_EQ(passos, QStringList({QStringLiteral("montar"), QStringLiteral("gravar <proc/>"),
+    EXPECT_EQ(passos, QStringList({QStringLiteral("montar"), QStringLiteral("gravar ") + proc,
                                    QStringLiteral("salvar")}));
-    passos.clear();
     TDFePassosAnexo semProcessado = anexo;
     semProcessado.montarProcessado = [] { return QString(); };
-    EXPECT_THROW(AnexarProtocolo(doc, {kChave, H, QStringLiteral("AbC+/="), 100}, kCodigos, TDFeDigest::Exato,
-                                 semProcessado),
-                 EMcDFeException);
-    EXPECT_TRUE(passos.isEmpty());
+    TDFePassosAnexo semComponente = anexo;
+    semComponente.componente = nullptr;
+    const QString foraDoLeiaute[] = {
+        QStringLiteral("<testeProc versao=\"1.00\"><Teste> 1</Teste></testeProc>"),
+        QStringLiteral("<testeProc versao=\"1.00\"><Teste>1</Teste><Teste>2</Teste></testeProc>"),
+        QStringLiteral("<testeProc versao=\"1.00\"><z:Teste xmlns:z=\"urn:outro\">1</z:Teste></testeProc>"),
+        QStringLiteral("<outroProc versao=\"1.00\"><Outro>1</Outro></outroProc>"),
+    };
+    for (const QString& texto : foraDoLeiaute) {
+        proc = texto;
+        for (const TDFePassosAnexo* p :
+             std::initializer_list<const TDFePassosAnexo*>{&anexo, &semProcessado, &semComponente}) {
+            if (p == &semProcessado && texto != foraDoLeiaute[0])
+                continue;
+            passos.clear();
+            EXPECT_THROW(AnexarProtocolo(doc, {kChave, H, QStringLiteral("AbC+/="), 100}, kCodigos,
+                                         TDFeDigest::Exato, *p),
+                         EMcDFeException)
+                << texto.toStdString();
+            EXPECT_EQ(passos, QStringList(p == &semProcessado ? QStringList()
+                                                              : QStringList{QStringLiteral("montar")}))
+                << texto.toStdString();
+        }
+    }
 }
 
 // Every protocol of a batch answer is tried in order, held by value (the NF-e) or by pointer (the CT-e's

@@ -27,8 +27,8 @@
 // A key element that reads the key after its family's prefix (which belongs to an Id) or between blanks
 // is no key: a reception, a consultation or an event answered so stores nothing, and what the row
 // stores stays valid against its schema. A consultation of an authorised document answered with a
-// status that is no situation of it (134, 136 of an event, 217 "not found") changes nothing either; a
-// reception answered not as its layout writes it (kForaDoLeiaute) stores nothing of it.
+// status that is no situation of it (134, 136 of an event, 217 "not found") changes nothing either, nor
+// does an answer not as its layout writes it (kForaDoLeiaute).
 #include "platform/util/ChaveAcesso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
@@ -167,7 +167,9 @@ TYPED_TEST_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMudaNada) {
         kChavesMalEscritas[0],
         kChavesMalEscritas[1],
     };
-    for (const CasoReescrita& caso : casos) {
+    std::vector<CasoReescrita> todos(std::begin(casos), std::end(casos));
+    todos.insert(todos.end(), std::begin(kForaDoLeiaute), std::end(kForaDoLeiaute));
+    for (const CasoReescrita& caso : todos) {
         this->autoridade().reescrever(this->servicoConsulta(),
                                       [this, &caso](const Pedido&, const QByteArray& r) {
                                           return caso.reescrever(r, this->tagChave(), this->outraChave());

@@ -1,0 +1,31 @@
+#pragma once
+// What is read from an authority and what is stored from it against the carried schemas: an answer is
+// read, and a processed document built from one is stored, only when it passes its layout's schema in
+// the component's schema folder (each schema parsed once and kept by the security facade).
+#include "dfe/xml/McXmlLimites.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TMcDFe;
+
+// Why an answer document is not as its layout writes it: its root names the schema of `owner`'s folder
+// (`<root>_v<versao>.xsd`, the newest not above that version) and the document must pass it, so a value
+// with blanks around it, an element out of its place or its namespace, or one repeated where the layout
+// has one, is refused before anything reads it. Empty when it passes, or when its root is one of
+// `semLeiaute` ("*": any).
+QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringList& semLeiaute = {},
+                      TTipoXmlExterno tipo = TTipoXmlExterno::RespostaServico);
+
+// Why a processed document (a document with its protocol, a processed event, a processed voiding) is not
+// as its layout writes it: the schema is named after what it holds, `proc<document>` for a document with
+// its protocol (nfeProc around NFe: procNFe; cteOSProc around CTeOS: procCTeOS), the root's own name
+// otherwise (procEventoNFe, ProcInutNFe). A root no schema of the folder names is refused too; only a
+// layout version the family does not carry (CarregaLeiaute) goes unchecked.
+QString ProcessadoForaDoLeiaute(TMcDFe& owner, const QString& processado);
+
+// The one step every reception, consultation, event and voiding passes before it stores what it built
+// from an answer: a processed document that fails its schema raises EMcDFeException telling the user why,
+// so no row, file or field takes it.
+void ConferirProcessado(TMcDFe& owner, const QString& processado);
