@@ -2,10 +2,13 @@
 // HTTPS exchange with the client certificate. Both transports keep their client between calls: the
 // trust store and the certificate are loaded once, and each call after the first takes up the
 // connection or resumes the TLS session (the fake authority closes after each answer, so here it is
-// the session). Reported as calls per second.
+// the session). Reported as calls per second. BM_LeiauteDaResposta: the check every answer passes
+// before it is read (ForaDoLeiaute), alone, on a real authority's authorisation answer.
+#include "dfe/ssl/McDFeXsLibXml2.h"
 #include "tests/dfe/soap/StatusTeste.h"
 #include "tests/support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -38,7 +41,29 @@ void BM_Status100(benchmark::State& state) {
                    (state.range(1) ? ", authority validating" : ", no validation"));
 }
 
+// The schema is read on the first call and kept, so the time is what each later answer costs.
+void BM_LeiauteDaResposta(benchmark::State& state) {
+    testsupport::TempDir pasta;
+    TNFeTeste dfe;
+    Configurar(dfe, pasta.path());
+    dfe.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/nfe"));
+    const QByteArray resposta = testsupport::readFile(
+        testsupport::sourceDir() + QStringLiteral("/tests/support/sefaz/respostas/retEnviNFe.xml"));
+    // The first answer of a process also reads its schema (primeira_ms).
+    TDFeSSLXmlSignLibXml2::LimparSchemas();
+    QElapsedTimer primeira;
+    primeira.start();
+    if (resposta.isEmpty() || !ForaDoLeiaute(dfe, resposta).isEmpty())
+        throw std::runtime_error("the real answer does not pass its layout");
+    state.counters["primeira_ms"] = benchmark::Counter(double(primeira.nsecsElapsed()) / 1e6);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ForaDoLeiaute(dfe, resposta));
+    state.SetLabel(std::to_string(resposta.size()) + " bytes");
+}
+
 } // namespace
+
+BENCHMARK(BM_LeiauteDaResposta)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Status100)
     ->Args({0, 1})

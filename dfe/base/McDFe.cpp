@@ -295,12 +295,13 @@ void TMcDFe::VersaoSchemaNaPasta(const QString& schema, double& versao, QString&
     const QString nome = schema + (pedida == 0 ? QString() : m_marcaVersaoSchema + VersaoParaTexto(versao)) +
                          QStringLiteral(".xsd");
     // Names compare without regard to case, as the families' schema names were written for a file
-    // system that ignores it ("CTe" is the file cte_v4.00.xsd).
-    const qsizetype exata = m_listaSchemas.indexOf(
-        QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(nome)),
-                           QRegularExpression::CaseInsensitiveOption));
-    if (exata >= 0) {
-        arquivo = m_listaSchemas.at(exata);
+    // system that ignores it ("CTe" is the file cte_v4.00.xsd). A plain comparison: every answer and
+    // every document looks its schema up here.
+    const auto exata =
+        std::find_if(m_listaSchemas.cbegin(), m_listaSchemas.cend(),
+                     [&nome](const QString& e) { return e.compare(nome, Qt::CaseInsensitive) == 0; });
+    if (exata != m_listaSchemas.cend()) {
+        arquivo = *exata;
         achada = versao;
     } else if (pedida > 0) {
         const QString prefixo = schema + m_marcaVersaoSchema;

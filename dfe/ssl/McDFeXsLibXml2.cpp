@@ -12,10 +12,10 @@
 #include <libxml/xmlschemas.h>
 #include <libxml/xmlschemastypes.h>
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -252,7 +252,7 @@ QByteArray SerializarNo(xmlDocPtr doc, xmlNodePtr no) {
 // Schemas parsed once per file and kept; a changed file is parsed again.
 struct SchemaGuardado {
     lx::Schema schema;
-    QDateTime modificado;
+    std::filesystem::file_time_type modificado;
 };
 std::mutex g_schemasTrava;
 std::map<QString, std::shared_ptr<SchemaGuardado>> g_schemas;
@@ -293,16 +293,18 @@ void GuardarErroCompat(void* dados, xmlErrorPtr erro) {
 }
 
 std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msgErro) {
-    const QFileInfo info(arquivo);
-    const QString chave = info.absoluteFilePath();
-    const QDateTime modificado = info.lastModified();
+    const QString chave = QFileInfo(arquivo).absoluteFilePath();
+    const QByteArray caminho = QFile::encodeName(chave);
+    // The file's own time, compared as stored: every validation asks, and a local date would cost a
+    // time zone lookup each time.
+    std::error_code falha;
+    const auto modificado = std::filesystem::last_write_time(caminho.constData(), falha);
     std::lock_guard trava(g_schemasTrava);
     auto it = g_schemas.find(chave);
-    if (it != g_schemas.end() && it->second->modificado == modificado)
+    if (!falha && it != g_schemas.end() && it->second->modificado == modificado)
         return it->second;
 
     xmlResetLastError();
-    const QByteArray caminho = QFile::encodeName(chave);
     const lx::SchemaParser ctx(xmlSchemaNewParserCtxt(caminho.constData()));
     if (!ctx) {
         msgErro = ComErroLibXml(

@@ -205,6 +205,7 @@ TEST(McDFe, VersoesDeSchema) {
         {"consStatServ", 1.0, 0, ""},
         {"consStatServ", 0, 0, ""},
         {"leiaute", 0, 0, "leiaute.xsd"},
+        {"LEIAUTE", 0, 0, "leiaute.xsd"},
         {"ausente", 4.0, 0, ""},
     };
     for (const Caso& k : casos) {
