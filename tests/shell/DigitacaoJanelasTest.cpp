@@ -1260,6 +1260,11 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
          }},
         {"NF-e: outros do item", {"NF_ITENS"}, noItem(static_cast<TFormNF_Outros*>(nullptr))},
         {"NF-e: veículo novo", {"NF_ITEM_VEIC_NOVO"}, noItem(static_cast<TFormNF_VeiculoNovo*>(nullptr))},
+        // The fuel group is stored only with its ANP product code.
+        {"NF-e: combustível",
+         {"NF_ITEM_COMB"},
+         comId(&TFormNF_COMBUSTIVEL::ID_ITEM, idItem),
+         [](TKdPadrao& j) { j.findChild<QComboBox*>("ComboBoxANP")->setCurrentIndex(1); }},
         {"despesas", {"DESPESAS"}, janela<TFormDespesas>(), comValor, clicar("btnSalvar")},
         {"sangrias", {"SANGRIAS"}, janela<TFormSangrias>(), comValor, clicar("btnSalvar")},
         {"usuários",
