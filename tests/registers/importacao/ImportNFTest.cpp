@@ -116,18 +116,30 @@ TEST_F(ImportNF, EntradaComCabecalhoEItensComoOArquivoTem) {
         QStringLiteral("11222333000181/DISTRIBUIDORA TESTE LTDA/DISTRIBUIDORA TESTE LTDA/SP"));
 }
 
-TEST_F(ImportNF, EmissorComCPFViraFornecedorComCPF) {
-    TNFe n;
-    Emissor pf;
-    pf.documento = QStringLiteral("12345678909");
-    pf.razao = QStringLiteral("PRODUTOR RURAL");
-    Nota(n, pf, 5, 1);
-    TImportNF imp;
-    importar(imp, n, 1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COALESCE(CPF, 'NULL') || '/' || COALESCE(CNPJ, 'NULL') FROM "
-                                   "FORNECEDORES WHERE ID = %1")
-                        .arg(imp.ID_FORNECEDOR)),
-              QStringLiteral("12345678909/NULL"));
+// Only digits make a CPF: a CNPJ with letters stays a CNPJ with them, even one as short as a CPF.
+TEST_F(ImportNF, EmissorViraFornecedorComCPFOuCNPJ) {
+    const struct {
+        QString documento;
+        const char* guardado; // CPF/CNPJ of the supplier
+    } casos[] = {{QStringLiteral("12345678909"), "12345678909/NULL"},
+                 {chaves::CnpjAlfa, "NULL/12ABC34501DE35"},
+                 {QStringLiteral("12ABC345012"), "NULL/12ABC345012"}};
+    int nnf = 5;
+    for (const auto& c : casos) {
+        TNFe n;
+        Emissor e;
+        e.documento = c.documento;
+        e.razao = QStringLiteral("FORNECEDOR ") + c.documento;
+        e.ie = QString::number(nnf) + e.ie.mid(1); // a supplier is also found by its IE alone
+        Nota(n, e, nnf++, 1);
+        TImportNF imp;
+        importar(imp, n, 1);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COALESCE(CPF, 'NULL') || '/' || COALESCE(CNPJ, 'NULL') FROM "
+                                       "FORNECEDORES WHERE ID = %1")
+                            .arg(imp.ID_FORNECEDOR)),
+                  QString::fromLatin1(c.guardado))
+            << c.documento.toStdString();
+    }
 }
 
 TEST_F(ImportNF, CodigoInternoPropostoPorFornecedorECodigoOuPorDescricao) {

@@ -290,6 +290,12 @@ TEST_F(Janelas, NewClientDocumentMovesExitChecksAndSave) {
     // An alphanumeric CNPJ is looked up as in every other window; its digits alone are no CNPJ.
     f.EditCNPJ->setText("12.ABC.345/01DE-35");
     EXPECT_TRUE(f.btnConsultaCNPJ->isEnabled());
+    // Eleven characters with a letter are no CPF: they stay in the CNPJ box, painted, letters kept.
+    f.EditCNPJ->setText("12ABC345012");
+    sair(f.EditCNPJ, f.EditRazao);
+    EXPECT_EQ(f.EditCNPJ->text(), "12ABC345012");
+    EXPECT_TRUE(f.EditCPF->text().isEmpty());
+    EXPECT_TRUE(f.Invalido(f.EditCNPJ));
 
     // An invalid document is painted; a duplicate warns but does not block.
     f.EditCNPJ->setText("11222333000182");

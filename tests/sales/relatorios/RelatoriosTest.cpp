@@ -446,6 +446,8 @@ TEST_P(VendaDetalhada02, DocumentoDoClienteComoCNPJOuCPF) {
 INSTANTIATE_TEST_SUITE_P(Documentos, VendaDetalhada02,
                          ::testing::Values(CasoDocumento{"11222333000181", "CNPJ: 11.222.333/0001-81"},
                                            CasoDocumento{"12345678909", "CPF: 123.456.789-09"},
+                                           // masked, as long as neither: told by its letters
+                                           CasoDocumento{"12.ABC.345/01DE-35", "CNPJ: 12.ABC.345/01DE-35"},
                                            CasoDocumento{"", ""}));
 
 TEST(LayoutsVendas, VendaDetalhadaSemPagamentosImprimeZeros) {

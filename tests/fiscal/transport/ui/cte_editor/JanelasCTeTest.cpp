@@ -660,6 +660,57 @@ TEST_F(EditorCTe, ChaveAnteriorSoComEmissor) {
               0);
 }
 
+// A client whose CNPJ is no valid one (its check digits mistyped) is refused by name wherever the editor
+// takes a party (each party's box, picked or typed, and the previous CT-e's issuer), which keeps the party it
+// had; a valid CNPJ with letters is taken.
+TEST_F(EditorCTe, ParteComDocumentoInvalidoRecusadaPeloNome) {
+    const int errado = cliente(QStringLiteral("DIGITO ERRADO"), chaves::CnpjAlfaDigitoErrado);
+    const int alfa = cliente(QStringLiteral("CNPJ ALFA"), chaves::CnpjAlfa);
+    auto aviso = [](const char* quem) {
+        return QStringList{QStringLiteral("O CNPJ/CPF 12ABC34501DE99 informado para ") +
+                           QString::fromUtf8(quem) + QStringLiteral(" não é válido: confira os dígitos.")};
+    };
+    const char* partes[] = {"o tomador do serviço", "o remetente", "o destinatário", "o expedidor",
+                            "o recebedor"};
+    TFormCTE_2 j;
+    abrirNova(j);
+    for (int p = 0; p < TFormCTE_2::kPartes; ++p) {
+        const auto parte = static_cast<TFormCTE_2::TParte>(p);
+        banco.dialogos().avisos.clear();
+        clienteEscolhido = errado;
+        j.Partes[p].busca->click();
+        EXPECT_EQ(j.IdParte(parte), 0) << partes[p];
+        EXPECT_EQ(banco.dialogos().avisos, aviso(partes[p]));
+        clienteEscolhido = alfa;
+        j.Partes[p].busca->click();
+        EXPECT_EQ(j.IdParte(parte), alfa) << partes[p];
+        banco.dialogos().avisos.clear();
+        j.Partes[p].edit->setEnabled(true);
+        j.Partes[p].edit->setText(QString::number(errado));
+        sair(j.Partes[p].edit);
+        EXPECT_EQ(j.IdParte(parte), alfa) << partes[p];
+        EXPECT_EQ(banco.dialogos().avisos, aviso(partes[p]));
+    }
+
+    TFormCTE_CHAVES_ANT_CTE c;
+    c.ID_CTE = novoCTe();
+    c.Listar();
+    banco.dialogos().avisos.clear();
+    clienteEscolhido = errado;
+    c.btnBuscaCliente->click();
+    c.EditChave->setText(testecte::kChaveNFe);
+    c.btnAdicionar->click();
+    EXPECT_EQ(c.QTD_REG, 0);
+    EXPECT_EQ(banco.dialogos().avisos, aviso("o emitente de um documento anterior"));
+    clienteEscolhido = alfa;
+    c.btnBuscaCliente->click();
+    c.EditChave->setText(testecte::kChaveNFe);
+    c.btnAdicionar->click();
+    EXPECT_EQ(
+        inteiro(QStringLiteral("SELECT ID_EMISSOR FROM CTE_CHAVES_ANT_CTE WHERE ID_CTE = %1").arg(c.ID_CTE)),
+        alfa);
+}
+
 // ---------------------------------------------------------------- correction letters
 
 // The letters kept by the test: the window's states and locks, not the engine's storage.

@@ -22,6 +22,7 @@
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
@@ -99,13 +100,14 @@ class JanelasCTeOS : public ::testing::Test {
         banco.dm().Transacao->Commit();
         return v;
     }
-    int tomador() {
+    int tomador(const QString& cnpj = QStringLiteral("11444777000161")) {
         return texto(
                    QStringLiteral(
                        "INSERT INTO CLIENTES (INDIEDEST, CNPJ, RAZAO, FANTASIA, LOGRADOURO, NUMERO, BAIRRO, "
-                       "COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, EMAIL, ATIVO) VALUES (9, '11444777000161', "
+                       "COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, EMAIL, ATIVO) VALUES (9, '%1', "
                        "'VIAGENS LTDA', 'VIAGENS', 'RUA A', '10', 'CENTRO', 3304557, 'RIO DE JANEIRO', "
-                       "'RJ', '20010000', '2133330000', 'tomador@exemplo.com.br', TRUE) RETURNING ID"))
+                       "'RJ', '20010000', '2133330000', 'tomador@exemplo.com.br', TRUE) RETURNING ID")
+                       .arg(cnpj))
             .toInt();
     }
     // A CT-e OS row of this month with a status and a value; its id.
@@ -303,6 +305,33 @@ TEST_F(JanelasCTeOS, SairSemSalvarDescartaOuFica) {
               onde),
         "0/0.0000///0");
     EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
+}
+
+// A taker whose CNPJ is no valid one (its check digits mistyped) is refused by name, picked or typed, and
+// the editor keeps the taker it had; a valid CNPJ with letters is taken.
+TEST_F(JanelasCTeOS, TomadorComDocumentoInvalidoRecusadoPeloNome) {
+    const int errado = tomador(chaves::CnpjAlfaDigitoErrado);
+    const int alfa = tomador(chaves::CnpjAlfa);
+    TFormCTEOS_2 e;
+    e.Acao = TAcao::acNovo;
+    dialogos().respostas = {true};
+    ASSERT_TRUE(e.Iniciar());
+    const QStringList aviso{QString::fromUtf8(
+        "O CNPJ/CPF 12ABC34501DE99 informado para o tomador do serviço não é válido: confira os dígitos.")};
+    dialogos().avisos.clear();
+    janelas::EscolherCliente = [errado](QWidget*) { return errado; };
+    e.btnBuscaTomador->click();
+    EXPECT_EQ(e.ID_Tomador, 0);
+    EXPECT_EQ(dialogos().avisos, aviso);
+    janelas::EscolherCliente = [alfa](QWidget*) { return alfa; };
+    e.btnBuscaTomador->click();
+    EXPECT_EQ(e.ID_Tomador, alfa);
+    dialogos().avisos.clear();
+    e.EditIDTomador->setEnabled(true);
+    e.EditIDTomador->setText(QString::number(errado));
+    emit e.EditIDTomador->editingFinished();
+    EXPECT_EQ(e.ID_Tomador, alfa);
+    EXPECT_EQ(dialogos().avisos, aviso);
 }
 
 // The three state lists only reload their municipalities: choosing one leaves the record saved. What

@@ -269,12 +269,43 @@ TEST_F(SubJanelasMDFe, SeguroResponsavelEExclusaoDoPrimeiro) {
 }
 
 // An insurer or the party answering for the insurance may have a CNPJ with letters: both fields take it as
-// typed and the row keeps its letters.
+// typed and the row keeps its letters. A document that is no valid one (its check digits mistyped, letters
+// or not), or a CPF for the insurer, is refused by name and stores nothing.
 TEST_F(SubJanelasMDFe, SeguroAceitaCnpjComLetras) {
     TFormMDF_Seguros j;
     j.ID_MDF = id;
     j.CarregarSeguradoras(0);
     const QString formatado = QStringLiteral("12.ABC.345/01DE-35");
+    const struct {
+        const char* seguradora;
+        const char* responsavel;
+        const char* aviso;
+    } recusados[] = {
+        {"12.ABC.345/01DE-99", "12ABC34501DE35",
+         "O CNPJ/CPF 12ABC34501DE99 informado para a seguradora não é válido: confira os dígitos."},
+        {"12ABC34501DE35", "12ABC34501DE36",
+         "O CNPJ/CPF 12ABC34501DE36 informado para o responsável pelo seguro não é válido: confira os "
+         "dígitos."},
+        {"11222333000182", "12ABC34501DE35",
+         "O CNPJ/CPF 11222333000182 informado para a seguradora não é válido: confira os dígitos."},
+        {"529.982.247-25", "12ABC34501DE35",
+         "O CPF 52998224725 informado para a seguradora não serve: o leiaute só aceita CNPJ nesse campo."},
+    };
+    j.ComboBoxResponsavelSeguro->setCurrentIndex(
+        j.ComboBoxResponsavelSeguro->findText(QStringLiteral("Tomador")));
+    for (const auto& r : recusados) {
+        banco.dialogos().avisos.clear();
+        j.EditRazao->setText(QStringLiteral("SEGURADORA RECUSADA"));
+        j.EditCNPJSeguradora->setText(QString::fromLatin1(r.seguradora));
+        j.EditCNPJ_CPF_Responsavel->setText(QString::fromLatin1(r.responsavel));
+        j.btnAdicionarSeguradora->click();
+        EXPECT_EQ(banco.dialogos().avisos, QStringList{QString::fromUtf8(r.aviso)}) << r.seguradora;
+        EXPECT_EQ(j.EditRazao->text(), QStringLiteral("SEGURADORA RECUSADA")) << r.seguradora;
+        EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM MDF_SEGURO")), QStringLiteral("0"))
+            << r.seguradora;
+    }
+    j.EditCNPJSeguradora->clear();
+    j.EditCNPJ_CPF_Responsavel->clear();
     j.EditRazao->setText(QStringLiteral("SEGURADORA ALFA"));
     QTest::keyClicks(j.EditCNPJSeguradora, formatado);
     j.ComboBoxResponsavelSeguro->setCurrentIndex(
