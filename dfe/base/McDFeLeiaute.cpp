@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 // The root's name and version, and the name of its first element (read for a processed document);
@@ -26,6 +28,33 @@ TRaiz lerRaiz(const QByteArray& xml, TTipoXmlExterno tipo) {
         r.versao = dfe::xml::Atributo(raiz, "versao");
     }
     return r;
+}
+
+// The root's name and version and its first element's name, read from the start of the text alone:
+// the reader is given the text a piece at a time, since one given the whole text decodes all of it
+// first (a CT-e with 990 keys: 80 KB decoded and its memory taken and given back for two names). The
+// schema's validation parses the whole text anyway.
+TRaiz lerInicio(const QByteArray& xml) {
+    constexpr qsizetype kPedaco = 1024;
+    TRaiz raiz;
+    QXmlStreamReader leitor;
+    qsizetype lido = 0;
+    while (raiz.primeiro.isEmpty()) {
+        if (leitor.readNext() == QXmlStreamReader::StartElement) {
+            if (raiz.nome.isEmpty()) {
+                raiz.nome = leitor.name().toString();
+                raiz.versao = leitor.attributes().value(QLatin1String("versao")).toString();
+            } else {
+                raiz.primeiro = leitor.name().toString();
+            }
+        } else if (leitor.error() == QXmlStreamReader::PrematureEndOfDocumentError && lido < xml.size()) {
+            leitor.addData(xml.sliced(lido, std::min(kPedaco, xml.size() - lido)));
+            lido += kPedaco;
+        } else if (leitor.atEnd()) {
+            break;
+        }
+    }
+    return raiz;
 }
 
 // Why `xml`, whose root is `raiz`, fails the schema `esquema` of `owner`'s folder at the root's version.
@@ -66,19 +95,7 @@ QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringLi
 
 QString ProcessadoForaDoLeiaute(TMcDFe& owner, const QString& processado) {
     const QByteArray xml = processado.toUtf8();
-    // Built here from pieces already checked: the root and its first element are read without parsing
-    // the whole text, which the schema's validation parses anyway.
-    TRaiz raiz;
-    QXmlStreamReader leitor(xml);
-    while (!leitor.atEnd() && raiz.primeiro.isEmpty())
-        if (leitor.readNext() == QXmlStreamReader::StartElement) {
-            if (raiz.nome.isEmpty()) {
-                raiz.nome = leitor.name().toString();
-                raiz.versao = leitor.attributes().value(QLatin1String("versao")).toString();
-            } else {
-                raiz.primeiro = leitor.name().toString();
-            }
-        }
+    const TRaiz raiz = lerInicio(xml);
     if (raiz.nome.isEmpty())
         return QStringLiteral("o documento processado está vazio.");
     if (!owner.CarregaLeiaute(owner.TextoParaVersao(raiz.versao)))
