@@ -42,16 +42,6 @@ QString recusa(const Recusado& r, const QString& quem, const QString& cnpj) {
            QStringLiteral(" que o sistema usa ainda não aceita CNPJ com letras.");
 }
 
-// "O CNPJ/CPF <as typed> informado para <quem> não é válido: ..." when the text holds a document that is
-// no valid CNPJ (either form) nor CPF; empty for none or a valid one.
-QString invalido(const QString& quem, const QString& documento) {
-    const QString c = util::CNPJouCPFCompacto(documento);
-    if (c.isEmpty() || c == u"0" || CNPJouCPFEhValido(c))
-        return {};
-    return QStringLiteral("O CNPJ/CPF ") + c + QStringLiteral(" informado para ") + quem +
-           QStringLiteral(" não é válido: confira os dígitos.");
-}
-
 // The parties whose element in the layout is only a CNPJ or only a CPF (the insurer's infSeg, the
 // intermediary, the technician; a driver): the other kind is refused by name before the schema would.
 enum class TFormaDocumento { Qualquer, SoCNPJ, SoCPF };
@@ -66,6 +56,27 @@ TFormaDocumento formaDaParte(TParteDocumento parte) {
     default:
         return TFormaDocumento::Qualquer;
     }
+}
+
+// "O CNPJ/CPF <as typed> informado para <quem> não é válido: ..." when the text holds a document that is
+// no valid CNPJ (either form) nor CPF, or one of the kind the element does not take; empty for none or a
+// valid one.
+QString invalido(const QString& quem, const QString& documento,
+                 TFormaDocumento forma = TFormaDocumento::Qualquer) {
+    const QString c = util::CNPJouCPFCompacto(documento);
+    if (c.isEmpty() || c == u"0")
+        return {};
+    if (!CNPJouCPFEhValido(c))
+        return QStringLiteral("O CNPJ/CPF ") + c + QStringLiteral(" informado para ") + quem +
+               QStringLiteral(" não é válido: confira os dígitos.");
+    const bool cpf = util::DocumentoDeCPF(c);
+    if (forma == TFormaDocumento::SoCNPJ && cpf)
+        return QStringLiteral("O CPF ") + c + QStringLiteral(" informado para ") + quem +
+               QStringLiteral(" não serve: o leiaute só aceita CNPJ nesse campo.");
+    if (forma == TFormaDocumento::SoCPF && !cpf)
+        return QStringLiteral("O CNPJ ") + c + QStringLiteral(" informado para ") + quem +
+               QStringLiteral(" não serve: o leiaute só aceita CPF nesse campo.");
+    return {};
 }
 
 QString nomeDaParte(TParteDocumento parte) {
@@ -122,20 +133,7 @@ QString EmissaoRecusadaPeloLeiaute(int modelo, const QString& cnpjEmitente) {
 }
 
 QString DocumentoDaParteInvalido(TParteDocumento parte, const QString& documento) {
-    if (QString r = invalido(nomeDaParte(parte), documento); !r.isEmpty())
-        return r;
-    const QString c = util::CNPJouCPFCompacto(documento);
-    if (c.isEmpty() || c == u"0")
-        return {};
-    const bool cpf = util::DocumentoDeCPF(c);
-    const TFormaDocumento forma = formaDaParte(parte);
-    if (forma == TFormaDocumento::SoCNPJ && cpf)
-        return QStringLiteral("O CPF ") + c + QStringLiteral(" informado para ") + nomeDaParte(parte) +
-               QStringLiteral(" não serve: o leiaute só aceita CNPJ nesse campo.");
-    if (forma == TFormaDocumento::SoCPF && !cpf)
-        return QStringLiteral("O CNPJ ") + c + QStringLiteral(" informado para ") + nomeDaParte(parte) +
-               QStringLiteral(" não serve: o leiaute só aceita CPF nesse campo.");
-    return {};
+    return invalido(nomeDaParte(parte), documento, formaDaParte(parte));
 }
 
 QString ParteRecusadaPeloLeiaute(int modelo, TParteDocumento parte, const QString& cnpj) {

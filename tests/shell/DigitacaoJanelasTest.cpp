@@ -1148,21 +1148,19 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
     const int idCte = registro("CTE", "NCT"), idCteos = registro("CTEOS", "NCT"),
               idMdf = registro("MDF", "NMDF");
     // A window of a document's own data opened on it; an editor opened on the document to change it.
-    auto comId = []<class J>(int J::*membro, int id) {
-        return [membro, id]() -> std::unique_ptr<TKdPadrao> {
+    auto abrirCom = []<class J>(int J::*membro, int id, bool editar) {
+        return [membro, id, editar]() -> std::unique_ptr<TKdPadrao> {
             auto j = std::make_unique<J>();
             (*j).*membro = id;
+            if constexpr (requires { j->Acao; }) {
+                if (editar)
+                    j->Acao = decltype(j->Acao)(3);
+            }
             return j;
         };
     };
-    auto comAcao = []<class J>(int J::*membro, int id) {
-        return [membro, id]() -> std::unique_ptr<TKdPadrao> {
-            auto j = std::make_unique<J>();
-            (*j).*membro = id;
-            j->Acao = decltype(j->Acao)(3); // to edit it
-            return j;
-        };
-    };
+    auto comId = [abrirCom]<class J>(int J::*membro, int id) { return abrirCom(membro, id, false); };
+    auto comAcao = [abrirCom]<class J>(int J::*membro, int id) { return abrirCom(membro, id, true); };
     // A window of the item's own data opened on the item.
     auto noItem = [idItem]<class J>(J*) {
         return [idItem]() -> std::unique_ptr<TKdPadrao> {
