@@ -1,13 +1,19 @@
 #include "dfe/ssl/McDFeOpenSSLPkcs11.h"
 
 #include "dfe/ssl/McDFeOpenSSLUtil.h"
+#include "dfe/ssl/McSenhaEmbaralhada.h"
 #include "platform/core/Dialogos.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include <libp11.h>
@@ -37,6 +43,112 @@ struct LiberaContexto {
 using Contexto = std::unique_ptr<PKCS11_CTX, LiberaContexto>;
 
 } // namespace
+
+namespace {
+
+// PINs the user typed in this run, per certificate serial, so a token is not asked for again at each load.
+std::mutex& TravaPins() {
+    static std::mutex m;
+    return m;
+}
+std::map<QString, TSenhaEmbaralhada>& PinsDaSessao() {
+    static std::map<QString, TSenhaEmbaralhada> pins;
+    return pins;
+}
+
+// A question can only be put to the user from the thread that owns the windows.
+bool PodePerguntar() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+TDFeOpenSSLPkcs11::DecisaoPin TDFeOpenSSLPkcs11::DecidirPin(const EstadoToken& token, bool temPin) {
+    DecisaoPin d;
+    if (token.bloqueado) {
+        d.bloqueado = true;
+        return d;
+    }
+    if (token.autenticacaoProtegida) {
+        d.peloLeitor = true;
+        return d;
+    }
+    d.pedir = !temPin;
+    if (token.ultimaTentativa)
+        d.aviso = QStringLiteral("O token do certificado aceita só mais uma tentativa de PIN: um PIN errado "
+                                 "o bloqueará. Deseja continuar?");
+    else if (token.poucasTentativas)
+        d.aviso = QStringLiteral("O token do certificado informa que restam poucas tentativas de PIN antes "
+                                 "do bloqueio. Deseja continuar?");
+    return d;
+}
+
+void TDFeOpenSSLPkcs11::EsquecerPinsDaSessao() {
+    std::lock_guard trava(TravaPins());
+    PinsDaSessao().clear();
+}
+
+void TDFeOpenSSLPkcs11::Entrar(PKCS11_slot_st* slot, const QString& serie, const QString& titular) {
+    const PKCS11_TOKEN* tk = slot->token;
+    EstadoToken estado;
+    estado.bloqueado = tk->userPinLocked;
+    estado.autenticacaoProtegida = tk->secureLogin;
+    estado.ultimaTentativa = tk->userPinFinalTry;
+    estado.poucasTentativas = tk->userPinCountLow;
+
+    // The settings' password first, then one typed earlier in this run; an empty PIN is never presented:
+    // on a real token each wrong try counts towards its lock.
+    QString pin = m_ssl->Senha();
+    bool digitado = false;
+    if (pin.isEmpty()) {
+        std::lock_guard trava(TravaPins());
+        const auto it = PinsDaSessao().find(serie);
+        if (it != PinsDaSessao().end())
+            pin = it->second.Texto();
+    }
+    const DecisaoPin decisao = DecidirPin(estado, !pin.isEmpty());
+    if (decisao.bloqueado)
+        CheckPINResult(kCkrPinLocked, true);
+
+    ERR_clear_error();
+    int rc = 0;
+    if (decisao.peloLeitor) {
+        // A PIN pad or a reader of its own asks for the PIN: nothing is sent from here.
+        rc = PKCS11_login(slot, 0, nullptr);
+    } else {
+        if (decisao.pedir) {
+            if (!PodePerguntar() ||
+                !Dialogos::atual().PedirSenha(nullptr, QStringLiteral("PIN do Certificado"),
+                                              QStringLiteral("Informe o PIN do certificado de %1:")
+                                                  .arg(titular.isEmpty() ? serie : titular),
+                                              pin) ||
+                pin.isEmpty())
+                throw EMcDFeException(QStringLiteral("PIN do certificado não informado."));
+            digitado = true;
+        }
+        if (!decisao.aviso.isEmpty() && (!PodePerguntar() || !Dialogos::atual().Confirmar(decisao.aviso)))
+            throw EMcDFeException(QStringLiteral("PIN do certificado não apresentado ao token."));
+        QByteArray bytes = pin.toUtf8();
+        rc = PKCS11_login(slot, 0, bytes.constData());
+        bytes.fill('\0');
+    }
+    if (rc != 0) {
+        // The token's own return value travels as the reason of libp11's error.
+        const unsigned long motivo = ERR_GET_REASON(ERR_peek_last_error());
+        ERR_clear_error();
+        {
+            std::lock_guard trava(TravaPins());
+            PinsDaSessao().erase(serie);
+        }
+        CheckPINResult(motivo == 0 ? kCkrGeneralError : motivo, true);
+    }
+    if (digitado) {
+        std::lock_guard trava(TravaPins());
+        PinsDaSessao()[serie].Definir(pin);
+    }
+    pin.fill(u'\0');
+}
 
 TDFeOpenSSLPkcs11::TDFeOpenSSLPkcs11(TDFeSSL* ssl) : TDFeOpenSSL(ssl) {}
 
@@ -116,18 +228,10 @@ void TDFeOpenSSLPkcs11::CarregarCertificadoDeNumeroSerie() {
             if (dados.NumeroSerie() != serie)
                 continue;
 
-            QByteArray pin = m_ssl->Senha().toUtf8();
             int logado = 0;
             PKCS11_is_logged_in(slot, 0, &logado);
-            ERR_clear_error();
-            const int rc = logado ? 0 : PKCS11_login(slot, 0, pin.constData());
-            pin.fill('\0');
-            if (rc != 0) {
-                // The token's own return value travels as the reason of libp11's error.
-                const unsigned long motivo = ERR_GET_REASON(ERR_peek_last_error());
-                ERR_clear_error();
-                CheckPINResult(motivo == 0 ? kCkrGeneralError : motivo, true);
-            }
+            if (!logado)
+                Entrar(slot, serie, dados.NomeTitular());
             PKCS11_KEY* chave = PKCS11_find_key(&certificados[c]);
             EVP_PKEY* privada = chave ? PKCS11_get_private_key(chave) : nullptr;
             if (!privada)
@@ -188,10 +292,9 @@ QString TDFeOpenSSLPkcs11::SelecionarCertificado() {
     QStringList opcoes;
     QStringList series;
     for (const TDadosCertificado* d : itens) {
-        // What the selection shows: the holder, the certifier and the end of validity.
-        opcoes << QStringLiteral("%1 - %2 - %3")
-                      .arg(d->NomeTitular(), d->NomeCertificadora(),
-                           DateTimeToQDateTime(d->ValidadeFim()).toString(QStringLiteral("dd/MM/yyyy")));
+        // What the selection shows: the holder and the end of validity (the certifier is not shown).
+        opcoes << QStringLiteral("%1 - %2").arg(
+            d->NomeTitular(), DateTimeToQDateTime(d->ValidadeFim()).toString(QStringLiteral("dd/MM/yyyy")));
         series << d->NumeroSerie();
     }
     int indice = -1;

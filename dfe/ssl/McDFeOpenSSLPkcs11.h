@@ -27,12 +27,31 @@ class TDFeOpenSSLPkcs11 : public TDFeOpenSSL {
     // no error; a wrong or blocked PIN always raises; any other code raises when `lancar` is set.
     static void CheckPINResult(unsigned long codigo, bool lancar);
 
+    // What the token says of its PIN before any try, and what the load does about it.
+    struct EstadoToken {
+        bool bloqueado = false;
+        bool autenticacaoProtegida = false; // a PIN pad: the token asks for the PIN itself
+        bool ultimaTentativa = false;
+        bool poucasTentativas = false;
+    };
+    struct DecisaoPin {
+        bool bloqueado = false;  // told, no try
+        bool peloLeitor = false; // login with no PIN from here (the token's own pad asks)
+        bool pedir = false;      // the user is asked for the PIN
+        QString aviso;           // a question put before the try; "no" stops before the token counts it
+    };
+    static DecisaoPin DecidirPin(const EstadoToken& token, bool temPin);
+    // Forgets the PINs typed in this run (they are otherwise kept until the program ends).
+    static void EsquecerPinsDaSessao();
+
     // The value TipoCertificado takes for a certificate held in a token.
     static constexpr int TipoToken = 2;
 
   private:
     void AbrirModulo();
     void FecharModulo();
+    // Logs in to the slot holding the certificate `serie`, never with an empty PIN.
+    void Entrar(PKCS11_slot_st* slot, const QString& serie, const QString& titular);
 
     PKCS11_ctx_st* m_contexto = nullptr;
     PKCS11_slot_st* m_slots = nullptr;

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <map>
@@ -122,11 +123,14 @@ QString TDadosCertificado::DocumentoDoSujeito(const QString& s) {
     const qsizetype dp = s.indexOf(QLatin1Char(':'), cn + 3);
     if (dp < 0)
         return {};
-    // The document right after the colon: up to 14 letters and digits (an alphanumeric CNPJ keeps its
-    // letters), ended by whatever follows the name.
+    // The 14 characters after the colon, without the marks a formatted number carries; letters are kept
+    // (an alphanumeric CNPJ), and whatever else ends the document (the next field of the name).
     QString doc;
-    for (qsizetype i = dp + 1; i < s.size() && doc.size() < 14; ++i) {
-        const QChar c = s[i].toUpper();
+    const QString janela = s.mid(dp + 1, 14);
+    for (const QChar ch : janela) {
+        const QChar c = ch.toUpper();
+        if (c == u'.' || c == u'/' || c == u'-')
+            continue;
         if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')))
             break;
         doc += c;
@@ -236,10 +240,12 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX() {
         throw EMcDFeException(
             QStringLiteral("CNPJ do Certificado obtido de %1 é diferente do CNPJ atual").arg(url));
     if (!arquivo.isEmpty()) {
+        // A cache that cannot be written would download the certificate again at every load: say so.
         QDir().mkpath(QFileInfo(arquivo).absolutePath());
-        QFile f(arquivo);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(corpo);
+        QSaveFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(corpo) != corpo.size() || !f.commit())
+            throw EMcDFeException(QStringLiteral("Erro ao gravar o certificado obtido de %1 em %2")
+                                      .arg(url, QDir::toNativeSeparators(arquivo)));
     }
 }
 

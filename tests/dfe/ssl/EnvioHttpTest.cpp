@@ -306,6 +306,26 @@ TEST(EnvioHttp, CertificateFromUrlPfxWithItsCache) {
         EXPECT_FALSE(QFileInfo::exists(cache));
     }
     {
+        // A cache that cannot be written is told, not skipped in silence.
+        const QString bloqueio = pasta.path() + "/arquivo";
+        writeFile(bloqueio, "x");
+        {
+            std::lock_guard t(trava);
+            servido = readFile(certificadoA1("cliente"));
+        }
+        TDFeSSL ssl;
+        preparar(ssl, servidor.url("/cert.pfx"));
+        ssl.SetArquivoPFX(bloqueio + "/cache.pfx");
+        try {
+            ssl.CarregarCertificado();
+            ADD_FAILURE();
+        } catch (const EMcDFeException& e) {
+            EXPECT_TRUE(
+                e.Message().startsWith("Erro ao gravar o certificado obtido de " + servidor.url("/cert.pfx")))
+                << e.Message().toStdString();
+        }
+    }
+    {
         // Plain HTTP is never used for a certificate.
         TDFeSSL ssl;
         preparar(ssl, "http://127.0.0.1:1/cert.pfx");

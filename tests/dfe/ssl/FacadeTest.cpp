@@ -139,6 +139,8 @@ TEST(FacadeSSL, DerivedCertificateFields) {
     } casos[] = {
         {"C=BR, O=ICP-Brasil, CN=LOJA EXEMPLO LTDA:11222333000181", "LOJA EXEMPLO LTDA", "11222333000181"},
         {"CN=FULANO DE TAL:12345678909, OU=AR", "FULANO DE TAL", "12345678909"},
+        // A formatted number is read past its marks.
+        {"CN=FULANO DE TAL:123.456.789-09, OU=AR", "FULANO DE TAL", "12345678909"},
         {"CN=LOJA:11222333000182", "LOJA", ""}, // check digits wrong
         // An alphanumeric CNPJ keeps its letters.
         {"C=BR, CN=TRANSPORTES ALFA LTDA:12ABC34501DE35, OU=AR", "TRANSPORTES ALFA LTDA", "12ABC34501DE35"},

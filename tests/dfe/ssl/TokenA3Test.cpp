@@ -91,6 +91,8 @@ TEST_F(TokenA3, SelectionThroughTheDialogDoor) {
     // Listed by holder: EMPRESA TESTE before OUTRA EMPRESA.
     EXPECT_TRUE(dialogos.entradas[0].opcoes[0].startsWith("EMPRESA TESTE LTDA - "));
     EXPECT_TRUE(dialogos.entradas[0].opcoes[1].startsWith("OUTRA EMPRESA LTDA - "));
+    // Holder and validity only: the certifier is not offered.
+    EXPECT_EQ(dialogos.entradas[0].opcoes[0].count(" - "), 1) << dialogos.entradas[0].opcoes[0].toStdString();
     const int outra = 1;
 
     dialogos.respostasEntrada << outra;
@@ -120,8 +122,16 @@ TEST_F(TokenA3, WrongPinAndUnknownSerial) {
         EXPECT_FALSE(e.Message().contains("9999"));
     }
     EXPECT_FALSE(m_ssl->CertificadoLido());
-    // The right PIN afterwards loads it.
+    // After a wrong PIN the token reports few tries left: the user is told before the next try, and
+    // "no" presents nothing.
+    DialogosFalsos dialogos;
     m_ssl->SetSenha("1234");
+    EXPECT_THROW(m_ssl->CarregarCertificado(), EMcDFeException);
+    ASSERT_EQ(dialogos.perguntas.size(), 1);
+    EXPECT_TRUE(
+        dialogos.perguntas[0].startsWith("O token do certificado informa que restam poucas tentativas"));
+    // The right PIN, confirmed, loads it.
+    dialogos.respostas << true;
     EXPECT_NO_THROW(m_ssl->CarregarCertificado());
     m_ssl->SetNumeroSerie("0102030405");
     try {
@@ -133,6 +143,69 @@ TEST_F(TokenA3, WrongPinAndUnknownSerial) {
     m_ssl->SetModuloPKCS11("/nao/existe.so");
     m_ssl->SetNumeroSerie(s_serie);
     EXPECT_THROW(m_ssl->CarregarCertificado(), EMcDFeException);
+}
+
+// No password in the settings: the user is asked, never an empty PIN presented, and the PIN typed serves
+// the rest of the run.
+TEST_F(TokenA3, WithoutAPasswordTheUserIsAskedOnceForTheRun) {
+    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+    DialogosFalsos dialogos;
+    m_ssl->SetNumeroSerie(s_serie);
+    dialogos.respostasEntrada << DialogosFalsos::Fechar();
+    try {
+        m_ssl->CarregarCertificado();
+        ADD_FAILURE();
+    } catch (const EMcDFeException& e) {
+        EXPECT_EQ(e.Message(), "PIN do certificado não informado.");
+    }
+    ASSERT_EQ(dialogos.entradas.size(), 1);
+    EXPECT_EQ(dialogos.entradas[0].tipo, "PedirSenha");
+    EXPECT_EQ(dialogos.entradas[0].pergunta, "Informe o PIN do certificado de EMPRESA TESTE LTDA:");
+    EXPECT_FALSE(m_ssl->CertificadoLido());
+
+    dialogos.respostasEntrada << QString("1234");
+    EXPECT_NO_THROW(m_ssl->CarregarCertificado());
+    EXPECT_TRUE(m_ssl->CertificadoLido());
+
+    // Another facade in the same run: no question.
+    TDFeSSL outro;
+    outro.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+    outro.SetModuloPKCS11(s_token->modulo);
+    outro.SetNumeroSerie(s_serie);
+    m_ssl.reset();
+    EXPECT_NO_THROW(outro.CarregarCertificado());
+    EXPECT_EQ(dialogos.entradas.size(), 2);
+    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+}
+
+TEST(TokenA3Pin, WhatTheTokenSaysDecidesBeforeAnyTry) {
+    using E = TDFeOpenSSLPkcs11::EstadoToken;
+    const struct {
+        E estado;
+        bool temPin;
+        bool bloqueado, peloLeitor, pedir;
+        const char* aviso; // start of the question put before the try; empty: none
+    } casos[] = {
+        {E{}, true, false, false, false, ""},
+        {E{}, false, false, false, true, ""},
+        {E{true, false, false, false}, true, true, false, false, ""},
+        {E{true, true, false, false}, false, true, false, false, ""},  // a locked PIN pad: told, no try
+        {E{false, true, false, false}, false, false, true, false, ""}, // PIN pad: nothing asked or sent
+        {E{false, true, true, true}, true, false, true, false, ""},
+        {E{false, false, true, false}, true, false, false, false,
+         "O token do certificado aceita só mais uma"},
+        {E{false, false, false, true}, false, false, false, true,
+         "O token do certificado informa que restam"},
+    };
+    for (const auto& c : casos) {
+        const auto d = TDFeOpenSSLPkcs11::DecidirPin(c.estado, c.temPin);
+        EXPECT_EQ(d.bloqueado, c.bloqueado);
+        EXPECT_EQ(d.peloLeitor, c.peloLeitor);
+        EXPECT_EQ(d.pedir, c.pedir);
+        EXPECT_TRUE(QString::fromUtf8(c.aviso).isEmpty() ? d.aviso.isEmpty()
+                                                         : d.aviso.startsWith(QString::fromUtf8(c.aviso)))
+            << d.aviso.toStdString();
+    }
 }
 
 TEST(TokenA3Pin, AnswersOfTheTokenAsTheStoreTexts) {
