@@ -1,14 +1,31 @@
 #include "fiscal/comum/ConfigurarMc.h"
 
+#include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "dfe/base/McDFe.h"
 #include "dfe/base/McDFeConfiguracoes.h"
 #include "dfe/ssl/McDFeSSL.h"
+#include "platform/core/Dialogos.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace fiscal {
+
+QString PastaArquivosFiscais() {
+    const QString raiz = Config ? Config->NF_Local_Arquivos().trimmed() : QString();
+    return raiz.isEmpty() ? TKdBase::LerPastaSistema() : raiz;
+}
+
+QString PastaTemporariaFiscal() {
+    const QString pasta = Subpasta(PastaArquivosFiscais(), QStringLiteral("Temp"));
+    if (!QDir().mkpath(pasta)) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível criar a pasta ") +
+                                       QDir::toNativeSeparators(pasta));
+        return {};
+    }
+    return pasta;
+}
 
 QString Subpasta(const QString& raiz, const QString& sufixo) {
     return QDir::cleanPath(raiz.trimmed() + u'/' + sufixo);
@@ -64,8 +81,7 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
     arq.SetSepararPorModelo(true);
     arq.SetSepararPorMes(true);
     if (familia.arquivos)
-        familia.arquivos(cfg, Config->NF_Local_Arquivos().trimmed().isEmpty() ? QString()
-                                                                              : Config->NF_Local_Arquivos());
+        familia.arquivos(cfg, PastaArquivosFiscais());
     // Without a folder of its own the component keeps the program's copy of the schemas. Older settings
     // hold "./Schemas", a folder no installation has: a folder without the family's schemas keeps the copy
     // too.

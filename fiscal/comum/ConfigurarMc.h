@@ -46,6 +46,12 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
 // The same, keeping only the expiry.
 bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& vencimento);
 
+// The root of the stored fiscal files: the files setting, or the program's own folder when it is blank
+// (never the root of the file system).
+QString PastaArquivosFiscais();
+// The scratch folder of the mails under that root, made when missing; empty, with the user told, when it
+// cannot be made.
+QString PastaTemporariaFiscal();
 // A folder under a root folder of the settings.
 QString Subpasta(const QString& raiz, const QString& sufixo);
 // The family's schemas under a folder of the shop's own; empty when none is set or it holds none.

@@ -34,23 +34,13 @@ void pausa() {
     Relogio::atual().esperar(3000);
 }
 
-// A working folder of the program's own: a link or a file standing in its place is removed (never
-// followed) and a real folder made.
+// A working folder of the program's own, made when missing. A link or a file standing in its place is the
+// user's: it is neither followed (the folder is emptied at the end) nor removed, and the package stops.
 bool prepararPasta(const QString& pasta) {
     const QFileInfo fi(pasta);
     if (fi.isSymLink() || (fi.exists() && !fi.isDir()))
-        QFile::remove(pasta);
+        return false;
     return QDir().mkpath(pasta);
-}
-
-// Empties and removes a working folder; a link in its place goes, its target stays untouched (links
-// inside are removed as links by the recursive delete).
-void apagarPasta(const QString& pasta) {
-    if (QFileInfo(pasta).isSymLink()) {
-        QFile::remove(pasta);
-        return;
-    }
-    TKdBase::ApagarPasta(pasta);
 }
 
 // A scratch file of the working folder: written plainly (no sync to disk per file, thousands go into
@@ -84,16 +74,16 @@ int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDa
     relatar(QStringLiteral("Definindo Locais..."));
     const QString temp = pacote.pastaTemporaria;
     const QString zip = pacote.arquivoZip;
-    // Whatever happens from here on, the working folder goes at the end: files left in it would go into
-    // the next package, of another month perhaps. The zip stays.
-    struct TApagarAoFim {
-        QString pasta;
-        ~TApagarAoFim() { apagarPasta(pasta); }
-    } apagarAoFim{temp};
     if (!prepararPasta(temp) || !QDir().mkpath(QFileInfo(zip).path())) {
         aviso(QStringLiteral("Não foi possível criar a pasta ") + temp);
         return 0;
     }
+    // Whatever happens from here on, the working folder goes at the end: files left in it would go into
+    // the next package, of another month perhaps. The zip stays.
+    struct TApagarAoFim {
+        QString pasta;
+        ~TApagarAoFim() { TKdBase::ApagarPasta(pasta); }
+    } apagarAoFim{temp};
     pausa();
     relatar(QStringLiteral("Exportando XMLs dos ") + pacote.rotulo + QStringLiteral("..."));
 
@@ -190,7 +180,7 @@ int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDa
 
     pausa();
     relatar(QStringLiteral("Apagando Pasta temporária..."));
-    apagarPasta(temp);
+    TKdBase::ApagarPasta(temp);
 
     const QString contabilidade = Config ? Config->EmailContabilidade().trimmed() : QString();
     if (contabilidade.isEmpty()) {

@@ -96,9 +96,8 @@ void RegistrarRelatorioXML(int modelo) {
             guarda.Manter();
         } catch (const std::exception& e) {
             guarda.Desfazer();
-            Dialogos::atual().MostrarAviso(
-                QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r") + MensagemFirebird(e));
-            return;
+            throw EDatabaseError(QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r") +
+                                 MensagemFirebird(e));
         }
     }
     const QString cnpj = Config ? Config->CNPJEmissor() : QString();
@@ -112,8 +111,8 @@ void RegistrarRelatorioXML(int modelo) {
         guarda.Commit();
     } catch (const std::exception& e) {
         guarda.Desfazer();
-        Dialogos::atual().MostrarAviso(QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r") +
-                                       MensagemFirebird(e));
+        throw EDatabaseError(QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r") +
+                             MensagemFirebird(e));
     }
 }
 

@@ -97,8 +97,6 @@ bool fiscal::TEmissaoNF::ConfigurarMc(TMcNFe& mc) {
         TArquivosConfNFe& arq = mc.Configuracoes().Arquivos();
         arq.SetSalvarEvento(true);
         arq.SetSalvarApenasNFeProcessadas(true);
-        if (raiz.isEmpty())
-            return;
         arq.SetPathNFe(fiscal::Subpasta(raiz, QStringLiteral("NF")));
         arq.SetPathSalvar(fiscal::Subpasta(raiz, QStringLiteral("NF")));
         arq.SetPathEvento(fiscal::Subpasta(raiz, QStringLiteral("Evento")));

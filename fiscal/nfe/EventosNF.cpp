@@ -4,6 +4,7 @@
 #include "fiscal/nfe/EventosNF.h"
 
 #include "app/config/libConfig.h"
+#include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/comum/PacoteContabil.h"
 #include "fiscal/nfe/RetornoEvento.h"
@@ -158,8 +159,9 @@ void fiscal::TEventosNF::ExportarCartaCorrecao(const QByteArray& xml, const QStr
 }
 
 void fiscal::TEventosNF::EnviarEmailCartaCorrecao() {
-    const QString pasta = Config->NF_Local_Arquivos() + QStringLiteral("/Temp");
-    QDir().mkpath(pasta);
+    const QString pasta = fiscal::PastaTemporariaFiscal();
+    if (pasta.isEmpty())
+        return;
     QByteArray xml;
     fiscal::TEmailCarta carta;
     lerCartaParaEmail(xml, carta.email);

@@ -82,8 +82,6 @@ bool ConfigurarMc(TMcCTe& mc, TModeloCTe modelo, const QString& pasta, bool visu
         // Only what the authority answered is written: a signed document never sent (its store failed,
         // or it is built again) leaves no file behind.
         arq.SetSalvarApenasCTeProcessados(true);
-        if (raiz.isEmpty())
-            return;
         arq.SetPathCTe(fiscal::Subpasta(raiz, pasta));
         arq.SetPathSalvar(fiscal::Subpasta(raiz, pasta));
         arq.SetPathEvento(fiscal::Subpasta(raiz, QStringLiteral("Evento")));

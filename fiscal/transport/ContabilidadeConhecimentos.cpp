@@ -5,6 +5,7 @@
 #include "cte/model/McCTeClasses.h"
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
+#include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RelatorioXMLMes.h"
 #include "fiscal/transport/ComponenteCTe.h"
@@ -197,8 +198,9 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
 void EnviarEmailCartaCorrecao(
     TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave, int& sequencia,
     const std::function<void(const QByteArray& xml, const QString& pasta)>& exportar) {
-    const QString pasta = Config->NF_Local_Arquivos() + QStringLiteral("/Temp");
-    QDir().mkpath(pasta);
+    const QString pasta = PastaTemporariaFiscal();
+    if (pasta.isEmpty())
+        return;
     QByteArray xml;
     TEmailCarta carta;
     executar(motor, QStringLiteral("Erro ao carregar dados da CCE!\r"), [&](TOperacaoFiscal& op) {

@@ -58,8 +58,6 @@ bool TEmissaoMDFe::ConfigurarMc(TMcMDFe& mc) {
         // Only what the authority answered is written: a signed manifest never sent (its store failed,
         // or it is built again) leaves no file behind.
         arq.SetSalvarApenasMDFeProcessados(true);
-        if (raiz.isEmpty())
-            return;
         arq.SetPathSalvar(fiscal::Subpasta(raiz, QStringLiteral("MDFe")));
         arq.SetPathMDFe(fiscal::Subpasta(raiz, QStringLiteral("MDFe")));
         arq.SetPathEvento(fiscal::Subpasta(raiz, QStringLiteral("Evento")));

@@ -64,16 +64,25 @@ const TDateTime kMarco = QDateToDateTime(QDate(2026, 3, 15));
 
 TEST_F(Contabilidade, PacoteDoMesEnviadoComZipCSVERegistradoUmaVez) {
     mesDeMarco();
-    // A link standing in the working folder is removed, never followed.
-    QTemporaryDir fora;
-    testsupport::writeFile(fora.filePath(QStringLiteral("importante.txt")), "fica");
-    ASSERT_TRUE(QFile::link(fora.path(), TFiscal::PastaTemporariaXML(65)));
     relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
-
     TFiscal f;
+    {
+        // A link standing in the working folder is the user's: neither followed nor removed, and the
+        // package stops saying so.
+        QTemporaryDir fora;
+        testsupport::writeFile(fora.filePath(QStringLiteral("importante.txt")), "fica");
+        ASSERT_TRUE(QFile::link(fora.path(), TFiscal::PastaTemporariaXML(65)));
+        EXPECT_EQ(f.EnviarXMLsContabilidade(65, kMarco), 0);
+        EXPECT_EQ(avisos(), QStringList{QStringLiteral("Não foi possível criar a pasta ") +
+                                        TFiscal::PastaTemporariaXML(65)});
+        EXPECT_TRUE(QFileInfo(TFiscal::PastaTemporariaXML(65)).isSymLink());
+        EXPECT_EQ(QDir(fora.path()).entryList(QDir::Files), QStringList{QStringLiteral("importante.txt")});
+        ASSERT_TRUE(QFile::remove(TFiscal::PastaTemporariaXML(65)));
+        banco.dialogos().avisos.clear();
+    }
+
     EXPECT_EQ(f.EnviarXMLsContabilidade(65, kMarco), 0);
     EXPECT_EQ(avisos(), QStringList{QStringLiteral("XMLs NFCs enviados com sucesso!")});
-    EXPECT_TRUE(QFileInfo::exists(fora.filePath(QStringLiteral("importante.txt"))));
     EXPECT_FALSE(QFileInfo::exists(TFiscal::PastaTemporariaXML(65)));
 
     const QList<QJsonObject> mails = smtp.esperar(1);

@@ -1,6 +1,7 @@
 // The NF-e engine's start-up questions on a real embedded database with the program's schema.
 #include "app/config/libConfig.h"
 #include "database/schema/libTabelas.h"
+#include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/RelatorioXMLMes.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/services/McNFe.h"
@@ -12,6 +13,7 @@
 #include "tests/support/tls/TokenSoftHsm.h"
 #endif
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 
@@ -110,6 +112,22 @@ TEST_F(Fiscal, MonthIsReportedToTheServiceOnce) {
     banco.dm().Transacao->Commit();
 }
 
+// A database failure while reporting the month is raised with the operation's text, as the other steps do.
+TEST_F(Fiscal, ReportingTheMonthRaisesADatabaseFailure) {
+    sql(QStringLiteral("DROP TABLE RELATORIO_XML"));
+    banco.dm().Transacao->Commit();
+    TFiscal f;
+    try {
+        f.RegistrarRelatorioXML(55);
+        ADD_FAILURE();
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(
+            QString::fromUtf8(e.what()).startsWith("Erro ao verificar se o relatório ja foi enviado!\r"))
+            << e.what();
+    }
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty());
+}
+
 // The schemas folder beside the program ("./Schemas", the setting's default) is taken only when it holds
 // the family's schemas; without them, or with the setting empty, the program's own copy stays.
 TEST_F(Fiscal, SchemasFolderOnlyWhenItHoldsTheFamilysSchemas) {
@@ -139,6 +157,31 @@ TEST_F(Fiscal, SchemasFolderOnlyWhenItHoldsTheFamilysSchemas) {
         EXPECT_EQ(QDir(mc.Configuracoes().Arquivos().PathSchemas()).absolutePath(),
                   c.daPasta ? propria : copia);
     }
+    Config = nullptr;
+}
+
+// A blank files setting is the program's own folder for the stored documents and the mails' scratch
+// folder alike (never the root of the file system); a scratch folder that cannot be made is told.
+TEST_F(Fiscal, BlankFilesSettingIsTheProgramsFolder) {
+    TConfig config;
+    Config = &config;
+    config.SetNF_Local_Arquivos(QString());
+    const QString programa = QDir(QCoreApplication::applicationDirPath()).absolutePath();
+    {
+        nfe::TMcNFe mc;
+        TFiscal f;
+        f.ConfigurarMc(mc);
+        EXPECT_EQ(QDir(mc.Configuracoes().Arquivos().PathNFe()).absolutePath(), programa + "/NF");
+        EXPECT_EQ(QDir(mc.Configuracoes().Arquivos().PathEvento()).absolutePath(), programa + "/Evento");
+    }
+    EXPECT_EQ(fiscal::PastaTemporariaFiscal(), programa + "/Temp");
+
+    DialogosFalsos dialogos;
+    const QString arquivo = banco.pasta().path() + "/arquivo";
+    testsupport::writeFile(arquivo, "x");
+    config.SetNF_Local_Arquivos(arquivo);
+    EXPECT_TRUE(fiscal::PastaTemporariaFiscal().isEmpty());
+    EXPECT_EQ(dialogos.avisos, QStringList{"Não foi possível criar a pasta " + arquivo + "/Temp"});
     Config = nullptr;
 }
 
