@@ -39,6 +39,9 @@ std::span<const TKdConfig::TChaveIni<TConfig>> TConfig::chavesIni() {
         // family's schemas (or the key is empty) the official schemas the program carries are used.
         {kFiscal, "LOCAL SCHEMAS", &C::m_schemas, "./Schemas", Aparo::Sim},
         {kFiscal, "LOCAL LOGO NFE", &C::m_logo, "./logo.png", Aparo::AoGravar},
+        // The footer credit lines of the A4 prints and of the receipt.
+        {kFiscal, "CREDITO DANFE", &C::m_creditoDANFE, "Mercanta - www.mercanta.com.br"},
+        {kFiscal, "CREDITO CUPOM NFC", &C::m_creditoCupom, "Mercanta - www.mercanta.com.br"},
         {kFiscal, "LARGURA CUPOM NFC", &C::m_largBobina, 280},
         {kFiscal, "MARGEM ESQ CUPOM NFC", &C::m_margemEsq, 3},
         {kFiscal, "MARGEM CIMA CUPOM NFC", &C::m_margemCima, 3},

@@ -1,6 +1,5 @@
 #include "fiscal/comum/ConfigurarMc.h"
 
-#include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "dfe/base/McDFe.h"
 #include "dfe/base/McDFeConfiguracoes.h"
@@ -14,7 +13,8 @@ namespace fiscal {
 
 QString PastaArquivosFiscais() {
     const QString raiz = Config ? Config->NF_Local_Arquivos().trimmed() : QString();
-    return raiz.isEmpty() ? TKdBase::LerPastaSistema() : raiz;
+    // Blank is the working folder, as the setting's default "." names it.
+    return raiz.isEmpty() ? QDir::currentPath() : raiz;
 }
 
 QString PastaTemporariaFiscal() {

@@ -46,8 +46,8 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
 // The same, keeping only the expiry.
 bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& vencimento);
 
-// The root of the stored fiscal files: the files setting, or the program's own folder when it is blank
-// (never the root of the file system).
+// The root of the stored fiscal files: the files setting, or the working folder when it is blank (as its
+// default "." names it; never the root of the file system).
 QString PastaArquivosFiscais();
 // The scratch folder of the mails under that root, made when missing; empty, with the user told, when it
 // cannot be made.

@@ -1,10 +1,11 @@
 #pragma once
-// The footer line of every printed fiscal document (DANFE, DACTE, DAMDFE and their event reports): the
-// system's maker and its address.
+// The footer credit line of the printed fiscal documents: one setting for the A4 prints (DANFE, DACTE,
+// DAMDFE and their event reports), one for the NFC-e receipt.
 #include <QString>
 
 namespace fiscal {
 
 QString SistemaRelatorio();
+QString SistemaCupom();
 
 } // namespace fiscal

@@ -2,6 +2,8 @@
 // signing the note, sending it, storing the answer and the XML, consulting, printing and exporting.
 #include "fiscal/nfe/EmissaoNF.h"
 
+#include "fiscal/comum/SistemaRelatorio.h"
+
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
@@ -667,7 +669,7 @@ void fiscal::TEmissaoNF::ConfigurarDANFCe(TMcNFeDANFCeFortes& report) {
     report.MargemInferior = Config->NF_Cupom_Margem_Baixo();
     report.MargemSuperior = Config->NF_Cupom_Margem_Cima();
     report.FormularioContinuo = true;
-    m_f.ConfigurarSistemaDANFE(report);
+    report.Sistema = fiscal::SistemaCupom();
 }
 
 void fiscal::TEmissaoNF::ImprimirCupom() {

@@ -114,6 +114,9 @@ void TMontagemCTe::Montar(cte::TCTe& doc) {
     m.Limpar();
     m.ID_CTE = idCte;
     m.Carregar();
+    // What the build cannot fill, or would send empty, is told by name before anything is built.
+    if (const QString recusa = TipoConhecimentoRecusado(m.TPCTE); !recusa.isEmpty())
+        throw Exception(recusa);
     const QString chaveGuardada =
         fiscal::ChaveGuardada(m, QStringLiteral("CTE"), m.ID_CTE, QStringLiteral("Erro ao carregar CTE!\r"));
 

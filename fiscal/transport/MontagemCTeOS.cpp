@@ -29,6 +29,9 @@ void TMontagemCTeOS::Montar(cte::TCTe& doc) {
 
     doc.infCTe.versao = 4.00;
 
+    if (const QString recusa = TipoConhecimentoRecusado(m.TPCTEOS); !recusa.isEmpty())
+        throw Exception(recusa);
+
     TIde& ide = doc.ide;
     ide.cUF = Config->CodUFEmissor();
     // A random code (the first build's again when the row has its key): one derived from the number

@@ -66,4 +66,40 @@ void RecusarConhecimentoPeloLeiaute(cte::TMcCTe& mc, int modelo) {
     throw Exception(recusa);
 }
 
+void RecusarConhecimentoIncompleto(cte::TMcCTe& mc) {
+    const cte::TCTe& doc = mc.Conhecimentos().GetItem(mc.Conhecimentos().Count() - 1).CTe();
+    QString recusa;
+    if (doc.infCTeNorm.infCarga.infQ.Count() == 0)
+        recusa = QStringLiteral("Informe a quantidade da carga do CT-e no botão \"Info Carga\".");
+    const auto& icms = doc.imp.ICMS;
+    if (recusa.isEmpty() && icms.CSTICMS == TCSTIcms::cst00 &&
+        (icms.ICMS00.vBC == Currency() || icms.ICMS00.pICMS == Currency() || icms.ICMS00.vICMS == Currency()))
+        recusa =
+            QStringLiteral("CST 00 - tributação normal do ICMS: informe a base de cálculo, a alíquota e o "
+                           "valor do ICMS no botão \"ICMS\".");
+    if (recusa.isEmpty())
+        return;
+    mc.Conhecimentos().Clear();
+    throw Exception(recusa);
+}
+
+QString TipoConhecimentoRecusado(int tipo) {
+    switch (tipo) {
+    case 1:
+        return QStringLiteral(
+            "O tipo de CT-e \"Complemento\" não pode ser emitido: não há onde informar a chave "
+            "do CT-e complementado. Escolha o tipo \"Normal\".");
+    case 2:
+        return QStringLiteral(
+            "O tipo de CT-e \"Anulação\" não existe no leiaute 4.00 do CT-e. Escolha o tipo "
+            "\"Normal\".");
+    case 3:
+        return QStringLiteral(
+            "O tipo de CT-e \"Substituto\" não pode ser emitido: não há onde informar a chave "
+            "do CT-e substituído. Escolha o tipo \"Normal\".");
+    default:
+        return {};
+    }
+}
+
 } // namespace transporte

@@ -27,5 +27,13 @@ fiscal::TPartesDocumento PartesDoCTeGuardado(int idCte);
 // The check of a CT-e or CT-e OS just built as the component's last document, before its signature: a
 // refusal removes it from the component and raises the message naming the issuer or the party.
 void RecusarConhecimentoPeloLeiaute(cte::TMcCTe& mc, int modelo);
+// The check of a CT-e just built, before it is signed and validated: what the user left empty and the
+// document would send empty or wrong (no cargo quantity; CST 00 without base, rate or value) is refused
+// naming the button where it is typed.
+void RecusarConhecimentoIncompleto(cte::TMcCTe& mc);
+// A CT-e or CT-e OS type (the record's TPCTE) the build cannot fill: the message naming it, raised before
+// anything is built; empty for a normal one. Complement and substitute need the key of the CT-e they refer
+// to, which no box holds; layout 4.00 has no annulment CT-e.
+QString TipoConhecimentoRecusado(int tipo);
 
 } // namespace transporte

@@ -24,9 +24,17 @@ void TCTE::GerarCTe(TMcCTe& mc, bool validar) {
     // The document first, then the component: a certificate that cannot be loaded leaves the built
     // document in the list, unsigned.
     Conhecimento& d = mc.Conhecimentos().Add();
-    MontarCTe(d.CTe());
+    try {
+        MontarCTe(d.CTe());
+    } catch (...) {
+        // Nothing half built stays in the component.
+        mc.Conhecimentos().Clear();
+        throw;
+    }
     ID_CTE = id;
     transporte::RecusarConhecimentoPeloLeiaute(mc, 57);
+    if (validar)
+        transporte::RecusarConhecimentoIncompleto(mc);
     ConfigurarMc(mc);
     mc.Conhecimentos().Assinar();
     if (validar)

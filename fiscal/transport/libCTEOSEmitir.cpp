@@ -36,7 +36,13 @@ void TCTEOS::ConfigurarDACTE(TMcCTeDACTeRL& dacte) {
 void TCTEOS::GerarCTeOS(TMcCTe& mc, bool validar) {
     const int id = ID_CTEOS;
     Conhecimento& d = mc.Conhecimentos().Add();
-    MontarCTeOS(d.CTe());
+    try {
+        MontarCTeOS(d.CTe());
+    } catch (...) {
+        // Nothing half built stays in the component.
+        mc.Conhecimentos().Clear();
+        throw;
+    }
     ID_CTEOS = id;
     transporte::RecusarConhecimentoPeloLeiaute(mc, 67);
     ConfigurarMc(mc);

@@ -461,6 +461,16 @@ void TMDF::ExcluirAverbacao(int id) {
 
 // ---------------------------------------------------------------- choice lists
 
+QString TMDF::DocumentoDescargaForaDoTipo(int tpemit, int modelo) {
+    if (tpemit < 1 || tpemit > 3 || (modelo == 57) == (tpemit == 1))
+        return {};
+    return tpemit == 1
+               ? QStringLiteral("Um MDF-e de \"Prestador de Serviço\" leva só chaves de CT-e (modelo 57): "
+                                "esta chave de NF-e ficaria fora do MDF-e.")
+               : QStringLiteral("Um MDF-e de \"Carga Própria\" ou \"Prestador CTE Globalizado\" leva só "
+                                "chaves de NF-e (modelo 55): esta chave de CT-e ficaria fora do MDF-e.");
+}
+
 void TMDF::CarregarTiposEmitente(TComboItens& combo) {
     preencher(combo, {{"Prestador de Serviço", 1}, {"Carga Própria", 2}, {"Prestador CTE Globalizado", 3}},
               2);

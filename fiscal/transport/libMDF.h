@@ -99,6 +99,10 @@ class TMDF : public fiscal::TMotorFiscal {
     void ExcluirAverbacao(int id);
 
     // ---------------------------------------------------------------- choice lists
+    // The unloading documents an issuer type carries: a service provider (1) lists CT-e (57), own cargo (2)
+    // and a globalised CT-e (3) list NF-e (55); another type takes either. The message naming what a key of
+    // `modelo` would lose; empty when it goes into the manifest.
+    static QString DocumentoDescargaForaDoTipo(int tpemit, int modelo);
     static void CarregarTiposEmitente(TComboItens& combo);
     static void CarregarTiposRodado(TComboItens& combo);
     static void CarregarTiposCarroceria(TComboItens& combo);

@@ -64,6 +64,25 @@ QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x
     return c;
 }
 
+namespace valorareceber {
+
+namespace {
+constexpr const char* kTotalSeguido = "valorAReceberTotalSeguido";
+}
+
+void Carregado(QLineEdit* total, QLineEdit* receber) {
+    receber->setProperty(kTotalSeguido, total->text());
+}
+
+void SeguirTotal(QLineEdit* total, QLineEdit* receber) {
+    const QString r = receber->text().trimmed();
+    if (r.isEmpty() || r == QStringLiteral("0,00") || r == receber->property(kTotalSeguido).toString())
+        receber->setText(total->text());
+    receber->setProperty(kTotalSeguido, total->text());
+}
+
+} // namespace valorareceber
+
 void SomenteDigitos(QLineEdit* edit) {
     validador(edit, "[0-9]*");
 }

@@ -29,6 +29,13 @@ struct TItem {
 QLineEdit* Edit(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w);
 QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w,
                  std::initializer_list<TItem> itens = {}, bool editavel = false);
+// The value to receive follows the service total while it is "0,00", empty, or the total it followed
+// before (a changed total is followed again); a value typed apart stays. `Carregado` after a record is
+// shown, `SeguirTotal` after the total box was left and reformatted.
+namespace valorareceber {
+void Carregado(QLineEdit* total, QLineEdit* receber);
+void SeguirTotal(QLineEdit* total, QLineEdit* receber);
+} // namespace valorareceber
 // Only digits may be typed (set after the window's own settings, which replace validators).
 void SomenteDigitos(QLineEdit* edit);
 // An access key: digits and the letters of an alphanumeric CNPJ (either case; the text is upper-cased when

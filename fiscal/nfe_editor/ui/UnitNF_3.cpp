@@ -38,7 +38,7 @@ TFormNF_3::TFormNF_3(QWidget* parent) : TKdPadrao(parent) {
     btnTransporte =
         Botao(this, QStringLiteral("Frete / Transporte"), QStringLiteral("btnTransporte"), 8, 184, 444);
     AplicarPadroes();
-    setWindowTitle(LegendaLoja(QStringLiteral("Outros dados da Nota")));
+    setWindowTitle(QStringLiteral("Outros dados da Nota"));
     connect(btnLocalEntrega, &QPushButton::clicked, this, [this] { btnLocalEntregaClick(0); });
     connect(btnLocalRetirada, &QPushButton::clicked, this, [this] { btnLocalEntregaClick(1); });
     connect(btnIntermediador, &QPushButton::clicked, this, [this] { btnIntermediadorClick(); });

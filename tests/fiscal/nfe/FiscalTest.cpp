@@ -4,6 +4,8 @@
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/RelatorioXMLMes.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "nfe/danfe/McNFeDANFCeFortes.h"
+#include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
 #include "platform/core/Relogio.h"
 #include "resources/Recursos.h"
@@ -13,7 +15,6 @@
 #include "tests/support/tls/TokenSoftHsm.h"
 #endif
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 
@@ -112,6 +113,23 @@ TEST_F(Fiscal, MonthIsReportedToTheServiceOnce) {
     banco.dm().Transacao->Commit();
 }
 
+// The footer credit of the A4 prints and that of the receipt are two settings.
+TEST_F(Fiscal, CreditLinesOfTheA4PrintsAndOfTheReceiptAreTwoSettings) {
+    TConfig config;
+    Config = &config;
+    EXPECT_EQ(config.CreditoDANFE(), QStringLiteral("Mercanta - www.mercanta.com.br"));
+    config.SetCreditoDANFE(QStringLiteral("SISTEMA DA LOJA - www.loja.teste"));
+    config.SetCreditoCupom(QStringLiteral("CUPOM DA LOJA"));
+    TFiscal f;
+    nfe::TMcNFeDANFeRL danfe;
+    f.ConfigurarDANFE(danfe);
+    EXPECT_EQ(danfe.Sistema, QStringLiteral("SISTEMA DA LOJA - www.loja.teste"));
+    nfe::TMcNFeDANFCeFortes recibo;
+    f.ConfigurarDANFCe(recibo);
+    EXPECT_EQ(recibo.Sistema, QStringLiteral("CUPOM DA LOJA"));
+    Config = nullptr;
+}
+
 // A database failure while reporting the month is raised with the operation's text, as the other steps do.
 TEST_F(Fiscal, ReportingTheMonthRaisesADatabaseFailure) {
     sql(QStringLiteral("DROP TABLE RELATORIO_XML"));
@@ -160,13 +178,14 @@ TEST_F(Fiscal, SchemasFolderOnlyWhenItHoldsTheFamilysSchemas) {
     Config = nullptr;
 }
 
-// A blank files setting is the program's own folder for the stored documents and the mails' scratch
-// folder alike (never the root of the file system); a scratch folder that cannot be made is told.
-TEST_F(Fiscal, BlankFilesSettingIsTheProgramsFolder) {
+// A blank files setting is the working folder (as the default "." names it) for the stored documents and
+// the mails' scratch folder alike, never the root of the file system; a scratch folder that cannot be made
+// is told.
+TEST_F(Fiscal, BlankFilesSettingIsTheWorkingFolder) {
     TConfig config;
     Config = &config;
     config.SetNF_Local_Arquivos(QString());
-    const QString programa = QDir(QCoreApplication::applicationDirPath()).absolutePath();
+    const QString programa = QDir::currentPath();
     {
         nfe::TMcNFe mc;
         TFiscal f;

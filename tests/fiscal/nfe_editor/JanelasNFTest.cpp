@@ -931,6 +931,7 @@ TEST_F(JanelasNF, CabecalhoEOutrosDadosAbremAsJanelas) {
         notas << std::pair{d.objectName(), d.property("ID_NF").toInt()};
         if (auto* menu = qobject_cast<TFormNF_3*>(&d)) {
             foto(*menu, QStringLiteral("FormNF_3"));
+            EXPECT_EQ(menu->windowTitle(), QStringLiteral("Outros dados da Nota"));
             for (QPushButton* b : {menu->btnLocalEntrega, menu->btnLocalRetirada, menu->btnIntermediador,
                                    menu->btnDuplicata, menu->btnTransporte})
                 b->click();

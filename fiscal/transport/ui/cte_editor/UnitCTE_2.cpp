@@ -332,6 +332,7 @@ void TFormCTE_2::CarregarDados() {
     SelecionarCodigo(ComboBoxINDIETOMA, e.INDIETOMA);
     EditVTPREST->setText(texto(e.VTPREST));
     EditVREC->setText(texto(e.VREC));
+    janelas::valorareceber::Carregado(EditVTPREST, EditVREC);
     EditNATOP->setText(e.NATOP);
     SelecionarCodigo(ComboBoxCST_ICMS, e.CST);
     ComboBoxCST_ICMSChange();
@@ -408,8 +409,7 @@ void TFormCTE_2::EditNCTExit() {
 
 void TFormCTE_2::EditVTPRESTExit() {
     EditVTPREST->setText(TKdBase::FormatarValorTexto(EditVTPREST->text(), 2, false));
-    if (EditVREC->text() == QStringLiteral("0,00"))
-        EditVREC->setText(EditVTPREST->text());
+    janelas::valorareceber::SeguirTotal(EditVTPREST, EditVREC);
 }
 
 void TFormCTE_2::EditValorTranporteUnidadeExit() {
@@ -425,6 +425,7 @@ void TFormCTE_2::btnCalculaTotalServicoClick() {
     const Currency total = unidade * TCTE().SomarQuantidadeCarga(ID_CTE);
     EditVTPREST->setText(texto(total));
     EditVREC->setText(EditVTPREST->text());
+    janelas::valorareceber::Carregado(EditVTPREST, EditVREC);
 }
 
 void TFormCTE_2::ComboBoxCST_ICMSChange() {

@@ -261,7 +261,17 @@ void TFormCTE_CHAVES_ANT_CTE::listar(TMemDataset& dados) {
     TCTE e;
     e.ID_CTE = ID_CTE;
     e.ListarChavesAnteriores(dados);
-    SetID_Cliente(0);
+    // The first load starts with no issuer; after a key is added the issuer stays, so the next key of
+    // the same issuer is typed straight on (only the key is cleared).
+    if (!m_listado || m_idCliente <= 0) {
+        m_listado = true;
+        SetID_Cliente(0);
+        return;
+    }
+    EditChave->clear();
+    ColorirEdit(EditChave, QColor());
+    EditChave->setEnabled(true);
+    EditChave->setFocus();
 }
 
 QList<TColunaGrade> TFormCTE_CHAVES_ANT_CTE::colunas() const {

@@ -193,9 +193,7 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     });
     connect(EditVTPREST, &QLineEdit::editingFinished, this, [this] {
         EditVTPREST->setText(TKdBase::FormatarValorTexto(EditVTPREST->text(), 2, false));
-        // A value to receive not typed yet follows the total.
-        if (EditVREC->text() == QStringLiteral("0,00") || EditVREC->text().trimmed().isEmpty())
-            EditVREC->setText(EditVTPREST->text());
+        janelas::valorareceber::SeguirTotal(EditVTPREST, EditVREC);
     });
     connect(EditTAF, &QLineEdit::editingFinished, this, [this] {
         // The charter term has twelve digits; a state registration keeps the number as typed.
@@ -376,6 +374,7 @@ void TFormCTEOS_2::CarregarDados() {
     SelecionarCodigo(ComboBoxTPSERV, e.TPSERV);
     EditVTPREST->setText(textoMoeda(e.VTPREST));
     EditVREC->setText(textoMoeda(e.VREC));
+    janelas::valorareceber::Carregado(EditVTPREST, EditVREC);
     if (e.DHVIAGEM > 0)
         dtpDHVIAGEM->setDateTime(DateTimeToQDateTime(e.DHVIAGEM));
     EditNATOP->setText(e.NATOP);

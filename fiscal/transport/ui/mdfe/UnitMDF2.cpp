@@ -177,6 +177,18 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     connect(btnDescarrega, &QPushButton::clicked, this, [this] { abrir<TFormMDF_Descargas>(); });
     connect(btnSeguro, &QPushButton::clicked, this, [this] { abrir<TFormMDF_Seguros>(); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
+    // The code is kept with the record, but layout 3.00 sends a CIOT only beside the CNPJ/CPF of who
+    // generated it, which no box holds: the user learns it when typing one, not from a manifest without it.
+    connect(EditCIOT, &QLineEdit::editingFinished, this, [this] {
+        const QString ciot = EditCIOT->text().trimmed();
+        if (m_preenchendo || ciot.isEmpty() || ciot == m_ciotAvisado)
+            return;
+        m_ciotAvisado = ciot;
+        TKdBase::MostrarAviso(
+            QStringLiteral("O CIOT fica guardado no cadastro, mas não vai no MDF-e: o leiaute 3.00 "
+                           "só aceita o CIOT junto do CNPJ/CPF de quem o gerou, que o sistema "
+                           "não guarda."));
+    });
 }
 
 TFormMDF2::~TFormMDF2() = default;
@@ -230,6 +242,7 @@ void TFormMDF2::CarregarDados() {
     janelas::DefinirTexto(ComboBoxUFFIM, m.UFFIM);
     EditRNTRC->setText(m.RNTRC);
     EditCIOT->setText(m.CIOT);
+    m_ciotAvisado = m.CIOT.trimmed();
     EditCINT->setText(m.VEIC_CINT);
     EditPLACA->setText(m.VEIC_PLACA);
     EditRENAVAM->setText(m.VEIC_RENAVAM);

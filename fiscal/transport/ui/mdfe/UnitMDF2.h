@@ -65,4 +65,5 @@ class TFormMDF2 : public TKdPadrao {
 
     bool m_preenchendo = false;
     bool m_fechando = false;
+    QString m_ciotAvisado;
 };

@@ -178,6 +178,17 @@ void TFormMDF_Descargas::btnAddDocClick() {
         EditChave->setFocus();
         return;
     }
+    {
+        // A key of the kind the issuer type does not carry would be kept here and left out of every build.
+        TMDF m;
+        m.ID_MDF = ID_MDF;
+        m.Carregar();
+        if (const QString fora = TMDF::DocumentoDescargaForaDoTipo(m.TPEMIT, modelo); !fora.isEmpty()) {
+            TKdBase::MostrarAviso(fora);
+            EditChave->setFocus();
+            return;
+        }
+    }
     const int id = TMDF().InserirDocumentoDescarga(IdDescarga, modelo, chave);
     CarregarDocumentos(id);
     if (id > 0)

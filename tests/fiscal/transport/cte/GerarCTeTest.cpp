@@ -188,6 +188,45 @@ TEST_F(GerarCTe, TakerAndTaxGroupsFollowTheRecord) {
     }
 }
 
+// What the build cannot fill, or would send empty, is told by name before anything is signed: a type other
+// than normal, no cargo quantity, CST 00 without its base, rate and value.
+TEST_F(GerarCTe, UnfillableTypeNoCargoAndCst00WithoutTaxAreToldByName) {
+    const int id = registro(3, 0);
+    auto gerar = [&] {
+        TCTE e;
+        e.ID_CTE = id;
+        cte::TMcCTe mc;
+        const QString r = testsupport::falha([&] { e.GerarCTe(mc, true); });
+        EXPECT_EQ(mc.Conhecimentos().Count(), 0);
+        return r;
+    };
+    EXPECT_EQ(gerar(), QStringLiteral("Informe a quantidade da carga do CT-e no botão \"Info Carga\"."));
+    {
+        TCTE e;
+        e.ID_CTE = id;
+        e.CUNID = 1;
+        e.TPMED = QStringLiteral("PESO BRUTO");
+        e.QCARGA = reais("10.5");
+        e.InserirInfCarga();
+        e.Carregar();
+        e.CarregarICMS();
+        e.VBC = e.PICMS = e.VICMS = Currency();
+        e.SalvarICMS();
+    }
+    EXPECT_EQ(gerar(), QStringLiteral("CST 00 - tributação normal do ICMS: informe a base de cálculo, a "
+                                      "alíquota e o valor do ICMS no botão \"ICMS\"."));
+    const struct {
+        int tipo;
+        const char* inicio;
+    } tipos[] = {{1, "O tipo de CT-e \"Complemento\" não pode ser emitido"},
+                 {2, "O tipo de CT-e \"Anulação\" não existe no leiaute 4.00"},
+                 {3, "O tipo de CT-e \"Substituto\" não pode ser emitido"}};
+    for (const auto& t : tipos) {
+        sql(QStringLiteral("UPDATE CTE SET TPCTE = %1 WHERE ID = %2").arg(t.tipo).arg(id));
+        EXPECT_TRUE(gerar().startsWith(QString::fromUtf8(t.inicio))) << t.tipo;
+    }
+}
+
 // Every users' text as a party's document: one that is no valid CNPJ nor CPF is refused by the party's
 // name, as typed with its letters, before a clone takes a number and before the build is signed; a valid
 // one (letters included, which the layout takes) is written exactly, a CNPJ never as a CPF.
@@ -304,6 +343,14 @@ TEST_F(GerarCTe, MissingA1FileLoadsNoOtherCertificate) {
 // and the record cleared but for its ID.
 TEST_F(GerarCTe, CertificateThatCannotBeOpenedLeavesTheBuiltDocumentUnsigned) {
     const int id = registro(3, 1001);
+    {
+        TCTE carga;
+        carga.ID_CTE = id;
+        carga.CUNID = 1;
+        carga.TPMED = QStringLiteral("PESO BRUTO");
+        carga.QCARGA = reais("10");
+        carga.InserirInfCarga();
+    }
     config.SetCRT_Emissor(0);
     config.SetNFCertA1(true);
     config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));

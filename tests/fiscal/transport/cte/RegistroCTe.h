@@ -30,6 +30,11 @@ inline int RegistroParaEnvio(int remetente, int destinatario) {
     e.TPMED = QStringLiteral("PESO BRUTO");
     e.QCARGA = Currency(350);
     e.InserirInfCarga();
+    // A shop of the normal regime starts at CST 00, whose base, rate and value the ICMS window gives.
+    e.VBC = Currency(800);
+    e.PICMS = Currency(12);
+    e.VICMS = Currency(96);
+    e.SalvarICMS();
     return e.ID_CTE;
 }
 

@@ -3,6 +3,7 @@
 // export beside their PDF) and the service disagreement about other carriers' CT-e (its refusals, the
 // 134 path and the operator's reason in the request). Every stored event document is checked by xmllint
 // against the official schema and its signature by xmlsec1.
+#include "tests/fiscal/transport/cte/RegistroCTe.h"
 #include "tests/fiscal/transport/eventos/BaseEventos.h"
 
 #include "cte/services/eventos/McCTeEnvEvento.h"
@@ -18,10 +19,6 @@ using namespace testsupport::sefaz;
 
 namespace {
 
-Currency reais(const char* v) {
-    return Currency::fromDouble(QString::fromLatin1(v).toDouble());
-}
-
 class EventosCTe : public BaseEventos {
   protected:
     int remetente = 0, destinatario = 0;
@@ -32,28 +29,7 @@ class EventosCTe : public BaseEventos {
             remetente = cliente("REMETENTE LTDA", "11222333000181");
             destinatario = cliente("DESTINATARIO", "", "52998224725");
         }
-        TCTE e;
-        e.Inserir();
-        e.ID_TOMADOR = destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = reais("800");
-        e.VREC = reais("800");
-        e.VCARGA = reais("12000");
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        EXPECT_TRUE(e.Salvar());
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais("350");
-        e.InserirInfCarga();
-        const int id = e.ID_CTE;
+        const int id = testecte::RegistroParaEnvio(remetente, destinatario);
         TCTE envio;
         envio.Transmitir(id);
         EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM CTE WHERE ID = %1").arg(id)), 100);

@@ -242,6 +242,21 @@ TEST_F(EditorCTe, ValorAReceberSegueOTotalSoEnquantoZero) {
     }
 }
 
+// A total changed again is followed by the value to receive that followed it; one typed apart stays.
+TEST_F(EditorCTe, ValorAReceberSegueOTotalAlterado) {
+    TFormCTE_2 j;
+    abrirNova(j);
+    for (const char* total : {"1500", "2000"}) {
+        j.EditVTPREST->setText(QString::fromLatin1(total));
+        sair(j.EditVTPREST);
+        EXPECT_EQ(j.EditVREC->text(), j.EditVTPREST->text()) << total;
+    }
+    j.EditVREC->setText(QStringLiteral("800,00"));
+    j.EditVTPREST->setText(QStringLiteral("2500"));
+    sair(j.EditVTPREST);
+    EXPECT_EQ(j.EditVREC->text(), QStringLiteral("800,00"));
+}
+
 // The cargo lines are written in their window; the total takes the unit value times the stored sum, and
 // replaces a value to receive typed before.
 TEST_F(EditorCTe, CargaNaSuaJanelaETotalDoServico) {
@@ -644,10 +659,16 @@ TEST_F(EditorCTe, ChaveAnteriorSoComEmissor) {
     ASSERT_EQ(c.QTD_REG, 1);
     EXPECT_EQ(c.BufDados.FieldByName(QStringLiteral("RAZAO")).AsString(),
               QStringLiteral("TRANSPORTADORA ANTERIOR"));
-    // The reload clears the issuer and locks the key again.
-    EXPECT_EQ(c.ID_Cliente(), 0);
-    EXPECT_FALSE(c.EditChave->isEnabled());
+    // The reload clears the key and keeps the issuer: the next key of the same issuer is typed straight on.
+    EXPECT_EQ(c.ID_Cliente(), emissor);
+    EXPECT_TRUE(c.EditChave->isEnabled());
     EXPECT_TRUE(c.EditChave->text().isEmpty());
+    banco.dialogos().avisos.clear();
+    c.EditChave->setText(QStringLiteral("35260311222333000181570010000000771000007779"));
+    c.btnAdicionar->click();
+    ASSERT_EQ(c.QTD_REG, 2);
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join('|').toStdString();
+    c.btnExcluir->click();
 
     clienteEscolhido = emissor;
     c.btnBuscaCliente->click();

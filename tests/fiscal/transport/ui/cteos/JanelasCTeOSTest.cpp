@@ -225,7 +225,8 @@ TEST_F(JanelasCTeOS, FimDaViagemDecideCFOPeTAF) {
         EXPECT_EQ(e.EditTAF->text(), QString::fromLatin1(p.fica));
     }
 
-    // A value to receive left at zero follows the total; one typed stays.
+    // A value to receive left at zero follows the total, and follows it again when it changes; one typed
+    // apart stays.
     e.EditVREC->setText(QStringLiteral("0,00"));
     e.EditVTPREST->setText(QStringLiteral("250,5"));
     emit e.EditVTPREST->editingFinished();
@@ -233,7 +234,11 @@ TEST_F(JanelasCTeOS, FimDaViagemDecideCFOPeTAF) {
     EXPECT_EQ(e.EditVREC->text(), QStringLiteral("250,50"));
     e.EditVTPREST->setText(QStringLiteral("300"));
     emit e.EditVTPREST->editingFinished();
-    EXPECT_EQ(e.EditVREC->text(), QStringLiteral("250,50"));
+    EXPECT_EQ(e.EditVREC->text(), QStringLiteral("300,00"));
+    e.EditVREC->setText(QStringLiteral("100,00"));
+    e.EditVTPREST->setText(QStringLiteral("400"));
+    emit e.EditVTPREST->editingFinished();
+    EXPECT_EQ(e.EditVREC->text(), QStringLiteral("100,00"));
 
     // The series typed becomes the series of every later new CT-e OS.
     e.EditSerie->setEnabled(true);

@@ -205,6 +205,21 @@ TEST_F(EditorMDFe, NumerosInteirosAoSairDoCampo) {
     EXPECT_EQ(e.EditVCARGA->text(), QStringLiteral("5000,00"));
 }
 
+// A CIOT typed is told once, with why it does not go into the manifest; leaving the box again says nothing.
+TEST_F(EditorMDFe, CIOTDigitadoAvisaQueNaoVaiNoMDFe) {
+    Editor ed(registro());
+    TFormMDF2& e = ed.janela;
+    ASSERT_TRUE(e.Iniciar());
+    banco.dialogos().avisos.clear();
+    e.EditCIOT->setText(QStringLiteral("123456789012"));
+    sair(e.EditCIOT);
+    sair(e.EditCIOT);
+    ASSERT_EQ(banco.dialogos().avisos.size(), 1);
+    EXPECT_TRUE(
+        banco.dialogos().avisos[0].startsWith(QStringLiteral("O CIOT fica guardado no cadastro, mas não vai "
+                                                             "no MDF-e")));
+}
+
 TEST_F(EditorMDFe, NovoRecusadoECloneQueFalhaFecham) {
     // A source whose trailer can no longer be copied: the clone fails inside its transaction.
     const int origem = registro();

@@ -212,6 +212,39 @@ TEST_F(SubJanelasMDFe, DescargaAceitaSoNFeECTeComChaveValida) {
     EXPECT_TRUE(j.btnDelDoc->isEnabled());
 }
 
+// A key of the kind the issuer type does not carry is refused at the window instead of being kept and left
+// out of every build.
+TEST_F(SubJanelasMDFe, DescargaRecusaAChaveQueOTipoDoEmitenteNaoLeva) {
+    const struct {
+        int tpemit;
+        int aceito, recusado;
+        const char* aviso;
+    } casos[] = {
+        {1, 57, 55, "Um MDF-e de \"Prestador de Serviço\" leva só chaves de CT-e (modelo 57)"},
+        {2, 55, 57, "Um MDF-e de \"Carga Própria\" ou \"Prestador CTE Globalizado\" leva só chaves de NF-e"},
+        {3, 55, 57, "Um MDF-e de \"Carga Própria\" ou \"Prestador CTE Globalizado\" leva só chaves de NF-e"}};
+    int n = 10;
+    for (const auto& c : casos) {
+        banco.dm().ExecutarSQL(
+            QStringLiteral("UPDATE MDF SET TPEMIT = %1 WHERE ID = %2").arg(c.tpemit).arg(id));
+        TFormMDF_Descargas j;
+        j.ID_MDF = id;
+        j.CarregarMunicipios(0);
+        j.ComboBoxUF->setCurrentIndex(j.ComboBoxUF->findText(QStringLiteral("RJ")));
+        j.ComboBoxMun->setCurrentIndex(j.ComboBoxMun->findText(QStringLiteral("RIO DE JANEIRO")));
+        j.btnAddMun->click();
+        banco.dialogos().avisos.clear();
+        j.EditChave->setText(chaveValida(c.recusado, ++n));
+        j.btnAddDoc->click();
+        ASSERT_EQ(banco.dialogos().avisos.size(), 1) << c.tpemit;
+        EXPECT_TRUE(banco.dialogos().avisos[0].startsWith(QString::fromUtf8(c.aviso))) << c.tpemit;
+        EXPECT_EQ(j.BufDocumentos.RecordCount(), 0);
+        j.EditChave->setText(chaveValida(c.aceito, ++n));
+        j.btnAddDoc->click();
+        EXPECT_EQ(j.BufDocumentos.RecordCount(), 1) << c.tpemit;
+    }
+}
+
 TEST_F(SubJanelasMDFe, SeguroResponsavelEExclusaoDoPrimeiro) {
     TFormMDF_Seguros j;
     j.ID_MDF = id;
