@@ -160,6 +160,26 @@ int TMcWinReqResp::CodigoDoCurl(int codigoCurl) {
     }
 }
 
+QString TMcWinReqResp::PassoDaFalha(int codigoCurl) {
+    // One exchange does every step; the step named is the one the failure belongs to.
+    switch (codigoCurl) {
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+        return QStringLiteral("Falha ajustando certificado na Conexão.");
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("Falha ao Receber Resposta.");
+    case CURLE_PARTIAL_FILE:
+    case CURLE_WRITE_ERROR:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return QStringLiteral("Falha ao Ler Dados da Resposta.");
+    default:
+        return QStringLiteral("Falha Enviando a Requisição.");
+    }
+}
+
 void TMcWinReqResp::Falhar(const QString& passo) {
     HTTPResultCode = m_resposta->codigoHttp;
     throw EMcWinReqResp(passo + u' ' + GetWinInetError(InternalErrorCode));
@@ -280,7 +300,7 @@ void TMcWinReqResp::Send() {
         m_descricaoTransporte = m_cliente->DescricaoErro();
         if (m_abortado.load())
             throw EMcWinReqResp(QStringLiteral("Conexão foi abortada"));
-        Falhar(QStringLiteral("Falha Enviando a Requisição."));
+        Falhar(PassoDaFalha(m_cliente->CodigoErro()));
     }
     HeaderReq.clear();
 }

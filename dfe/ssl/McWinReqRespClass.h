@@ -45,6 +45,9 @@ class TMcWinReqResp {
     TMcWinReqResp& operator=(const TMcWinReqResp&) = delete;
 
     virtual const char* ClassName() const { return "TMcWinReqResp"; }
+    // The step a failed exchange is reported under, from libcurl's code: the certificate's set-up, the
+    // answer's reception, the reading of its data, or the sending.
+    static QString PassoDaFalha(int codigoCurl);
 
     TCertificadoReqResp CertContext;
     QStringList HeaderReq;

@@ -5,6 +5,7 @@
 #include "tests/dfe/xml/ImprimirQt.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -170,6 +171,22 @@ TEST(ReqResp, RedirectsUpToTenAndPostBecomesGetOn303) {
     EXPECT_EQ(r.HTTPResultCode, 302);
     EXPECT_EQ(resposta, "volta 10");
     EXPECT_EQ(servico.pedidos().size(), 11);
+}
+
+// One exchange carries every step: a failure is reported under the step it belongs to.
+TEST(ReqResp, AFailureIsNamedByItsStep) {
+    const struct {
+        int codigo;
+        const char* passo;
+    } casos[] = {{CURLE_SSL_CERTPROBLEM, "Falha ajustando certificado na Conexão."},
+                 {CURLE_RECV_ERROR, "Falha ao Receber Resposta."},
+                 {CURLE_GOT_NOTHING, "Falha ao Receber Resposta."},
+                 {CURLE_PARTIAL_FILE, "Falha ao Ler Dados da Resposta."},
+                 {CURLE_BAD_CONTENT_ENCODING, "Falha ao Ler Dados da Resposta."},
+                 {CURLE_COULDNT_CONNECT, "Falha Enviando a Requisição."},
+                 {CURLE_OPERATION_TIMEDOUT, "Falha Enviando a Requisição."}};
+    for (const auto& c : casos)
+        EXPECT_EQ(TMcWinReqResp::PassoDaFalha(c.codigo), QString::fromUtf8(c.passo)) << c.codigo;
 }
 
 TEST(ReqResp, FailuresCarryTheLibrariesCodesAndTexts) {
