@@ -237,7 +237,6 @@ void TFormOrcamento::BtnImprimirClick() {
     r.RLMemoCliente->setTexto(QStringLiteral("Emitente: ") + (Config ? Config->RazaoEmissor() : QString()) +
                               QStringLiteral(" - ") + documento + u'\n' + QStringLiteral("Cliente: ") +
                               TCliente().ObterDescricao(o.ID_Cliente, true));
-    r.RLLabelTotal->setTexto(QStringLiteral("Total: ") + Reais(o.Total, true));
     r.Visualizar();
 }
 

@@ -50,7 +50,7 @@ class JanelasFinanceiro : public ::testing::Test {
     }
     void TearDown() override {
         Config = nullptr;
-        VisualizarRelatorioFinanceiro = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+        kdrel::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
     }
     TDataModulo& dm() { return b.dm(); }
     DialogosGravados& dialogos() { return b.dialogos(); }
@@ -58,9 +58,7 @@ class JanelasFinanceiro : public ::testing::Test {
     QString capturarPdf(const QString& nome) {
         const QString arquivo = artifactsDir(QStringLiteral("pdf")) + QLatin1Char('/') + nome;
         QFile::remove(arquivo);
-        VisualizarRelatorioFinanceiro = [arquivo](relatorio::Relatorio& r, QWidget*) {
-            r.salvarPdf(arquivo);
-        };
+        kdrel::Visualizar = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
         return arquivo;
     }
     static QString textoPdf(const QString& arquivo) {
