@@ -19,17 +19,20 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget* parent) : TKdPadra
     setWindowTitle(QStringLiteral("Pagamentos por Cliente"));
     resize(900, 560);
     auto* cliente = new QGroupBox(QStringLiteral("Cliente"), this);
-    cliente->setGeometry(8, 8, 500, 52);
+    cliente->setGeometry(8, 8, 500, 90);
     LabelCliente = new QLabel(cliente);
     LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
-    // The buttons as wide as their captions; the client name takes what is left.
-    LabelCliente->setGeometry(8, 22, 206, 22);
+    // The client's caption (company name, document and state) under the buttons, on two lines when it
+    // needs them: beside the buttons it was cut at the box's edge.
+    LabelCliente->setGeometry(8, 50, 484, 36);
+    LabelCliente->setWordWrap(true);
+    LabelCliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     btnBuscaCliente = new QPushButton(QStringLiteral("Busca Cliente"), cliente);
     btnBuscaCliente->setObjectName(QStringLiteral("btnBuscaCliente"));
-    btnBuscaCliente->setGeometry(218, 18, 136, 28);
+    btnBuscaCliente->setGeometry(8, 18, 136, 28);
     btnLimpaCliente = new QPushButton(QStringLiteral("Limpa Cliente"), cliente);
     btnLimpaCliente->setObjectName(QStringLiteral("btnLimpaCliente"));
-    btnLimpaCliente->setGeometry(358, 18, 136, 28);
+    btnLimpaCliente->setGeometry(148, 18, 136, 28);
     auto* periodo = new QGroupBox(QStringLiteral("Período"), this);
     periodo->setGeometry(516, 8, 376, 52);
     CheckBoxPeriodo = new QCheckBox(QStringLiteral("Filtrar por período"), periodo);
@@ -46,7 +49,7 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget* parent) : TKdPadra
     dtpFim->setEnabled(false);
     DBGridDados = new QTableView(this);
     DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
-    DBGridDados->setGeometry(8, 68, 884, 420);
+    DBGridDados->setGeometry(8, 106, 884, 382);
     LabelReg = new QLabel(this);
     LabelReg->setObjectName(QStringLiteral("LabelReg"));
     LabelReg->setGeometry(8, 500, 200, 22);

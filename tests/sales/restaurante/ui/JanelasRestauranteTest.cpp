@@ -22,6 +22,7 @@
 #include "tests/database/BancoCompleto.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextoCabe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -258,6 +259,15 @@ TEST_F(JanelasRestaurante, PagamentosPorClienteSemRegistrosERelatorio) {
     const QString pdf = capturarPdf(QStringLiteral("pagamentos_por_cliente.pdf"));
     f.btnImprimirClick();
     EXPECT_TRUE(textoPdf(pdf).contains(QStringLiteral("Total Valor + Juros: R$ 0,00")));
+
+    // The caption of a client at its longest (60 characters, a lettered CNPJ, the state) is read whole.
+    f.IDClienteFiltro = cliente("COMERCIO ATACADISTA DE GENEROS ALIMENTICIOS DO VALE LTDA ME");
+    exec(QStringLiteral("UPDATE CLIENTES SET CNPJ = '12ABC34501DE35', UF = 'SP' WHERE ID = %1 RETURNING ID")
+             .arg(f.IDClienteFiltro));
+    f.CarregaDados();
+    EXPECT_TRUE(f.LabelCliente->text().endsWith(QStringLiteral("CNPJ: 12.ABC.345/01DE-35, UF: SP")))
+        << f.LabelCliente->text().toStdString();
+    EXPECT_TRUE(testsupport::RotuloMostraTudo(f.LabelCliente));
 }
 
 TEST_F(JanelasRestaurante, MapaDasMesasPosicoesNumeroInvalidoEOcupacao) {
