@@ -18,21 +18,10 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget* parent) : TKdPadra
     setObjectName(QStringLiteral("FormPagamentosPorCliente"));
     setWindowTitle(QStringLiteral("Pagamentos por Cliente"));
     resize(900, 560);
-    auto* cliente = new QGroupBox(QStringLiteral("Cliente"), this);
-    cliente->setGeometry(8, 8, 500, 90);
-    LabelCliente = new QLabel(cliente);
-    LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
-    // The client's caption (company name, document and state) under the buttons, on two lines when it
-    // needs them: beside the buttons it was cut at the box's edge.
-    LabelCliente->setGeometry(8, 50, 484, 36);
-    LabelCliente->setWordWrap(true);
-    LabelCliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    btnBuscaCliente = new QPushButton(QStringLiteral("Busca Cliente"), cliente);
-    btnBuscaCliente->setObjectName(QStringLiteral("btnBuscaCliente"));
-    btnBuscaCliente->setGeometry(8, 18, 136, 28);
-    btnLimpaCliente = new QPushButton(QStringLiteral("Limpa Cliente"), cliente);
-    btnLimpaCliente->setObjectName(QStringLiteral("btnLimpaCliente"));
-    btnLimpaCliente->setGeometry(148, 18, 136, 28);
+    const TCaixaCliente cliente = CaixaCliente(this);
+    LabelCliente = cliente.LabelCliente;
+    btnBuscaCliente = cliente.btnBuscaCliente;
+    btnLimpaCliente = cliente.btnLimpaCliente;
     auto* periodo = new QGroupBox(QStringLiteral("Período"), this);
     periodo->setGeometry(516, 8, 376, 52);
     CheckBoxPeriodo = new QCheckBox(QStringLiteral("Filtrar por período"), periodo);
