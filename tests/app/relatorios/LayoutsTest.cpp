@@ -7,6 +7,7 @@
 #include "registers/ui/UnitReportPessoas.h"
 #include "registers/ui/UnitReportProdutos.h"
 #include "sales/financeiro/ui/UnitReportFinanceiro.h"
+#include "sales/relatorios/UnitReportTermoUso.h"
 #include "sales/relatorios/UnitReportVendas.h"
 #include "sales/restaurante/ui/UnitReportRestaurante.h"
 #include "sales/ui/UnitReportCarne.h"
@@ -81,6 +82,32 @@ void ItensDeVendas(TMemDataset& d) {
           "1234,5"},
          {"8", "06/03/2026", "10:00:00", "MARIA", "ADMIN", "PEDRO", "2", "3", "CHARLIE", "0,75", "3", "0",
           "2,25"}});
+}
+
+// One sale of two items paid in cash, with no instalment left; with the client's details for the second
+// model.
+void UmaVenda(TFormReportVendaDetalhada& r, bool cliente) {
+    const QStringList detalhes = {"RUA A, 10",  "SAO PAULO", "12ABC34501DE35",
+                                  "1133334444", "",          "joana@example.com"};
+    QList<QStringList> linhas = {
+        {"7", "05/03/2026", "09:00:00", "JOANA", "ADMIN", "PEDRO", "1", "1", "ALFA", "10,5", "2", "1", "20"},
+        {"7", "05/03/2026", "09:00:00", "JOANA", "ADMIN", "PEDRO", "1", "2", "BRAVO", "1234,5", "1", "0",
+         "1234,5"}};
+    for (QStringList& l : linhas)
+        if (cliente)
+            l += detalhes;
+    Preencher(
+        r.BufVenda,
+        QStringLiteral("ID_VENDA:i DATA:d HORA:h RAZAO USUARIO VENDEDOR NCAIXA:i CPROD DESCR VALOR:m QTD:m "
+                       "DESCONTO:m TOTAL:m") +
+            (cliente ? QStringLiteral(" ENDERECO CIDADE DOC TEL1 TEL2 EMAIL") : QString()),
+        linhas);
+    Preencher(r.BufPag,
+              QStringLiteral("DATA:d HORA:h FORMA_PAGAMENTO VALOR:m JUROS:m TOTAL:m TROCO:m DESCR BANDEIRA"),
+              {{"05/03/2026", "09:00:00", "DINHEIRO", "1254,5", "0", "1254,5", "0", "", ""}});
+    Preencher(r.BufParc, QStringLiteral("DATA:d VALOR:m PAGO:m RESTANTE:m DESCR VENCIMENTO:d"),
+              {{"05/03/2026", "1254,5", "1254,5", "0", "1/1", "05/04/2026"}});
+    r.RLLabelFantasiaEmissor->setTexto(QStringLiteral("LOJA TESTE"));
 }
 
 } // namespace
@@ -304,25 +331,22 @@ const QList<CasoLayout>& Casos() {
          {},
          {},
          {{"ALFA", "BRAVO", "CHARLIE"}}},
+        {"venda-detalhada",
+         [](const QString& a) {
+             TFormReportVendaDetalhada r;
+             UmaVenda(r, false);
+             Salvar(r.RLReportVendaDetalhada, a);
+         },
+         {"LOJA TESTE", "Venda nº: 7", "Cliente: JOANA", "1 ALFA 10,50 2,0000 1,00 20,00",
+          "Total dos Itens: R$ 1.254,50", "DINHEIRO", "Total dos Pagamentos: R$ 1.254,50", "1/1",
+          "Total Restante: R$ 0,00", "ASSINATURA"},
+         {"CNPJ:"},
+         {},
+         {{"ALFA", "BRAVO"}, {"DINHEIRO"}}},
         {"venda-detalhada-02",
          [](const QString& a) {
              TFormReportVendaDetalhada02 r;
-             Preencher(r.BufVenda,
-                       QStringLiteral(
-                           "ID_VENDA:i DATA:d HORA:h RAZAO USUARIO VENDEDOR NCAIXA:i ENDERECO CIDADE DOC "
-                           "TEL1 TEL2 EMAIL CPROD DESCR VALOR:m QTD:m DESCONTO:m TOTAL:m"),
-                       {{"7", "05/03/2026", "09:00:00", "JOANA", "ADMIN", "PEDRO", "1", "RUA A, 10",
-                         "SAO PAULO", "12ABC34501DE35", "1133334444", "", "joana@example.com", "1", "ALFA",
-                         "10,5", "2", "1", "20"},
-                        {"7", "05/03/2026", "09:00:00", "JOANA", "ADMIN", "PEDRO", "1", "RUA A, 10",
-                         "SAO PAULO", "12ABC34501DE35", "1133334444", "", "joana@example.com", "2", "BRAVO",
-                         "1234,5", "1", "0", "1234,5"}});
-             Preencher(r.BufPag,
-                       QStringLiteral(
-                           "DATA:d HORA:h FORMA_PAGAMENTO VALOR:m JUROS:m TOTAL:m TROCO:m DESCR BANDEIRA"),
-                       {{"05/03/2026", "09:00:00", "DINHEIRO", "1254,5", "0", "1254,5", "0", "", ""}});
-             Preencher(r.BufParc, QStringLiteral("DATA:d VALOR:m PAGO:m RESTANTE:m DESCR VENCIMENTO:d"), {});
-             r.RLLabelFantasiaEmissor->setTexto(QStringLiteral("LOJA TESTE"));
+             UmaVenda(r, true);
              Salvar(r.RLReportVendaDetalhada, a);
          },
          {"Venda nº: 7", "CNPJ: 12.ABC.345/01DE-35", "1 ALFA 10,50 2,0000 1,00 20,00",
@@ -455,6 +479,21 @@ const QList<CasoLayout>& Casos() {
          },
          {"ALFA CAFE", "R$ 10,50", "Promoção: R$ 9,99", "BRAVO SAL", "R$ 2,00"},
          {"Promoção: R$ 0,00"}},
+        {"etiquetas",
+         [](const QString& a) {
+             TFormReportEtiquetas00 r;
+             Preencher(r.Buf, QStringLiteral("CPROD XPROD UCOM VENDA:m VALOR_PROMO:m"),
+                       {{"123", "ALFA CAFE", "UN", "1234,5", "9,99"}});
+             Salvar(r.RLReportEtiquetas00, a);
+         },
+         {"ALFA CAFE", "123", "R$ 1.234,50"},
+         {"Promoção"}},
+        {"termo-uso",
+         [](const QString& a) {
+             TFormReportTermoUso r;
+             Salvar(r.RLReportTermoUso, a);
+         },
+         {"Termos de Uso", "1. OBJETO"}},
         {"acoes",
          [](const QString& a) {
              TFormReportAcoes r;
