@@ -206,6 +206,7 @@ void ConfigurarGrade(QTableView* grade, const TMemDataset& dados, TModeloGrade* 
         grade->setColumnHidden(i, true);
         modelo->DefinirFormato(i, TColunaGrade::Formato::Texto);
     }
+    int posicao = 0;
     for (const TColunaGrade& c : colunas) {
         const int i = ColunaDe(dados, QString::fromLatin1(c.campo));
         if (i < 0)
@@ -218,6 +219,9 @@ void ConfigurarGrade(QTableView* grade, const TMemDataset& dados, TModeloGrade* 
             modelo->DefinirMascara(i, QString::fromLatin1(c.mascara));
         grade->setColumnHidden(i, !c.visivel);
         grade->setColumnWidth(i, int(std::trunc(largura * c.largura)));
+        // The columns stand in the order listed, whatever the order of the dataset's fields.
+        QHeaderView* cabecalho = grade->horizontalHeader();
+        cabecalho->moveSection(cabecalho->visualIndex(i), posicao++);
     }
 }
 
@@ -271,13 +275,6 @@ bool TFiltroTexto::filterAcceptsRow(int linha, const QModelIndex& pai) const {
             return true;
     }
     return false;
-}
-
-QVariant TFonteMemDataset::valor(int linha, const QString& campo) const {
-    const int coluna = ColunaDe(m_dados, campo);
-    if (coluna < 0 || linha < 0 || linha >= m_dados.RecordCount())
-        return {};
-    return TField(QString(), &m_dados.Valor(linha, coluna)).AsString();
 }
 
 QDateEdit* SeletorData(QWidget* pai, const QString& nome, int x, int y) {

@@ -1,14 +1,13 @@
 #pragma once
 // The window kit every subsystem's windows share: a combo box as the data layer fills it, grids over a
 // memory dataset (column titles, alignment, widths and money formats, the current row kept in step with
-// the dataset's cursor, a literal text filter), date pickers and buttons, a memory dataset as a report's
-// data source, and the doors through which a window shows a child window or asks for a client or a
-// product without knowing the windows that answer (the shell installs them).
+// the dataset's cursor, a literal text filter), date pickers and buttons, and the doors through which a
+// window shows a child window or asks for a client or a product without knowing the windows that answer (the
+// shell installs them).
 #include "database/KdDB.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/dataset/MemDataset.h"
-#include "platform/report/FonteDados.h"
 
 #include <QIdentityProxyModel>
 #include <QList>
@@ -97,9 +96,9 @@ class TModeloGrade : public QIdentityProxyModel {
 
 // Where a grid's titles stand: centred over every column, or aligned as the column's cells.
 enum class TTitulosGrade { Centrados, ComoCelulas };
-// Titles, alignment, widths, formats and masks of the dataset's columns, by field name; fields left out
-// (or not visivel) are hidden. Widths are shares of the grid's width less a margin (40 pixels unless the
-// window's layout names another), truncated to whole pixels.
+// Titles, alignment, widths, formats and masks of the dataset's columns, by field name, shown in the
+// order listed; fields left out (or not visivel) are hidden. Widths are shares of the grid's width less a
+// margin (40 pixels unless the window's layout names another), truncated to whole pixels.
 void ConfigurarGrade(QTableView* grade, const TMemDataset& dados, TModeloGrade* modelo,
                      const QList<TColunaGrade>& colunas, int margem = 40,
                      TTitulosGrade titulos = TTitulosGrade::Centrados);
@@ -149,17 +148,6 @@ class TFiltroTexto : public QSortFilterProxyModel {
     QList<int> m_colunas;
     Qt::CaseSensitivity m_caixa = Qt::CaseSensitive;
     QString m_texto;
-};
-
-// Rows of a memory dataset as the report engine reads them.
-class TFonteMemDataset : public relatorio::FonteDados {
-  public:
-    explicit TFonteMemDataset(const TMemDataset& dados) : m_dados(dados) {}
-    int quantidade() const override { return m_dados.RecordCount(); }
-    QVariant valor(int linha, const QString& campo) const override;
-
-  private:
-    const TMemDataset& m_dados;
 };
 
 // A date picker with Portuguese month names, and a push button, both named.

@@ -65,8 +65,8 @@ void TFormClientes::BtnImprimirClick() {
     TFormReportClientes r;
     CopiarDados(BufDados, r.Buf);
     r.RLLabelTitulo->setTexto(QStringLiteral("Clientes"));
-    r.RLLabelRAZAO->setTexto(QStringLiteral("Razão / Nome"));
-    VisualizarRelatorioPessoas(r.RLReportClientes, this);
+    r.RLLabelRAZAO->setTexto(QStringLiteral("Razao / Nome"));
+    kdrel::Visualizar(r.RLReportClientes, this);
 }
 
 void TFormClientes::imprimirFicha() {
@@ -115,13 +115,13 @@ void TFormClientes::imprimirFicha() {
         r.RLLabel(31)->setTexto(QStringLiteral("Telefone 01: ") + TKdBase::FormatarFone(k.FoneEmissor()));
         r.RLLabel(30)->setTexto(QStringLiteral("Email: ") + k.EmailEmissor());
     }
-    VisualizarRelatorioPessoas(r.RLReportCliente, this);
+    kdrel::Visualizar(r.RLReportCliente, this);
 }
 
 void TFormClientes::BtnAniversariantesClick() {
     TFormReportAniversariantes r;
     TCliente().ListarAniversariantes(r.Buf);
-    VisualizarRelatorioPessoas(r.Report, this);
+    kdrel::Visualizar(r.Report, this);
 }
 
 void TFormClientes::BtnClonarFornecedorClick() {

@@ -497,7 +497,7 @@ void TFormProdutos::btnImprimirClick() {
     case 0: {
         TFormReportProdutos r;
         CopiarDados(BufDados, r.Buf);
-        VisualizarRelatorioPessoas(r.RLReportProdutos, this);
+        kdrel::Visualizar(r.RLReportProdutos, this);
         break;
     }
     case 1:
@@ -506,14 +506,14 @@ void TFormProdutos::btnImprimirClick() {
         TProduto p;
         p.Ler([&] { p.ListarVendidosPeriodo(r.Buf, opcao == 1 ? 0 : IDAtual(), inicio, fim); });
         r.RLLabelPeriodo->setTexto(periodo(dtpInicio, dtpFim));
-        VisualizarRelatorioPessoas(r.RLReportProdutosVendidosPeriodo, this);
+        kdrel::Visualizar(r.RLReportProdutosVendidosPeriodo, this);
         break;
     }
     case 3: {
         btnProdutosVencidosClick();
         TFormReportProdutosVencidos r;
         CopiarDados(BufDados, r.Buf);
-        VisualizarRelatorioPessoas(r.RLReportProdutosVencidos, this);
+        kdrel::Visualizar(r.RLReportProdutosVencidos, this);
         break;
     }
     case 4:
@@ -522,7 +522,7 @@ void TFormProdutos::btnImprimirClick() {
         TProduto p;
         p.Ler([&] { p.ListarVendidosPorVendedor(r.Buf, opcao == 4 ? 0 : IDAtual(), inicio, fim); });
         r.RLLabelPeriodo->setTexto(periodo(dtpInicio, dtpFim));
-        VisualizarRelatorioPessoas(r.RLReportProdutosVendidosPeriodoVendedor, this);
+        kdrel::Visualizar(r.RLReportProdutosVendidosPeriodoVendedor, this);
         break;
     }
     default:

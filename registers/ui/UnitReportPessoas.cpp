@@ -5,50 +5,11 @@
 
 using namespace relatorio;
 
-std::function<void(Relatorio&, QWidget*)> VisualizarRelatorioPessoas = [](Relatorio& r, QWidget* pai) {
-    r.visualizar(pai);
-};
-
 namespace {
-
-QFont fonte(int pontos, bool negrito = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(pontos);
-    f.setBold(negrito);
-    return f;
-}
 
 Rotulo* rotulo(Banda* b, const QString& nome, const QString& texto, double x, double y, double w,
                int pontos = 9, bool negrito = false) {
-    auto* r = b->adicionar<Rotulo>(nome);
-    r->setTexto(texto);
-    r->setGeometria(x, y, w, pontos + 8);
-    r->setFonte(fonte(pontos, negrito));
-    return r;
-}
-
-CampoDados* campo(Banda* b, const QString& nome, double x, double w) {
-    auto* c = b->adicionar<CampoDados>(nome);
-    c->setCampo(nome);
-    c->setGeometria(x, 1, w, 16);
-    return c;
-}
-
-// Title band, page footer "fl. n/t", and the common font.
-double preparar(Relatorio& r, const QString& titulo) {
-    r.setTitulo(titulo);
-    r.documento().titulo = titulo;
-    r.setFonte(fonte(9));
-    return r.larguraUtil();
-}
-
-void rodape(Relatorio& r, double w) {
-    Banda* rod = r.adicionarBanda(TipoBanda::RodapePagina, 20, QStringLiteral("RLBandRodape"));
-    auto* folha = rod->adicionar<InfoSistema>(QStringLiteral("RLSystemInfoFolha"));
-    folha->setTipo(TipoInfoSistema::PaginaDeTotal);
-    folha->setTexto(QStringLiteral("fl. "));
-    folha->setGeometria(w - 120, 2, 120, 16);
-    folha->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+    return kdrel::NovoRotulo(b, texto, x, y, w, pontos, negrito, nome);
 }
 
 } // namespace
@@ -57,35 +18,24 @@ TFormReportLista::TFormReportLista(const QString& nomeRelatorio, QWidget* parent
     : TKdPadrao(parent), Relatorio(nomeRelatorio) {
     Buf.DefinirCampos(QStringList{QStringLiteral("ID"), QStringLiteral("DOC"), QStringLiteral("RAZAO"),
                                   QStringLiteral("FANTASIA")});
-    const double w = preparar(Relatorio, QStringLiteral("Relatório"));
+    const double w = kdrel::PrepararRelatorio(Relatorio, QStringLiteral("Relatório"));
     Relatorio.setFonteDados(&m_fonte);
-    Banda* titulo = Relatorio.adicionarBanda(TipoBanda::Titulo, 34, QStringLiteral("RLBandTitulo"));
-    RLLabelTitulo = rotulo(titulo, QStringLiteral("RLLabelTitulo"), QString(), 0, 4, w, 14, true);
-    RLLabelTitulo->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-    Banda* cab = Relatorio.adicionarBanda(TipoBanda::CabecalhoColuna, 20, QStringLiteral("RLBandCabecalho"));
-    rotulo(cab, QStringLiteral("RLLabelID"), QStringLiteral("Cod"), 0, 1, 50, 9, true);
-    rotulo(cab, QStringLiteral("RLLabelDOC"), QStringLiteral("CNPJ / CPF"), 55, 1, 110, 9, true);
-    RLLabelRAZAO = rotulo(cab, QStringLiteral("RLLabelRAZAO"), QString(), 170, 1, (w - 170) / 2, 9, true);
-    rotulo(cab, QStringLiteral("RLLabelFANTASIA"), QStringLiteral("Fantasia / Apelido"), 170 + (w - 170) / 2,
-           1, (w - 170) / 2, 9, true);
-    Banda* det = Relatorio.adicionarBanda(TipoBanda::Detalhe, 18, QStringLiteral("RLBandDetalhe"));
-    campo(det, QStringLiteral("ID"), 0, 50);
+    RLLabelTitulo = Relatorio.controle<Rotulo>(QStringLiteral("RLLabelTitulo"));
+    const QList<kdrel::TColuna> colunas = {
+        {"Razao / Nome", "RAZAO", 0.4}, {"Fantasia / Apelido", "FANTASIA", 0.4}, {"CNPJ / CPF", "DOC", 0.2}};
+    Banda* cab = Relatorio.adicionarBanda(TipoBanda::CabecalhoColuna, 18, QStringLiteral("RLBandCabecalho"));
+    kdrel::Cabecalhos(cab, w, colunas);
+    RLLabelRAZAO = cab->controle<Rotulo>(QStringLiteral("RLLabelRAZAO"));
+    Banda* det = kdrel::Detalhe(&Relatorio, w, colunas, QStringLiteral("RLBandDados"));
     // A document prints formatted as CNPJ or CPF; none stays empty.
-    campo(det, QStringLiteral("DOC"), 55, 110)->antesImprimir = [](Controle&, QString& texto, bool&) {
+    det->controle(QStringLiteral("RLDBTextDOC"))->antesImprimir = [](Controle&, QString& texto, bool&) {
         if (!texto.trimmed().isEmpty())
             texto = TKdBase::FormatarCNPJ_CPF(texto);
     };
-    campo(det, QStringLiteral("RAZAO"), 170, (w - 170) / 2 - 4);
-    campo(det, QStringLiteral("FANTASIA"), 170 + (w - 170) / 2, (w - 170) / 2);
-    rodape(Relatorio, w);
 }
 
 TFormReportCliente::TFormReportCliente(QWidget* parent) : TKdPadrao(parent) {
-    const double w = preparar(RLReportCliente, QStringLiteral("Cliente"));
-    Banda* titulo = RLReportCliente.adicionarBanda(TipoBanda::Titulo, 34, QStringLiteral("RLBandTitulo"));
-    auto* t = rotulo(titulo, QStringLiteral("RLLabelTitulo"), QStringLiteral("Dados do Cliente"), 0, 4, w, 14,
-                     true);
-    t->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+    const double w = kdrel::PrepararRelatorio(RLReportCliente, QStringLiteral("Dados do Cliente"));
 
     // The client's labels (1 to 18) in two columns, then the shop's (19 to 31).
     Banda* dados = RLReportCliente.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("RLBandCliente"));
@@ -105,7 +55,7 @@ TFormReportCliente::TFormReportCliente(QWidget* parent) : TKdPadrao(parent) {
     RLMemo1 = dados->adicionar<Memo>(QStringLiteral("RLMemo1"));
     RLMemo1->setGeometria(0, y, w, 18);
     dados->setAltura(y + 22);
-    RLMemo1->setFonte(fonte(9));
+    RLMemo1->setFonte(kdrel::Fonte(9));
     RLMemo1->setQuebraAutomatica(true);
     RLMemo1->setCresce(true);
 
@@ -123,25 +73,16 @@ TFormReportCliente::TFormReportCliente(QWidget* parent) : TKdPadrao(parent) {
         y += 18;
     }
     loja->setAltura(y + 4);
-    rodape(RLReportCliente, w);
 }
 
 TFormReportAniversariantes::TFormReportAniversariantes(QWidget* parent) : TKdPadrao(parent) {
     Buf.DefinirCampos(
         QStringList{QStringLiteral("RAZAO"), QStringLiteral("NASCIMENTO"), QStringLiteral("IDADE")});
-    const double w = preparar(Report, QStringLiteral("Aniversariantes"));
+    const double w = kdrel::PrepararRelatorio(Report, QStringLiteral("    Aniversariantes    "));
     Report.setFonteDados(&m_fonte);
-    Banda* titulo = Report.adicionarBanda(TipoBanda::Titulo, 34, QStringLiteral("RLBandTitulo"));
-    auto* t = rotulo(titulo, QStringLiteral("RLLabelTitulo"), QStringLiteral("    Aniversariantes    "), 0, 4,
-                     w, 14, true);
-    t->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-    Banda* cab = Report.adicionarBanda(TipoBanda::CabecalhoColuna, 20, QStringLiteral("RLBandCabecalho"));
-    rotulo(cab, QStringLiteral("RLLabelClientes"), QStringLiteral("Clientes"), 0, 1, w - 200, 9, true);
-    rotulo(cab, QStringLiteral("RLLabelData"), QStringLiteral("Data"), w - 190, 1, 100, 9, true);
-    rotulo(cab, QStringLiteral("RLLabelIdade"), QStringLiteral("Idade"), w - 80, 1, 80, 9, true);
-    Banda* det = Report.adicionarBanda(TipoBanda::Detalhe, 18, QStringLiteral("RLBandDetalhe"));
-    campo(det, QStringLiteral("RAZAO"), 0, w - 200);
-    campo(det, QStringLiteral("NASCIMENTO"), w - 190, 100);
-    campo(det, QStringLiteral("IDADE"), w - 80, 80);
-    rodape(Report, w);
+    const QList<kdrel::TColuna> colunas = {
+        {"Clientes", "RAZAO", 0.6}, {"Data", "NASCIMENTO", 0.25}, {"Idade", "IDADE", 0.15}};
+    kdrel::Cabecalhos(
+        Report.adicionarBanda(TipoBanda::CabecalhoColuna, 18, QStringLiteral("RLBandCabecalho")), w, colunas);
+    kdrel::Detalhe(&Report, w, colunas, QStringLiteral("BandLinhas"));
 }

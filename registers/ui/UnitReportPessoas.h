@@ -2,6 +2,7 @@
 // The printouts of the client and supplier windows: the lists of the rows shown, the one-client sheet
 // and the birthdays list. The opener fills them and shows the preview, from which the operator prints or
 // saves the PDF; each window lives for one preview.
+#include "app/relatorios/ApoioRelatorios.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
 #include "platform/dataset/MemDataset.h"
@@ -10,9 +11,6 @@
 
 #include <array>
 #include <functional>
-
-// How the register windows show a report: the preview; tests put a PDF writer in its place.
-extern std::function<void(relatorio::Relatorio&, QWidget*)> VisualizarRelatorioPessoas;
 
 // The list of clients or suppliers: ID, DOC, RAZAO, FANTASIA of the rows copied into Buf.
 class TFormReportLista : public TKdPadrao {
@@ -25,7 +23,7 @@ class TFormReportLista : public TKdPadrao {
     relatorio::Rotulo* RLLabelRAZAO;
 
   private:
-    TFonteMemDataset m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 class TFormReportClientes : public TFormReportLista {
@@ -67,5 +65,5 @@ class TFormReportAniversariantes : public TKdPadrao {
     relatorio::Relatorio Report{QStringLiteral("Report")};
 
   private:
-    TFonteMemDataset m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };

@@ -9,83 +9,25 @@ using namespace relatorio;
 
 namespace {
 
-QFont fonte(int pontos, bool negrito = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(pontos);
-    f.setBold(negrito);
-    return f;
-}
+using kdrel::TColuna;
 
-Rotulo* rotulo(Banda* b, const QString& nome, const QString& texto, double x, double y, double w,
-               int pontos = 8, bool negrito = false) {
-    auto* r = b->adicionar<Rotulo>(nome);
-    r->setTexto(texto);
-    r->setGeometria(x, y, w, pontos + 8);
-    r->setFonte(fonte(pontos, negrito));
-    return r;
-}
-
-struct TColunaRelatorio {
-    const char* campo;
-    QString titulo;
-    double parte; // of the width
-    QString mascara;
-    bool direita;
-};
-
-// Title, optional subtitle, column headers, one detail line per row, page footer "fl. n/t"; returns the
-// detail band and the x of each column.
-Banda* montarLista(Relatorio& r, const FonteDados* dados, const QString& titulo,
-                   const std::vector<TColunaRelatorio>& colunas, Rotulo** subtitulo,
-                   std::vector<double>& xs) {
-    r.setTitulo(titulo);
-    r.documento().titulo = titulo;
-    r.setFonte(fonte(8));
+// Title (with the period line the opener fills, when asked), column heads on every page, one detail line
+// per row whose colour alternates; returns the usable width.
+double lista(Relatorio& r, const FonteDados* dados, const QString& titulo, const QList<TColuna>& colunas,
+             Rotulo** periodo = nullptr) {
+    const double w = kdrel::PrepararRelatorio(r, titulo, periodo ? 46 : 34);
     r.setFonteDados(dados);
-    const double w = r.larguraUtil();
-    Banda* t = r.adicionarBanda(TipoBanda::Titulo, subtitulo ? 46 : 30, QStringLiteral("RLBandTitulo"));
-    auto* lt = rotulo(t, QStringLiteral("RLLabelTitulo"), titulo, 0, 4, w, 13, true);
-    lt->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-    if (subtitulo) {
-        *subtitulo = rotulo(t, QStringLiteral("RLLabelPeriodo"), QString(), 0, 26, w, 9);
-        (*subtitulo)->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+    if (periodo) {
+        Banda* t = r.banda(QStringLiteral("RLBandTitulo"));
+        *periodo = kdrel::NovoRotulo(t, QString(), 0, 26, w, 9, false, QStringLiteral("RLLabelPeriodo"));
+        (*periodo)->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     }
-    Banda* cab = r.adicionarBanda(TipoBanda::CabecalhoColuna, 18, QStringLiteral("RLBandCabecalho"));
-    Banda* det = r.adicionarBanda(TipoBanda::Detalhe, 16, QStringLiteral("RLBandDetalhe"));
-    double x = 0;
-    for (const TColunaRelatorio& c : colunas) {
-        const double largura = w * c.parte;
-        xs.push_back(x);
-        auto* h = rotulo(cab, QStringLiteral("RLLabel") + QString::fromLatin1(c.campo), c.titulo, x, 1,
-                         largura - 4, 8, true);
-        auto* d = det->adicionar<CampoDados>(QString::fromLatin1(c.campo));
-        d->setCampo(QString::fromLatin1(c.campo));
-        d->setMascara(c.mascara);
-        d->setGeometria(x, 1, largura - 4, 14);
-        if (c.direita) {
-            h->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-            d->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-        }
-        x += largura;
+    if (!colunas.isEmpty()) {
+        kdrel::Cabecalhos(r.adicionarBanda(TipoBanda::CabecalhoColuna, 16, QStringLiteral("RLBandCabecalho")),
+                          w, colunas);
+        kdrel::Detalhe(&r, w, colunas, QStringLiteral("RLBandDados"));
     }
-    Banda* rod = r.adicionarBanda(TipoBanda::RodapePagina, 20, QStringLiteral("RLBandRodape"));
-    auto* folha = rod->adicionar<InfoSistema>(QStringLiteral("RLSystemInfoFolha"));
-    folha->setTipo(TipoInfoSistema::PaginaDeTotal);
-    folha->setTexto(QStringLiteral("fl. "));
-    folha->setGeometria(w - 120, 2, 120, 16);
-    folha->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-    return det;
-}
-
-Resultado* soma(Banda* b, const QString& nome, double x, double w, const QString& prefixo,
-                std::function<QVariant()> expressao, const QString& mascara = QStringLiteral("#,##0.00")) {
-    auto* s = b->adicionar<Resultado>(nome);
-    s->setExpressao(std::move(expressao));
-    s->setMascara(mascara);
-    s->setPrefixo(prefixo);
-    s->setGeometria(x, 2, w, 16);
-    s->setFonte(fonte(8, true));
-    return s;
+    return w;
 }
 
 long double valor(const Secao& s, const char* campo) {
@@ -93,33 +35,36 @@ long double valor(const Secao& s, const char* campo) {
     return ValorComoCurrency(s.valorCampo(QString::fromLatin1(campo)), c) ? c.toLongDouble() : 0;
 }
 
-const QString kMoeda = QStringLiteral("#,##0.00");
-const QString kQtd = QStringLiteral("#,##0.0000");
+const char* const kQtd = kdrel::kQtd4;
 
-// The sum of the items' TOTAL, right-aligned in bold, over the group or the report of its band.
-void totalItens(Banda* b, const QString& nome, const QString& prefixo, double x, double w) {
-    auto* t = b->adicionar<Resultado>(nome);
-    t->setCampo(QStringLiteral("TOTAL"));
-    t->setPrefixo(prefixo);
-    t->setMascara(kMoeda);
-    t->setGeometria(x, 2, w, 16);
-    t->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-    t->setFonte(fonte(8, true));
+// The items of each sale (or seller): the group's header, the items' heads under it, the items, the
+// group's sub-total and the report's total.
+void itensPorGrupo(Relatorio& r, double w, const QString& chave, const QString& nomeCabecalho,
+                   double alturaCabecalho, const QList<TColuna>& colunas,
+                   const std::function<void(Banda*)>& cabecalho) {
+    Grupo* g = r.adicionarGrupo(chave);
+    Banda* cab = g->adicionarCabecalho(alturaCabecalho + 16, nomeCabecalho);
+    cabecalho(cab);
+    kdrel::Cabecalhos(cab, w, colunas, alturaCabecalho);
+    kdrel::Detalhe(&r, w, colunas, QStringLiteral("RLBandDados"));
+    kdrel::Soma(g->adicionarRodape(20, QStringLiteral("RLBandSubTotal")), QStringLiteral("TOTAL"),
+                QStringLiteral("Sub-total: "), w * 0.5, 2, w * 0.5 - 4, QString::fromLatin1(kdrel::kMoeda),
+                QStringLiteral("RLDBResultSubTotal"));
+    kdrel::Soma(r.adicionarBanda(TipoBanda::Resumo, 24, QStringLiteral("RLBandResumo")),
+                QStringLiteral("TOTAL"), QStringLiteral("Total: "), w * 0.5, 4, w * 0.5 - 4,
+                QString::fromLatin1(kdrel::kMoeda), QStringLiteral("RLDBResultTotal"));
 }
 
 } // namespace
 
 TFormReportProdutos::TFormReportProdutos(QWidget* parent) : TKdPadrao(parent) {
-    std::vector<double> xs;
-    montarLista(RLReportProdutos, &m_fonte, QStringLiteral("Produtos"),
-                {{"CPROD", QString::fromUtf8("Código"), 0.12, {}, false},
-                 {"XPROD", QString::fromUtf8("Descrição"), 0.40, {}, false},
-                 {"NCM", QStringLiteral("NCM"), 0.10, {}, false},
-                 {"CUSTO", QStringLiteral("Custo"), 0.12, kQtd, true},
-                 {"VENDA", QStringLiteral("Venda"), 0.12, kQtd, true},
-                 {"ESTOQUE", QStringLiteral("Estoque"), 0.14, kQtd, true}},
-                nullptr, xs);
-    const double w = RLReportProdutos.larguraUtil();
+    const double w = lista(RLReportProdutos, &m_fonte, QStringLiteral("Produtos"),
+                           {{"Código", "CPROD", 0.12},
+                            {"Descrição", "XPROD", 0.40},
+                            {"NCM", "NCM", 0.10},
+                            {"Custo", "CUSTO", 0.12, kQtd},
+                            {"Venda", "VENDA", 0.12, kQtd},
+                            {"Estoque", "ESTOQUE", 0.14, kQtd}});
     Banda* resumo = RLReportProdutos.adicionarBanda(TipoBanda::Resumo, 94, QStringLiteral("RLBandResumo"));
     Secao& s = RLReportProdutos;
     // Sums of the listed rows and the stock's worth at cost and at sale price, one a line.
@@ -138,97 +83,79 @@ TFormReportProdutos::TFormReportProdutos(QWidget* parent) : TKdPadrao(parent) {
         {"RLDBResultEstoqueVenda", "Valor total dos produtos em estoque por preço de venda: R$ ",
          [](const Secao& s) { return valor(s, "ESTOQUE") * valor(s, "VENDA"); }},
     };
-    double y = 0;
+    double y = 2;
     for (const auto& m : somas) {
-        auto* r = soma(
-            resumo, QString::fromLatin1(m.nome), 0, w, QString::fromUtf8(m.prefixo),
-            [&s, f = m.valor] { return QVariant::fromValue(Currency::fromDouble(f(s))); }, kQtd);
-        r->setGeometria(0, 2 + y, w, 16);
+        auto* r = kdrel::Soma(resumo, QString(), QString::fromUtf8(m.prefixo), 0, y, w,
+                              QString::fromLatin1(kQtd), QString::fromLatin1(m.nome));
+        r->setExpressao([&s, f = m.valor] { return QVariant::fromValue(Currency::fromDouble(f(s))); });
+        r->setAlinhamentoTexto(AlinhamentoTexto::Esquerda);
         y += 18;
     }
 }
 
 TFormReportProdutosVencidos::TFormReportProdutosVencidos(QWidget* parent) : TKdPadrao(parent) {
-    std::vector<double> xs;
-    montarLista(RLReportProdutosVencidos, &m_fonte, QStringLiteral("Produtos Vencidos"),
-                {{"CPROD", QString::fromUtf8("Código"), 0.12, {}, false},
-                 {"XPROD", QString::fromUtf8("Descrição"), 0.40, {}, false},
-                 {"FABRICA", QString::fromUtf8("Fabricação"), 0.12, {}, false},
-                 {"VALIDADE", QStringLiteral("Validade"), 0.12, {}, false},
-                 {"LOTE", QStringLiteral("Lote"), 0.12, {}, false},
-                 {"ESTOQUE", QStringLiteral("Estoque"), 0.12, kQtd, true}},
-                nullptr, xs);
+    lista(RLReportProdutosVencidos, &m_fonte, QStringLiteral("Produtos Vencidos"),
+          {{"Código", "CPROD", 0.12},
+           {"Descrição", "XPROD", 0.40},
+           {"Fabricação", "FABRICA", 0.12},
+           {"Validade", "VALIDADE", 0.12},
+           {"Lote", "LOTE", 0.12},
+           {"Estoque", "ESTOQUE", 0.12, kQtd}});
 }
 
 TFormReportProdutosVendidosPeriodo::TFormReportProdutosVendidosPeriodo(QWidget* parent) : TKdPadrao(parent) {
-    std::vector<double> xs;
-    montarLista(RLReportProdutosVendidosPeriodo, &m_fonte, QString::fromUtf8("Produtos Vendidos no Período"),
-                {{"CPROD", QString::fromUtf8("Código"), 0.12, {}, false},
-                 {"DESCR", QString::fromUtf8("Descrição"), 0.40, {}, false},
-                 {"VALOR", QStringLiteral("Valor"), 0.12, kMoeda, true},
-                 {"QTD", QStringLiteral("Qtd"), 0.12, kQtd, true},
-                 {"DESCONTO", QStringLiteral("Desconto"), 0.12, kMoeda, true},
-                 {"TOTAL", QStringLiteral("Total"), 0.12, kMoeda, true}},
-                &RLLabelPeriodo, xs);
-    const double w = RLReportProdutosVendidosPeriodo.larguraUtil();
-    // One group per sale: its header, its items, its sub-total.
-    Grupo* g = RLReportProdutosVendidosPeriodo.adicionarGrupo(QStringLiteral("ID_VENDA"));
-    Banda* cab = g->adicionarCabecalho(38, QStringLiteral("RLBandVenda"));
-    const struct {
-        const char* campo;
-        const char* prefixo;
-        double x, y, largura;
-    } cabecalho[] = {
-        {"ID_VENDA", "Venda nº: ", 0, 1, 0.2},     {"DATA", "Data: ", 0.2, 1, 0.2},
-        {"HORA", "Hora: ", 0.4, 1, 0.2},           {"NCAIXA", "Caixa nº: ", 0.6, 1, 0.4},
-        {"RAZAO", "Cliente: ", 0, 19, 0.4},        {"USUARIO", "Usuário: ", 0.4, 19, 0.3},
-        {"VENDEDOR", "Vendedor:  ", 0.7, 19, 0.3},
-    };
-    for (const auto& c : cabecalho) {
-        auto* d = cab->adicionar<CampoDados>(QString::fromLatin1(c.campo));
-        d->setCampo(QString::fromLatin1(c.campo));
-        d->setPrefixo(QString::fromUtf8(c.prefixo));
-        d->setGeometria(w * c.x, c.y, w * c.largura - 4, 16);
-        d->setFonte(fonte(8, QLatin1String(c.campo) == QLatin1String("ID_VENDA")));
-    }
-    Banda* rod = g->adicionarRodape(20, QStringLiteral("RLBandSubTotal"));
-    totalItens(rod, QStringLiteral("RLDBResultSubTotal"), QStringLiteral("Sub-total: "), w * 0.5,
-               w * 0.5 - 4);
-    Banda* resumo =
-        RLReportProdutosVendidosPeriodo.adicionarBanda(TipoBanda::Resumo, 24, QStringLiteral("RLBandResumo"));
-    totalItens(resumo, QStringLiteral("RLDBResultTotal"), QStringLiteral("Total: "), w * 0.6, w * 0.4 - 4);
+    Relatorio& r = RLReportProdutosVendidosPeriodo;
+    const double w = lista(r, &m_fonte, QStringLiteral("Produtos Vendidos no Período"), {}, &RLLabelPeriodo);
+    // One group per sale: its header with the items' heads, its items, its sub-total.
+    itensPorGrupo(r, w, QStringLiteral("ID_VENDA"), QStringLiteral("RLBandVenda"), 38,
+                  {{"Código", "CPROD", 0.12},
+                   {"Descrição", "DESCR", 0.40},
+                   {"Valor", "VALOR", 0.12, kdrel::kMoeda},
+                   {"Qtd", "QTD", 0.12, kQtd},
+                   {"Desconto", "DESCONTO", 0.12, kdrel::kMoeda},
+                   {"Total", "TOTAL", 0.12, kdrel::kMoeda}},
+                  [w](Banda* cab) {
+                      const struct {
+                          const char* campo;
+                          const char* prefixo;
+                          double x, y, largura;
+                      } cabecalho[] = {
+                          {"ID_VENDA", "Venda nº: ", 0, 1, 0.2},     {"DATA", "Data: ", 0.2, 1, 0.2},
+                          {"HORA", "Hora: ", 0.4, 1, 0.2},           {"NCAIXA", "Caixa nº: ", 0.6, 1, 0.4},
+                          {"RAZAO", "Cliente: ", 0, 19, 0.4},        {"USUARIO", "Usuário: ", 0.4, 19, 0.3},
+                          {"VENDEDOR", "Vendedor:  ", 0.7, 19, 0.3},
+                      };
+                      for (const auto& c : cabecalho) {
+                          auto* d = cab->adicionar<CampoDados>(QString::fromLatin1(c.campo));
+                          d->setCampo(QString::fromLatin1(c.campo));
+                          d->setPrefixo(QString::fromUtf8(c.prefixo));
+                          d->setGeometria(w * c.x, c.y, w * c.largura - 4, 16);
+                          d->setFonte(kdrel::Fonte(8, QLatin1String(c.campo) == QLatin1String("ID_VENDA")));
+                      }
+                  });
 }
 
 TFormReportProdutosVendidosPeriodoVendedor::TFormReportProdutosVendidosPeriodoVendedor(QWidget* parent)
     : TKdPadrao(parent) {
-    std::vector<double> xs;
-    Banda* det = montarLista(RLReportProdutosVendidosPeriodoVendedor, &m_fonte,
-                             QString::fromUtf8("Produtos Vendidos no Período"),
-                             {{"DATA", QStringLiteral("Data"), 0.11, {}, false},
-                              {"ID_VENDA", QStringLiteral("Venda"), 0.08, {}, false},
-                              {"CPROD", QString::fromUtf8("Código"), 0.11, {}, false},
-                              {"DESCR", QString::fromUtf8("Descrição"), 0.30, {}, false},
-                              {"VALOR", QStringLiteral("Valor"), 0.10, kMoeda, true},
-                              {"QTD", QStringLiteral("Qtd"), 0.10, kQtd, true},
-                              {"DESCONTO", QStringLiteral("Desconto"), 0.10, kMoeda, true},
-                              {"TOTAL", QStringLiteral("Total"), 0.10, kMoeda, true}},
-                             &RLLabelPeriodo, xs);
-    (void)det;
-    // One group per seller with its total.
-    const double w = RLReportProdutosVendidosPeriodoVendedor.larguraUtil();
-    Grupo* g = RLReportProdutosVendidosPeriodoVendedor.adicionarGrupo(QStringLiteral("VENDEDOR"));
-    Banda* cab = g->adicionarCabecalho(18, QStringLiteral("RLBandVendedor"));
-    auto* v = cab->adicionar<CampoDados>(QStringLiteral("VENDEDOR"));
-    v->setCampo(QStringLiteral("VENDEDOR"));
-    v->setPrefixo(QStringLiteral("Vendedor(a): "));
-    v->setGeometria(0, 1, w, 16);
-    v->setFonte(fonte(9, true));
-    Banda* rod = g->adicionarRodape(20, QStringLiteral("RLBandTotalVendedor"));
-    totalItens(rod, QStringLiteral("RLDBResultVendedor"), QStringLiteral("Sub-total: "), w * 0.5,
-               w * 0.5 - 4);
-    Banda* resumo = RLReportProdutosVendidosPeriodoVendedor.adicionarBanda(TipoBanda::Resumo, 24,
-                                                                           QStringLiteral("RLBandResumo"));
-    totalItens(resumo, QStringLiteral("RLDBResultTotal"), QStringLiteral("Total: "), w * 0.5, w * 0.5 - 4);
+    Relatorio& r = RLReportProdutosVendidosPeriodoVendedor;
+    const double w = lista(r, &m_fonte, QStringLiteral("Produtos Vendidos no Período"), {}, &RLLabelPeriodo);
+    // One group per seller: the seller, the items' heads, the items and the seller's total.
+    itensPorGrupo(r, w, QStringLiteral("VENDEDOR"), QStringLiteral("RLBandVendedor"), 20,
+                  {{"Data", "DATA", 0.11},
+                   {"Venda", "ID_VENDA", 0.08},
+                   {"Código", "CPROD", 0.11},
+                   {"Descrição", "DESCR", 0.30},
+                   {"Valor", "VALOR", 0.10, kdrel::kMoeda},
+                   {"Qtd", "QTD", 0.10, kQtd},
+                   {"Desconto", "DESCONTO", 0.10, kdrel::kMoeda},
+                   {"Total", "TOTAL", 0.10, kdrel::kMoeda}},
+                  [w](Banda* cab) {
+                      auto* v = cab->adicionar<CampoDados>(QStringLiteral("VENDEDOR"));
+                      v->setCampo(QStringLiteral("VENDEDOR"));
+                      v->setPrefixo(QStringLiteral("Vendedor(a): "));
+                      v->setGeometria(0, 1, w, 16);
+                      v->setFonte(kdrel::Fonte(9, true));
+                  });
 }
 
 TFormReportEtiquetas::TFormReportEtiquetas(const QString& nome, bool promocao, QWidget* parent)
@@ -271,7 +198,7 @@ TFormReportEtiquetas::TFormReportEtiquetas(const QString& nome, bool promocao, Q
 
         auto* descr = det->adicionar<Memo>(QStringLiteral("RLDBTextXPROD%1").arg(i));
         descr->setGeometria(x + 6, 4, lw - 12, 26);
-        descr->setFonte(fonte(7, true));
+        descr->setFonte(kdrel::Fonte(7, true));
         descr->setQuebraAutomatica(true);
         descr->setCresce(false);
         descr->antesImprimir = [existe, texto, i](Controle&, QString& t, bool& imprimir) {
@@ -282,28 +209,31 @@ TFormReportEtiquetas::TFormReportEtiquetas(const QString& nome, bool promocao, Q
         barras->setTipo(TipoBarras::Code39);
         barras->setGeometria(x + 6, 30, lw - 12, 34);
         barras->setMostrarTexto(true);
-        barras->setFonte(fonte(7));
+        barras->setFonte(kdrel::Fonte(7));
         barras->antesImprimir = [existe, texto, i](Controle&, QString& t, bool& imprimir) {
             imprimir = existe();
             t = texto(i, "CPROD").AsString().trimmed().toUpper();
         };
         auto* preco = det->adicionar<Rotulo>(QStringLiteral("RLDBTextVENDA%1").arg(i));
         preco->setGeometria(x + 6, promocao ? 66 : 72, lw - 12, 20);
-        preco->setFonte(fonte(promocao ? 10 : 13, true));
+        preco->setFonte(kdrel::Fonte(promocao ? 10 : 13, true));
         preco->setAlinhamentoTexto(AlinhamentoTexto::Centro);
         preco->antesImprimir = [existe, texto, i](Controle&, QString& t, bool& imprimir) {
             imprimir = existe();
-            t = QStringLiteral("R$ ") + FormatarMascara(texto(i, "VENDA").AsCurrency(), kMoeda);
+            t = QStringLiteral("R$ ") +
+                FormatarMascara(texto(i, "VENDA").AsCurrency(), QString::fromLatin1(kdrel::kMoeda));
         };
         if (promocao) {
             auto* promo = det->adicionar<Rotulo>(QStringLiteral("RLDBTextVALOR_PROMO%1").arg(i));
             promo->setGeometria(x + 6, 88, lw - 12, 18);
-            promo->setFonte(fonte(9, true));
+            promo->setFonte(kdrel::Fonte(9, true));
             promo->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+            // A product without a promotional price has no promotion to announce.
             promo->antesImprimir = [existe, texto, i](Controle&, QString& t, bool& imprimir) {
-                imprimir = existe();
+                const Currency promocao = texto(i, "VALOR_PROMO").AsCurrency();
+                imprimir = existe() && promocao > Currency();
                 t = QStringLiteral("Promoção: R$ ") +
-                    FormatarMascara(texto(i, "VALOR_PROMO").AsCurrency(), kMoeda);
+                    FormatarMascara(promocao, QString::fromLatin1(kdrel::kMoeda));
             };
         }
     }
@@ -318,7 +248,7 @@ void InstalarFolhaEtiquetas() {
                     linha.push_back(folha.Valor(i, c));
                 r.Buf.AdicionarRegistro(linha);
             }
-            VisualizarRelatorioPessoas(r.Relatorio(), nullptr);
+            kdrel::Visualizar(r.Relatorio(), nullptr);
         };
         if (modelo == 0) {
             TFormReportEtiquetas00 r;

@@ -2,7 +2,8 @@
 // The printouts of the product windows: the list of the rows shown with its sums, the products sold in a
 // period (all, or by seller), the products past their validity, and the two A4 label sheets (5 x 3 cm
 // labels with a Code 39 of the product code, the second with the promotional price). The opener fills
-// Buf and shows the preview through VisualizarRelatorioPessoas.
+// Buf and shows the preview through kdrel::Visualizar.
+#include "app/relatorios/ApoioRelatorios.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
 #include "platform/dataset/MemDataset.h"
@@ -17,7 +18,7 @@ class TFormReportProdutos : public TKdPadrao {
     relatorio::Relatorio RLReportProdutos{QStringLiteral("RLReportProdutos")};
 
   private:
-    TFonteMemDataset m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 class TFormReportProdutosVencidos : public TKdPadrao {
@@ -28,7 +29,7 @@ class TFormReportProdutosVencidos : public TKdPadrao {
     relatorio::Relatorio RLReportProdutosVencidos{QStringLiteral("RLReportProdutosVencidos")};
 
   private:
-    TFonteMemDataset m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 class TFormReportProdutosVendidosPeriodo : public TKdPadrao {
@@ -40,7 +41,7 @@ class TFormReportProdutosVendidosPeriodo : public TKdPadrao {
     relatorio::Rotulo* RLLabelPeriodo;
 
   private:
-    TFonteMemDataset m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 class TFormReportProdutosVendidosPeriodoVendedor : public TKdPadrao {
@@ -53,7 +54,7 @@ class TFormReportProdutosVendidosPeriodoVendedor : public TKdPadrao {
     relatorio::Rotulo* RLLabelPeriodo;
 
   private:
-    TFonteMemDataset m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 // The A4 sheet: four labels of 50 x 30 mm across, one report record per row of four.

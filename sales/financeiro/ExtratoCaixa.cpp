@@ -151,7 +151,8 @@ void TMovimentoCaixa::PrepararExtratoCaixaA4(int idAbertura, TExtratoCaixaA4& e)
     // empty interest (a row of an older database or another terminal) counts as none.
     const QString pagamentos = QStringLiteral(
         "SELECT A.NCAIXA, A.DATA_ABERTURA, A.HORA_ABERTURA, A.DATA_FECHAMENTO, A.HORA_FECHAMENTO, "
-        "P.ID_FORMA_PAGAMENTO, P.DATA, P.HORA, F.DESCR || CASE WHEN COALESCE(TRIM(P.DESCR), '') <> '' THEN ' "
+        "P.ID_FORMA_PAGAMENTO, F.DESCR AS FORMA_PAGAMENTO, P.DATA, P.HORA, F.DESCR || CASE WHEN "
+        "COALESCE(TRIM(P.DESCR), '') <> '' THEN ' "
         "- ' "
         "|| P.DESCR ELSE '' END AS DESCR, P.VALOR + COALESCE(P.JUROS, 0) AS TOTAL FROM ABERTURAS_CAIXAS A "
         "JOIN "
@@ -177,14 +178,17 @@ void TMovimentoCaixa::PrepararExtratoCaixaA4(int idAbertura, TExtratoCaixaA4& e)
                           "ATIVO = TRUE ORDER BY ID"),
            *e.BufSangrias);
 
-    // The same totals the movement window shows and the closing stores.
+    // The same totals the movement window shows and the closing stores, but for the reversals: here every
+    // payment whose value with its interest is below 0, the very rows listed above.
     const TTotaisCaixa t = TotaisAbertura(idAbertura);
-    const Currency receitas = t.Receitas, despesas = t.Despesas, estornos = t.Estornos, sangrias = t.Sangrias,
-                   troco = t.Troco;
+    const Currency receitas = t.Receitas, despesas = t.Despesas, sangrias = t.Sangrias, troco = t.Troco;
+    const Currency estornos = TDataModulo::SomarCampo(*e.BufEstornos, QStringLiteral("TOTAL"));
+    e.BufEstornos->First();
     e.TotalReceitas = QStringLiteral("RECEITAS: R$ ") + Valor2(receitas, true);
     e.TotalEstornos = QStringLiteral("ESTORNOS: R$ ") + Valor2(estornos, true);
     e.TotalDespesas = QStringLiteral("DESPESAS: R$ ") + Valor2(despesas, true);
     e.TotalSangrias = QStringLiteral("SANGRIAS: R$ ") + Valor2(sangrias, true);
     e.Troco = QStringLiteral("TROCO: R$ ") + Valor2(troco, true);
-    e.EmCaixa = QStringLiteral("EM CAIXA: R$ ") + Valor2(t.EmCaixa, true);
+    e.EmCaixa =
+        QStringLiteral("EM CAIXA: R$ ") + Valor2(receitas - despesas + estornos - sangrias + troco, true);
 }

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 using namespace relatorio;
-using namespace relvendas;
+using namespace kdrel;
 
 namespace {
 

@@ -5,26 +5,26 @@
 // per CFOP (06). The caller sets the parameters and previews the report; the report's BeforePrint runs
 // the query into Buf (Consultar) and sets its captions. One family: they share their bands and query
 // runner and differ only in their statement and columns.
+#include "app/relatorios/ApoioRelatorios.h"
 #include "platform/core/DateTime.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Relatorio.h"
-#include "sales/relatorios/ApoioRelatorios.h"
 
 // The per-sale layout shared by the sales reports: a group per ID_VENDA with the sale's header and the
 // items' heads, one line per item, the group's and the report's totals.
 struct TSomaLayout {
     const char* campo;
     QString prefixo;
-    const char* mascara = relvendas::kMoeda;
+    const char* mascara = kdrel::kMoeda;
 };
 struct TOpcoesVendasAgrupadas {
     QString titulo;
-    QList<relvendas::TColuna> colunas; // the item columns
-    QList<TSomaLayout> grupo;          // sums of the group footer, each under its column
-    QList<TSomaLayout> resumo;         // sums of the report summary, one a line
+    QList<kdrel::TColuna> colunas; // the item columns
+    QList<TSomaLayout> grupo;      // sums of the group footer, each under its column
+    QList<TSomaLayout> resumo;     // sums of the report summary, one a line
 };
 // The item columns of the sales layouts, with CUSTO and LUCRO when asked.
-QList<relvendas::TColuna> ColunasItensVenda(bool lucro);
+QList<kdrel::TColuna> ColunasItensVenda(bool lucro);
 void MontarVendasAgrupadas(relatorio::Relatorio& r, const TOpcoesVendasAgrupadas& opcoes);
 
 class TFormReportRelat01 {
@@ -39,7 +39,7 @@ class TFormReportRelat01 {
     void Consultar();
 
   private:
-    relvendas::TFonteBuf m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 class TFormReportRelat02 {
@@ -50,7 +50,7 @@ class TFormReportRelat02 {
     void Consultar();
 
   private:
-    relvendas::TFonteBuf m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 class TFormReportRelat03 {
@@ -67,7 +67,7 @@ class TFormReportRelat03 {
     void Consultar();
 
   private:
-    relvendas::TFonteBuf m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 class TFormReportRelat04 {
@@ -81,7 +81,7 @@ class TFormReportRelat04 {
     void Consultar();
 
   private:
-    relvendas::TFonteBuf m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 class TFormReportRelat05 {
@@ -97,7 +97,7 @@ class TFormReportRelat05 {
     void Consultar();
 
   private:
-    relvendas::TFonteBuf m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 class TFormReportRelat06 {
@@ -110,5 +110,5 @@ class TFormReportRelat06 {
     void Consultar();
 
   private:
-    relvendas::TFonteBuf m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };

@@ -6,7 +6,7 @@
 #include "platform/util/DocumentosBR.h"
 
 using namespace relatorio;
-using namespace relvendas;
+using namespace kdrel;
 
 namespace {
 

@@ -2,9 +2,9 @@
 // The terms of use the shop signs: numbered sections with bold headings, one paragraph a row of Buf
 // (LINHAS, a rich-text fragment), closed by the shop's signature (trade name and CNPJ or CPF) and the
 // software supplier's.
+#include "app/relatorios/ApoioRelatorios.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Relatorio.h"
-#include "sales/relatorios/ApoioRelatorios.h"
 
 class TFormReportTermoUso {
   public:
@@ -14,5 +14,5 @@ class TFormReportTermoUso {
     relatorio::Relatorio RLReportTermoUso{QStringLiteral("RLReportTermoUso")};
 
   private:
-    relvendas::TFonteBuf m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };

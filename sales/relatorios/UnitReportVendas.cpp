@@ -7,7 +7,7 @@
 #include "sales/relatorios/UnitReportRelat.h"
 
 using namespace relatorio;
-using namespace relvendas;
+using namespace kdrel;
 
 namespace {
 

@@ -2,9 +2,9 @@
 // The sales and instalment layouts other windows fill: the sales list, the detailed sales of a period,
 // one sale in detail (plain and with the logo and client details) and the overdue instalments. The
 // caller copies its rows into Buf (CopiarBuf), sets the captions it owns and previews the report.
+#include "app/relatorios/ApoioRelatorios.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Relatorio.h"
-#include "sales/relatorios/ApoioRelatorios.h"
 
 // The sales list: DATA, HORA, TIPO, RAZAO, VALOR, TROCO and "Total: R$ " + the sum of VALOR.
 class TFormReportVendas {
@@ -14,7 +14,7 @@ class TFormReportVendas {
     relatorio::Relatorio RLReportVendas{QStringLiteral("RLReportVendas")};
 
   private:
-    relvendas::TFonteBuf m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 // Sales of a period item by item: one group per ID_VENDA with the sale's header (ID_VENDA, DATA, HORA,
@@ -26,7 +26,7 @@ class TFormReportVendasDetalhadas {
     relatorio::Relatorio RLReportVendasDetalhadas{QStringLiteral("RLReportVendasDetalhadas")};
 
   private:
-    relvendas::TFonteBuf m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 // One sale: the header from BufVenda's first row, then its items (BufVenda), payments (BufPag) and
@@ -46,7 +46,7 @@ class TFormReportVendaDetalhada {
     relatorio::Banda* m_cabecalho;
 
   private:
-    relvendas::TFonteBuf m_itens{BufVenda}, m_pag{BufPag}, m_parc{BufParc};
+    kdrel::TFonteBuf m_itens{BufVenda}, m_pag{BufPag}, m_parc{BufParc};
 };
 
 class TFormReportVendaDetalhada02 : public TFormReportVendaDetalhada {
@@ -63,5 +63,5 @@ class TFormReportParcelasVencidas {
     relatorio::Relatorio RLReportParcelasVencidas{QStringLiteral("RLReportParcelasVencidas")};
 
   private:
-    relvendas::TFonteBuf m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };

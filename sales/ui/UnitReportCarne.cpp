@@ -14,25 +14,24 @@ const QStringList kCampos = {
     QStringLiteral("VENDA"), QStringLiteral("PARCELA"),  QStringLiteral("VENCIMENTO"),
     QStringLiteral("VALOR"), QStringLiteral("EMISSAO"),  QStringLiteral("NOME_CLIENTE")};
 
-// One part of the coupon; the client's part also names the client and carries the booklet's message.
-void slip(Banda* b, double x, double w, const QString& titulo, const QFont& fonte, bool doCliente) {
+// One part of the coupon, framed as a box; the client's part also names the client and carries the
+// booklet's message, wrapped on as many lines as it takes.
+void slip(Banda* b, double x, double w, const QFont& fonte, bool doCliente) {
     auto* moldura = b->adicionar<Desenho>();
+    moldura->setForma(FormaDesenho::Retangulo);
     moldura->setGeometria(x, 2, w, 148);
     QFont negrito = fonte;
     negrito.setBold(true);
-    auto* r = b->adicionar<Rotulo>();
-    r->setTexto(titulo);
-    r->setGeometria(x + 4, 4, w - 8, 14);
-    r->setFonte(negrito);
-    double y = 18;
+    double y = 6;
     auto campo = [&](const QString& nome, const QString& prefixo, bool forte = false) {
-        auto* c = b->adicionar<CampoDados>();
+        auto* c = b->adicionar<CampoDados>(QStringLiteral("RLDBText") + nome);
         c->setCampo(nome);
         c->setPrefixo(prefixo);
         c->setGeometria(x + 4, y, w - 8, 14);
         if (forte)
             c->setFonte(negrito);
         y += 14;
+        return c;
     };
     campo(QStringLiteral("LOJA"), QStringLiteral("Estabelecimento: "), true);
     campo(QStringLiteral("ID_CLIENTE"), QStringLiteral("Cliente nº: "));
@@ -43,8 +42,12 @@ void slip(Banda* b, double x, double w, const QString& titulo, const QFont& font
     campo(QStringLiteral("PARCELA"), QStringLiteral("Parcela: "), true);
     campo(QStringLiteral("VALOR"), QStringLiteral("Valor: R$ "), true);
     campo(QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento: "), true);
-    if (doCliente)
-        campo(QStringLiteral("MENSAGEM"), QString());
+    if (doCliente) {
+        auto* mensagem = campo(QStringLiteral("MENSAGEM"), QString());
+        mensagem->setQuebraAutomatica(true);
+        mensagem->setCresce(true);
+        mensagem->setGeometria(x + 4, y, w - 8, 150 - y);
+    }
 }
 
 } // namespace
@@ -55,13 +58,17 @@ TFormReportCarne::TFormReportCarne(QWidget* parent) : TKdPadrao(parent) {
     RLReportCarne.setTitulo(QStringLiteral("Carnê"));
     RLReportCarne.documento().titulo = QStringLiteral("Carnê");
     RLReportCarne.setFonteDados(&m_fonte);
-    QFont fonte(QStringLiteral("Arial"));
-    fonte.setPointSize(8);
+    const QFont fonte = kdrel::Fonte(8);
     RLReportCarne.setFonte(fonte);
     const double w = RLReportCarne.larguraUtil();
-    Banda* det = RLReportCarne.adicionarBanda(TipoBanda::Detalhe, 160, QStringLiteral("RLBandCarne"));
-    slip(det, 0, w * 0.35 - 6, QStringLiteral("Canhoto - via da loja"), fonte, false);
-    slip(det, w * 0.35 + 6, w * 0.65 - 6, QStringLiteral("Carnê de pagamento - via do cliente"), fonte, true);
+    Banda* det = RLReportCarne.adicionarBanda(TipoBanda::Detalhe, 156, QStringLiteral("RLBandCarne"));
+    slip(det, 0, w * 0.35 - 6, fonte, false);
+    slip(det, w * 0.35 + 6, w * 0.65 - 6, fonte, true);
+    // A dashed line between one coupon and the next, where the sheet is cut.
+    auto* corte = RLReportCarne.adicionarBanda(TipoBanda::Detalhe, 12, QStringLiteral("RLBandSeparador"))
+                      ->adicionar<Desenho>(QStringLiteral("RLDrawSeparador"));
+    corte->setGeometria(0, 0, w, 12);
+    corte->setCaneta(1, Qt::DashLine);
 }
 
 void TFormReportCarne::Carregar(TMemDataset& carne) {
@@ -86,6 +93,6 @@ void TFormReportCarne::Instalar() {
     TVenda::MostrarCarne = [](TMemDataset& carne) {
         TFormReportCarne f;
         f.Carregar(carne);
-        f.RLReportCarne.visualizar(nullptr);
+        kdrel::Visualizar(f.RLReportCarne, nullptr);
     };
 }

@@ -2,6 +2,7 @@
 // The instalment booklet: one slip per unpaid instalment of a sale, the shop's stub on the left and the
 // client's slip on the right, each with the shop, the client, the sale, the instalment, its due date and
 // value, and the shop's booklet message.
+#include "app/relatorios/ApoioRelatorios.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
 #include "platform/dataset/MemDataset.h"
@@ -23,5 +24,5 @@ class TFormReportCarne : public TKdPadrao {
     static void Instalar();
 
   private:
-    TFonteMemDataset m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };

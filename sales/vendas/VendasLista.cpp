@@ -47,9 +47,18 @@ struct TFiltroVendas {
             w += QStringLiteral(" AND V.ID_CLIENTE = :ID_CLIENTE");
         if (tipo >= 1)
             w += QStringLiteral(" AND V.ID_TIPO_VENDA = :TIPO");
-        if (forma >= 1)
-            w += QStringLiteral(" AND EXISTS (SELECT 1 FROM PAGAMENTOS PF WHERE PF.ID_VENDA = V.ID AND "
-                                "COALESCE(PF.ATIVO, FALSE) = TRUE AND PF.ID_FORMA_PAGAMENTO = :FORMA)");
+        if (forma >= 1) {
+            // A sale on instalments is made under store credit whatever its payments were: it is one of
+            // that form's sales.
+            const QString parcelada =
+                forma == TVenda::kFormaCreditoLoja
+                    ? QStringLiteral(" OR EXISTS (SELECT 1 FROM PARCELAS PA WHERE "
+                                     "PA.ID_VENDA = V.ID AND COALESCE(PA.ATIVO, FALSE) = TRUE)")
+                    : QString();
+            w += QStringLiteral(" AND (EXISTS (SELECT 1 FROM PAGAMENTOS PF WHERE PF.ID_VENDA = V.ID AND "
+                                "COALESCE(PF.ATIVO, FALSE) = TRUE AND PF.ID_FORMA_PAGAMENTO = :FORMA)") +
+                 parcelada + u')';
+        }
         return w;
     }
     QString situacaoWhere() const {

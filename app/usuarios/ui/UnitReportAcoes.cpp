@@ -1,13 +1,8 @@
 #include "app/usuarios/ui/UnitReportAcoes.h"
 
-#include "app/ui/ApoioJanelas.h"
-
 using namespace relatorio;
 
 namespace {
-
-const QColor kCorPar(Qt::white);
-const QColor kCorImpar(0xEE, 0xEE, 0xEE);
 
 Rotulo* rotulo(Banda* b, const QString& texto, double x, double y, double w) {
     auto* r = b->adicionar<Rotulo>();
@@ -78,9 +73,7 @@ TFormReportAcoes::TFormReportAcoes(QWidget* parent) : TKdPadrao(parent) {
     campo(det, QStringLiteral("IDENTIFICACAO"), 0, 38, m - 4, true);
     campo(det, QStringLiteral("VAL_ANTIGO"), m, 38, m - 4, true);
     campo(det, QStringLiteral("VAL_NOVO"), 2 * m, 38, m - 4, true);
-    det->antesImprimir = [this](Banda& b, bool&) {
-        b.setCorFundo(RLReportAcoes.linhaAtual() % 2 == 0 ? kCorPar : kCorImpar);
-    };
+    det->antesImprimir = [](Banda& b, bool&) { kdrel::AlternarCor(b); };
 
     Banda* rodape = RLReportAcoes.adicionarBanda(TipoBanda::RodapePagina, 20, QStringLiteral("RLBandRodape"));
     auto* folha = rodape->adicionar<InfoSistema>(QStringLiteral("RLSystemInfoFolha"));

@@ -1,6 +1,7 @@
 #pragma once
 // The action-log printout: one band per log row with its date, time, table, field and user, and the
 // record's identification and both values as memos, rows alternating in colour.
+#include "app/relatorios/ApoioRelatorios.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
 #include "platform/dataset/MemDataset.h"
@@ -16,5 +17,5 @@ class TFormReportAcoes : public TKdPadrao {
     relatorio::Relatorio RLReportAcoes{QStringLiteral("RLReportAcoes")};
 
   private:
-    TFonteMemDataset m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };

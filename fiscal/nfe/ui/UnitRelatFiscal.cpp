@@ -1,9 +1,9 @@
 #include "fiscal/nfe/ui/UnitRelatFiscal.h"
 
 #include "app/base/KdBase.h"
+#include "app/relatorios/ApoioRelatorios.h"
 #include "app/ui/ApoioJanelas.h"
 #include "platform/core/Relogio.h"
-#include "sales/relatorios/ApoioRelatorios.h"
 #include "sales/relatorios/UnitReportRelat.h"
 
 #include <QComboBox>
@@ -13,8 +13,8 @@
 
 std::function<void(relatorio::Relatorio&, QWidget*)> TFormRelatFiscal::Visualizar =
     [](relatorio::Relatorio& r, QWidget* pai) {
-        if (relvendas::Visualizar)
-            relvendas::Visualizar(r, pai);
+        if (kdrel::Visualizar)
+            kdrel::Visualizar(r, pai);
     };
 
 TFormRelatFiscal::TFormRelatFiscal(QWidget* parent) : TKdPadrao(parent) {

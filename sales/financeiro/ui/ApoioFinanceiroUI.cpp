@@ -7,35 +7,13 @@
 #include "sales/financeiro/libMovimentoCaixa.h"
 #include "sales/financeiro/ui/UnitReportFinanceiro.h"
 
-std::function<void(relatorio::Relatorio&, QWidget*)> VisualizarRelatorioFinanceiro =
-    [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
 std::function<void(QWidget*, int, TDateTime)> AbrirVendaFinanceiro;
-
-int TFonteFinanceiro::quantidade() const {
-    return m_dados.RecordCount();
-}
-
-QVariant TFonteFinanceiro::valor(int linha, const QString& campo) const {
-    const int coluna = ColunaDe(m_dados, campo.toUpper());
-    if (coluna < 0 || linha < 0 || linha >= m_dados.RecordCount())
-        return {};
-    const TValorSQL& v = m_dados.Valor(linha, coluna);
-    const TField f(QString(), &v);
-    switch (v.tipo) {
-    case TValorSQL::Tipo::Inteiro:
-        return v.escala > 0 ? QVariant::fromValue(f.AsCurrency()) : QVariant(qlonglong(f.AsLargeInt()));
-    case TValorSQL::Tipo::Booleano:
-        return v.booleano;
-    default:
-        return f.AsString();
-    }
-}
 
 void InstalarRelatoriosFinanceiro() {
     TDespesa::MostrarRelatorio = [](TMemDataset& dados) {
         TFormReportDespesas f;
         CopiarDados(dados, f.Buf);
-        VisualizarRelatorioFinanceiro(f.RLReportDespesas, &f);
+        kdrel::Visualizar(f.RLReportDespesas, &f);
     };
     TDespesa::MostrarBalanco = [](const QString& periodo, const QString& saldo, TMemDataset& receitas,
                                   TMemDataset& estornos, TMemDataset& despesas) {
@@ -45,7 +23,7 @@ void InstalarRelatoriosFinanceiro() {
         CopiarDados(despesas, f.BufDespesas);
         f.RLLabelPeriodo->setTexto(periodo);
         f.RLLabelSaldo->setTexto(saldo);
-        VisualizarRelatorioFinanceiro(f.RLReportBalanco, &f);
+        kdrel::Visualizar(f.RLReportBalanco, &f);
     };
     TMovimentoCaixa::MostrarExtratoA4 = [](TExtratoCaixaA4& e) {
         TFormReportAberturaCaixaDetalhada f;
@@ -59,6 +37,6 @@ void InstalarRelatoriosFinanceiro() {
         f.RLLabelTOTAL_SANGRIAS->setTexto(e.TotalSangrias);
         f.RLLabelTROCO->setTexto(e.Troco);
         f.RLLabelEM_CAIXA->setTexto(e.EmCaixa);
-        VisualizarRelatorioFinanceiro(f.RLReportAberturaCaixaDetalhada, &f);
+        kdrel::Visualizar(f.RLReportAberturaCaixaDetalhada, &f);
     };
 }

@@ -120,5 +120,5 @@ void TFormAberturasCaixa::DBGridDadosDblClick() {
 void TFormAberturasCaixa::btnImprimirClick() {
     TFormReportAberturasCaixa f;
     CopiarDados(BufDados, f.Buf);
-    VisualizarRelatorioFinanceiro(f.RLReportAberturasCaixa, &f);
+    kdrel::Visualizar(f.RLReportAberturasCaixa, &f);
 }

@@ -16,6 +16,8 @@
 #include <QSignalBlocker>
 #include <QTableView>
 
+#include <tuple>
+
 namespace {
 using F = TColunaGrade::Formato;
 const QList<TColunaGrade> kReceitas = {
@@ -97,6 +99,15 @@ TFormBalanco::TFormBalanco(QWidget* parent) : TKdPadrao(parent) {
     TComboQt combo(ComboBoxFormaPagamento);
     TMovimentoCaixa().PreencherComboFormasPagamento(combo, {90}, true);
     dtpInicioChange();
+    // The reversals and expenses share half the window: at their shares a date, a time or an amount was
+    // cut ("17/1…", "123…"). Those take the room their texts need and the description what is left.
+    for (auto [grade, dados, valor] : {std::tuple{DBGridEstornos, &BufEstornos, "TOTAL"},
+                                       std::tuple{DBGridDespesas, &BufDespesas, "VALOR"}}) {
+        QList<int> medidas;
+        for (const char* campo : {"DATA", "HORA", valor})
+            medidas << ColunaDe(*dados, QString::fromLatin1(campo));
+        ColunasPeloTexto(grade, medidas, ColunaDe(*dados, QStringLiteral("DESCR")));
+    }
 
     for (QDateEdit* e : {dtpInicio, dtpFim})
         connect(e, &QDateEdit::dateChanged, this, [this] { dtpInicioChange(); });

@@ -2,6 +2,7 @@
 // The A4 printouts of the cash windows: the detailed statement of one opening, the openings list, the
 // financial balance and the expenses list. The opener fills the datasets and labels and shows the preview;
 // each window lives for one preview.
+#include "app/relatorios/ApoioRelatorios.h"
 #include "app/ui/KdPadrao.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Controles.h"
@@ -18,7 +19,7 @@ class TFormReportAberturaCaixaDetalhada : public TKdPadrao {
         *RLLabelTOTAL_SANGRIAS, *RLLabelTROCO, *RLLabelEM_CAIXA;
 
   private:
-    TFonteFinanceiro m_receitas{BufReceitas}, m_estornos{BufEstornos}, m_despesas{BufDespesas},
+    kdrel::TFonteBuf m_receitas{BufReceitas}, m_estornos{BufEstornos}, m_despesas{BufDespesas},
         m_sangrias{BufSangrias};
 };
 
@@ -30,7 +31,7 @@ class TFormReportAberturasCaixa : public TKdPadrao {
     relatorio::Relatorio RLReportAberturasCaixa{QStringLiteral("RLReportAberturasCaixa")};
 
   private:
-    TFonteFinanceiro m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 class TFormReportBalanco : public TKdPadrao {
@@ -42,7 +43,7 @@ class TFormReportBalanco : public TKdPadrao {
     relatorio::Rotulo *RLLabelPeriodo, *RLLabelSaldo;
 
   private:
-    TFonteFinanceiro m_receitas{BufReceitas}, m_estornos{BufEstornos}, m_despesas{BufDespesas};
+    kdrel::TFonteBuf m_receitas{BufReceitas}, m_estornos{BufEstornos}, m_despesas{BufDespesas};
 };
 
 class TFormReportDespesas : public TKdPadrao {
@@ -53,5 +54,5 @@ class TFormReportDespesas : public TKdPadrao {
     relatorio::Relatorio RLReportDespesas{QStringLiteral("RLReportDespesas")};
 
   private:
-    TFonteFinanceiro m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };

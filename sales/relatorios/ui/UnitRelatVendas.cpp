@@ -137,27 +137,27 @@ void TFormRelatVendas::btnGerarClick() {
     case 1: {
         TFormReportRelat01 r;
         preencher(r);
-        relvendas::Visualizar(r.RLReportRelat01, this);
+        kdrel::Visualizar(r.RLReportRelat01, this);
         break;
     }
     case 2: {
         TFormReportRelat03 r;
         preencher(r);
         r.RLLabelCliente->setTexto(LabelCliente->text());
-        relvendas::Visualizar(r.RLReportRelat03, this);
+        kdrel::Visualizar(r.RLReportRelat03, this);
         break;
     }
     case 3: {
         TFormReportRelat04 r;
         preencher(r);
-        relvendas::Visualizar(r.RLReportRelat04, this);
+        kdrel::Visualizar(r.RLReportRelat04, this);
         break;
     }
     case 4: {
         TFormReportRelat05 r;
         preencher(r);
         r.Cliente = LabelCliente->text();
-        relvendas::Visualizar(r.RLReportRelat05, this);
+        kdrel::Visualizar(r.RLReportRelat05, this);
         break;
     }
     default:
@@ -193,13 +193,13 @@ int TJanelaRelatorio::exec() {
 TJanelaRelatorio* NovaJanelaListaCompras() {
     return new TJanelaRelatorio([](QWidget* pai) {
         TFormReportRelat02 r;
-        relvendas::Visualizar(r.RLReportRelat02, pai);
+        kdrel::Visualizar(r.RLReportRelat02, pai);
     });
 }
 
 TJanelaRelatorio* NovaJanelaTermoUso() {
     return new TJanelaRelatorio([](QWidget* pai) {
         TFormReportTermoUso r;
-        relvendas::Visualizar(r.RLReportTermoUso, pai);
+        kdrel::Visualizar(r.RLReportTermoUso, pai);
     });
 }

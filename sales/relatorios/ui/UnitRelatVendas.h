@@ -47,7 +47,7 @@ class TFormRelatVendas : public TKdPadrao {
 class TJanelaRelatorio : public TKdPadrao {
     Q_OBJECT
   public:
-    // mostrar builds the layout, previews it through relvendas::Visualizar and frees it.
+    // mostrar builds the layout, previews it through kdrel::Visualizar and frees it.
     explicit TJanelaRelatorio(std::function<void(QWidget* pai)> mostrar, QWidget* parent = nullptr);
     int exec() override;
 

@@ -4,7 +4,29 @@
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
 namespace restauranteui {
+
+TCaixaCliente CaixaCliente(QWidget* pai) {
+    auto* cliente = new QGroupBox(QStringLiteral("Cliente"), pai);
+    cliente->setGeometry(8, 8, 500, 90);
+    TCaixaCliente c;
+    c.btnBuscaCliente = new QPushButton(QStringLiteral("Busca Cliente"), cliente);
+    c.btnBuscaCliente->setObjectName(QStringLiteral("btnBuscaCliente"));
+    c.btnBuscaCliente->setGeometry(8, 18, 136, 28);
+    c.btnLimpaCliente = new QPushButton(QStringLiteral("Limpa Cliente"), cliente);
+    c.btnLimpaCliente->setObjectName(QStringLiteral("btnLimpaCliente"));
+    c.btnLimpaCliente->setGeometry(148, 18, 136, 28);
+    c.LabelCliente = new QLabel(cliente);
+    c.LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
+    c.LabelCliente->setGeometry(8, 50, 484, 36);
+    c.LabelCliente->setWordWrap(true);
+    c.LabelCliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return c;
+}
 
 int Inteiro(const TMemDataset& d, const char* campo) {
     return d.IsEmpty() ? 0 : d.FieldByName(QString::fromLatin1(campo)).AsInteger();

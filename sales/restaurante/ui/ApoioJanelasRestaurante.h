@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+class QLabel;
+class QPushButton;
 class QTableView;
 class QWidget;
 
@@ -23,6 +25,13 @@ QString Reais(Currency v, bool milhar);
 using pessoas::LegendaCliente;
 // The client chosen in the client list in search mode; 0 when none.
 int BuscarCliente(QWidget* dono);
+// The "Cliente" box of a list filter at the window's top left: "Busca Cliente" and "Limpa Cliente", and
+// under them the client's caption, on two lines when it needs them (beside the buttons it was cut).
+struct TCaixaCliente {
+    QLabel* LabelCliente;
+    QPushButton *btnBuscaCliente, *btnLimpaCliente;
+};
+TCaixaCliente CaixaCliente(QWidget* pai);
 // A money text of the program ("1234,56"); 0 when it is not a number.
 Currency LerMoeda(const QString& texto);
 

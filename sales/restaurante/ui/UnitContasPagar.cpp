@@ -135,9 +135,9 @@ TFormContasPagar::TFormContasPagar(QWidget* parent) : TKdPadrao(parent) {
     CarregarDados(0);
     ConfigurarGrade(DBGridDados, BufDados, m_modelo,
                     {{"SELECIONADO", "X", 0.05, true},
-                     {"DESCR", "Descrição", 0.50, true},
-                     {"VALOR", "Valor", 0.15, false},
                      {"VENCIMENTO", "Vencimento", 0.15, false},
+                     {"DESCR", "Descrição", 0.50, true},
+                     {"VALOR", "Valor", 0.15, false, TColunaGrade::Formato::ValorMilhar},
                      {"OPERACAO", "Operação", 0.15, false}},
                     40);
 }

@@ -247,6 +247,9 @@ void TFormMesaItens::ExcluirItemExecute() {
 }
 
 void TFormMesaItens::ImprimirExecute() {
+    // Asked for by the user: without a printer it says so instead of printing nothing.
+    if (!TKdImpTerm::ImpressoraEscolhida())
+        return;
     QList<TLinhaPedido> linhas;
     for (int l = 0; l < BufDados.RecordCount(); ++l) {
         auto v = [&](const char* c) {

@@ -60,18 +60,10 @@ TFormOrcamento::TFormOrcamento(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormOrcamento"));
     setWindowTitle(QStringLiteral("Orçamentos"));
     resize(900, 560);
-    auto* cliente = new QGroupBox(QStringLiteral("Cliente"), this);
-    cliente->setGeometry(8, 8, 500, 52);
-    LabelCliente = new QLabel(cliente);
-    LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
-    // The buttons as wide as their captions; the client name takes what is left.
-    LabelCliente->setGeometry(8, 22, 206, 22);
-    btnBuscaCliente = new QPushButton(QStringLiteral("Busca Cliente"), cliente);
-    btnBuscaCliente->setObjectName(QStringLiteral("btnBuscaCliente"));
-    btnBuscaCliente->setGeometry(218, 18, 136, 28);
-    btnLimpaCliente = new QPushButton(QStringLiteral("Limpa Cliente"), cliente);
-    btnLimpaCliente->setObjectName(QStringLiteral("btnLimpaCliente"));
-    btnLimpaCliente->setGeometry(358, 18, 136, 28);
+    const TCaixaCliente cliente = CaixaCliente(this);
+    LabelCliente = cliente.LabelCliente;
+    btnBuscaCliente = cliente.btnBuscaCliente;
+    btnLimpaCliente = cliente.btnLimpaCliente;
     auto* periodo = new QGroupBox(QStringLiteral("Período"), this);
     periodo->setGeometry(516, 8, 376, 52);
     const QDate hoje = QDate::currentDate();
@@ -87,7 +79,7 @@ TFormOrcamento::TFormOrcamento(QWidget* parent) : TKdPadrao(parent) {
     CheckBoxAtivos->setChecked(true);
     DBGridDados = new QTableView(this);
     DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
-    DBGridDados->setGeometry(8, 68, 884, 400);
+    DBGridDados->setGeometry(8, 106, 884, 362);
     LabelQTDRegistros = new QLabel(this);
     LabelQTDRegistros->setObjectName(QStringLiteral("LabelQTDRegistros"));
     LabelQTDRegistros->setGeometry(8, 474, 300, 22);
@@ -237,7 +229,6 @@ void TFormOrcamento::BtnImprimirClick() {
     r.RLMemoCliente->setTexto(QStringLiteral("Emitente: ") + (Config ? Config->RazaoEmissor() : QString()) +
                               QStringLiteral(" - ") + documento + u'\n' + QStringLiteral("Cliente: ") +
                               TCliente().ObterDescricao(o.ID_Cliente, true));
-    r.RLLabelTotal->setTexto(QStringLiteral("Total: ") + Reais(o.Total, true));
     r.Visualizar();
 }
 

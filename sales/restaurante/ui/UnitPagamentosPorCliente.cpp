@@ -18,18 +18,10 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget* parent) : TKdPadra
     setObjectName(QStringLiteral("FormPagamentosPorCliente"));
     setWindowTitle(QStringLiteral("Pagamentos por Cliente"));
     resize(900, 560);
-    auto* cliente = new QGroupBox(QStringLiteral("Cliente"), this);
-    cliente->setGeometry(8, 8, 500, 52);
-    LabelCliente = new QLabel(cliente);
-    LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
-    // The buttons as wide as their captions; the client name takes what is left.
-    LabelCliente->setGeometry(8, 22, 206, 22);
-    btnBuscaCliente = new QPushButton(QStringLiteral("Busca Cliente"), cliente);
-    btnBuscaCliente->setObjectName(QStringLiteral("btnBuscaCliente"));
-    btnBuscaCliente->setGeometry(218, 18, 136, 28);
-    btnLimpaCliente = new QPushButton(QStringLiteral("Limpa Cliente"), cliente);
-    btnLimpaCliente->setObjectName(QStringLiteral("btnLimpaCliente"));
-    btnLimpaCliente->setGeometry(358, 18, 136, 28);
+    const TCaixaCliente cliente = CaixaCliente(this);
+    LabelCliente = cliente.LabelCliente;
+    btnBuscaCliente = cliente.btnBuscaCliente;
+    btnLimpaCliente = cliente.btnLimpaCliente;
     auto* periodo = new QGroupBox(QStringLiteral("Período"), this);
     periodo->setGeometry(516, 8, 376, 52);
     CheckBoxPeriodo = new QCheckBox(QStringLiteral("Filtrar por período"), periodo);
@@ -46,7 +38,7 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget* parent) : TKdPadra
     dtpFim->setEnabled(false);
     DBGridDados = new QTableView(this);
     DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
-    DBGridDados->setGeometry(8, 68, 884, 420);
+    DBGridDados->setGeometry(8, 106, 884, 382);
     LabelReg = new QLabel(this);
     LabelReg->setObjectName(QStringLiteral("LabelReg"));
     LabelReg->setGeometry(8, 500, 200, 22);
@@ -83,9 +75,9 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget* parent) : TKdPadra
     ConfigurarGrade(DBGridDados, BufDados, m_modelo,
                     {{"DATA", "Data", 0.10, false},
                      {"HORA", "Hora", 0.10, false},
-                     {"VALOR", "Valor", 0.10, false},
-                     {"JUROS", "Juros", 0.10, false},
-                     {"TROCO", "Troco", 0.10, false},
+                     {"VALOR", "Valor", 0.10, false, TColunaGrade::Formato::ValorMilhar},
+                     {"JUROS", "Juros", 0.10, false, TColunaGrade::Formato::ValorMilhar},
+                     {"TROCO", "Troco", 0.10, false, TColunaGrade::Formato::ValorMilhar},
                      {"DESCR", "Descrição", 0.20, false},
                      {"ID_VENDA", "Nº Venda", 0.10, false},
                      {"DATA_VENDA", "Data Venda", 0.10, false},

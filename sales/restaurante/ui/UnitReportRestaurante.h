@@ -1,6 +1,8 @@
 #pragma once
 // The A4 printouts of budgets, accounts payable and payments per client: a title, a memo of header
-// lines, the rows of Buf in columns, and a total label. The opener fills them and previews.
+// lines, the rows of Buf in columns whose colours alternate, and a total. The opener fills them and
+// previews.
+#include "app/relatorios/ApoioRelatorios.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
 #include "platform/dataset/MemDataset.h"
@@ -9,27 +11,21 @@
 
 #include <functional>
 
-// How these windows show a report: the preview; tests put a PDF writer in its place.
-extern std::function<void(relatorio::Relatorio&, QWidget*)> VisualizarRelatorioRestaurante;
-
 class TFormReportTabela : public TKdPadrao {
     Q_OBJECT
   public:
-    struct TColuna {
-        const char* campo;
-        const char* titulo;
-        double parte; // share of the page width
-    };
-    TFormReportTabela(const QString& nome, const QList<TColuna>& colunas, QWidget* parent = nullptr);
+    // somaTotal: the summary is "Total: R$ " + the sum of TOTAL; otherwise the opener's RLLabelTotal.
+    TFormReportTabela(const QString& nome, const QList<kdrel::TColuna>& colunas, bool somaTotal,
+                      QWidget* parent = nullptr);
     TMemDataset Buf;
     relatorio::Relatorio Relatorio;
     relatorio::Rotulo* RLLabelTitulo;
     relatorio::Memo* RLMemoCliente;
-    relatorio::Rotulo* RLLabelTotal;
-    void Visualizar() { VisualizarRelatorioRestaurante(Relatorio, this); }
+    relatorio::Rotulo* RLLabelTotal = nullptr;
+    void Visualizar() { kdrel::Visualizar(Relatorio, this); }
 
   private:
-    TFonteMemDataset m_fonte{Buf};
+    kdrel::TFonteBuf m_fonte{Buf};
 };
 
 class TFormReportOrcamento : public TFormReportTabela {

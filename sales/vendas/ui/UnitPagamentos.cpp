@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/Calculadora.h"
+#include "devices/posprinter/KdImpTerm.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 #include "sales/vendas/libVendas.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"
@@ -198,7 +199,8 @@ void TFormPagamentos::btnExcluirClick() {
 }
 
 void TFormPagamentos::btnImprimirCupomClick() {
-    if (BufDados.IsEmpty())
+    // Asked for by the user: without a printer it says so instead of printing nothing.
+    if (BufDados.IsEmpty() || !TKdImpTerm::ImpressoraEscolhida())
         return;
     TVenda().ImprimirRecebimento(BufDados.FieldByName(QStringLiteral("ID_PARCELA")).AsInteger(), ID_Venda,
                                  BufDados.FieldByName(QStringLiteral("VALOR")).AsCurrency(),

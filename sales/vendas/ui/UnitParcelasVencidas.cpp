@@ -71,8 +71,8 @@ TDateTime hoje() {
 std::function<void(TMemDataset&, QWidget*)> TFormParcelasVencidas::ImprimirParcelasVencidas =
     [](TMemDataset& dados, QWidget* dono) {
         TFormReportParcelasVencidas f;
-        relvendas::CopiarBuf(dados, f.Buf);
-        relvendas::Visualizar(f.RLReportParcelasVencidas, dono);
+        kdrel::CopiarBuf(dados, f.Buf);
+        kdrel::Visualizar(f.RLReportParcelasVencidas, dono);
     };
 
 std::function<void(QWidget*, int, TDateTime, int)> TFormParcelasVencidas::AbrirVenda =

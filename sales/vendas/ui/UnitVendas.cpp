@@ -417,8 +417,8 @@ void TFormVendas::btnImprimirClick() {
     switch (opcao) {
     case 0: {
         TFormReportVendas f;
-        relvendas::CopiarBuf(BufDados, f.Buf);
-        relvendas::Visualizar(f.RLReportVendas, this);
+        kdrel::CopiarBuf(BufDados, f.Buf);
+        kdrel::Visualizar(f.RLReportVendas, this);
         break;
     }
     case 1: {
@@ -427,7 +427,7 @@ void TFormVendas::btnImprimirClick() {
                                         RadioGroupSituacao->checkedId(),
                                         CodigoSelecionado(ComboBoxFormaPagamento), DataDe(dtpInicio),
                                         FimDoDia(dtpFim), CheckBoxAtivas->isChecked());
-        relvendas::Visualizar(f.RLReportVendasDetalhadas, this);
+        kdrel::Visualizar(f.RLReportVendasDetalhadas, this);
         break;
     }
     case 2:
@@ -447,7 +447,7 @@ void TFormVendas::imprimirDetalhada(bool modelo02) {
         TFormReportVendaDetalhada f;
         v.ListarVendaDetalhada(f.BufVenda, f.BufPag, f.BufParc, false);
         f.RLLabelFantasiaEmissor->setTexto(fantasia);
-        relvendas::Visualizar(f.RLReportVendaDetalhada, this);
+        kdrel::Visualizar(f.RLReportVendaDetalhada, this);
         return;
     }
     TFormReportVendaDetalhada02 f;
@@ -457,7 +457,7 @@ void TFormVendas::imprimirDetalhada(bool modelo02) {
     const QString logo = Config ? Config->NF_Local_LogoNFe() : QString();
     if (!logo.isEmpty() && QFile::exists(logo))
         f.RLImageLogo->carregarArquivo(logo);
-    relvendas::Visualizar(f.RLReportVendaDetalhada, this);
+    kdrel::Visualizar(f.RLReportVendaDetalhada, this);
 }
 
 void TFormVendas::AbrirNaVenda(QWidget* dono, int idVenda, TDateTime data, int idCliente) {

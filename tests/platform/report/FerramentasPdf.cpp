@@ -70,6 +70,41 @@ double EsquerdaDaPalavra(const QString& arquivo, const QString& palavra, int pag
     return m.hasMatch() ? m.captured(1).toDouble() : -1;
 }
 
+QList<int> CinzasDasLinhas(const QString& arquivo, const QStringList& palavras, int pagina) {
+    testsupport::TempDir tmp;
+    const QString prefixo = tmp.file(QStringLiteral("pagina"));
+    // At 72 dpi a pixel is a point, the unit of pdftotext's boxes.
+    Executar(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QString::number(pagina),
+              QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-gray"),
+              QStringLiteral("-singlefile"), arquivo, prefixo});
+    QFile f(prefixo + QStringLiteral(".pgm"));
+    QByteArray dados;
+    if (f.open(QIODevice::ReadOnly))
+        dados = f.readAll();
+    const QList<QByteArray> cabecalho = dados.left(64).simplified().split(' ');
+    const bool pgm = cabecalho.size() >= 4 && cabecalho[0] == "P5";
+    const int w = pgm ? cabecalho[1].toInt() : 0;
+    const int h = pgm ? cabecalho[2].toInt() : 0;
+    const qsizetype inicio = dados.size() - qsizetype(w) * h;
+    QList<int> cinzas;
+    for (const QString& palavra : palavras) {
+        const double topo = TopoDaPalavra(arquivo, palavra, pagina);
+        const int y = int(topo) + 3;
+        if (topo < 0 || w <= 0 || y >= h || inicio < 0) {
+            cinzas << -1;
+            continue;
+        }
+        std::map<int, int> contagem;
+        for (int x = 0; x < w; ++x)
+            ++contagem[static_cast<unsigned char>(dados[inicio + qsizetype(y) * w + x])];
+        cinzas << std::max_element(contagem.begin(), contagem.end(), [](const auto& a, const auto& b) {
+                      return a.second < b.second;
+                  })->first;
+    }
+    return cinzas;
+}
+
 QString InfoPdf(const QString& arquivo, bool meta) {
     QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8")};
     if (meta)

@@ -34,6 +34,9 @@ double EsquerdaDaPalavra(const QString& arquivo, const QString& palavra, int pag
 // the letters: lines set one under the other touch, letters painted over letters cross. The words of
 // `marcas` (designed marks printed across the data on purpose) may cover others.
 QStringList SobreposicoesPdf(const QString& arquivo, const QStringList& marcas = {});
+// The grey (0 black, 255 white) of the band behind each word's first line on the page, rendered by
+// pdftoppm: the level most pixels of the page's row just under the word's top show (-1 for a word absent).
+QList<int> CinzasDasLinhas(const QString& arquivo, const QStringList& palavras, int pagina = 1);
 // Where the PDFs stay for other tools to check.
 QString ArquivoArtefato(const QString& nome);
 // The text of a document's QR code element (qrCodCTe, qrCodMDFe, qrCode), its CDATA unwrapped and its

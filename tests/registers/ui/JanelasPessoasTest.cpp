@@ -55,7 +55,7 @@ class Janelas : public ::testing::Test {
     }
     void TearDown() override {
         Config = nullptr;
-        VisualizarRelatorioPessoas = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+        kdrel::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
     }
     // A new client JOAO living in São Paulo (SP), before its other fields and its saving.
     void joaoEmSaoPaulo(TCliente& c) {
@@ -79,7 +79,7 @@ class Janelas : public ::testing::Test {
     QString capturarPdf(const QString& nome) {
         const QString arquivo = artifactsDir(QStringLiteral("pdf")) + QLatin1Char('/') + nome;
         QFile::remove(arquivo);
-        VisualizarRelatorioPessoas = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
+        kdrel::Visualizar = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
         return arquivo;
     }
     // The text of the pages with every run of blanks made one, since columns shift the spacing.
@@ -567,7 +567,7 @@ TEST_F(Janelas, PrintedClientListSheetAndBirthdaysArePdfs) {
     ASSERT_EQ(b.dialogos().entradas.size(), 1);
     EXPECT_EQ(b.dialogos().entradas[0].opcoes, (QStringList{"Listados", "Selecionado"}));
     QString t = textoPdf(lista);
-    for (const char* s : {"Clientes", "Razão / Nome", "CNPJ / CPF", "Fantasia / Apelido", "JOSÉ D'ÁVILA",
+    for (const char* s : {"Clientes", "Razao / Nome", "CNPJ / CPF", "Fantasia / Apelido", "JOSÉ D'ÁVILA",
                           "123.456.789-09", "OUTRO", "CONSUMIDOR SEM CADASTRO", "fl. 1/1"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
 

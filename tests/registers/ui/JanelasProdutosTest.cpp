@@ -67,7 +67,7 @@ class JanelasProdutos : public BancoProdutos {
                          .arg(cfop));
     }
     ~JanelasProdutos() override {
-        VisualizarRelatorioPessoas = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+        kdrel::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
         TFormEtiquetas::AoImprimirRolo = nullptr;
         TFormEtiquetas::EscolherProduto = nullptr;
     }
@@ -78,7 +78,7 @@ class JanelasProdutos : public BancoProdutos {
     QString capturarPdf(const QString& nome) {
         const QString arquivo = artifactsDir(QStringLiteral("pdf")) + QLatin1Char('/') + nome;
         QFile::remove(arquivo);
-        VisualizarRelatorioPessoas = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
+        kdrel::Visualizar = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
         return arquivo;
     }
     int produto(const QString& cprod, const QString& xprod, Currency venda, Currency estoque = Currency(),

@@ -271,6 +271,22 @@ TEST_F(CaixaTest, ExtratoA4ComJurosVazio) {
     EXPECT_EQ(e.TotalReceitas, QStringLiteral("RECEITAS: R$ 25,00"));
 }
 
+// The A4 statement's reversals are the payments it lists as such, whose value with its interest is below
+// 0: a negative value its interest outweighs is none, a positive value a larger negative interest is one.
+TEST_F(CaixaTest, ExtratoA4EstornosPeloValorComJuros) {
+    const int a = abertura(dm(), 1, kHoje, R("0"));
+    const int v = venda(dm(), a, 1, kHoje);
+    pagamento(dm(), v, a, 1, 1, R("50"));
+    pagamento(dm(), v, a, 1, 1, R("-5"), R("8"));
+    pagamento(dm(), v, a, 1, 1, R("10"), R("-12"));
+    TExtratoCaixaA4 e;
+    TMovimentoCaixa().PrepararExtratoCaixaA4(a, e);
+    ASSERT_EQ(e.BufEstornos->RecordCount(), 1);
+    EXPECT_EQ(e.TotalEstornos, QStringLiteral("ESTORNOS: R$ -2,00"));
+    EXPECT_EQ(e.TotalReceitas, QStringLiteral("RECEITAS: R$ 48,00"));
+    EXPECT_EQ(e.EmCaixa, QStringLiteral("EM CAIXA: R$ 46,00"));
+}
+
 // Closed openings of this terminal from the start date on; the recalculated balance follows later
 // deletions.
 TEST_F(CaixaTest, ListaDeAberturas) {

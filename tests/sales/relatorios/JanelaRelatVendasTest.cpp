@@ -1,7 +1,7 @@
 // The sales report chooser offscreen over the seeded month: the current month by default, the client
 // caption and its fall-back, the report each type opens with the window's period and client (captured
 // as PDFs), nothing without a type; and the main window's report entries.
-#include "sales/relatorios/ApoioRelatorios.h"
+#include "app/relatorios/ApoioRelatorios.h"
 #include "sales/relatorios/ui/UnitRelatVendas.h"
 #include "shell/Nucleo.h"
 #include "shell/ServicosPrincipal.h"
@@ -27,7 +27,7 @@ class JanelaRelatVendas : public ::testing::Test {
     void SetUp() override {
         Config = &config;
         s = semear(b.dm());
-        relvendas::Visualizar = [this](relatorio::Relatorio& r, QWidget*) {
+        kdrel::Visualizar = [this](relatorio::Relatorio& r, QWidget*) {
             const QString arquivo =
                 artifactsDir(QStringLiteral("pdf")) + u'/' + r.nome() + QStringLiteral("-janela.pdf");
             r.salvarPdf(arquivo);
@@ -36,7 +36,7 @@ class JanelaRelatVendas : public ::testing::Test {
         };
     }
     void TearDown() override {
-        relvendas::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+        kdrel::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
         TFormRelatVendas::EscolherCliente = nullptr;
         Config = nullptr;
     }

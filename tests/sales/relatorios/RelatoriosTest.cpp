@@ -484,12 +484,12 @@ TEST(LayoutsVendas, LinhasAlternamCores) {
     a->setCorFundo(Qt::white);
     QList<QColor> cores;
     for (int i = 0; i < 3; ++i) {
-        relvendas::AlternarCor(*a);
+        kdrel::AlternarCor(*a);
         cores << a->corFundo();
     }
-    relvendas::AlternarCor(*b);
-    EXPECT_EQ(cores, (QList<QColor>{relvendas::kCor3DLight, Qt::white, relvendas::kCor3DLight}));
-    EXPECT_EQ(b->corFundo(), relvendas::kCor3DLight);
+    kdrel::AlternarCor(*b);
+    EXPECT_EQ(cores, (QList<QColor>{kdrel::kCor3DLight, Qt::white, kdrel::kCor3DLight}));
+    EXPECT_EQ(b->corFundo(), kdrel::kCor3DLight);
 }
 
 } // namespace

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFiltro{"Pendentes", true, 0, 0, 0, 2, 0, false, 1, "30", "0"},
                       CasoFiltro{"Parceladas", true, 0, 0, 0, 0, 2, false, 1, "30", "0"},
                       CasoFiltro{"FormaCartao", true, 0, 0, 3, 0, 0, false, 1, "20", "20"},
+                      // The instalment sale is a store-credit sale, with or without such a payment.
+                      CasoFiltro{"FormaCreditoLoja", true, 0, 0, 5, 0, 0, false, 1, "30", "0"},
                       CasoFiltro{"DoCliente", true, 0, 0, 0, 0, 0, true, 2, "50", "20"},
                       CasoFiltro{"Excluidas", false, 0, 0, 0, 0, 0, false, 1, "40", "40"},
                       CasoFiltro{"OutroPeriodo", true, -10, -1, 0, 0, 0, false, 0, "0", "0"}),

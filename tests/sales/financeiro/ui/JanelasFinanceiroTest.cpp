@@ -50,7 +50,7 @@ class JanelasFinanceiro : public ::testing::Test {
     }
     void TearDown() override {
         Config = nullptr;
-        VisualizarRelatorioFinanceiro = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+        kdrel::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
     }
     TDataModulo& dm() { return b.dm(); }
     DialogosGravados& dialogos() { return b.dialogos(); }
@@ -58,9 +58,7 @@ class JanelasFinanceiro : public ::testing::Test {
     QString capturarPdf(const QString& nome) {
         const QString arquivo = artifactsDir(QStringLiteral("pdf")) + QLatin1Char('/') + nome;
         QFile::remove(arquivo);
-        VisualizarRelatorioFinanceiro = [arquivo](relatorio::Relatorio& r, QWidget*) {
-            r.salvarPdf(arquivo);
-        };
+        kdrel::Visualizar = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
         return arquivo;
     }
     static QString textoPdf(const QString& arquivo) {
@@ -248,6 +246,23 @@ TEST_F(JanelasFinanceiro, BalancoCoresEImpressao) {
     EXPECT_TRUE(t.contains(periodo)) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Saldo: R$ -0,01"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Total: R$ 10,00"))) << t.toStdString();
+
+    // The expenses grid, half the window wide, reads its dates, times and amounts whole.
+    despesa(dm(), a, 1, QStringLiteral("ALUGUEL"), R("1234.56"), hoje);
+    j.dtpInicioChange();
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    QCoreApplication::processEvents();
+    const QAbstractItemModel* m = j.DBGridDespesas->model();
+    ASSERT_EQ(m->rowCount(), 4);
+    for (int linha = 0; linha < m->rowCount(); ++linha) {
+        for (int coluna = 0; coluna < m->columnCount(); ++coluna) {
+            if (!j.DBGridDespesas->isColumnHidden(coluna)) {
+                EXPECT_TRUE(testsupport::CelulaMostraTudo(j.DBGridDespesas, linha, coluna))
+                    << m->index(linha, coluna).data().toString().toStdString();
+            }
+        }
+    }
 }
 
 // Withdrawals: the current opening's list, the refused amounts, deleting and restoring.

@@ -3,6 +3,7 @@
 // entries.
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "devices/posprinter/KdImpTerm.h"
 #include "sales/BufCaixa.h"
 #include "sales/restaurante/libContasPagar.h"
 #include "sales/restaurante/libMesas.h"
@@ -21,6 +22,7 @@
 #include "tests/database/BancoCompleto.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextoCabe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +30,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +58,7 @@ class JanelasRestaurante : public ::testing::Test {
     }
     void TearDown() override {
         Config = nullptr;
-        VisualizarRelatorioRestaurante = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+        kdrel::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
     }
     int exec(const QString& sql) {
         b.dm().AbrirSQL(sql);
@@ -79,9 +82,7 @@ class JanelasRestaurante : public ::testing::Test {
     QString capturarPdf(const QString& nome) {
         const QString arquivo = artifactsDir(QStringLiteral("pdf")) + QLatin1Char('/') + nome;
         QFile::remove(arquivo);
-        VisualizarRelatorioRestaurante = [arquivo](relatorio::Relatorio& r, QWidget*) {
-            r.salvarPdf(arquivo);
-        };
+        kdrel::Visualizar = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
         return arquivo;
     }
     static QString textoPdf(const QString& arquivo) {
@@ -125,6 +126,14 @@ TEST_F(JanelasRestaurante, ContasPagarNovaSerieTotaisSelecaoERelatorio) {
     EXPECT_EQ(f.BufDados.RecordCount(), 1) << "the second bill is due next month";
     EXPECT_EQ(f.LabelTotal->text(), "R$ 1.500,00");
     EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM CONTAS_PAGAR")), 2);
+    // The grid after the reload: its columns in their listed order, the amount with thousands.
+    QStringList titulos;
+    const QHeaderView* cabecalho = f.DBGridDados->horizontalHeader();
+    for (int v = 0; v < cabecalho->count(); ++v)
+        if (const int l = cabecalho->logicalIndex(v); !cabecalho->isSectionHidden(l))
+            titulos << f.DBGridDados->model()->headerData(l, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, (QStringList{"X", "Vencimento", "Descrição", "Valor", "Operação"}));
+    EXPECT_EQ(celula(f.DBGridDados, f.BufDados, 0, "VALOR"), "1.500,00");
     // The cash register is closed: no paying.
     EXPECT_TRUE(f.btnEditar->isEnabled());
     EXPECT_FALSE(f.btnPagar->isEnabled());
@@ -250,6 +259,15 @@ TEST_F(JanelasRestaurante, PagamentosPorClienteSemRegistrosERelatorio) {
     const QString pdf = capturarPdf(QStringLiteral("pagamentos_por_cliente.pdf"));
     f.btnImprimirClick();
     EXPECT_TRUE(textoPdf(pdf).contains(QStringLiteral("Total Valor + Juros: R$ 0,00")));
+
+    // The caption of a client at its longest (60 characters, a lettered CNPJ, the state) is read whole.
+    f.IDClienteFiltro = cliente("COMERCIO ATACADISTA DE GENEROS ALIMENTICIOS DO VALE LTDA ME");
+    exec(QStringLiteral("UPDATE CLIENTES SET CNPJ = '12ABC34501DE35', UF = 'SP' WHERE ID = %1 RETURNING ID")
+             .arg(f.IDClienteFiltro));
+    f.CarregaDados();
+    EXPECT_TRUE(f.LabelCliente->text().endsWith(QStringLiteral("CNPJ: 12.ABC.345/01DE-35, UF: SP")))
+        << f.LabelCliente->text().toStdString();
+    EXPECT_TRUE(testsupport::RotuloMostraTudo(f.LabelCliente));
 }
 
 TEST_F(JanelasRestaurante, MapaDasMesasPosicoesNumeroInvalidoEOcupacao) {
@@ -365,15 +383,16 @@ TEST_F(JanelasRestaurante, ItensDaMesaTeclasDasAcoesEMascaras) {
     QTest::keyClick(f.EditCBarras, Qt::Key_Up);
     EXPECT_EQ(f.BufDados.FieldByName(QStringLiteral("CPROD")).AsString(), "20");
 
-    // F7 prints the ticked rows only: nothing ticked, nothing happens. A shop without a receipt printer is
-    // told nothing; a chosen printer that is not there is said.
+    // F7 prints the ticked rows only: nothing ticked, nothing happens. Asked for without a receipt printer,
+    // it says why nothing printed; a chosen printer that is not there is said.
     config.SetImpressoraTermicaPadrao(QStringLiteral("IMPRESSORA AUSENTE"));
     QTest::keyClick(f.EditCBarras, Qt::Key_F7);
     EXPECT_TRUE(avisos().isEmpty());
     f.AlternarSelecao(0);
     config.SetImpressoraTermicaPadrao(QString());
     QTest::keyClick(f.EditCBarras, Qt::Key_F7);
-    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
+    EXPECT_EQ(avisos(), QStringList{TKdImpTerm::AvisoSemImpressora});
+    avisos().clear();
     config.SetImpressoraTermicaPadrao(QStringLiteral("IMPRESSORA AUSENTE"));
     QTest::keyClick(f.EditCBarras, Qt::Key_F7);
     EXPECT_TRUE(avisos().value(0).startsWith("Erro na impressão!")) << avisos().join(u'|').toStdString();

@@ -1,11 +1,12 @@
 // The stored-sale windows offscreen over a real embedded database, driven through their buttons with the
 // dialogs and pickers answered by the test.
+#include "app/relatorios/ApoioRelatorios.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/Calculadora.h"
+#include "devices/posprinter/KdImpTerm.h"
 #include "platform/report/Relatorio.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
-#include "sales/relatorios/ApoioRelatorios.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"
 #include "sales/vendas/ui/UnitPagamentos.h"
 #include "sales/vendas/ui/UnitParcelas.h"
@@ -57,7 +58,7 @@ class JanelasVendas : public BancoVendas {
         vendasui::EscolherProduto = m_produto;
         vendasui::PedirDescAcres = m_descAcres;
         TFormVendas::ReimprimirNF = m_reimprimir;
-        relvendas::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+        kdrel::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
     }
     TDateTime hoje() const { return std::floor(QDateTimeToDateTime(relogio.agora())); }
     // A sale of qtd units at 10,00 paid with `pago` (card when forma 3), or in instalments of the given
@@ -83,7 +84,7 @@ class JanelasVendas : public BancoVendas {
     // The next preview goes to a PDF file instead.
     static void capturarPdf(const QString& arquivo) {
         QFile::remove(arquivo);
-        relvendas::Visualizar = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
+        kdrel::Visualizar = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
     }
     static QString pdf(const QString& nome) { return artifactsDir(QStringLiteral("pdf")) + u'/' + nome; }
     static void guardarRecibo(const QString& nome, const QByteArray& bytes) {
@@ -470,6 +471,11 @@ TEST_F(JanelasVendas, PagamentosRegistrarEEstornar) {
     EXPECT_FALSE(j.btnEstornar->isEnabled());
     EXPECT_EQ(moeda(QStringLiteral("SELECT MIN(VALOR) FROM PAGAMENTOS WHERE ID_VENDA = %1").arg(id)),
               C("-10"));
+    // "Imprimir Cupom" asked for without a receipt printer says why nothing printed.
+    config().SetImpressoraTermicaPadrao(QString());
+    j.btnImprimirCupom->click();
+    EXPECT_EQ(dialogos().avisos, QStringList{TKdImpTerm::AvisoSemImpressora});
+    config().SetImpressoraTermicaPadrao(QStringLiteral("TERMICA"));
 
     // A sale with an open instalment is paid through the instalments window.
     const int p = venda(cliente, "10", "", {"100"});

@@ -1,11 +1,11 @@
-#include "sales/relatorios/ApoioRelatorios.h"
+#include "app/relatorios/ApoioRelatorios.h"
 
 #include "platform/core/DateTime.h"
 #include "platform/report/Secao.h"
 
 using namespace relatorio;
 
-namespace relvendas {
+namespace kdrel {
 
 std::function<void(Relatorio&, QWidget*)> Visualizar = [](Relatorio& r, QWidget* pai) { r.visualizar(pai); };
 
@@ -35,6 +35,8 @@ QVariant TFonteBuf::valor(int linha, const QString& campo) const {
         return {};
     case TValorSQL::Tipo::Inteiro:
         return v.escala > 0 ? QVariant::fromValue(f.AsCurrency()) : QVariant(qlonglong(v.inteiro));
+    case TValorSQL::Tipo::Real:
+        return v.real;
     case TValorSQL::Tipo::Booleano:
         return v.booleano;
     case TValorSQL::Tipo::Data:
@@ -167,4 +169,4 @@ Resultado* Soma(Banda* b, const QString& campo, const QString& prefixo, double x
     return r;
 }
 
-} // namespace relvendas
+} // namespace kdrel

@@ -1,7 +1,8 @@
 #pragma once
-// What the sales and finance layouts share: the memory dataset as the engine reads it, the title band
-// with the page footer "fl. n/m", column heads, detail bands whose rows alternate their colour, sums,
-// and the one door every layout's preview goes through (tests put a PDF writer in its place).
+// What every A4 report layout shares, whichever subsystem opens it: the memory dataset as the engine
+// reads it (each value keeping its type, so a column's mask applies), the title band with the page
+// footer "fl. n/m", column heads, detail bands whose rows alternate their colour, sums, and the one door
+// every layout's preview goes through (tests put a PDF writer in its place).
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Banda.h"
 #include "platform/report/Controles.h"
@@ -16,10 +17,11 @@
 
 class QWidget;
 
-namespace relvendas {
+namespace kdrel {
 
-// Rows of a memory dataset for the engine: money as Currency, dates and times as QDate/QTime, flags
-// as booleans, NULL as an invalid value (printed empty, left out of sums).
+// Rows of a memory dataset for the engine, each value with its type, so that a column's mask applies to
+// it: money as Currency, whole numbers as integers, other numbers as doubles, dates and times as
+// QDate/QTime, flags as booleans, NULL as an invalid value (printed empty, left out of sums).
 class TFonteBuf : public relatorio::FonteDados {
   public:
     explicit TFonteBuf(const TMemDataset& dados) : m_dados(dados) {}
@@ -80,4 +82,4 @@ inline const char* const kMoeda = "#,##0.00";
 inline const char* const kQtd4 = "#,##0.0000";
 inline const char* const kQtd3 = "#,##0.000";
 
-} // namespace relvendas
+} // namespace kdrel
