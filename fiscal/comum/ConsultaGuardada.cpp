@@ -5,8 +5,29 @@
 
 namespace fiscal {
 
+namespace {
+
+// What the act `ato` of the answer lacked for its status `cStat`, or that the row does not move back.
+QString motivoRecusa(const TDFeCodigosStatus& codigos, int cStat, TDFeAtoSituacao ato) {
+    const TDFeAtoSituacao exigido = codigos.AtoDaSituacao(cStat);
+    if (ato == exigido)
+        return QStringLiteral("A consulta não muda a situação já registrada d%1");
+    if (exigido == TDFeAtoSituacao::Cancelamento)
+        return QStringLiteral("A consulta respondeu o cancelamento d%1 sem o seu evento de cancelamento");
+    if (exigido == TDFeAtoSituacao::Encerramento)
+        return QStringLiteral("A consulta respondeu o encerramento d%1 sem o seu evento de encerramento");
+    return QStringLiteral("A consulta não trouxe a situação d%1 com o seu protocolo");
+}
+
+// The authority's text as it came (taken in one pass, never read as a format).
+QString retorno(int cStat, const QString& xMotivo) {
+    return cStat == 0 ? xMotivo : QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
+}
+
+} // namespace
+
 bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
-                       int cStat, TDFeAtoSituacao ato, const QString& xMotivo, const QString& documento) {
+                       TConsultaLinha& r, const QString& documento) {
     const int guardado = ler(motor, QStringLiteral("Erro ao carregar o status!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
             op.sql(QStringLiteral("SELECT CSTAT FROM ") + tabela + QStringLiteral(" WHERE ID = :ID"));
@@ -14,22 +35,25 @@ bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const
         q.Open();
         return q.Eof() ? 0 : c(q, "CSTAT").AsInteger();
     });
-    if (codigos.ConsultaMudaGuardado(guardado, cStat, ato))
+    if (!codigos.MudaDocumento(guardado)) {
+        const int provado = codigos.SituacaoProvada(r.cStat, r.ato, r.cStatProtocolo);
+        if (provado != r.cStat) {
+            Dialogos::atual().MostrarAviso(
+                (motivoRecusa(codigos, r.cStat, r.ato) +
+                 QStringLiteral("; %2 ficou com a autorização do seu protocolo.\rRetorno da SEFAZ: %3"))
+                    .arg(documento, documento, retorno(r.cStat, r.xMotivo)));
+            r.cStat = provado;
+            r.xMotivo = r.xMotivoProtocolo;
+        }
+    }
+    if (codigos.ConsultaMudaGuardado(guardado, r.cStat, r.ato))
         return true;
-    // Which act was missing, or that the row does not move back; then the row as it stayed and the
-    // authority's text (taken in one pass, never read as a format).
-    const TDFeAtoSituacao exigido = codigos.AtoDaSituacao(cStat);
-    QString motivo = QStringLiteral("A consulta não trouxe a situação d%1 com o seu protocolo");
-    if (ato == exigido)
-        motivo = QStringLiteral("A consulta não muda a situação já registrada d%1");
-    else if (exigido == TDFeAtoSituacao::Cancelamento)
-        motivo = QStringLiteral("A consulta respondeu o cancelamento d%1 sem o seu evento de cancelamento");
-    else if (exigido == TDFeAtoSituacao::Encerramento)
-        motivo = QStringLiteral("A consulta respondeu o encerramento d%1 sem o seu evento de encerramento");
-    const QString retorno = cStat == 0 ? xMotivo : QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
+    if (codigos.ConfirmaGuardado(guardado, r.cStat))
+        return false;
     Dialogos::atual().MostrarAviso(
-        (motivo + QStringLiteral("; %2 ficou como estava (status %3).\rRetorno da SEFAZ: %4"))
-            .arg(documento, documento, QString::number(guardado), retorno));
+        (motivoRecusa(codigos, r.cStat, r.ato) +
+         QStringLiteral("; %2 ficou como estava (status %3).\rRetorno da SEFAZ: %4"))
+            .arg(documento, documento, QString::number(guardado), retorno(r.cStat, r.xMotivo)));
     return false;
 }
 
