@@ -382,6 +382,35 @@ TEST_F(ListaCTe, RejeitadaFicaNoEstadoMontadoEConsultaEmSeguida) {
     EXPECT_TRUE(impressos.isEmpty());
 }
 
+// "Transmitir" left the CT-e pending (its send got no answer), so the list consults it at once: an answer
+// that the authority does not know it (217) only says it was not sent and is not shown; a consultation
+// that fails (no answer either) is told.
+TEST_F(ListaCTe, ConsultaAposTransmitirSoCalaONaoEncontrado) {
+    const struct {
+        const char* nome;
+        bool consultaForaDoAr;
+        int avisosDaConsulta;
+    } casos[] = {{"217", false, 0}, {"fora do ar", true, 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sefaz.foraDoAr(true, c.consultaForaDoAr ? QStringList{QStringLiteral("CTeRecepcaoSincV4"),
+                                                              QStringLiteral("CTeConsultaV4")}
+                                                : QStringList{QStringLiteral("CTeRecepcaoSincV4")});
+        const int id = registro();
+        TFormCTE j;
+        selecionar(j, id);
+        avisos().clear();
+        const qsizetype consultas = sefaz.pedidos(QStringLiteral("CTeConsultaV4")).size();
+        j.btnTransmitir->click();
+        sefaz.foraDoAr(false);
+        EXPECT_GT(sefaz.pedidos(QStringLiteral("CTeConsultaV4")).size(), consultas) << "not consulted";
+        EXPECT_NE(j.CStatAtual(), 100);
+        EXPECT_EQ(avisos().filter(QStringLiteral("A consulta após a transmissão falhou")).size(),
+                  c.avisosDaConsulta)
+            << avisos().join(u'|').toStdString();
+    }
+}
+
 TEST_F(ListaCTe, PacoteDoMesComCTeACorrigirPosicionaNela) {
     registro();
     sql(QStringLiteral("DELETE FROM CTE"));
