@@ -27,7 +27,8 @@ QString retorno(int cStat, const QString& xMotivo) {
 } // namespace
 
 bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
-                       TConsultaLinha& r, const QString& documento) {
+                       int& cStat, QString& xMotivo, const TAtoConsultado& consultado,
+                       const QString& documento) {
     const int guardado = ler(motor, QStringLiteral("Erro ao carregar o status!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
             op.sql(QStringLiteral("SELECT CSTAT FROM ") + tabela + QStringLiteral(" WHERE ID = :ID"));
@@ -35,25 +36,26 @@ bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const
         q.Open();
         return q.Eof() ? 0 : c(q, "CSTAT").AsInteger();
     });
+    const TDFeAtoSituacao ato = consultado.ato;
     if (!codigos.MudaDocumento(guardado)) {
-        const int provado = codigos.SituacaoProvada(r.cStat, r.ato, r.cStatProtocolo);
-        if (provado != r.cStat) {
+        const int provado = codigos.SituacaoProvada(cStat, ato, consultado.cStatProtocolo);
+        if (provado != cStat) {
             Dialogos::atual().MostrarAviso(
-                (motivoRecusa(codigos, r.cStat, r.ato) +
+                (motivoRecusa(codigos, cStat, ato) +
                  QStringLiteral("; %2 ficou com a autorização do seu protocolo.\rRetorno da SEFAZ: %3"))
-                    .arg(documento, documento, retorno(r.cStat, r.xMotivo)));
-            r.cStat = provado;
-            r.xMotivo = r.xMotivoProtocolo;
+                    .arg(documento, documento, retorno(cStat, xMotivo)));
+            cStat = provado;
+            xMotivo = consultado.xMotivoProtocolo;
         }
     }
-    if (codigos.ConsultaMudaGuardado(guardado, r.cStat, r.ato))
+    if (codigos.ConsultaMudaGuardado(guardado, cStat, ato))
         return true;
-    if (codigos.ConfirmaGuardado(guardado, r.cStat))
+    if (codigos.ConfirmaGuardado(guardado, cStat))
         return false;
     Dialogos::atual().MostrarAviso(
-        (motivoRecusa(codigos, r.cStat, r.ato) +
+        (motivoRecusa(codigos, cStat, ato) +
          QStringLiteral("; %2 ficou como estava (status %3).\rRetorno da SEFAZ: %4"))
-            .arg(documento, documento, QString::number(guardado), retorno(r.cStat, r.xMotivo)));
+            .arg(documento, documento, QString::number(guardado), retorno(cStat, xMotivo)));
     return false;
 }
 

@@ -144,20 +144,16 @@ bool SalvarRetorno(fiscal::TMotorFiscal& motor, TMcCTe& mc, int modo, const QStr
             return false;
         }
     }
-    if (modo == 2) {
-        const TCTeConsulta& consulta = *mc.WebServices().Consulta;
-        fiscal::TConsultaLinha linha{r.cStat, consulta.Resposta.ato, r.xMotivo,
-                                     consulta.Resposta.protocolo.cStat, consulta.protCTe->xMotivo};
-        if (!fiscal::ConsultaMudaLinha(motor, tabela, id, TMcCTe::CodigosStatus(), linha,
-                                       tabela == QLatin1String("CTEOS") ? QStringLiteral("o CT-e OS")
-                                                                        : QStringLiteral("o CT-e"))) {
-            r.cStat = 0;
-            r.nProt.clear();
-            r.xMotivo.clear();
-            return false;
-        }
-        r.cStat = linha.cStat;
-        r.xMotivo = linha.xMotivo;
+    const TCTeConsulta& consulta = *mc.WebServices().Consulta;
+    if (modo == 2 &&
+        !fiscal::ConsultaMudaLinha(
+            motor, tabela, id, TMcCTe::CodigosStatus(), r.cStat, r.xMotivo,
+            {consulta.Resposta.ato, consulta.Resposta.protocolo.cStat, consulta.protCTe->xMotivo},
+            tabela == QLatin1String("CTEOS") ? QStringLiteral("o CT-e OS") : QStringLiteral("o CT-e"))) {
+        r.cStat = 0;
+        r.nProt.clear();
+        r.xMotivo.clear();
+        return false;
     }
     // Authorised out of time (150) is authorised: stored as 100, so it leaves the pending list and counts
     // in the month; the authority's text and the protocol inside the XML keep the 150.

@@ -160,19 +160,16 @@ bool TEmissaoMDFe::SalvarRetorno(TMcMDFe& mc, int modo, const QString& chaveRese
     }
     if (modo > 0 && m.CSTAT == 0)
         m.XMOTIVO = QStringLiteral("Falha na Transmissão");
-    if (modo == 2) {
-        const auto& consulta = mc.WebServices().Consulta();
-        fiscal::TConsultaLinha linha{m.CSTAT, consulta.Resposta.ato, m.XMOTIVO,
-                                     consulta.Resposta.protocolo.cStat, consulta.protMDFe->xMotivo};
-        if (!fiscal::ConsultaMudaLinha(m, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus(), linha,
-                                       QStringLiteral("o MDF-e"))) {
-            m.CSTAT = 0;
-            m.NPROT.clear();
-            m.XMOTIVO.clear();
-            return false;
-        }
-        m.CSTAT = linha.cStat;
-        m.XMOTIVO = linha.xMotivo;
+    const auto& consulta = mc.WebServices().Consulta();
+    if (modo == 2 &&
+        !fiscal::ConsultaMudaLinha(
+            m, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus(), m.CSTAT, m.XMOTIVO,
+            {consulta.Resposta.ato, consulta.Resposta.protocolo.cStat, consulta.protMDFe->xMotivo},
+            QStringLiteral("o MDF-e"))) {
+        m.CSTAT = 0;
+        m.NPROT.clear();
+        m.XMOTIVO.clear();
+        return false;
     }
     QString xml;
     try {
