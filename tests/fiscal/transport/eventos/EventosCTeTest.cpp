@@ -7,6 +7,7 @@
 
 #include "cte/services/eventos/McCTeEnvEvento.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/transport/EventosCTe.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -145,6 +146,16 @@ TEST_F(EventosCTe, CancellationIsSentOnlyWhenTheJustificationIsConfirmed) {
     const QString doEvento = QString::fromUtf8(xml.mid(xml.lastIndexOf("<nProt>") + 7, 15));
     EXPECT_NE(doEvento, autorizacao);
     EXPECT_EQ(texto(QStringLiteral("SELECT NPROT FROM CTE WHERE ID = %1").arg(id)), doEvento);
+    // The events window's print of the stored cancellation shows that same protocol.
+    const QString pasta =
+        testsupport::artifactsDir(QStringLiteral("events")) + QStringLiteral("/cancelamento");
+    QDir(pasta).removeRecursively();
+    QDir().mkpath(pasta);
+    transporte::TEventosCTe::ImprimirEventoGuardado(xml, &pasta);
+    const QStringList pdfs = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString impresso = textoDoPdf(pasta + u'/' + pdfs.first());
+    EXPECT_TRUE(QString(impresso).remove(u' ').contains(doEvento)) << impresso.toStdString();
 }
 
 TEST_F(EventosCTe, CancellationRefusedByTheAuthorityStoresNothing) {
