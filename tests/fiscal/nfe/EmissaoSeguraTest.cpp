@@ -34,6 +34,12 @@ QString digestDe(const QString& xml) {
 
 class EmissaoSegura : public EmissaoSefaz {
   protected:
+    // The sale's client with the address an NF-e's recipient needs.
+    void destinatarioDaNFe() {
+        sql(QStringLiteral("UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = "
+                           "'AV PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, "
+                           "MUNICIPIO = 'SAO PAULO', UF = 'SP', CEP = '01310100' WHERE ID = 1"));
+    }
     int cstat(int idNF) { return inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)); }
     // The stored XML as bytes, to compare byte for byte.
     QByteArray xml(int idNF) { return documento(QStringLiteral("XML"), idNF); }
@@ -547,10 +553,7 @@ template <int Modelo, bool Contingencia> class FamiliaNota : public EmissaoSegur
     void SetUp() override {
         EmissaoSegura::SetUp();
         if (Modelo == 55)
-            sql(QStringLiteral(
-                "UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = "
-                "'AV PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, "
-                "MUNICIPIO = 'SAO PAULO', UF = 'SP', CEP = '01310100' WHERE ID = 1"));
+            destinatarioDaNFe();
     }
     AutoridadeFalsa& autoridade() { return sefaz(); }
     QString servicoEnvio() const { return kAutorizacao; }
@@ -668,10 +671,7 @@ template <int Modelo> class PerfilRespostasNFe : public EmissaoSegura {
     void SetUp() override {
         EmissaoSegura::SetUp();
         if (Modelo == 55)
-            sql(QStringLiteral(
-                "UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = "
-                "'AV PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, "
-                "MUNICIPIO = 'SAO PAULO', UF = 'SP', CEP = '01310100' WHERE ID = 1"));
+            destinatarioDaNFe();
     }
     int autorizado() { return enviado(); }
     void consultar(int id) {
