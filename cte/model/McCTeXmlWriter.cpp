@@ -28,15 +28,13 @@ TModeloCTe modeloDoCodigo(int mod) {
 }
 
 TVersaoCTe versaoDoNumero(double versao) {
-    // Compared in hundredths: the version is a double read from text.
-    switch (qRound(versao * 100)) {
-    case 300:
+    // Exactly the layout's numbers (each read from text as its exact double): a rounded comparison would
+    // take 3.999 for 4.00.
+    if (versao == 3.0)
         return TVersaoCTe::ve300;
-    case 400:
+    if (versao == 4.0)
         return TVersaoCTe::ve400;
-    default:
-        return TVersaoCTe::ve200;
-    }
+    return TVersaoCTe::ve200;
 }
 
 const char* nomeRaiz(TModeloCTe m) {

@@ -1,6 +1,7 @@
 #include "cte/services/McCTeInutilizacao.h"
 
 #include "cte/services/pcteInutCTe.h"
+#include "dfe/McDFeException.h"
 #include "platform/util/ChaveAcesso.h"
 #include "platform/util/DocumentosBR.h"
 
@@ -35,9 +36,23 @@ void TCTeInutilizacao::DefinirURL() {
     if (!ok)
         throw EMcCTeException(QStringLiteral("Modelo Inválido: ") + QString::number(Modelo));
     const TConfiguracoesCTe& c = ConfiguracoesCTe();
+    // Said before any address is looked up: layout 4.00 has no voiding service at all.
+    if (c.Geral().VersaoDF() == TVersaoCTe::ve400)
+        throw EMcCTeException(
+            QStringLiteral("A partir da versão 4.00 o serviço de Inutilizadação foi descontinuado."));
     double versao = VersaoCTeToDbl(c.Geral().VersaoDF());
-    CTe().ObterURLDoIni(ModeloCTeToPrefixo(modelo), c.WebServices().UF(), c.WebServices().Ambiente(),
-                        LayOutCTeToServico(TLayOutCTe::LayCTeInutilizacao), versao, URL);
+    const QString servico = LayOutCTeToServico(TLayOutCTe::LayCTeInutilizacao);
+    try {
+        CTe().ObterURLDoIni(ModeloCTeToPrefixo(modelo), c.WebServices().UF(), c.WebServices().Ambiente(),
+                            servico, versao, URL);
+    } catch (const EMcDFeServicoSemEndereco& e) {
+        // The authorities' published lists carry no voiding service any more: said by name, not as a
+        // key missing from the table.
+        throw EMcCTeException(QStringLiteral("O serviço de inutilização de numeração do CT-e (%1) não é mais "
+                                             "oferecido pela SEFAZ: não há endereço publicado para ele "
+                                             "(sessão \"%2\" da tabela \"%3\").")
+                                  .arg(servico, e.Secao, c.WebServices().NomeRecurso()));
+    }
     VersaoServico = VersaoTexto(versao);
 }
 
@@ -48,9 +63,6 @@ void TCTeInutilizacao::DefinirServicoEAction() {
 
 void TCTeInutilizacao::DefinirDadosMsg() {
     const TConfiguracoesCTe& c = ConfiguracoesCTe();
-    if (c.Geral().VersaoDF() == TVersaoCTe::ve400)
-        throw EMcCTeException(
-            QStringLiteral("A partir da versão 4.00 o serviço de Inutilizadação foi descontinuado."));
     // Written on the component's own request, so that the caller reads its alerts and the DACTE printer
     // prints the last voiding; the previous answer goes with it.
     TinutCTe& inut = CTe().InutCTe();

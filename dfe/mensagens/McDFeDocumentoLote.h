@@ -40,15 +40,16 @@ struct TDFeCodigosStatus {
         return Autorizou(cStat) || Cancelou(cStat) || Denegou(cStat) || Encerrou(cStat);
     }
     // Whether a consultation answered `respondido`, by the act `ato`, may change a row that holds
-    // `guardado`. A pending row takes whatever the authority answers. A row the authority already answered
-    // for moves only forward and only on the act that moved it: an authorised one stays authorised with
-    // its protocol, is cancelled only by its cancellation and closed only by its closing; a cancelled,
-    // closed or denied one never moves back, and takes again only its own situation by its own act.
-    // Anything else (an event's status such as 134 or 136, 217 "not found", no answer, a cancelled status
-    // carried only with the authorisation's protocol) says nothing about it.
+    // `guardado`. A pending row takes what the answer proves: never a cancellation or closing without its
+    // event (SituacaoProvada turns one carried with the document's protocol into that protocol's own).
+    // A row the authority already answered for moves only forward and only on the act that moved it: an
+    // authorised one stays authorised with its protocol, is cancelled only by its cancellation and closed
+    // only by its closing; a cancelled, closed or denied one never moves back, and takes again only its
+    // own situation by its own act. Anything else (an event's status such as 134 or 136, 217 "not found",
+    // no answer, a cancelled status carried only with the authorisation's protocol) says nothing about it.
     bool ConsultaMudaGuardado(int guardado, int respondido, TDFeAtoSituacao ato) const {
         if (!MudaDocumento(guardado))
-            return true;
+            return !(Cancelou(respondido) || Encerrou(respondido)) || ato == AtoDaSituacao(respondido);
         if (ato != AtoDaSituacao(respondido))
             return false;
         if (Autorizou(guardado))
@@ -56,6 +57,24 @@ struct TDFeCodigosStatus {
         return (Cancelou(guardado) && Cancelou(respondido)) || (Fechado(guardado) && Encerrou(respondido)) ||
                (Denegou(guardado) && Denegou(respondido));
     }
+    // The situation an answer proves for a row the authority has not answered for: a cancelled or closed
+    // status carried with only the document's own protocol proves that protocol's situation (`doProtocolo`,
+    // its authorisation), never a cancellation or closing; any other answer proves what it says.
+    int SituacaoProvada(int respondido, TDFeAtoSituacao ato, int doProtocolo) const {
+        if ((Cancelou(respondido) || Encerrou(respondido)) && ato == TDFeAtoSituacao::Protocolo &&
+            Autorizou(doProtocolo))
+            return doProtocolo;
+        return respondido;
+    }
+    // Whether an answer that leaves the row as it was only confirms the situation it already holds (a
+    // cancelled row answered cancelled, a closed one closed): nothing to store, nothing to warn about.
+    bool ConfirmaGuardado(int guardado, int respondido) const {
+        return (Cancelou(guardado) && Cancelou(respondido)) || (Fechado(guardado) && Encerrou(respondido));
+    }
+    // The status a row takes from its own registered cancellation, whatever the event's registering status
+    // (135, 136, the NF-e's 155 out of time): the family's first cancelled one (101), the one the lists,
+    // the prints and the accountant's package read as cancelled.
+    int CanceladoPeloEvento() const { return Cancelado.empty() ? 0 : Cancelado.front(); }
     // The act a situation is answered by: a cancellation, a closing, else the document's own protocol
     // (authorised, denied); none for a status that is no situation.
     TDFeAtoSituacao AtoDaSituacao(int cStat) const {

@@ -5,8 +5,30 @@
 
 namespace fiscal {
 
+namespace {
+
+// What the act `ato` of the answer lacked for its status `cStat`, or that the row does not move back.
+QString motivoRecusa(const TDFeCodigosStatus& codigos, int cStat, TDFeAtoSituacao ato) {
+    const TDFeAtoSituacao exigido = codigos.AtoDaSituacao(cStat);
+    if (ato == exigido)
+        return QStringLiteral("A consulta não muda a situação já registrada d%1");
+    if (exigido == TDFeAtoSituacao::Cancelamento)
+        return QStringLiteral("A consulta respondeu o cancelamento d%1 sem o seu evento de cancelamento");
+    if (exigido == TDFeAtoSituacao::Encerramento)
+        return QStringLiteral("A consulta respondeu o encerramento d%1 sem o seu evento de encerramento");
+    return QStringLiteral("A consulta não trouxe a situação d%1 com o seu protocolo");
+}
+
+// The authority's text as it came (taken in one pass, never read as a format).
+QString retorno(int cStat, const QString& xMotivo) {
+    return cStat == 0 ? xMotivo : QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
+}
+
+} // namespace
+
 bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
-                       int cStat, TDFeAtoSituacao ato, const QString& xMotivo, const QString& documento) {
+                       int& cStat, QString& xMotivo, const TAtoConsultado& consultado,
+                       const QString& documento) {
     const int guardado = ler(motor, QStringLiteral("Erro ao carregar o status!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
             op.sql(QStringLiteral("SELECT CSTAT FROM ") + tabela + QStringLiteral(" WHERE ID = :ID"));
@@ -14,22 +36,26 @@ bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const
         q.Open();
         return q.Eof() ? 0 : c(q, "CSTAT").AsInteger();
     });
+    const TDFeAtoSituacao ato = consultado.ato;
+    if (!codigos.MudaDocumento(guardado)) {
+        const int provado = codigos.SituacaoProvada(cStat, ato, consultado.cStatProtocolo);
+        if (provado != cStat) {
+            Dialogos::atual().MostrarAviso(
+                (motivoRecusa(codigos, cStat, ato) +
+                 QStringLiteral("; %2 ficou com a autorização do seu protocolo.\rRetorno da SEFAZ: %3"))
+                    .arg(documento, documento, retorno(cStat, xMotivo)));
+            cStat = provado;
+            xMotivo = consultado.xMotivoProtocolo;
+        }
+    }
     if (codigos.ConsultaMudaGuardado(guardado, cStat, ato))
         return true;
-    // Which act was missing, or that the row does not move back; then the row as it stayed and the
-    // authority's text (taken in one pass, never read as a format).
-    const TDFeAtoSituacao exigido = codigos.AtoDaSituacao(cStat);
-    QString motivo = QStringLiteral("A consulta não trouxe a situação d%1 com o seu protocolo");
-    if (ato == exigido)
-        motivo = QStringLiteral("A consulta não muda a situação já registrada d%1");
-    else if (exigido == TDFeAtoSituacao::Cancelamento)
-        motivo = QStringLiteral("A consulta respondeu o cancelamento d%1 sem o seu evento de cancelamento");
-    else if (exigido == TDFeAtoSituacao::Encerramento)
-        motivo = QStringLiteral("A consulta respondeu o encerramento d%1 sem o seu evento de encerramento");
-    const QString retorno = cStat == 0 ? xMotivo : QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
+    if (codigos.ConfirmaGuardado(guardado, cStat))
+        return false;
     Dialogos::atual().MostrarAviso(
-        (motivo + QStringLiteral("; %2 ficou como estava (status %3).\rRetorno da SEFAZ: %4"))
-            .arg(documento, documento, QString::number(guardado), retorno));
+        (motivoRecusa(codigos, cStat, ato) +
+         QStringLiteral("; %2 ficou como estava (status %3).\rRetorno da SEFAZ: %4"))
+            .arg(documento, documento, QString::number(guardado), retorno(cStat, xMotivo)));
     return false;
 }
 

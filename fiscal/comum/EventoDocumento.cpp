@@ -12,6 +12,20 @@ QString ErroEvento(const QString& nome, int cStat, const QString& xMotivo) {
         .arg(nome, QString::number(cStat), xMotivo);
 }
 
+int GravarCancelamento(TOperacaoFiscal& op, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
+                       const TRespostaConferida& r) {
+    TSQLQuery& q =
+        op.sql(QStringLiteral("UPDATE ") + tabela +
+               QStringLiteral(" SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT WHERE ID = :ID"));
+    const int cStat = codigos.CanceladoPeloEvento();
+    p(q, "CSTAT").SetAsInteger(cStat);
+    p(q, "XMOTIVO").SetAsString(r.xMotivo.left(255));
+    p(q, "NPROT").SetAsString(r.nProt);
+    p(q, "ID").SetAsInteger(id);
+    q.ExecSQL();
+    return cStat;
+}
+
 bool RegistrarEvento(TMotorFiscal& motor, const TPassoEvento& passo) {
     const TRetornoEnvio retorno = passo.enviar();
 

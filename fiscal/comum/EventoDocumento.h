@@ -4,6 +4,7 @@
 // event the authority registered for this document, with its processed event, is stored: the event's row
 // and the document's status in one commit. Anything else stores nothing and the user is told why.
 #include "dfe/eventos/McDFeEventoConferido.h"
+#include "dfe/mensagens/McDFeDocumentoLote.h"
 
 #include <QString>
 
@@ -44,6 +45,13 @@ struct TPassoEvento {
     // the family's store names its own.
     QString erroGravar;
 };
+
+// The document's own cancellation, registered (checked by the step): the act that cancels it. Its row
+// `id` of `tabela` takes the cancelled status the event gives (TDFeCodigosStatus::CanceladoPeloEvento),
+// the event's reason and the event's protocol, inside the step's commit; the consultation that follows
+// only confirms it. Gives the status written.
+int GravarCancelamento(TOperacaoFiscal& op, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
+                       const dfe::eventos::TRespostaConferida& r);
 
 // Runs the step; true when the event was registered for this document and stored.
 bool RegistrarEvento(TMotorFiscal& motor, const TPassoEvento& passo);

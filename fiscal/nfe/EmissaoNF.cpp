@@ -235,14 +235,26 @@ bool fiscal::TEmissaoNF::SalvarRetorno(TMcNFe& mc, int modo, const QString& chav
                                        m_f.XMOTIVO);
         return false;
     }
+    const auto& consulta = mc.WebServices().Consulta;
+    const int respondido = m_f.CSTAT;
     if (modo == 2 &&
-        !fiscal::ConsultaMudaLinha(m_f, QStringLiteral("NF"), m_f.ID_NF, TMcNFe::CodigosStatus(), m_f.CSTAT,
-                                   mc.WebServices().Consulta.Resposta.ato, m_f.XMOTIVO,
-                                   m_f.Modelo == 65 ? QStringLiteral("a NFC-e") : QStringLiteral("a NF-e"))) {
+        !fiscal::ConsultaMudaLinha(
+            m_f, QStringLiteral("NF"), m_f.ID_NF, TMcNFe::CodigosStatus(), m_f.CSTAT, m_f.XMOTIVO,
+            {consulta.Resposta.ato, consulta.Resposta.protocolo.cStat, consulta.procNFe->xMotivo},
+            m_f.Modelo == 65 ? QStringLiteral("a NFC-e") : QStringLiteral("a NF-e"))) {
         m_retornoRecusado = true;
         m_f.CSTAT = 0;
         m_f.NPROT.clear();
         return false;
+    }
+    if (m_f.CSTAT != respondido) {
+        autorizada = TMcNFe::StatusAutorizado(m_f.CSTAT);
+        // The note in memory (what is printed next) holds what the row takes: the authorisation.
+        if (mc.NotasFiscais().Count() > 0) {
+            TProcNFe& proc = mc.NotasFiscais()[0].NFe().procNFe;
+            proc.cStat = m_f.CSTAT;
+            proc.xMotivo = m_f.XMOTIVO;
+        }
     }
     if (modo == 2 && !autorizada && cstatGuardado() == 99) {
         Dialogos::atual().MostrarAviso(

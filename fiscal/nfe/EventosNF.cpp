@@ -53,11 +53,16 @@ void fiscal::TEventosNF::CancelarNF() {
     const QString chave =
         mc.NotasFiscais().Count() > 0 ? util::ChaveDoId(mc.NotasFiscais()[0].NFe().infNFe.ID) : m_f.CHAVE;
     TPassoEvento passo = PassoEventoNFe(mc, QStringLiteral("o cancelamento"), chave, ev.tpEvento, 1, 1);
-    // The note row itself changes through the consultation that follows.
-    passo.gravar = [this](TOperacaoFiscal&, const TRespostaConferida& r) {
+    // The registered cancellation cancels the note: its event and its status in one commit; the sale is
+    // then free of it, as when a consultation answers it cancelled.
+    passo.gravar = [this](TOperacaoFiscal& op, const TRespostaConferida& r) {
         gravarEventoNF(r.processado.toUtf8());
+        m_f.CSTAT = GravarCancelamento(op, QStringLiteral("NF"), m_f.ID_NF, nfe::TMcNFe::CodigosStatus(), r);
+        m_f.XMOTIVO = r.xMotivo;
+        m_f.NPROT = r.nProt;
     };
-    RegistrarEvento(m_f, passo);
+    if (RegistrarEvento(m_f, passo))
+        m_f.DesvincularVenda(m_f.ID_NF);
 }
 
 // ------------------------------------------------------------------------------ correction letters

@@ -142,11 +142,12 @@ bool SalvarRetorno(fiscal::TMotorFiscal& motor, TMcCTe& mc, int modo, const QStr
             return false;
         }
     }
+    const TCTeConsulta& consulta = *mc.WebServices().Consulta;
     if (modo == 2 &&
-        !fiscal::ConsultaMudaLinha(motor, tabela, id, TMcCTe::CodigosStatus(), r.cStat,
-                                   mc.WebServices().Consulta->Resposta.ato, r.xMotivo,
-                                   tabela == QLatin1String("CTEOS") ? QStringLiteral("o CT-e OS")
-                                                                    : QStringLiteral("o CT-e"))) {
+        !fiscal::ConsultaMudaLinha(
+            motor, tabela, id, TMcCTe::CodigosStatus(), r.cStat, r.xMotivo,
+            {consulta.Resposta.ato, consulta.Resposta.protocolo.cStat, consulta.protCTe->xMotivo},
+            tabela == QLatin1String("CTEOS") ? QStringLiteral("o CT-e OS") : QStringLiteral("o CT-e"))) {
         r.cStat = 0;
         r.nProt.clear();
         r.xMotivo.clear();

@@ -158,9 +158,12 @@ bool TEmissaoMDFe::SalvarRetorno(TMcMDFe& mc, int modo, const QString& chaveRese
     }
     if (modo > 0 && m.CSTAT == 0)
         m.XMOTIVO = QStringLiteral("Falha na Transmissão");
-    if (modo == 2 && !fiscal::ConsultaMudaLinha(m, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus(),
-                                                m.CSTAT, mc.WebServices().Consulta().Resposta.ato, m.XMOTIVO,
-                                                QStringLiteral("o MDF-e"))) {
+    const auto& consulta = mc.WebServices().Consulta();
+    if (modo == 2 &&
+        !fiscal::ConsultaMudaLinha(
+            m, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus(), m.CSTAT, m.XMOTIVO,
+            {consulta.Resposta.ato, consulta.Resposta.protocolo.cStat, consulta.protMDFe->xMotivo},
+            QStringLiteral("o MDF-e"))) {
         m.CSTAT = 0;
         m.NPROT.clear();
         m.XMOTIVO.clear();

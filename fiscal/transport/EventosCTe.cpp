@@ -68,7 +68,7 @@ void TEventosCTe::Cancelar(int idDocumento) {
     const QString chave = mc.Conhecimentos().Count() > 0 ? mc.Conhecimentos().Items(0).NumID() : QString();
     fiscal::TPassoEvento passo = Passo(mc, QStringLiteral("o cancelamento"), chave, ev.tpEvento, 1);
     passo.erroGravar = QStringLiteral("Erro ao salvar evento de cancelamento!\r");
-    // The document's own status changes through the consultation that follows.
+    // The registered cancellation cancels the document: its event and its status in one commit.
     passo.gravar = [&](TOperacaoFiscal& op, const dfe::eventos::TRespostaConferida& r) {
         TSQLQuery& q =
             op.sql(QStringLiteral("INSERT INTO %1_EVENTOS (%2, DATA, XML) VALUES (:ID, :DATA, :XML)")
@@ -77,6 +77,7 @@ void TEventosCTe::Cancelar(int idDocumento) {
         p(q, "DATA").SetAsDate(std::floor(agora()));
         p(q, "XML").SetAsBlob(r.processado.toUtf8());
         q.ExecSQL();
+        fiscal::GravarCancelamento(op, m_familia.tabela, idDocumento, cte::TMcCTe::CodigosStatus(), r);
     };
     fiscal::RegistrarEvento(m_motor, passo);
 }

@@ -191,9 +191,13 @@ void TEventosMDFe::Cancelar() {
     item->InfEvento.detEvento.xJust = justificativa;
     fiscal::TPassoEvento passo = passoEvento(mc, QStringLiteral("o cancelamento"), item->InfEvento);
     passo.erroGravar = QStringLiteral("Erro ao salvar evento de cancelamento!\r");
-    // The manifest's own status changes through the consultation that follows.
+    // The registered cancellation cancels the manifest: its event and its status in one commit.
     passo.gravar = [this](TOperacaoFiscal& op, const dfe::eventos::TRespostaConferida& r) {
         inserirEvento(op, r.processado.toUtf8());
+        m.CSTAT =
+            fiscal::GravarCancelamento(op, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus(), r);
+        m.XMOTIVO = r.xMotivo;
+        m.NPROT = r.nProt;
     };
     fiscal::RegistrarEvento(m, passo);
 }

@@ -168,7 +168,10 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
         ConfiguracoesMDFe().Geral().ValidarDigest() ? TDFeDigest::IgnorarCaixa : TDFeDigest::NaoConferir);
     if (!recusa.isEmpty())
         throw EMcMDFeException(recusa);
-    const bool atualizar = !ret.XMLprotMDFe.isEmpty() && !TMcMDFe::CStatCancelado(cStat);
+    // A cancelled status carried with only the manifest's own protocol proves that protocol, never the
+    // cancellation: the processed manifest is built with it, as a pending row takes it.
+    const bool soProtocolo = Resposta.ato == TDFeAtoSituacao::Protocolo;
+    const bool atualizar = !ret.XMLprotMDFe.isEmpty() && (soProtocolo || !TMcMDFe::CStatCancelado(cStat));
     // A manifest already processed keeps its signed element; the protocol is the answer's. The processed
     // form is checked against its schema before the manifest changes.
     QString processado;
@@ -179,7 +182,7 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
         ConferirProcessado(MDFe(), processado);
     }
     TProcDFe& p = m.MDFe().procMDFe;
-    p.cStat = cStat;
+    p.cStat = atualizar && soProtocolo ? ret.protMDFe.cStat : cStat;
     if (!atualizar)
         return;
     p.tpAmb = tpAmb;
@@ -191,7 +194,7 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
     p.dhRecbtoOffset = DhRecbto == inteiro.dhRecbto ? inteiro.dhRecbtoOffset : QString();
     p.nProt = Protocolo;
     p.digVal = ret.protMDFe.digVal;
-    p.xMotivo = xMotivo;
+    p.xMotivo = p.cStat == cStat ? xMotivo : ret.protMDFe.xMotivo;
     m.SetXMLOriginal(processado);
 
     RetMDFeDFe.clear();

@@ -12,6 +12,8 @@
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 
+#include <cmath>
+
 namespace nfe {
 
 using servicos::ufDe;
@@ -66,8 +68,9 @@ TDateTime TNFeStatusServico::AjustarRecebimento(const TRetConsStatServ& ret) con
     if (HostAjusteHorario.isEmpty() || !URL.contains(HostAjusteHorario, Qt::CaseInsensitive) ||
         ret.dhRecbto == 0)
         return ret.dhRecbto;
+    // Whole seconds first: a difference of day fractions makes 51 minutes 50.999... of them.
     const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
-    const qint64 minutos = qint64((ret.dhRecbto - agora) * 24 * 60);
+    const qint64 minutos = std::llround((ret.dhRecbto - agora) * 24 * 60 * 60) / 60;
     if (std::abs(minutos) > 50 && !HorarioDeVerao(ufDe(ret.cUF), ret.dhRecbto))
         return ret.dhRecbto - 1.0 / 24.0;
     return ret.dhRecbto;
@@ -82,8 +85,8 @@ TWebServices::TWebServices(TMcNFe& owner)
       ConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(owner)),
       EnvEvento(std::make_unique<TNFeEnvEvento>(owner, owner.EventoNFe())),
       AdministrarCSCNFCe(std::make_unique<TAdministrarCSCNFCe>(owner)),
-      EnvioWebService(std::make_unique<TNFeEnvioWebService>(owner)),
-      DistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(owner)), m_owner(owner) {}
+      DistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(owner)),
+      EnvioWebService(std::make_unique<TNFeEnvioWebService>(owner)), m_owner(owner) {}
 
 TWebServices::~TWebServices() = default;
 

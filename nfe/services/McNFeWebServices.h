@@ -60,9 +60,9 @@ class TWebServices {
     std::unique_ptr<TNFeConsultaCadastro> ConsultaCadastro;
     std::unique_ptr<TNFeEnvEvento> EnvEvento;
     std::unique_ptr<TAdministrarCSCNFCe> AdministrarCSCNFCe;
-    std::unique_ptr<TNFeEnvioWebService> EnvioWebService;
     // Distribution by NSU (nfe/services/distribuicao).
     std::unique_ptr<TDistribuicaoDFe> DistribuicaoDFe;
+    std::unique_ptr<TNFeEnvioWebService> EnvioWebService;
 
     // Sends the batch and, when the answer gave a receipt to wait on, polls it. A failure raises
     // through the service's LancarErro with its message.

@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "dfe/base/McDFeRespostasSemAviso.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 
 #include <QApplication>
@@ -197,13 +198,14 @@ void TJanelaDocumentosMes::btnTransmitirClick() {
         janelas::Desabilitada(this, [&] { ExportarDocumento(id, local(pasta)); });
     if (cstat == 0) {
         Relogio::atual().esperar(3);
-        // The send's own box already said why nothing was answered and that the document stays pending:
-        // a consultation the authority does not answer either would only say it a second time, and one
-        // answering that it does not know the document (217) says only that it was not sent.
+        // An answer that the authority does not know the document (217) says only that it was not sent:
+        // it is not shown. Any failure of the consultation itself (no answer, an answer refused) is told.
         const TRespostasSemAviso semAviso;
         try {
             acaoNaLinha(id, [&] { ConsultarDocumento(id); });
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            TKdBase::MostrarAviso(QStringLiteral("A consulta após a transmissão falhou:\r") +
+                                  TKdBase::TextoParaUsuario(MensagemDe(e)));
         }
     }
 }

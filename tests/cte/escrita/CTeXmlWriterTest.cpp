@@ -87,15 +87,18 @@ TEST_F(EscritaCTe, ChaveComOsCamposDaIdentificacao) {
     EXPECT_EQ(c.infCTe.Id, QStringLiteral("CTe") + w.ChaveCTe);
 }
 
+// A version other than exactly 2.00, 3.00 or 4.00 (one that only rounds to them among them) is 2.00.
 TEST_F(EscritaCTe, ModeloOuVersaoDesconhecidosEscritosComoCTe200) {
     preencherCTe(c);
     c.ide.mod = 58;
-    c.infCTe.versao = 3.5;
-    const QString xml = gerar();
-    EXPECT_EQ(w.ModeloDF, TModeloCTe::moCTe);
-    EXPECT_EQ(w.VersaoDF, TVersaoCTe::ve200);
-    EXPECT_EQ(valor(xml, "local-name(/*)"), QStringLiteral("CTe"));
-    EXPECT_EQ(contar(xml, "//c:toma03"), 1);
+    for (const double versao : {3.5, 3.999, 4.001, 2.995, 3.004}) {
+        c.infCTe.versao = versao;
+        const QString xml = gerar();
+        EXPECT_EQ(w.ModeloDF, TModeloCTe::moCTe) << versao;
+        EXPECT_EQ(w.VersaoDF, TVersaoCTe::ve200) << versao;
+        EXPECT_EQ(valor(xml, "local-name(/*)"), QStringLiteral("CTe")) << versao;
+        EXPECT_EQ(contar(xml, "//c:toma03"), 1) << versao;
+    }
 }
 
 // ---- signature and supplement ----

@@ -5,6 +5,7 @@
 // test-artifacts/soap/<service>/ by the authority.
 #include "cte/services/McCTeWebServices.h"
 #include "cte/services/pcteInutCTe.h"
+#include "dfe/webservices/McDFeServicos.h"
 #include "tests/cte/services/ComponenteNaAutoridade.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/sefaz/RespostasInutilizacao.h"
@@ -346,6 +347,32 @@ TEST_F(ServicosCTe, InutilizacaoRecusadaAntesDeEnviar) {
     EXPECT_EQ(falha([&] { s.Executar(); }), QStringLiteral("Modelo Inválido: 99"));
     EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
     EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);
+}
+
+// With the table the program carries (every address on the fake), which holds no voiding address since
+// the authorities no longer publish one: the voiding is refused naming its service, never as a key
+// missing from the table, on either layout, and nothing is sent.
+TEST_F(ServicosCTe, InutilizacaoSemEnderecoPublicadoDitaPeloNome) {
+    TCTeInutilizacao& s = Inutilizacao();
+    Config().WebServices().Params() =
+        TabelaCarregadaNaFalsa(m_sefaz, McDFeServicos::TextoRecurso(QStringLiteral("McCTeServicos")));
+    const struct {
+        TVersaoCTe versao;
+        QString dito;
+    } casos[] = {
+        {TVersaoCTe::ve400,
+         QStringLiteral("A partir da versão 4.00 o serviço de Inutilizadação foi descontinuado.")},
+        {TVersaoCTe::ve300,
+         QStringLiteral(
+             "O serviço de inutilização de numeração do CT-e (CTeInutilizacao) não é mais oferecido "
+             "pela SEFAZ: não há endereço publicado para ele (sessão \"CTe_SP_H\" da tabela "
+             "\"McCTeServicos\").")},
+    };
+    for (const auto& c : casos) {
+        Config().Geral().SetVersaoDF(c.versao);
+        EXPECT_EQ(falha([&] { s.Executar(); }), c.dito);
+    }
+    EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
 }
 
 // The reason follows the component's text options, as every other text it sends; its line breaks

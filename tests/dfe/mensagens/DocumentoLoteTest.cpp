@@ -154,16 +154,56 @@ TEST(TDFeCodigosStatus, ConsultaMudaGuardado) {
         {302, 100, A::Protocolo, false},
         {302, 302, A::Protocolo, true},
         {302, 136, A::Protocolo, false},
-        // pending: whatever the authority answers
+        // pending: what the answer proves, never a cancellation or closing without its event
         {0, 217, A::Nenhum, true},
         {0, 134, A::Nenhum, true},
-        {0, 101, A::Protocolo, true},
+        {0, 100, A::Protocolo, true},
+        {0, 101, A::Cancelamento, true},
+        {0, 132, A::Encerramento, true},
+        {0, 101, A::Protocolo, false},
+        {0, 101, A::Nenhum, false},
+        {0, 132, A::Protocolo, false},
+        {99, 101, A::Protocolo, false},
         {99, 217, A::Nenhum, true},
         {539, 100, A::Protocolo, true},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(codigos.ConsultaMudaGuardado(c.guardado, c.respondido, c.ato), c.muda)
             << c.guardado << " <- " << c.respondido << " ato " << int(c.ato);
+}
+
+// What a pending row takes from an answer: a cancelled or closed status carried with only the document's
+// own protocol proves that protocol's authorisation. What a row takes from its own registered
+// cancellation: the first cancelled status. What only confirms a row: its own cancelled or closed
+// situation answered again.
+TEST(TDFeCodigosStatus, SituacaoProvadaEPeloEvento) {
+    const TDFeCodigosStatus codigos{
+        .Autorizado = {100, 150}, .Cancelado = {101, 151, 155}, .Denegado = {302}, .Encerrado = {132}};
+    using A = TDFeAtoSituacao;
+    struct Caso {
+        int respondido;
+        A ato;
+        int doProtocolo;
+        int provado;
+    } const casos[] = {
+        {101, A::Protocolo, 100, 100}, {101, A::Protocolo, 150, 150},    {151, A::Protocolo, 100, 100},
+        {132, A::Protocolo, 100, 100}, {101, A::Cancelamento, 100, 101}, {132, A::Encerramento, 100, 132},
+        {101, A::Nenhum, 0, 101},      {101, A::Protocolo, 0, 101},      {100, A::Protocolo, 100, 100},
+        {217, A::Nenhum, 0, 217},      {302, A::Protocolo, 302, 302},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(codigos.SituacaoProvada(c.respondido, c.ato, c.doProtocolo), c.provado)
+            << c.respondido << " ato " << int(c.ato) << " protocolo " << c.doProtocolo;
+    EXPECT_EQ(codigos.CanceladoPeloEvento(), 101);
+    const TDFeCodigosStatus mdfe{.Autorizado = {100}, .Cancelado = {101}, .Denegado = {}, .Encerrado = {132}};
+    struct Confirma {
+        int guardado, respondido;
+        bool confirma;
+    } const confirmacoes[] = {{101, 101, true},  {135, 132, true},  {132, 132, true}, {100, 100, false},
+                              {101, 100, false}, {135, 101, false}, {0, 101, false}};
+    for (const Confirma& c : confirmacoes)
+        EXPECT_EQ(mdfe.ConfirmaGuardado(c.guardado, c.respondido), c.confirma)
+            << c.guardado << " <- " << c.respondido;
 }
 
 // Nothing of the document is touched by a refused protocol, a processed document that was not built, or

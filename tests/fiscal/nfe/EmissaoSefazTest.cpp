@@ -771,8 +771,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoConsulta{"AutorizadaPeloXML", false, 0, "", 100, "Autorizado o uso da NF-e", false, ""},
         // By key the note's own stored document is consulted with it, and takes the protocol.
         CasoConsulta{"AutorizadaPelaChave", true, 0, "", 100, "Autorizado o uso da NF-e", false, ""},
-        CasoConsulta{"Cancelada", false, 101, "Cancelamento de NF-e homologado", 101,
-                     "Cancelamento de NF-e homologado", true, ""},
+        // A root 101 that carries only the note's authorisation (no cancellation event) proves the
+        // authorisation: the pending note takes it, keeps its sale, and the operator is told.
+        CasoConsulta{"CanceladaSoComAAutorizacao", false, 101, "Cancelamento de NF-e homologado", 100,
+                     "Autorizado o uso da NF-e", false,
+                     "A consulta respondeu o cancelamento da NF-e sem o seu evento de cancelamento; a NF-e "
+                     "ficou com a autorização do seu protocolo.\rRetorno da SEFAZ: 101 - Cancelamento de "
+                     "NF-e homologado"},
         CasoConsulta{"ChaveMuitoAntiga", true, 526, "Rejeição: Consulta a uma Chave de Acesso muito antiga",
                      0, "Rejeição: Consulta a uma Chave de Acesso muito antiga", true,
                      "Consulta a uma chave muito antiga!"},

@@ -34,6 +34,12 @@ QString digestDe(const QString& xml) {
 
 class EmissaoSegura : public EmissaoSefaz {
   protected:
+    // The sale's client with the address an NF-e's recipient needs.
+    void destinatarioDaNFe() {
+        sql(QStringLiteral("UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = "
+                           "'AV PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, "
+                           "MUNICIPIO = 'SAO PAULO', UF = 'SP', CEP = '01310100' WHERE ID = 1"));
+    }
     int cstat(int idNF) { return inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)); }
     // The stored XML as bytes, to compare byte for byte.
     QByteArray xml(int idNF) { return documento(QStringLiteral("XML"), idNF); }
@@ -547,10 +553,7 @@ template <int Modelo, bool Contingencia> class FamiliaNota : public EmissaoSegur
     void SetUp() override {
         EmissaoSegura::SetUp();
         if (Modelo == 55)
-            sql(QStringLiteral(
-                "UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = "
-                "'AV PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, "
-                "MUNICIPIO = 'SAO PAULO', UF = 'SP', CEP = '01310100' WHERE ID = 1"));
+            destinatarioDaNFe();
     }
     AutoridadeFalsa& autoridade() { return sefaz(); }
     QString servicoEnvio() const { return kAutorizacao; }
@@ -662,21 +665,26 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Notas, ImpressaoComoAssinado, ImpressaoNotas);
 
 namespace {
 
-// The NF-e's profile of the suite every family runs: an NFC-e issued from a sale.
-class PerfilRespostasNFe : public EmissaoSegura {
+// The notes' profile of the suite every family runs: an NFC-e and an NF-e issued from a sale.
+template <int Modelo> class PerfilRespostasNFe : public EmissaoSegura {
   protected:
-    int autorizado() { return emitir(vendaPadrao()); }
+    void SetUp() override {
+        EmissaoSegura::SetUp();
+        if (Modelo == 55)
+            destinatarioDaNFe();
+    }
+    int autorizado() { return enviado(); }
     void consultar(int id) {
         TFiscal f;
         f.ID_NF = id;
-        f.Modelo = 65;
+        f.Modelo = Modelo;
         f.ConsultarNF();
     }
     void cancelar(int id) {
         banco.dialogos().respostasEntrada = {QStringLiteral("Cliente desistiu da compra no caixa")};
         TFiscal f;
         f.ID_NF = id;
-        f.Modelo = 65;
+        f.Modelo = Modelo;
         f.CancelarNF();
     }
     LinhaGuardada linha(int id) {
@@ -687,15 +695,25 @@ class PerfilRespostasNFe : public EmissaoSegura {
     AutoridadeFalsa& autoridade() { return sefaz(); }
     static QString servicoConsulta() { return kConsulta; }
     static QString tagChave() { return QStringLiteral("chNFe"); }
-    static QString outraChave() { return QStringLiteral("35260311222333000181650010000001231000003690"); }
+    static QString outraChave() {
+        return Modelo == 65 ? QStringLiteral("35260311222333000181650010000001231000003690")
+                            : QStringLiteral("35260311222333000181550010000001231000003690");
+    }
     static QString servicoEnvio() { return kAutorizacao; }
-    int enviado() { return emitir(vendaPadrao()); }
+    int enviado() {
+        if (Modelo == 65)
+            return emitir(vendaPadrao());
+        const int id = notaDaVenda(vendaPadrao(), Modelo);
+        TFiscal f;
+        f.EmitirNF(id, Modelo, cstat(id));
+        return id;
+    }
     static QString esquema(bool processado) {
         return processado ? QStringLiteral("nfe/procNFe_v4.00.xsd") : QStringLiteral("nfe/nfe_v4.00.xsd");
     }
 };
 
-using PerfisNFe = ::testing::Types<PerfilRespostasNFe>;
+using PerfisNFe = ::testing::Types<PerfilRespostasNFe<65>, PerfilRespostasNFe<55>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(NFe, RespostasAutoridade, PerfisNFe);
 
 } // namespace

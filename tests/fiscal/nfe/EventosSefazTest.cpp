@@ -128,6 +128,7 @@ TEST_F(EventosSefaz, CancelamentoRegistradoGuardadoERejeitadoNao) {
     ASSERT_TRUE(emissao.CriarNFdaVenda(true));
     const int idNF = emissao.ID_NF;
     const QString chave = texto(QStringLiteral("SELECT CHAVE FROM NF WHERE ID = %1").arg(idNF));
+    const QString autorizacao = texto(QStringLiteral("SELECT NPROT FROM NF WHERE ID = %1").arg(idNF));
 
     // The box closed: nothing is sent.
     {
@@ -157,8 +158,8 @@ TEST_F(EventosSefaz, CancelamentoRegistradoGuardadoERejeitadoNao) {
                                           "501\rMotivo: Rejeição: Prazo de cancelamento superior ao "
                                           "previsto")}));
 
-    // Registered: the event document is stored, the note's protocol went with it, and the consultation
-    // then reads the note as cancelled.
+    // Registered: the event document is stored, the note's protocol went with it, the note is cancelled
+    // with the event's protocol, and the consultation then reads it as cancelled.
     sefaz.roteiro(kEvento, [&](const Pedido& p) { return sefaz.padrao(p); });
     {
         TFiscal f;
@@ -174,10 +175,13 @@ TEST_F(EventosSefaz, CancelamentoRegistradoGuardadoERejeitadoNao) {
     const Pedido pedido = sefaz.pedidos(kEvento).last();
     EXPECT_EQ(pedido.Campo(QStringLiteral("tpEvento")), QStringLiteral("110111"));
     EXPECT_EQ(pedido.Campo(QStringLiteral("chNFe")), chave);
-    EXPECT_EQ(pedido.Campo(QStringLiteral("nProt")),
-              texto(QStringLiteral("SELECT NPROT FROM NF WHERE ID = %1").arg(idNF)));
+    EXPECT_EQ(pedido.Campo(QStringLiteral("nProt")), autorizacao);
     ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF)), 1);
     const QByteArray xml = blob(QStringLiteral("SELECT XML FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 101);
+    const QString doEvento = QString::fromUtf8(xml.mid(xml.lastIndexOf("<nProt>") + 7, 15));
+    EXPECT_NE(doEvento, autorizacao);
+    EXPECT_EQ(texto(QStringLiteral("SELECT NPROT FROM NF WHERE ID = %1").arg(idNF)), doEvento);
     const QString arquivo = testsupport::artifactsDir(QStringLiteral("events")) + u'/' +
                             QStringLiteral("110111") + chave + QStringLiteral("01-procEventoNFe.xml");
     testsupport::writeFile(arquivo, xml);

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <cctype>
+#include <cmath>
 
 using namespace nfe;
 using namespace testsupport;
@@ -115,6 +116,41 @@ TEST_F(ServicosNFe, StatusEmOperacaoEParalisado) {
     for (const QString& nome : {t + "-ped-sta.xml", t + "-2-ped-sta.xml", t + "-sta.xml", t + "-2-sta.xml"})
         EXPECT_TRUE(salvos().contains(nome)) << nome.toStdString() << "\n"
                                              << salvos().join(' ').toStdString();
+}
+
+// The farm that answers an hour off: a receipt time more than 50 whole minutes from the clock, either
+// way, is moved back one hour; 50 minutes and 59 seconds is not; another farm's never. The clock stands
+// at whole seconds, as the answer does, at several times of the day.
+TEST_F(ServicosNFe, RecebimentoDeUmaHoraForaSoAlemDe50Minutos) {
+    struct Caso {
+        qint64 segundos;
+        bool deslocado;
+    } const casos[] = {{51 * 60, true},  {-51 * 60, true},  {50 * 60 + 59, false},
+                       {50 * 60, false}, {-50 * 60, false}, {2 * 3600, true}};
+    TNFeStatusServico& st = m_nfe.WebServices().StatusServico;
+    for (const QTime hora : {QTime(14, 5, 9), QTime(0, 0, 1), QTime(9, 17, 33), QTime(23, 8, 0)}) {
+        const QDateTime agora(QDate(2026, 3, 7), hora);
+        m_relogio.definirAgora(agora);
+        for (const Caso& c : casos) {
+            // The shop's clock runs in the authority's zone: the answer's moment is that wall time.
+            const QString recebido =
+                agora.addSecs(c.segundos).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss-03:00"));
+            SCOPED_TRACE(recebido.toStdString() + " / " + agora.toString(Qt::ISODate).toStdString());
+            retorno::Contexto contexto;
+            contexto.dhRecbto = recebido;
+            const auto responder = [&](const QString& host) {
+                Resposta r;
+                r.retorno = retorno::StatusServico(107, QStringLiteral("Servico em Operacao"), contexto);
+                m_sefaz.enfileirar(QStringLiteral("NFeStatusServico4"), r);
+                st.HostAjusteHorario = host;
+                EXPECT_TRUE(st.Executar());
+                return st.dhRecbto;
+            };
+            const TDateTime comoVeio = responder(QStringLiteral("outra.fazenda.gov.br"));
+            const TDateTime lido = responder(QStringLiteral("127.0.0.1"));
+            EXPECT_EQ(std::llround((comoVeio - lido) * 24 * 3600), c.deslocado ? 3600 : 0) << c.segundos;
+        }
+    }
 }
 
 TEST_F(ServicosNFe, NFCeSincronaAutorizada) {

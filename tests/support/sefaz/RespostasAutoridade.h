@@ -21,6 +21,8 @@
 //                                     the document with its protocol
 //   bool encerrar(int id);            the engine's closing of the document; false for a family that
 //                                     closes none
+// A document is cancelled by its own registered cancellation (the consultation that follows confirms); a
+// pending row takes what a consultation proves, never a cancellation without its event.
 // A row the authority answered for moves only forward, and only on the act that moved it: a consultation
 // whose root says cancelled (or closed) without that document's registered event, or authorised over a
 // cancelled or closed row, changes nothing; the genuine cancellation (and closing) inside the answer does.
@@ -103,9 +105,12 @@ template <class Perfil> class RespostasAutoridade : public Perfil {
     }
     // The root's status (the first cStat), and the events the answer carries removed or kept.
     QByteArray raizCom(const QByteArray& r, int cStat, bool semEventos) const {
-        const QByteArray status = xml::TrocarTexto(r, QStringLiteral("cStat"), QString::number(cStat), true);
-        return semEventos ? xml::SemElemento(status, QStringLiteral("procEvento") + this->tagChave().mid(2))
-                          : status;
+        QByteArray status = xml::TrocarTexto(r, QStringLiteral("cStat"), QString::number(cStat), true);
+        if (semEventos)
+            for (const QByteArray& e :
+                 xml::Elementos(status, (QStringLiteral("procEvento") + this->tagChave().mid(2)).toUtf8()))
+                status.replace(e, QByteArray());
+        return status;
     }
 
     // What the row stores is its schema's (the signed document, or with its protocol once authorised),
@@ -212,7 +217,14 @@ TYPED_TEST_P(RespostasAutoridade, StatusEProtocoloDeUmaSoFonte) {
     const int id = this->autorizado();
     const QString autorizacao = this->linha(id).nProt;
     ASSERT_FALSE(autorizacao.isEmpty());
-    this->cancelar(id);
+    // The authority registers the cancellation, whose answer comes back naming another document: the row
+    // stays authorised while the authority holds the event.
+    this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
+        return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
+    });
+    this->dito([&] { this->cancelar(id); });
+    this->autoridade().reescrever(QString(), nullptr);
+    ASSERT_EQ(this->linha(id).cStat, 100);
     this->autoridade().reescrever(this->servicoConsulta(), [](const Pedido&, const QByteArray& r) {
         return xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("100"), true);
     });
@@ -266,6 +278,60 @@ TYPED_TEST_P(RespostasAutoridade, SituacaoSoMudaPeloEventoQueAMudou) {
         this->consultar(autorizado);
         EXPECT_EQ(this->linha(autorizado).cStat, 132);
     }
+}
+
+// The document's own cancellation, registered, is what cancels its row: the cancelled status with the
+// event's protocol, the document as it was. The consultation that follows (the list's own, then
+// "Consultar") answers cancelled without listing the event, with only the authorisation's protocol: it
+// confirms and changes nothing, and the user is not told the cancellation lacks its event.
+TYPED_TEST_P(RespostasAutoridade, CancelamentoRegistradoCancelaALinha) {
+    const int id = this->autorizado();
+    const LinhaGuardada autorizada = this->linha(id);
+    ASSERT_EQ(autorizada.cStat, 100);
+    QString dito;
+    this->comConsultaReescrita([&](const QByteArray& r) { return this->raizCom(r, 101, true); },
+                               [&] {
+                                   dito = this->dito([&] {
+                                       this->cancelar(id);
+                                       this->consultar(id);
+                                   });
+                               });
+    const LinhaGuardada cancelada = this->linha(id);
+    EXPECT_EQ(cancelada.cStat, 101) << dito.toStdString();
+    EXPECT_FALSE(cancelada.nProt.isEmpty());
+    EXPECT_NE(cancelada.nProt, autorizada.nProt) << "the row keeps the authorisation's protocol";
+    EXPECT_TRUE(cancelada.xml == autorizada.xml) << "the document changed";
+    EXPECT_FALSE(dito.contains(QStringLiteral("sem o seu evento"))) << dito.toStdString();
+
+    // "Consultar" afterwards, answered the same way, confirms.
+    this->comConsultaReescrita([&](const QByteArray& r) { return this->raizCom(r, 101, true); },
+                               [&] { dito = this->dito([&] { this->consultar(id); }); });
+    const LinhaGuardada depois = this->linha(id);
+    EXPECT_EQ(depois.cStat, cancelada.cStat);
+    EXPECT_EQ(depois.nProt, cancelada.nProt);
+    EXPECT_TRUE(depois.xml == cancelada.xml);
+    EXPECT_EQ(depois.vinculo, cancelada.vinculo);
+    EXPECT_FALSE(dito.contains(QStringLiteral("sem o seu evento"))) << dito.toStdString();
+}
+
+// A document whose reception answer was lost, consulted: a root that says cancelled but carries only the
+// document's authorisation proves the authorisation. The pending row takes it (status, protocol, the
+// document with its protocol), never a cancellation, and the user is told what the root said.
+TYPED_TEST_P(RespostasAutoridade, PendenteSoTomaOQueARespostaProva) {
+    this->autoridade().perderResposta(this->servicoEnvio());
+    int id = 0;
+    this->dito([&] { id = this->enviado(); });
+    ASSERT_GT(id, 0);
+    ASSERT_NE(this->linha(id).cStat, 100);
+    QString dito;
+    this->comConsultaReescrita([&](const QByteArray& r) { return this->raizCom(r, 101, true); },
+                               [&] { dito = this->dito([&] { this->consultar(id); }); });
+    const LinhaGuardada depois = this->linha(id);
+    EXPECT_EQ(depois.cStat, 100) << dito.toStdString();
+    ASSERT_FALSE(depois.nProt.isEmpty());
+    EXPECT_TRUE(depois.xml.contains("<nProt>" + depois.nProt.toUtf8() + "</nProt>"));
+    this->conferirGuardado(depois.xml, "pendente, raiz 101 com a autorizacao");
+    EXPECT_TRUE(dito.contains(QStringLiteral("sem o seu evento de cancelamento"))) << dito.toStdString();
 }
 
 // A consultation answers the document's situation; 135 registers an event and is no situation: an answer
@@ -333,6 +399,7 @@ TYPED_TEST_P(RespostasAutoridade, RecepcaoComChaveMalEscritaNaoGuardaOProtocolo)
 REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMudaNada,
                             CorpoAcimaDoLimiteNaoMudaNada, FalhaDaConsultaAposCancelamentoNaoMudaNada,
                             StatusEProtocoloDeUmaSoFonte, SituacaoSoMudaPeloEventoQueAMudou,
+                            CancelamentoRegistradoCancelaALinha, PendenteSoTomaOQueARespostaProva,
                             Consulta135NaoEASituacaoDoDocumento, ConsultaSemSituacaoDoDocumentoNaoMudaNada,
                             RecepcaoComChaveMalEscritaNaoGuardaOProtocolo);
 

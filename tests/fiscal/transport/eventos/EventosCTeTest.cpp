@@ -8,6 +8,7 @@
 
 #include "cte/services/eventos/McCTeEnvEvento.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/transport/EventosCTe.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,6 +84,7 @@ TEST_F(EventosCTe, CancellationIsSentOnlyWhenTheJustificationIsConfirmed) {
         {"confirmado", QStringLiteral("Valor do frete digitado errado"), 1},
     };
     const int id = autorizado();
+    const QString autorizacao = texto(QStringLiteral("SELECT NPROT FROM CTE WHERE ID = %1").arg(id));
     for (const Caso& caso : casos) {
         sefaz.limpar();
         banco.dialogos().entradas.clear();
@@ -109,14 +111,27 @@ TEST_F(EventosCTe, CancellationIsSentOnlyWhenTheJustificationIsConfirmed) {
     EXPECT_EQ(pedidos[0].Campo(QStringLiteral("tpEvento")), QStringLiteral("110111"));
     EXPECT_EQ(pedidos[0].Campo(QStringLiteral("chCTe")), chave);
     EXPECT_EQ(pedidos[0].Campo(QStringLiteral("xJust")), QStringLiteral("Valor do frete digitado errado"));
-    EXPECT_EQ(pedidos[0].Campo(QStringLiteral("nProt")),
-              texto(QStringLiteral("SELECT NPROT FROM CTE WHERE ID = %1").arg(id)));
+    EXPECT_EQ(pedidos[0].Campo(QStringLiteral("nProt")), autorizacao);
 
     const QByteArray xml = blob(QStringLiteral("SELECT XML FROM CTE_EVENTOS WHERE ID_CTE = %1").arg(id));
     EXPECT_TRUE(xml.contains("<cStat>135</cStat>"));
     conferirProcEvento(xml, QStringLiteral("110111") + chave + QStringLiteral("001-procEventoCTe.xml"));
-    // The CT-e's own status waits for the consultation.
-    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM CTE WHERE ID = %1").arg(id)), 100);
+    // The registered cancellation cancels the CT-e: the event's protocol (its answer's, the last nProt of
+    // the processed event) stands in the row.
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM CTE WHERE ID = %1").arg(id)), 101);
+    const QString doEvento = QString::fromUtf8(xml.mid(xml.lastIndexOf("<nProt>") + 7, 15));
+    EXPECT_NE(doEvento, autorizacao);
+    EXPECT_EQ(texto(QStringLiteral("SELECT NPROT FROM CTE WHERE ID = %1").arg(id)), doEvento);
+    // The events window's print of the stored cancellation shows that same protocol.
+    const QString pasta =
+        testsupport::artifactsDir(QStringLiteral("events")) + QStringLiteral("/cancelamento");
+    QDir(pasta).removeRecursively();
+    QDir().mkpath(pasta);
+    transporte::TEventosCTe::ImprimirEventoGuardado(xml, &pasta);
+    const QStringList pdfs = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString impresso = textoDoPdf(pasta + u'/' + pdfs.first());
+    EXPECT_TRUE(QString(impresso).remove(u' ').contains(doEvento)) << impresso.toStdString();
 }
 
 TEST_F(EventosCTe, CancellationRefusedByTheAuthorityStoresNothing) {

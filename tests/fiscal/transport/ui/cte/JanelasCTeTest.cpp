@@ -382,6 +382,73 @@ TEST_F(ListaCTe, RejeitadaFicaNoEstadoMontadoEConsultaEmSeguida) {
     EXPECT_TRUE(impressos.isEmpty());
 }
 
+// "Cancelar" from the list: the authority registers the cancellation, and the list's own consultation
+// answers cancelled without listing the event, as an authority may. The registration cancelled the row
+// (101 with the event's protocol); nothing says the cancellation lacks its event, and "Consultar"
+// afterwards agrees: "Cancelada!", nothing sent.
+TEST_F(ListaCTe, CanceladaPeloRegistroMesmoSemOEventoNaConsulta) {
+    const int id = registro();
+    TFormCTE j;
+    selecionar(j, id);
+    j.btnTransmitir->click();
+    ASSERT_EQ(j.CStatAtual(), 100);
+    const QString autorizacao = texto(QStringLiteral("SELECT NPROT") + onde(id));
+    sefaz.reescrever(QStringLiteral("CTeConsultaV4"), [](const Pedido&, const QByteArray& r) {
+        QByteArray semEvento = xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("101"), true);
+        for (const QByteArray& e : xml::Elementos(semEvento, "procEventoCTe"))
+            semEvento.replace(e, QByteArray());
+        return semEvento;
+    });
+    const qsizetype consultas = sefaz.pedidos(QStringLiteral("CTeConsultaV4")).size();
+    banco.dialogos().respostasEntrada << QStringLiteral("CTE Cancelada devido a erro nos dados.");
+    avisos().clear();
+    j.btnCancelarCTE->click();
+    EXPECT_GT(sefaz.pedidos(QStringLiteral("CTeConsultaV4")).size(), consultas) << "not consulted";
+    EXPECT_EQ(j.CStatAtual(), 101);
+    const QString protocolo = texto(QStringLiteral("SELECT NPROT") + onde(id));
+    EXPECT_FALSE(protocolo.isEmpty());
+    EXPECT_NE(protocolo, autorizacao);
+    EXPECT_TRUE(avisos().filter(QStringLiteral("sem o seu evento")).isEmpty())
+        << avisos().join(u'|').toStdString();
+
+    avisos().clear();
+    const qsizetype antes = sefaz.pedidos(QStringLiteral("CTeConsultaV4")).size();
+    j.btnConsultar->click();
+    sefaz.reescrever(QStringLiteral("CTeConsultaV4"), nullptr);
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("Cancelada!")});
+    EXPECT_EQ(sefaz.pedidos(QStringLiteral("CTeConsultaV4")).size(), antes);
+    EXPECT_EQ(texto(QStringLiteral("SELECT NPROT") + onde(id)), protocolo);
+}
+
+// "Transmitir" left the CT-e pending (its send got no answer), so the list consults it at once: an answer
+// that the authority does not know it (217) only says it was not sent and is not shown; a consultation
+// that fails (no answer either) is told.
+TEST_F(ListaCTe, ConsultaAposTransmitirSoCalaONaoEncontrado) {
+    const struct {
+        const char* nome;
+        bool consultaForaDoAr;
+        int avisosDaConsulta;
+    } casos[] = {{"217", false, 0}, {"fora do ar", true, 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sefaz.foraDoAr(true, c.consultaForaDoAr ? QStringList{QStringLiteral("CTeRecepcaoSincV4"),
+                                                              QStringLiteral("CTeConsultaV4")}
+                                                : QStringList{QStringLiteral("CTeRecepcaoSincV4")});
+        const int id = registro();
+        TFormCTE j;
+        selecionar(j, id);
+        avisos().clear();
+        const qsizetype consultas = sefaz.pedidos(QStringLiteral("CTeConsultaV4")).size();
+        j.btnTransmitir->click();
+        sefaz.foraDoAr(false);
+        EXPECT_GT(sefaz.pedidos(QStringLiteral("CTeConsultaV4")).size(), consultas) << "not consulted";
+        EXPECT_NE(j.CStatAtual(), 100);
+        EXPECT_EQ(avisos().filter(QStringLiteral("A consulta após a transmissão falhou")).size(),
+                  c.avisosDaConsulta)
+            << avisos().join(u'|').toStdString();
+    }
+}
+
 TEST_F(ListaCTe, PacoteDoMesComCTeACorrigirPosicionaNela) {
     registro();
     sql(QStringLiteral("DELETE FROM CTE"));
