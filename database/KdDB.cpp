@@ -183,6 +183,14 @@ void TDataModulo::ErroComando(const QString& sql, const std::exception& e) {
                          QStringLiteral("\r") + MensagemDe(e));
 }
 
+void TDataModulo::AbrirComando(TSQLQuery& q) {
+    try {
+        q.Open();
+    } catch (const std::exception& e) {
+        ErroComando(q.SQL(), e);
+    }
+}
+
 bool TDataModulo::ExecutarSQL(const QString& sql) {
     TGuardaTransacao guarda(*Transacao);
     try {

@@ -86,6 +86,8 @@ class TDataModulo {
     // Raises the error these helpers report for a statement that failed ("Erro ao Executar comando
     // SQL!", the statement and the database's message), for a caller that runs one of its own.
     [[noreturn]] static void ErroComando(const QString& sql, const std::exception& e);
+    // Opens a lookup's own query (its parameters bound) and reports a failure as AbrirSQL does.
+    static void AbrirComando(TSQLQuery& q);
     bool AbrirSQL(const QString& sql);
     bool ExisteTabela(const QString& tabela);
     bool ExisteCampo(const QString& tabela, const QString& campo);

@@ -119,7 +119,6 @@ void RecalcularIndices(QWidget* principal) {
         QCoreApplication::processEvents();
     }
     MostrarStatus(principal, QString());
-    TKdBase::MostrarAviso(QStringLiteral("Índices recalculados: %1.").arg(feitos));
 }
 
 void RestaurarBackup(QWidget*) {

@@ -223,6 +223,7 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Splash = [](QWidget*) {
         TFormSplash splash;
         splash.Exibir();
+        return splash.TextoStatus();
     };
 #endif
     s.ContarPendentes = [] {

@@ -30,7 +30,8 @@ struct TServicosPrincipal {
     std::function<QString()> VersaoFirebird;
     std::function<void()> CriarTabelas;   // missing tables and columns
     std::function<void()> CarregarConfig; // shop settings of the CONFIG table
-    std::function<void(QWidget* principal)> Splash;
+    // The start-up splash; what it returns (the failure of a seed table's reload) goes to the status line.
+    std::function<QString(QWidget* principal)> Splash;
     std::function<TPendentes()> ContarPendentes;
     std::function<bool(int modelo, TDateTime data)> RelatorioXMLRegistrado;
     std::function<void(int modelo)> RegistrarRelatorioXML;

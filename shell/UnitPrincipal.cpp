@@ -597,8 +597,10 @@ void TFormPrincipal::FormCreate() {
             m_servicos.CriarTabelas();
         if (m_servicos.CarregarConfig)
             m_servicos.CarregarConfig();
+        // A seed table that failed to reload is told in the status line.
         if (m_servicos.Splash)
-            m_servicos.Splash(this);
+            if (const QString falha = m_servicos.Splash(this); !falha.isEmpty())
+                Rotulo(QStringLiteral("LabelStatus"))->setText(falha);
         desenharQuadro(21);
         if (VerificarPendentes())
             TKdBase::MostrarAviso(

@@ -259,7 +259,6 @@ void TKdBackup::RotacionarBackups() {
         QDir dir(pasta);
         dir.setNameFilters({QStringLiteral("*.fbk")});
         dir.setFilter(QDir::Files | QDir::Hidden);
-        // Names carry the time stamp, so their order is the order of creation.
         dir.setSorting(QDir::Name);
         const QFileInfoList lista = dir.entryInfoList();
         if (lista.size() <= BackupsMantidos)
@@ -271,7 +270,14 @@ void TKdBackup::RotacionarBackups() {
                 return;
             }
         }
-        if (!QFile::remove(lista.first().absoluteFilePath()))
+        // The oldest of the eight by its write time, kept to two seconds as the backups' disks keep it;
+        // on a tie the first listed.
+        const auto carimbo = [](const QFileInfo& f) { return f.lastModified().toSecsSinceEpoch() / 2; };
+        qsizetype maisAntigo = 0;
+        for (qsizetype i = 1; i <= BackupsMantidos; ++i)
+            if (carimbo(lista[i]) < carimbo(lista[maisAntigo]))
+                maisAntigo = i;
+        if (!QFile::remove(lista[maisAntigo].absoluteFilePath()))
             return;
     }
 }

@@ -298,7 +298,12 @@ QString TKdBase::RemoverFinal(const QString& texto, int quantidade) {
 }
 
 QString TKdBase::ConverterMaiusculas(const QString& texto) {
-    return texto.toUpper();
+    // Character by character: a letter whose upper case is longer (ß) stays as it is, and the text keeps
+    // its length.
+    QList<uint> u = texto.toUcs4();
+    for (uint& c : u)
+        c = QChar::toUpper(char32_t(c));
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(u.constData()), u.size());
 }
 
 QString TKdBase::AparaTexto(const QString& texto) {
@@ -313,7 +318,7 @@ QString TKdBase::AparaTexto(const QString& texto) {
         case 0xFEFF:
             return true;
         default:
-            return QChar::isSpace(c);
+            return false;
         }
     };
     const QList<uint> u = texto.toUcs4();

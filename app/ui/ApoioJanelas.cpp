@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -31,7 +33,13 @@ void TComboQt::Limpar() {
 }
 
 void TComboQt::Adicionar(const QString& texto, int codigo) {
+    // A box selects the first entry added to it by itself; the filler of a fixed list chooses what it
+    // selects (the ICMS list none), so an added entry stays unchosen. A list typed by name keeps the rule
+    // of its own (ListaEditavel).
+    const bool primeira = !m_combo->isEditable() && m_combo->count() == 0 && m_combo->currentIndex() < 0;
     m_combo->addItem(texto, codigo);
+    if (primeira)
+        m_combo->setCurrentIndex(-1);
 }
 QString TComboQt::Texto() const {
     return m_combo->currentText();
@@ -285,6 +293,25 @@ QDateEdit* SeletorData(QWidget* pai, const QString& nome, int x, int y) {
     d->setCalendarPopup(true);
     d->setGeometry(x, y, 120, 26);
     return d;
+}
+
+void DataPorExtenso(QDateEdit* d) {
+    d->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    d->setDisplayFormat(QStringLiteral("dd 'de' MMMM 'de' yyyy"));
+    const QFontMetrics m(d->font());
+    int texto = 0;
+    for (int mes = 1; mes <= 12; ++mes)
+        texto =
+            qMax(texto, m.horizontalAdvance(d->locale().toString(QDate(2000, mes, 28), d->displayFormat())));
+    QStyleOptionSpinBox opcao;
+    opcao.initFrom(d);
+    opcao.frame = true;
+    opcao.subControls =
+        QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    // The style adds the frame and the arrow or calendar button around the text.
+    const QSize total =
+        d->style()->sizeFromContents(QStyle::CT_SpinBox, &opcao, QSize(texto + 8, m.height()), d);
+    d->resize(total.width(), d->height());
 }
 
 QPushButton* Botao(QWidget* pai, const QString& texto, const QString& nome, int x, int y, int w) {

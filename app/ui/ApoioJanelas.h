@@ -152,6 +152,9 @@ class TFiltroTexto : public QSortFilterProxyModel {
 
 // A date picker with Portuguese month names, and a push button, both named.
 QDateEdit* SeletorData(QWidget* pai, const QString& nome, int x, int y);
+// The day with its month's name in Portuguese ("17 de dezembro de 2026"), the picker as wide as its
+// longest date in its font.
+void DataPorExtenso(QDateEdit* d);
 QPushButton* Botao(QWidget* pai, const QString& texto, const QString& nome, int x, int y, int w = 86);
 // The picker's day as a TDateTime; the end of a period takes the day's last moment.
 TDateTime DataDe(const QDateEdit* d);

@@ -82,7 +82,8 @@ void TKdBtn::SetArredonda(int raio) {
     // The clip is taken from the size at this moment; a later resize keeps it.
     if (raio > 0) {
         QPainterPath caminho;
-        caminho.addRoundedRect(QRectF(rect()), raio, raio);
+        // Raio is the corner ellipse's width and height, so each corner's radius is half of it.
+        caminho.addRoundedRect(QRectF(rect()), raio / 2.0, raio / 2.0);
         setMask(QRegion(caminho.toFillPolygon().toPolygon()));
     } else {
         clearMask();

@@ -41,15 +41,31 @@ namespace {
 
 QPointer<QWidget> g_principal;
 
-// Upper-cases what is typed, as the edits of the program's windows do.
-class TMaiusculas : public QValidator {
+// Upper-cases what is typed, as the edits of the program's windows do (unless the box keeps its case),
+// and refuses typing beyond the box's limit (TKdPadrao::LimitarDigitacao). The box reverts only what is
+// typed: a text the program sets is kept whole, where a maximum length would cut it.
+class TTextoDigitado : public QValidator {
   public:
-    using QValidator::QValidator;
+    TTextoDigitado(bool maiusculas, int limite, QObject* pai)
+        : QValidator(pai), m_maiusculas(maiusculas), m_limite(limite) {}
     State validate(QString& texto, int&) const override {
-        texto = texto.toUpper();
-        return Acceptable;
+        if (m_maiusculas)
+            texto = texto.toUpper();
+        return m_limite > 0 && texto.size() > m_limite ? Invalid : Acceptable;
     }
+
+  private:
+    bool m_maiusculas;
+    int m_limite;
 };
+
+const char* const kLimiteDigitado = "limiteDigitado";
+const char* const kMantemCaixa = "mantemCaixa";
+
+void aplicarTextoDigitado(QLineEdit* edit) {
+    edit->setValidator(new TTextoDigitado(!edit->property(kMantemCaixa).toBool(),
+                                          edit->property(kLimiteDigitado).toInt(), edit));
+}
 
 // An item's text as the type-ahead compares it: upper case, accents aside. Lists are mostly plain ASCII
 // (the towns), which skip the accent table: a key must not wait on hundreds of replacements.
@@ -140,7 +156,7 @@ QComboBox* listaEditavel(QComboBox* lista) {
     texto->setProperty("kdListaEditavel", true);
     lista->setCompleter(nullptr);
     if (!texto->validator())
-        texto->setValidator(new TMaiusculas(texto));
+        texto->setValidator(new TTextoDigitado(true, 0, texto));
     QObject::connect(texto, &QLineEdit::textEdited, lista, [lista] { seguirTexto(lista); });
     QObject::connect(texto, &QLineEdit::editingFinished, lista, [lista] {
         if (const int i = lista->currentIndex(); i >= 0 && lista->currentText() != lista->itemText(i))
@@ -442,6 +458,12 @@ void TKdPadrao::LimitarPelaTabela(const QString& tabela, std::initializer_list<Q
         LimitarPelaColuna(e, tabela, e->objectName().mid(4));
 }
 
+void TKdPadrao::LimitarDigitacao(QLineEdit* edit, int limite, bool maiusculas) {
+    edit->setProperty(kLimiteDigitado, limite);
+    edit->setProperty(kMantemCaixa, !maiusculas);
+    aplicarTextoDigitado(edit);
+}
+
 QString TKdPadrao::Legenda(const QString& fantasia, const QString& titulo) {
     return fantasia + QStringLiteral(" - ") + titulo;
 }
@@ -475,7 +497,7 @@ void TKdPadrao::AplicarPadroes() {
         if (qobject_cast<QComboBox*>(edit->parentWidget()) ||
             qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
             continue;
-        edit->setValidator(new TMaiusculas(edit));
+        aplicarTextoDigitado(edit);
     }
 }
 

@@ -66,6 +66,10 @@ class TKdPadrao : public QDialog {
     static void LimitarPelaTabela(const QString& tabela, std::initializer_list<QLineEdit*> campos);
     // One box whose name is not its column's.
     static void LimitarPelaColuna(QLineEdit* edit, const QString& tabela, const QString& coluna);
+    // A search box the program also fills (a lookup opened on a longer code): at most `limite` characters
+    // typed, while a text the program sets is kept whole and searched as it is. Upper-cased as typed
+    // unless `maiusculas` is false.
+    static void LimitarDigitacao(QLineEdit* edit, int limite, bool maiusculas = true);
 
     // ---- type-ahead ----
     // Appends the cleaned key to the buffer (a space between words is kept, Backspace takes back the last

@@ -1,10 +1,8 @@
 #include "devices/scale/McBALTipos.h"
 
 QString McBALMensagemPeso(double valor) {
-    if (valor > 0)
+    if (valor >= 0)
         return {};
-    if (valor == 0)
-        return QStringLiteral("A balança não informou peso.");
     if (valor == McBALCodigo::Instavel)
         return QStringLiteral("Peso instável. Aguarde a balança estabilizar.");
     if (valor == McBALCodigo::Negativo)

@@ -61,10 +61,11 @@ inline constexpr double CondicaoC = -11;   // Toledo family and Ramuza "C", Tren
 inline constexpr double CondicaoE = -12;   // Toledo family and Ramuza "E"
 } // namespace McBALCodigo
 
-// True for a weight that may go into a sale (above 0).
+// True for a reading the checkout writes into its code box: a weight, or 0 when the scale gave none
+// (written as 0,000).
 inline bool McBALPesoValido(double valor) {
-    return valor > 0;
+    return valor >= 0;
 }
-// The message for 0 and for each code; empty for a weight (and for a value that is neither, which no
-// driver produces).
+// The message for each code; empty for a weight or 0 (and for a value that is neither, which no driver
+// produces).
 QString McBALMensagemPeso(double valor);

@@ -18,7 +18,13 @@ struct TAcumuladosNFe {
     Currency fcp, fcpST, fcpSTRet, icmsDesonerado;
     Currency qBCMono, icmsMono, qBCMonoReten, icmsMonoReten, qBCMonoRet, icmsMonoRet;
     Currency pagamentos, duplicatas;
+    // The PIS-ST and COFINS-ST their groups write with the indicator that they make up the note's total.
+    Currency pisSTNoTotal, cofinsSTNoTotal;
 };
+
+// vNF as the authority sums it: products + freight + insurance + other − discount + ICMS-ST + FCP-ST,
+// plus the PIS-ST and COFINS-ST whose items say they make up the total.
+Currency ValorTotalDaNota(const TAcumuladosNFe& a);
 
 Currency arredondar(int casas, long double v);
 inline Currency arredondar2(Currency v) {

@@ -97,7 +97,7 @@ struct fiscal::TMontagemNFe::TNotaEmMontagem {
     // The issuer's state names the unavailable service, the state code and the issuer's address.
     QString ufEmissor;
     fiscal::TAcumuladosNFe a;
-    // products + freight + insurance + other − discount + ICMS-ST + FCP-ST, once the items are in
+    // fiscal::ValorTotalDaNota of the sums, once the items are in
     Currency vNF;
 };
 
@@ -416,8 +416,7 @@ void fiscal::TMontagemNFe::MontarTransporte(TNFe& nfe, const TNotaEmMontagem& n)
 // Payments (pag): the note's rows, the change, and store credit for what they leave open.
 void fiscal::TMontagemNFe::MontarPagamentos(TNFe& nfe, TNotaEmMontagem& n) {
     fiscal::TAcumuladosNFe& a = n.a;
-    // The FCP retained by substitution is charged to the buyer with the ICMS-ST.
-    n.vNF = a.produtos + a.frete + a.seguro + a.outros - a.desconto + a.icmsST + a.fcpST;
+    n.vNF = fiscal::ValorTotalDaNota(a);
     const Currency vNF = n.vNF;
     TMemDataset pags;
     m_f.ListarPagamentos(pags);

@@ -8,6 +8,7 @@
 #include "fiscal/nfe/NotaTributos.h"
 #include "nfe/model/McNFeClasses.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
 
 #include <cstdint>
@@ -344,6 +345,17 @@ void montarCOFINS(TImposto& imp, const fiscal::TItemNota& item) {
     }
 }
 
+// An ST amount is written after its base or its quantity, which the layout requires: a row holding only
+// the amount would make a group the schema refuses without a word, so the build stops naming the base.
+void exigirBaseST(int nItem, const char* tributo, Currency vBC, Currency aliquota, Currency qBCProd,
+                  Currency vAliqProd, Currency valor) {
+    if (valor > Currency() && !PISCOFINSSTComValor(vBC, aliquota, qBCProd, vAliqProd))
+        throw Exception(QStringLiteral("Item %1: %2 ST tem valor sem base de cálculo. Informe a base de "
+                                       "cálculo e a alíquota, ou a quantidade e a alíquota em reais.")
+                            .arg(nItem)
+                            .arg(QLatin1String(tributo)));
+}
+
 // What an item adds to the note's tax sums: what its groups write, whether or not its value counts in
 // the total (indTot 0 keeps only vProd out, as the authority's checks of the totals sum every item). The
 // ICMS sums take the item's group, never a column of its row that the group leaves out; the
@@ -371,6 +383,10 @@ void somarTributos(const TImposto& imp, fiscal::TAcumuladosNFe& a) {
     a.cofins += ValorEscrito(imp.COFINS);
     a.pisST += ValorEscrito(imp.PISST);
     a.cofinsST += ValorEscrito(imp.COFINSST);
+    if (imp.PISST.indSomaPISST == TpcnIndSomaST::indSomaST1)
+        a.pisSTNoTotal += ValorEscrito(imp.PISST);
+    if (imp.COFINSST.indSomaCOFINSST == TpcnIndSomaST::indSomaST1)
+        a.cofinsSTNoTotal += ValorEscrito(imp.COFINSST);
 }
 
 } // namespace
@@ -403,6 +419,11 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
     montarICMSUFDest(det.Imposto.ICMSUFDest, item);
     montarPIS(det.Imposto, item);
     montarCOFINS(det.Imposto, item);
+    const TPISST& pisST = det.Imposto.PISST;
+    exigirBaseST(n, "o PIS", pisST.vBC, pisST.pPIS, pisST.qBCProd, pisST.vAliqProd, pisST.vPIS);
+    const TCOFINSST& cofinsST = det.Imposto.COFINSST;
+    exigirBaseST(n, "a COFINS", cofinsST.vBC, cofinsST.pCOFINS, cofinsST.qBCProd, cofinsST.vAliqProd,
+                 cofinsST.vCOFINS);
     somarTributos(det.Imposto, a);
     det.Imposto.vTotTrib = leiTransparencia ? federal + estadual : Currency();
     // The engine ends as the item's loads into its fields used to leave it: cleared, with the two

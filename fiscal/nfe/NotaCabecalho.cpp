@@ -5,7 +5,6 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
-#include "fiscal/nfe/GruposICMS.h"
 #include "fiscal/nfe/PartesNota.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
@@ -217,19 +216,11 @@ void fiscal::TNotaCabecalho::ExcluirNF() {
 }
 
 void fiscal::TNotaCabecalho::CarregarTotais() {
-    Currency fcpST;
-    QStringList codigos;
-    for (const int codigo : icms::Codigos(icms::kFCPST))
-        codigos << QString::number(codigo);
     executar(m_f, QStringLiteral("Erro ao carregar totais!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q =
-            // The FCP-ST that the items write (in the total or not, as vFCPST sums them) is part of the
-            // note's total, as the layout counts it; a row of a code whose group has none writes none.
-            op.sql(QStringLiteral(
-                       "SELECT VPROD, VOUTRO, VFRETE, VSEG, VST, VDESC, (SELECT COALESCE(SUM(IC.VFCPST), 0) "
-                       "FROM NF_ITENS I JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID "
-                       "AND I.CSOSN_CST IN (%1)) AS VFCPST FROM NF WHERE ID = :ID")
-                       .arg(codigos.join(QStringLiteral(", "))));
+        // The total is the notes list's (VWNF), so the header window and the list never differ.
+        TSQLQuery& q = op.sql(
+            QStringLiteral("SELECT NF.VPROD, NF.VOUTRO, NF.VFRETE, NF.VSEG, NF.VST, NF.VDESC, V.VNF FROM NF "
+                           "JOIN VWNF V ON V.ID = NF.ID WHERE NF.ID = :ID"));
         p(q, "ID").SetAsInteger(m_f.ID_NF);
         q.Open();
         m_f.TotalVPROD = c(q, "VPROD").AsCurrency();
@@ -238,10 +229,8 @@ void fiscal::TNotaCabecalho::CarregarTotais() {
         m_f.TotalVSEG = c(q, "VSEG").AsCurrency();
         m_f.TotalVST = c(q, "VST").AsCurrency();
         m_f.TotalVDESC = c(q, "VDESC").AsCurrency();
-        fcpST = c(q, "VFCPST").AsCurrency();
+        m_f.TotalNF = c(q, "VNF").AsCurrency();
     });
-    m_f.TotalNF = m_f.TotalOutros + m_f.TotalVPROD + m_f.TotalVFRETE + m_f.TotalVSEG + m_f.TotalVST -
-                  m_f.TotalVDESC + fcpST;
 }
 
 void fiscal::TNotaCabecalho::CarregarIntermediador() {

@@ -1,6 +1,7 @@
 #include "registers/pessoas/libClientes.h"
 
 #include "app/base/KdBase.h"
+#include "database/KdDB.h"
 #include "database/Operacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
@@ -295,12 +296,13 @@ void TCliente::AtivarDesativar(int id, bool ativo) {
 int TCliente::ClonarFornecedor(int idFornecedor) {
     bool achou = false;
     EmOperacao(
-        *dm().Transacao, QStringLiteral("Erro ao carregar dados do Fornecedor!"), TFimTransacao::Commit, [&] {
+        // The read reports as the data module's lookups do.
+        *dm().Transacao, QString(), TFimTransacao::Commit, [&] {
             TSQLQuery& q = Preparar(QStringLiteral(
                 "SELECT INDIEDEST, CNPJ, CPF, IE, RAZAO, FANTASIA, LOGRADOURO, NUMERO, BAIRRO, COMPLEMENTO, "
                 "COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, TEL2, EMAIL, OBS FROM FORNECEDORES WHERE ID = :ID"));
             q.ParamByName(QStringLiteral("ID")).SetAsInteger(idFornecedor);
-            q.Open();
+            TDataModulo::AbrirComando(q);
             if (q.Eof())
                 return;
             achou = true;
@@ -352,10 +354,11 @@ QString TCliente::ObterMunicipioPorCEP(const QString& cep) {
 
 QString TCliente::ObterDescricao(int id, bool completa) {
     QString razao, cnpj, cpf, uf;
-    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar cliente!"), TFimTransacao::Manter, [&] {
+    // A failure reports as the data module's lookups do.
+    EmOperacao(*dm().Transacao, QString(), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT RAZAO, CNPJ, CPF, UF FROM CLIENTES WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-        q.Open();
+        TDataModulo::AbrirComando(q);
         if (q.Eof())
             return;
         razao = q.Fields(0).AsString();

@@ -1,6 +1,7 @@
 #include "registers/pessoas/libVendedores.h"
 
 #include "app/base/KdBase.h"
+#include "database/KdDB.h"
 #include "database/Operacao.h"
 #include "database/TextoBanco.h"
 #include "platform/dataset/MemDataset.h"
@@ -30,10 +31,11 @@ bool nomeValido(const QString& nome, int id, int modo) {
 
 QString TVendedor::ObterNome(int id) {
     QString nome;
-    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar vendedor!"), TFimTransacao::Manter, [&] {
+    // A failure reports as the data module's lookups do.
+    EmOperacao(*dm().Transacao, QString(), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT NOME FROM VENDEDORES WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-        q.Open();
+        TDataModulo::AbrirComando(q);
         if (!q.Eof())
             nome = q.Fields(0).AsString();
     });

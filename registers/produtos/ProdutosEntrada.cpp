@@ -137,7 +137,7 @@ bool TProduto::moverEstoque(TDataSet& itens, int idEntrada, bool adicionar) {
     // Where the entry stands now; a missing entry has nothing to move.
     TSQLQuery& ler = consulta(QStringLiteral("SELECT IMPORTADO FROM XML_ENTRADA WHERE ID = :ID"));
     ler.ParamByName(QStringLiteral("ID")).SetAsInteger(idEntrada);
-    ler.Open();
+    TDataModulo::AbrirComando(ler);
     if (ler.Eof())
         return false;
     const bool importado = ler.FieldByName(QStringLiteral("IMPORTADO")).AsBoolean();
@@ -176,37 +176,38 @@ bool TProduto::moverEstoque(TDataSet& itens, int idEntrada, bool adicionar) {
                              "RETURNING OLD.ESTOQUE, NEW.ESTOQUE, OLD.CUSTO");
     for (itens.First(); !itens.Eof(); itens.Next()) {
         const QString cprod = itens.FieldByName(QStringLiteral("CPROD_INT")).AsString();
-        if (cprod == kIgnorado || cprod.trimmed().isEmpty() ||
-            TKdBase::ContarCaracteres(cprod) > kTamanhoCPROD)
-            continue; // ignored, or linked to no product
+        if (cprod == kIgnorado)
+            continue;
         const Currency qtd = itens.FieldByName(QStringLiteral("QTD")).AsCurrency();
         const Currency custo = itens.FieldByName(QStringLiteral("CUSTO")).AsCurrency();
         bool achou = false;
         Currency estoqueAntigo, estoqueNovo, custoAntigo;
-        EmOperacao(*m_dm.Transacao,
-                   adicionar ? QStringLiteral("Erro ao adicionar estoque!")
-                             : QStringLiteral("Erro ao estornar estoque!"),
-                   TFimTransacao::Manter, [&] {
-                       // On the second query: the log rows take the main one, and each statement stays
-                       // prepared through the whole entry instead of being prepared again for every item.
-                       TSQLQuery& q = *m_dm.Consulta2;
-                       q.Close();
-                       q.SetSQL(sql);
-                       q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
-                       if (adicionar)
-                           q.ParamByName(QStringLiteral("CUSTO")).SetAsCurrency(custo);
-                       q.ParamByName(QStringLiteral("CPROD")).SetAsString(cprod);
-                       q.Open();
-                       achou = !q.Eof() && !q.Fields(1).IsNull();
-                       if (achou) {
-                           estoqueAntigo = q.Fields(0).AsCurrency();
-                           estoqueNovo = q.Fields(1).AsCurrency();
-                           custoAntigo = q.Fields(2).AsCurrency();
-                       }
-                   });
+        // An unlinked item (empty code) or a code longer than any product's changes no row.
+        if (!cprod.trimmed().isEmpty() && TKdBase::ContarCaracteres(cprod) <= kTamanhoCPROD)
+            EmOperacao(*m_dm.Transacao,
+                       adicionar ? QStringLiteral("Erro ao adicionar estoque!")
+                                 : QStringLiteral("Erro ao estornar estoque!"),
+                       TFimTransacao::Manter, [&] {
+                           // On the second query: the log rows take the main one, and each statement stays
+                           // prepared through the whole entry instead of being prepared again for every item.
+                           TSQLQuery& q = *m_dm.Consulta2;
+                           q.Close();
+                           q.SetSQL(sql);
+                           q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
+                           if (adicionar)
+                               q.ParamByName(QStringLiteral("CUSTO")).SetAsCurrency(custo);
+                           q.ParamByName(QStringLiteral("CPROD")).SetAsString(cprod);
+                           q.Open();
+                           achou = !q.Eof() && !q.Fields(1).IsNull();
+                           if (achou) {
+                               estoqueAntigo = q.Fields(0).AsCurrency();
+                               estoqueNovo = q.Fields(1).AsCurrency();
+                               custoAntigo = q.Fields(2).AsCurrency();
+                           }
+                       });
         if (!achou) {
-            // A code linked to no product changes no row, but the movement is still logged from a stock
-            // and cost of 0, so the entry's log accounts for every item it carried.
+            // A code of no product changes no row, but the movement is still logged from a stock and cost
+            // of 0, so the entry's log accounts for every item it carried.
             estoqueAntigo = Currency();
             estoqueNovo = adicionar ? qtd : -qtd;
             custoAntigo = Currency();
@@ -222,34 +223,34 @@ bool TProduto::moverEstoque(TDataSet& itens, int idEntrada, bool adicionar) {
 }
 
 void TProduto::AjustarPrecoVenda(const QString& codigo, Currency custo, Currency margem) {
-    if (TKdBase::ContarCaracteres(codigo) > kTamanhoCPROD)
-        return;
     const long double c = custo.toLongDouble();
     const Currency venda = Currency::fromDouble(c + c * margem.toLongDouble() / 100);
     TGuardaTransacao guarda(*m_dm.Transacao);
     bool achou = false;
     Currency custoAntigo, vendaAntiga;
-    EmOperacao(
-        *m_dm.Transacao, QStringLiteral("Erro ao ajustar valor de venda!"), TFimTransacao::Manter, [&] {
-            TSQLQuery& q = consulta(QStringLiteral("UPDATE PRODUTOS SET CUSTO = :CUSTO, VENDA = :VENDA WHERE "
+    // A code longer than any product's changes no row.
+    if (TKdBase::ContarCaracteres(codigo) <= kTamanhoCPROD)
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao ajustar valor de venda!"), TFimTransacao::Manter,
+                   [&] {
+                       TSQLQuery& q =
+                           consulta(QStringLiteral("UPDATE PRODUTOS SET CUSTO = :CUSTO, VENDA = :VENDA WHERE "
                                                    "CPROD = :CPROD RETURNING OLD.CUSTO, OLD.VENDA, "
                                                    "NEW.ID"));
-            q.ParamByName(QStringLiteral("CUSTO")).SetAsCurrency(custo);
-            q.ParamByName(QStringLiteral("VENDA")).SetAsCurrency(venda);
-            q.ParamByName(QStringLiteral("CPROD")).SetAsString(codigo);
-            q.Open();
-            achou = !q.Eof() && !q.Fields(2).IsNull();
-            if (achou) {
-                custoAntigo = q.Fields(0).AsCurrency();
-                vendaAntiga = q.Fields(1).AsCurrency();
-            }
-        });
-    if (achou) {
-        const QString ident = QStringLiteral("IMPORTACAO DE XML");
-        registrar(ident, QStringLiteral("PRODUTOS"), QStringLiteral("CUSTO"), textoQuatroCasas(custoAntigo),
-                  textoQuatroCasas(custo), false);
-        registrar(ident, QStringLiteral("PRODUTOS"), QStringLiteral("VENDA"), textoQuatroCasas(vendaAntiga),
-                  textoQuatroCasas(venda), false);
-    }
+                       q.ParamByName(QStringLiteral("CUSTO")).SetAsCurrency(custo);
+                       q.ParamByName(QStringLiteral("VENDA")).SetAsCurrency(venda);
+                       q.ParamByName(QStringLiteral("CPROD")).SetAsString(codigo);
+                       q.Open();
+                       achou = !q.Eof() && !q.Fields(2).IsNull();
+                       if (achou) {
+                           custoAntigo = q.Fields(0).AsCurrency();
+                           vendaAntiga = q.Fields(1).AsCurrency();
+                       }
+                   });
+    // Without a product the adjustment is still logged, from a cost and price of 0.
+    const QString ident = QStringLiteral("IMPORTACAO DE XML");
+    registrar(ident, QStringLiteral("PRODUTOS"), QStringLiteral("CUSTO"), textoQuatroCasas(custoAntigo),
+              textoQuatroCasas(custo), false);
+    registrar(ident, QStringLiteral("PRODUTOS"), QStringLiteral("VENDA"), textoQuatroCasas(vendaAntiga),
+              textoQuatroCasas(venda), false);
     guarda.Commit();
 }

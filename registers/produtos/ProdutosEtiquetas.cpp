@@ -36,7 +36,7 @@ void TProduto::InserirEtiqueta() {
     const QString cprod = cortar(CPROD, kTamanhoCPROD);
     TSQLQuery& ler = consulta(QStringLiteral("SELECT FIRST 1 ID FROM ETIQUETAS WHERE CPROD = :CPROD"));
     ler.ParamByName(QStringLiteral("CPROD")).SetAsString(cprod);
-    ler.Open();
+    TDataModulo::AbrirComando(ler);
     ID = ler.Eof() ? 0 : ler.FieldByName(QStringLiteral("ID")).AsInteger();
     if (ID == 0) {
         EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao inserir etiquetas!"), TFimTransacao::Commit, [&] {

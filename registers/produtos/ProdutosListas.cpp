@@ -267,7 +267,7 @@ TDateTime TProduto::ObterMenorValidade() {
         consulta(QStringLiteral("SELECT MIN(O.VALIDADE) AS M FROM PRODUTOS_OUTROS O JOIN PRODUTOS P ON "
                                 "P.ID = O.ID_PRODUTO WHERE P.ATIVO = :ATIVO"));
     q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ATIVOS);
-    q.Open();
+    TDataModulo::AbrirComando(q);
     return q.Eof() ? DataHoraVazia : q.FieldByName(QStringLiteral("M")).AsDateTime();
 }
 

@@ -147,7 +147,7 @@ bool TProduto::NCMValido(const QString& codigo) {
         consulta(QStringLiteral("SELECT COUNT(*) AS Q, (SELECT COUNT(*) FROM NCM) AS TOTAL FROM NCM "
                                 "WHERE COD = :COD"));
     q.ParamByName(QStringLiteral("COD")).SetAsString(codigoNCM(codigo));
-    q.Open();
+    TDataModulo::AbrirComando(q);
     if (q.FieldByName(QStringLiteral("Q")).AsInteger() > 0)
         return true;
     // No NCM table is carried: until the online update brings one, a code of eight digits is accepted.
@@ -159,7 +159,7 @@ bool TProduto::NCMValido(const QString& codigo) {
 QString TProduto::ObterDescricaoNCM(const QString& codigo) {
     TSQLQuery& q = consulta(QStringLiteral("SELECT DESCR FROM NCM WHERE COD = :COD"));
     q.ParamByName(QStringLiteral("COD")).SetAsString(codigoNCM(codigo));
-    q.Open();
+    TDataModulo::AbrirComando(q);
     return q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCR")).AsString();
 }
 
@@ -192,7 +192,7 @@ QString TProduto::ObterDescricaoANP(int codigo) {
 QString TProduto::ObterDescricaoCFOP(int codigo) {
     TSQLQuery& q = consulta(QStringLiteral("SELECT DESCR FROM CFOP WHERE COD = :COD"));
     q.ParamByName(QStringLiteral("COD")).SetAsInteger(codigo);
-    q.Open();
+    TDataModulo::AbrirComando(q);
     return q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCR")).AsString();
 }
 

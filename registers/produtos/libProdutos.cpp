@@ -424,7 +424,7 @@ QString TProduto::ProximoCodigo(const QString& codigo, bool balanca) {
             candidato.prepend(QLatin1Char('0')); // four characters belong to the scale labels' codes
         TSQLQuery& q = consulta(QStringLiteral("SELECT COUNT(ID) AS Q FROM PRODUTOS WHERE CPROD = :CPROD"));
         q.ParamByName(QStringLiteral("CPROD")).SetAsString(candidato);
-        q.Open();
+        TDataModulo::AbrirComando(q);
         if (q.FieldByName(QStringLiteral("Q")).AsInteger() == 0)
             return candidato;
     }
@@ -447,7 +447,7 @@ int TProduto::ObterIDPorCodigo(const QString& codigo) {
         return 0;
     TSQLQuery& q = consulta(QStringLiteral("SELECT ID FROM PRODUTOS WHERE CPROD = :CPROD"));
     q.ParamByName(QStringLiteral("CPROD")).SetAsString(codigo.trimmed());
-    q.Open();
+    TDataModulo::AbrirComando(q);
     return q.Eof() ? 0 : q.FieldByName(QStringLiteral("ID")).AsInteger();
 }
 

@@ -27,11 +27,11 @@ TFormBuscaCodigo::TFormBuscaCodigo(const TMembro& membro, QWidget* parent)
     EditBusca = new QLineEdit(g);
     EditBusca->setObjectName(QStringLiteral("EditBusca"));
     EditBusca->setGeometry(8, 20, 768, 26);
-    EditBusca->setMaxLength(membro.tamanhoBusca);
     EditBusca->installEventFilter(this);
+    // The search box keeps the letters as typed (the case rule is the filter's), and its size limits typing
+    // only: the product and item windows open the CEST lookup on the 8-digit NCM.
+    LimitarDigitacao(EditBusca, membro.tamanhoBusca, false);
     AplicarPadroes();
-    // The search box keeps the letters as typed: the case rule is the filter's.
-    EditBusca->setValidator(nullptr);
 
     // FormCreate
     setWindowTitle(LegendaLoja(membro.sufixo.mid(3)));

@@ -72,7 +72,8 @@ TFormProdutos::TFormProdutos(QWidget* parent) : TKdPadrao(parent) {
     };
     EditBusca = new QLineEdit;
     EditBusca->setObjectName(QStringLiteral("EditBusca"));
-    EditBusca->setMaxLength(30);
+    // The checkout opens the picker on what was typed there, kept whole.
+    LimitarDigitacao(EditBusca, 30);
     EditBusca->installEventFilter(this);
     grupo(QStringLiteral("Busca"), 8, 412, 300, EditBusca);
     ComboBoxGrupo = new QComboBox;

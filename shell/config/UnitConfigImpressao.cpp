@@ -241,9 +241,8 @@ void TFormConfigImpressao::btnTestarTermicaPadraoClick() {
     if (!TKdImpTerm::ImpressoraEscolhida())
         return;
     TKdImpTerm impressora;
-    if (impressora.Imprimir(LinhasTeste()))
-        TKdBase::MostrarAviso(QStringLiteral("Página de teste enviada para a impressora \"%1\".")
-                                  .arg(Config->ImpressoraTermicaPadrao()));
+    // The receipt coming out of the printer is the answer; a failure is told by the printer's wrapper.
+    impressora.Imprimir(LinhasTeste());
 }
 
 void TFormConfigImpressao::btnListaComandosClick() {

@@ -213,10 +213,9 @@ TEST_F(Manutencao, RecalculatingIndexesUpdatesTheirStatistics) {
     auto* barra = new QProgressBar(&principal);
     barra->setObjectName("ProgressBarStatus");
     ComandosManutencao::RecalcularIndices(&principal);
-    // Done: the status line is cleared and the user told how many were recalculated.
+    // Done: the status line is cleared for the command's status name, and no box follows.
     EXPECT_TRUE(status->text().isEmpty()) << status->text().toStdString();
-    const int indices = banco.inteiro("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME LIKE 'IDX_%'");
-    EXPECT_EQ(dialogos().avisos, QStringList{QString("Índices recalculados: %1.").arg(indices)});
+    EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join('|').toStdString();
     EXPECT_EQ(barra->value(), 0);
     EXPECT_EQ(barra->maximum(),
               banco.inteiro("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME LIKE 'IDX_%'"));

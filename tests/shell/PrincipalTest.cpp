@@ -449,7 +449,10 @@ TEST_F(Principal, StartUpRunsItsStepsInOrder) {
     s.VersaoFirebird = [] { return QString("3.0.11"); };
     s.CriarTabelas = passo("CriarTabelas");
     s.CarregarConfig = passo("CarregarConfig");
-    s.Splash = [this](QWidget* w) { passos << (w == janela() ? "Splash" : "Splash?"); };
+    s.Splash = [this](QWidget* w) {
+        passos << (w == janela() ? "Splash" : "Splash?");
+        return QStringLiteral("Erro ao atualizar NCM");
+    };
     s.RelatorioXMLRegistrado = [this](int m, TDateTime) {
         passos << QString("Registrado%1").arg(m);
         return true;
@@ -473,6 +476,8 @@ TEST_F(Principal, StartUpRunsItsStepsInOrder) {
     EXPECT_EQ(j.Rotulo("LabelModoConexao")->text(), "Modo de Conexão: Local Embarcado");
     EXPECT_EQ(j.Rotulo("LabelTerminal")->text(), "Terminal: 01");
     EXPECT_TRUE(j.Rotulo("LabelVencimentoCertificado")->text().isEmpty());
+    // The seed table that failed to reload is in the status line.
+    EXPECT_EQ(j.Rotulo("LabelStatus")->text(), "Erro ao atualizar NCM");
     EXPECT_TRUE(abertas.isEmpty());
 }
 

@@ -13,8 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
 #include <QTableView>
 #include <QToolButton>
 
@@ -35,32 +33,13 @@ const QStringList kTitulos = {QStringLiteral("Data"),          QStringLiteral("H
                               QStringLiteral("Campo"),         QStringLiteral("Valor Antigo"),
                               QStringLiteral("Valor Novo"),    QStringLiteral("Usuário")};
 
-// Wide enough for the longest date of its format in its font: the longest month name, two-digit day.
-int LarguraSeletorData(const QDateEdit* d) {
-    const QFontMetrics m(d->font());
-    int texto = 0;
-    for (int mes = 1; mes <= 12; ++mes)
-        texto =
-            qMax(texto, m.horizontalAdvance(d->locale().toString(QDate(2000, mes, 28), d->displayFormat())));
-    QStyleOptionSpinBox opcao;
-    opcao.initFrom(d);
-    opcao.frame = true;
-    opcao.subControls =
-        QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
-    // The style adds the frame and the arrow or calendar button around the text.
-    const QSize total =
-        d->style()->sizeFromContents(QStyle::CT_SpinBox, &opcao, QSize(texto + 8, m.height()), d);
-    return total.width();
-}
-
 QDateEdit* seletorData(QWidget* pai, const QString& nome, int x) {
     auto* d = new QDateEdit(pai);
     d->setObjectName(nome);
-    // Long month names in Portuguese, whatever the process locale.
-    d->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    d->setDisplayFormat(QStringLiteral("dd 'de' MMMM 'de' yyyy"));
     d->setCalendarPopup(true);
-    d->setGeometry(x, 20, LarguraSeletorData(d), 26);
+    d->setGeometry(x, 20, 0, 26);
+    // Long month names in Portuguese, whatever the process locale.
+    DataPorExtenso(d);
     return d;
 }
 
@@ -163,7 +142,7 @@ void TFormRelatorioAcoes::FormResize() {
     const int fw = width();
     GroupBoxBusca->move(int(std::trunc(fw * 0.5)) - int(std::trunc(GroupBoxBusca->width() * 0.5)),
                         height() - GroupBoxBusca->height() - 4);
-    GroupBoxPeriodo->move(GroupBoxBusca->x() - GroupBoxPeriodo->width() - 4, GroupBoxBusca->y());
+    GroupBoxPeriodo->move(GroupBoxBusca->x() - 200, GroupBoxBusca->y());
     LabelQTDReg->move(GroupBoxBusca->x() + 346, GroupBoxBusca->y() + 30);
     DBGridDados->setGeometry(4, 4, fw - 8, GroupBoxBusca->y() - 8);
     const int larguras[] = {90, 80, fw - 655, 90, 90, 90, 90, 90};

@@ -42,16 +42,17 @@ TFormProdutos_ImportarXML_Entrada::TFormProdutos_ImportarXML_Entrada(QWidget* pa
     DBGridDados->setGeometry(0, 0, 900, 400);
 
     auto* gPeriodo = new QGroupBox(QString::fromUtf8("Período"), this);
-    gPeriodo->setGeometry(8, 408, 260, 52);
+    // The two dates with their months' names, one above the other.
+    gPeriodo->setGeometry(8, 408, 260, 84);
     dtpIni = new QDateEdit(gPeriodo);
     dtpIni->setObjectName(QStringLiteral("dtpIni"));
-    dtpIni->setGeometry(8, 20, 118, 24);
+    dtpIni->setGeometry(8, 20, 0, 24);
     dtpFim = new QDateEdit(gPeriodo);
     dtpFim->setObjectName(QStringLiteral("dtpFim"));
-    dtpFim->setGeometry(134, 20, 118, 24);
+    dtpFim->setGeometry(8, 52, 0, 24);
     for (QDateEdit* d : {dtpIni, dtpFim}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        DataPorExtenso(d);
         DataOpcional(d);
     }
 

@@ -163,7 +163,7 @@ void TFormProdutos_ImportarXML_Entrada_Itens::Atualizar(int id) {
                      {"QTD", "Quantidade", 0.10, true, TColunaGrade::Formato::Texto, "#,##0.0000"},
                      {"CUSTO", "Custo", 0.10, true, TColunaGrade::Formato::Texto, "#,##0.00"},
                      {"VENDA", "Venda", 0.10, true, TColunaGrade::Formato::Texto, "#,##0.00"}},
-                    40, TTitulosGrade::ComoCelulas);
+                    40);
     MostrarLinhaAtual(DBGridDados, BufDados);
     if (auto* s = DBGridDados->selectionModel()) {
         disconnect(s, nullptr, this, nullptr);

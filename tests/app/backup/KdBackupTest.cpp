@@ -189,7 +189,7 @@ TEST_F(Copia, AMissingToolWarnsAndDoesNothing) {
     EXPECT_FALSE(QFileInfo::exists(copia.ArquivoBackup()));
 }
 
-TEST_F(Copia, RotationKeepsTheNewestSevenByTheirTimeStampedNames) {
+TEST_F(Copia, RotationDeletesTheOldestByItsWriteTime) {
     struct Caso {
         int quantos;
         int pequeno; // index of a small file, -1 none
@@ -205,7 +205,7 @@ TEST_F(Copia, RotationKeepsTheNewestSevenByTheirTimeStampedNames) {
     for (const Caso& c : casos) {
         QDir(config.LocalBackup()).removeRecursively();
         avisos().clear();
-        // Created newest first and with write times reversed: only the names give the order.
+        // Created newest first and with write times reversed: the later a name, the older its write time.
         for (int i = c.quantos - 1; i >= 0; --i) {
             const QString nome =
                 QString("2026.%1.15_08.30.00.%2").arg(i + 1, 2, 10, QChar('0')).arg(i % 2 ? "FBK" : "fbk");
@@ -225,9 +225,9 @@ TEST_F(Copia, RotationKeepsTheNewestSevenByTheirTimeStampedNames) {
                 avisos(),
                 QStringList{"Atenção!\rFalha no backup!\rEntre em contato com o suporte imediatamente!"});
         }
-        // What stays is always the newest names.
+        // Each pass deletes the oldest write time among the first eight listed: the seven first names stay.
         if (restam.size() == 7) {
-            EXPECT_EQ(restam.last().left(7), QString("2026.%1").arg(c.quantos, 2, 10, QChar('0')));
+            EXPECT_EQ(restam.last().left(7), QStringLiteral("2026.07"));
         }
     }
 }

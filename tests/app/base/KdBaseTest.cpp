@@ -191,8 +191,19 @@ TEST(KdBaseTexto, Utf8) {
     EXPECT_EQ(TKdBase::CopiarTexto(u"ação"_qs, 9, 2), QString());
     EXPECT_EQ(TKdBase::CopiarTexto(u"ação"_qs, 3, 99), u"ão"_qs);
     EXPECT_EQ(TKdBase::RemoverFinal(u"ação"_qs, 1), u"açã"_qs);
-    EXPECT_EQ(TKdBase::ConverterMaiusculas(u"ação"_qs), u"AÇÃO"_qs);
-    EXPECT_EQ(TKdBase::AparaTexto(QString::fromUtf16(u"\u00A0\uFEFF\t x y \u200E\u2007\r\n")), u"x y"_qs);
+    // Upper case character by character (a letter whose upper case is two stays); the trim takes the
+    // listed marks at the ends only, not every space the Unicode tables know.
+    const std::pair<QString, QString> maiusculas[] = {
+        {u"ação"_qs, u"AÇÃO"_qs}, {u"straße"_qs, u"STRAßE"_qs}, {u"ﬁm"_qs, u"ﬁM"_qs}, {u"𐐨x"_qs, u"𐐀X"_qs}};
+    for (const auto& [texto, esperado] : maiusculas)
+        EXPECT_EQ(TKdBase::ConverterMaiusculas(texto), esperado) << texto.toStdString();
+    const std::pair<QString, QString> aparados[] = {
+        {QString::fromUtf16(u"\u00A0\uFEFF\t x y \u200E\u2007\r\n"), u"x y"_qs},
+        {QString::fromUtf16(u"\u0085\u2026x\u009F"), u"x"_qs},
+        {QString::fromUtf16(u"\u2003x\u3000"), QString::fromUtf16(u"\u2003x\u3000")},
+        {QString::fromUtf16(u"\u2028x \u2029"), QString::fromUtf16(u"\u2028x \u2029")}};
+    for (const auto& [texto, esperado] : aparados)
+        EXPECT_EQ(TKdBase::AparaTexto(texto), esperado) << texto.toStdString();
     EXPECT_TRUE(TKdBase::EstaVazio(u" \t\r\n"_qs));
     EXPECT_FALSE(TKdBase::EstaVazio(u" a"_qs));
 }

@@ -141,3 +141,16 @@ TEST(KdBtn, PaintsWithoutAScreen) {
     EXPECT_NE(ativo, inativo);
     EXPECT_FALSE(b.mask().isEmpty());
 }
+
+// Arredonda is the width (and height) of each corner's ellipse: 20 leaves a corner of radius 10.
+TEST(KdBtn, ArredondaIsTheCornerEllipsesWidth) {
+    TKdBtn b;
+    b.resize(75, 30);
+    b.SetArredonda(20);
+    const struct {
+        QPoint ponto;
+        bool dentro;
+    } casos[] = {{{1, 1}, false}, {{4, 4}, true}, {{70, 25}, true}, {{73, 28}, false}, {{37, 0}, true}};
+    for (const auto& c : casos)
+        EXPECT_EQ(b.mask().contains(c.ponto), c.dentro) << c.ponto.x() << "," << c.ponto.y();
+}

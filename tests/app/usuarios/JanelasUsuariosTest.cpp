@@ -483,8 +483,9 @@ TEST(JanelaRelatorioAcoes, FiltersByPeriodAndTextAndPrintsThePdf) {
     mostrar(f);
     EXPECT_EQ(f.width(), 800);
     EXPECT_EQ(f.DBGridDados->columnWidth(2), 145);
-    EXPECT_EQ(f.GroupBoxPeriodo->x(), f.GroupBoxBusca->x() - f.GroupBoxPeriodo->width() - 4);
+    EXPECT_EQ(f.GroupBoxPeriodo->x(), f.GroupBoxBusca->x() - 200);
     EXPECT_GE(f.GroupBoxPeriodo->x(), 0);
+    EXPECT_LT(f.GroupBoxPeriodo->geometry().right(), f.GroupBoxBusca->x());
     // Every month's date fits its picker, in the picker's own lower-case month names.
     {
         const QSignalBlocker bloqueio(f.dtpInicio);

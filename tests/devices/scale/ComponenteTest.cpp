@@ -425,12 +425,15 @@ TEST(BalancaCheckout, LeituraDoCaixaComModeloEPortaDaConfiguracao) {
 }
 
 TEST(BalancaCheckout, CodigosTemMensagemEPesoNao) {
-    for (double codigo : {0.0, -1.0, -2.0, -9.0, -10.0, -11.0, -12.0}) {
+    for (double codigo : {-1.0, -2.0, -9.0, -10.0, -11.0, -12.0}) {
         EXPECT_FALSE(McBALPesoValido(codigo));
         EXPECT_FALSE(McBALMensagemPeso(codigo).isEmpty()) << codigo;
     }
-    EXPECT_TRUE(McBALPesoValido(0.005));
-    EXPECT_TRUE(McBALMensagemPeso(1.25).isEmpty());
+    // A weight, and 0 (no weight), are written as read.
+    for (double peso : {0.0, 0.005, 1.25}) {
+        EXPECT_TRUE(McBALPesoValido(peso)) << peso;
+        EXPECT_TRUE(McBALMensagemPeso(peso).isEmpty()) << peso;
+    }
 }
 
 } // namespace

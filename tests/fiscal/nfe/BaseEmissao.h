@@ -134,9 +134,17 @@ inline void conferirICMSTotDosItens(const QByteArray& xml) {
                 somas[tag] += numero(i.value());
         }
     }
+    // The PIS-ST and COFINS-ST an item says make up the total.
+    qint64 stNoTotal = 0;
+    for (const Valores& item : itens)
+        for (const char* g : {"PIS", "COFINS"}) {
+            const QString grupo = u"imposto/"_qs + QLatin1String(g) + u"ST/"_qs;
+            if (item.value(grupo + u"indSoma"_qs + QLatin1String(g) + u"ST"_qs) == u"1")
+                stNoTotal += numero(item.value(grupo + u"v"_qs + QLatin1String(g)));
+        }
     auto s = [&](const char* t) { return somas.value(QLatin1String(t)); };
     somas[u"vNF"_qs] = s("vProd") + s("vFrete") + s("vSeg") + s("vOutro") - s("vDesc") + s("vST") +
-                       s("vFCPST") + s("vII") + s("vIPI") + s("vIPIDevol");
+                       s("vFCPST") + s("vII") + s("vIPI") + s("vIPIDevol") + stNoTotal;
     const QStringList opcionais = {
         u"vFCPUFDest"_qs,   u"vICMSUFDest"_qs,    u"vICMSUFRemet"_qs, u"qBCMono"_qs,      u"vICMSMono"_qs,
         u"qBCMonoReten"_qs, u"vICMSMonoReten"_qs, u"qBCMonoRet"_qs,   u"vICMSMonoRet"_qs, u"vTotTrib"_qs};

@@ -439,6 +439,109 @@ TEST_F(GerarNFe, PISECOFINSSomamOQueOsGruposEscrevem) {
     EXPECT_EQ(valor(grupo(texto, u"PISST"_qs), u"vPIS"_qs), u"0.17"_qs);
 }
 
+// The PIS-ST and COFINS-ST whose indicator says they make up the total count in vNF, and in what the
+// payments must cover; with indicator 0 they stay out. The list and the header window say the same.
+struct CasoSTNoTotal {
+    const char* nome;
+    int indPIS, indCOFINS;
+    const char* vNF;
+};
+
+void PrintTo(const CasoSTNoTotal& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class STNoTotal : public GerarNFe, public ::testing::WithParamInterface<CasoSTNoTotal> {};
+
+TEST_P(STNoTotal, ValorDaNotaComoAAutoridadeSoma) {
+    const CasoSTNoTotal& c = GetParam();
+    clienteComEndereco();
+    const int nota = novaNota(55);
+    TFiscal f;
+    f.ID_NF = nota;
+    f.ID_Item = item(nota, "1", "100");
+    f.PIS = 5;
+    f.PIS_VBC = moeda("100");
+    f.PPIS = moeda("1.65");
+    f.VPIS = moeda("1.65");
+    f.INDSOMAPISST = c.indPIS;
+    f.SalvarPIS();
+    f.COFINS = 5;
+    f.COFINS_QBCPROD = moeda("1");
+    f.COFINS_VALIQPROD = moeda("7.61");
+    f.VCOFINS = moeda("7.61");
+    f.INDSOMACOFINSST = c.indCOFINS;
+    f.SalvarCOFINS();
+    pagamento(nota, 1, "100");
+    TNFe& nfe = montar(nota);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+    const Currency vNF = nfe.Total.ICMSTot.vNF;
+    EXPECT_EQ(vNF, moeda(c.vNF));
+    // What the cash leaves open is store credit.
+    Currency pago;
+    for (int i = 0; i < nfe.pag.Count(); ++i)
+        pago += nfe.pag[i]->vPag;
+    EXPECT_EQ(pago, vNF);
+    EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM NF WHERE ID = %1").arg(nota)), vNF);
+    EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM VWNF WHERE ID = %1").arg(nota)), vNF);
+    TFiscal cabecalho;
+    cabecalho.ID_NF = nota;
+    cabecalho.CarregarTotais();
+    EXPECT_EQ(cabecalho.TotalNF, vNF);
+    QString chave;
+    conferirICMSTotDosItens(
+        assinarEConferir(nfe, QStringLiteral("st-no-total-") + QLatin1String(c.nome), chave));
+}
+
+INSTANTIATE_TEST_SUITE_P(GerarNFe, STNoTotal,
+                         ::testing::Values(CasoSTNoTotal{"ambos", 1, 1, "109.26"},
+                                           CasoSTNoTotal{"nenhum", 0, 0, "100"},
+                                           CasoSTNoTotal{"so_pis", 1, 0, "101.65"},
+                                           CasoSTNoTotal{"so_cofins", 0, 1, "107.61"}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
+// An ST row with only its amount would write a group without the base the layout requires: the build
+// stops naming the base, and nothing of the note changes.
+TEST_F(GerarNFe, STSoComValorPedeABase) {
+    const struct {
+        bool pis;
+        const char* mensagem;
+    } casos[] = {{true, "Item 2: o PIS ST tem valor sem base de cálculo. Informe a base de cálculo e a "
+                        "alíquota, ou a quantidade e a alíquota em reais."},
+                 {false, "Item 2: a COFINS ST tem valor sem base de cálculo. Informe a base de cálculo e a "
+                         "alíquota, ou a quantidade e a alíquota em reais."}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        const int nota = novaNota(55);
+        item(nota, "1", "10");
+        TFiscal f;
+        f.ID_NF = nota;
+        f.ID_Item = item(nota, "1", "20");
+        if (caso.pis) {
+            f.PIS = 5;
+            f.VPIS = moeda("0.33");
+            f.INDSOMAPISST = 1;
+            f.SalvarPIS();
+        } else {
+            f.COFINS = 5;
+            f.VCOFINS = moeda("1.52");
+            f.INDSOMACOFINSST = 1;
+            f.SalvarCOFINS();
+        }
+        TNFe nfe;
+        TFiscal g;
+        g.ID_NF = nota;
+        try {
+            g.MontarNFe(nfe);
+            ADD_FAILURE() << "sem exceção";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(caso.mensagem));
+        }
+        EXPECT_TRUE(dinheiro(QStringLiteral("SELECT COALESCE(VNF, -1) FROM NF WHERE ID = %1").arg(nota)) ==
+                    moeda("-1"));
+    }
+}
+
 TEST_F(GerarNFe, MonofasicoAcrescentaOTextoDoItem) {
     const int nota = novaNota(55);
     const int id = item(nota, "50", "6", 61);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace testsupport;
 
 namespace {
@@ -457,4 +459,31 @@ TEST(VendedorBanco, InsertRenameDuplicatesAndRestore) {
     EXPECT_EQ(v.Listar(d, 0, false), 1);
     v.AtivarDesativar(joao, true);
     EXPECT_EQ(v.Listar(d, 0, false), 0);
+}
+
+// The lookups of a client, a supplier to clone and a seller report a failure as the data module's lookups
+// do: "Erro ao Executar comando SQL!", the command and the cause. The column read is renamed away first.
+TEST(PessoasConsultas, FalhasComoOModuloDeDados) {
+    const struct {
+        const char *alterar, *comando;
+        std::function<void()> consultar;
+    } casos[] = {
+        {"ALTER TABLE CLIENTES ALTER UF TO UF_X", "SELECT RAZAO, CNPJ, CPF, UF FROM CLIENTES WHERE ID = :ID",
+         [] { TCliente().ObterDescricao(1, true); }},
+        {"ALTER TABLE FORNECEDORES ALTER OBS TO OBS_X",
+         "SELECT INDIEDEST, CNPJ, CPF, IE, RAZAO, FANTASIA, LOGRADOURO, NUMERO, BAIRRO, COMPLEMENTO, "
+         "COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, TEL2, EMAIL, OBS FROM FORNECEDORES WHERE ID = :ID",
+         [] { TCliente().ClonarFornecedor(1); }},
+        {"ALTER TABLE VENDEDORES ALTER NOME TO NOME_X", "SELECT NOME FROM VENDEDORES WHERE ID = :ID",
+         [] { TVendedor().ObterNome(1); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.alterar);
+        BancoCompleto b;
+        b.dm().ExecutarSQL(QString::fromLatin1(c.alterar));
+        const QString texto = erroDe(c.consultar);
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") +
+                                     QString::fromLatin1(c.comando) + QStringLiteral("\r")))
+            << texto.toStdString();
+    }
 }

@@ -138,15 +138,20 @@ TEST_F(ProdutoEntrada, CodigoVinculadoSemProdutoAindaRegistraEstoqueECusto) {
     // still accounts for the item, from a stock and cost of 0.
     const int entrada = novaEntrada(QStringLiteral("DISTRIBUIDORA"), QStringLiteral("2026-01-10"), false);
     novoItem(entrada, QStringLiteral("SUMIU"), "4", "2,5");
+    // An item left unlinked (empty code) is logged the same way.
+    novoItem(entrada, QString(), "3", "1,75");
     TProduto p;
     TMemDataset itens;
     p.ListarItensXMLEntrada(itens, entrada);
     EXPECT_TRUE(p.AdicionarItensEstoque(itens, entrada));
     EXPECT_EQ(log(), (QStringList{QStringLiteral("IMPORTACAO DE XML|ESTOQUE|0,0000|4,0000"),
-                                  QStringLiteral("IMPORTACAO DE XML|CUSTO|0,0000|2,5000")}));
+                                  QStringLiteral("IMPORTACAO DE XML|CUSTO|0,0000|2,5000"),
+                                  QStringLiteral("IMPORTACAO DE XML|ESTOQUE|0,0000|3,0000"),
+                                  QStringLiteral("IMPORTACAO DE XML|CUSTO|0,0000|1,7500")}));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE CPROD = 'SUMIU'")), 0);
     EXPECT_TRUE(p.EstornarEstoque(itens, entrada));
-    EXPECT_EQ(log().last(), QStringLiteral("ESTORNO DE XML|ESTOQUE|0,0000|-4,0000"));
+    EXPECT_EQ(log().mid(4), (QStringList{QStringLiteral("ESTORNO DE XML|ESTOQUE|0,0000|-4,0000"),
+                                         QStringLiteral("ESTORNO DE XML|ESTOQUE|0,0000|-3,0000")}));
 }
 
 TEST_F(ProdutoEntrada, FalhaNoMeioNaoDeixaNadaMudado) {
@@ -184,8 +189,10 @@ TEST_F(ProdutoEntrada, AjustarPrecoVendaPelaMargem) {
     EXPECT_EQ(custo(QStringLiteral("M1")), C("10"));
     EXPECT_EQ(log(), (QStringList{QStringLiteral("IMPORTACAO DE XML|CUSTO|8,0000|10,0000"),
                                   QStringLiteral("IMPORTACAO DE XML|VENDA|11,0000|13,0000")}));
+    // No product with the code: nothing changes, and the adjustment is logged from 0.
     TProduto().AjustarPrecoVenda(QStringLiteral("NAOEXISTE"), C("10"), C("30"));
-    EXPECT_EQ(log().size(), 2);
+    EXPECT_EQ(log().mid(2), (QStringList{QStringLiteral("IMPORTACAO DE XML|CUSTO|0,0000|10,0000"),
+                                         QStringLiteral("IMPORTACAO DE XML|VENDA|0,0000|13,0000")}));
 }
 
 TEST_F(ProdutoEntrada, ListarEntradasPorSituacao) {

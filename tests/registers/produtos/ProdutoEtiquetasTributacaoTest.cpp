@@ -5,6 +5,8 @@
 #include "app/base/KdBase.h"
 #include "platform/dataset/MemDataset.h"
 
+#include <functional>
+
 using namespace testsupport;
 
 namespace {
@@ -239,5 +241,57 @@ TEST_F(ProdutoEtiquetas, PreenchimentoDosCombos) {
     p.PreencherComboFornecedores(c, false);
     EXPECT_EQ(c.itens, (std::vector<std::pair<QString, int>>{{"PADRAO", 1}}));
 }
+
+} // namespace
+
+// The lookups that read through the data module report a failure as it does: "Erro ao Executar comando
+// SQL!", the command and the cause. The column the lookup reads is renamed away before it first runs.
+namespace {
+
+struct FalhaDeConsulta {
+    const char* nome;
+    const char* alterar;
+    const char* comando;
+    std::function<void()> consultar;
+};
+
+void PrintTo(const FalhaDeConsulta& f, std::ostream* os) {
+    *os << f.nome;
+}
+
+class ConsultaQueFalha : public BancoProdutos, public ::testing::WithParamInterface<FalhaDeConsulta> {};
+
+TEST_P(ConsultaQueFalha, InformaComoOModuloDeDados) {
+    const FalhaDeConsulta& f = GetParam();
+    executar(QString::fromLatin1(f.alterar));
+    const QString texto = erroDe(f.consultar);
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") +
+                                 QString::fromLatin1(f.comando) + QStringLiteral("\r")))
+        << texto.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Consultas, ConsultaQueFalha,
+    ::testing::Values(
+        FalhaDeConsulta{"etiqueta", "ALTER TABLE ETIQUETAS ALTER CPROD TO CPROD_X",
+                        "SELECT FIRST 1 ID FROM ETIQUETAS WHERE CPROD = :CPROD",
+                        [] { etiqueta("7891234567895", "ARROZ", "UN", "5", 1).InserirEtiqueta(); }},
+        FalhaDeConsulta{"ncm_descricao", "ALTER TABLE NCM ALTER DESCR TO DESCR_X",
+                        "SELECT DESCR FROM NCM WHERE COD = :COD",
+                        [] { TProduto().ObterDescricaoNCM(QStringLiteral("22021000")); }},
+        FalhaDeConsulta{"cfop_descricao", "ALTER TABLE CFOP ALTER DESCR TO DESCR_X",
+                        "SELECT DESCR FROM CFOP WHERE COD = :COD",
+                        [] { TProduto().ObterDescricaoCFOP(5102); }},
+        FalhaDeConsulta{"menor_validade", "ALTER TABLE PRODUTOS_OUTROS ALTER VALIDADE TO VALIDADE_X",
+                        "SELECT MIN(O.VALIDADE) AS M FROM PRODUTOS_OUTROS O JOIN PRODUTOS P ON P.ID = "
+                        "O.ID_PRODUTO WHERE P.ATIVO = :ATIVO",
+                        [] { TProduto().ObterMenorValidade(); }},
+        FalhaDeConsulta{"entrada_importada", "ALTER TABLE XML_ENTRADA ALTER IMPORTADO TO IMPORTADO_X",
+                        "SELECT IMPORTADO FROM XML_ENTRADA WHERE ID = :ID",
+                        [] {
+                            TMemDataset itens;
+                            TProduto().AdicionarItensEstoque(itens, 1);
+                        }}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -854,6 +854,54 @@ TEST_F(JanelasProdutos, CodeLookupsMatchLiterallyWithTheirCaseRules) {
     foto(anp2, "busca_anp.png");
 }
 
+// The lookup opened on a product's 8-digit NCM keeps only the CESTs of that NCM: the box's size limits what
+// is typed, never what the program puts in it. The product picker, opened on what the checkout typed, keeps
+// it whole too.
+TEST_F(JanelasProdutos, LookupsKeepTheTextTheProgramSets) {
+    const struct {
+        const char *cprod, *ncm, *cest;
+    } pares[] = {{"20", "84713012", "2104100"}, {"21", "84713019", "2104200"}};
+    for (const auto& p : pares)
+        novoProduto(QString::fromLatin1(p.cprod), C("3500"), false, QString(), Currency(),
+                    QString::fromLatin1(p.ncm), QString::fromLatin1(p.cest));
+    TFormProdutos2 e;
+    e.Acao = TAcao::acNovo;
+    e.FormShow();
+    e.EditNCM->setText("84713019");
+    naJanelaModal<TFormBuscaCEST>([](TFormBuscaCEST& b) {
+        EXPECT_EQ(b.EditBusca->text(), "84713019");
+        EXPECT_EQ(b.Quantidade(), 1);
+        QTest::keyClick(b.EditBusca, Qt::Key_Return);
+    });
+    e.btnConsultaCestClick();
+    EXPECT_EQ(e.EditCEST->text(), "2104200");
+    // Typed, the box still takes at most its size.
+    TFormBuscaCEST cest;
+    cest.EditBusca->clear();
+    QTest::keyClicks(cest.EditBusca, "847130199");
+    EXPECT_EQ(cest.EditBusca->text(), "8471301");
+    const QString longa = QStringLiteral("NOTEBOOK ULTRAFINO 14 POLEGADAS PRATA");
+    TFormProdutos lista;
+    lista.EditBusca->setText(longa);
+    EXPECT_EQ(lista.EditBusca->text(), longa);
+    lista.EditBusca->clear();
+    QTest::keyClicks(lista.EditBusca, longa);
+    EXPECT_EQ(lista.EditBusca->text(), longa.left(30));
+}
+
+// The fillers on a real combo box: the ICMS list selects nothing, the origin list its first entry.
+TEST_F(JanelasProdutos, FillersSelectOnARealComboBox) {
+    QComboBox caixa;
+    TComboQt c(&caixa);
+    TProduto p;
+    p.PreencherComboCSTICMS(c);
+    EXPECT_EQ(caixa.count(), 22);
+    EXPECT_EQ(caixa.currentIndex(), -1);
+    EXPECT_EQ(CodigoSelecionado(&caixa), 0);
+    p.PreencherComboOrigem(c);
+    EXPECT_EQ(caixa.currentText(), "0 - Nacional");
+}
+
 // ---------------------------------------------------------------- network-mode lookup and groups
 
 TEST_F(JanelasProdutos, NetworkLookupSearchesInMemoryAndReloadsOnlyWhenAsked) {

@@ -549,4 +549,25 @@ TEST_F(CaixaJanela, PerguntasFicamSobreOCaixa) {
     }
 }
 
+// The scale's reading goes into the code box with three decimals, 0 (no weight) included; a code is told
+// and leaves the box as it was.
+TEST_F(CaixaJanela, LeituraDaBalancaNoCodigo) {
+    auto c = caixaAberto();
+    const struct {
+        double leitura;
+        const char *texto, *aviso;
+    } casos[] = {
+        {1.25, "1,250", ""}, {0, "0,000", ""}, {-1, "", "Peso instável. Aguarde a balança estabilizar."}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.leitura);
+        c->EditCBarras->clear();
+        dialogos().avisos.clear();
+        TFormCaixa::LerBalanca = [&] { return caso.leitura; };
+        c->BalancaExecute();
+        EXPECT_EQ(c->EditCBarras->text(), QString::fromUtf8(caso.texto));
+        EXPECT_EQ(dialogos().avisos.join('|'), QString::fromUtf8(caso.aviso));
+    }
+    TFormCaixa::LerBalanca = nullptr;
+}
+
 } // namespace

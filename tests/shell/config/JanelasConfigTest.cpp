@@ -11,6 +11,7 @@
 #include "shell/config/UnitConfigImpressao.h"
 #include "shell/config/UnitExecutar.h"
 #include "tests/app/usuarios/BancoUsuarios.h"
+#include "tests/devices/ports/FakesDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -551,6 +552,19 @@ TEST_F(JanelasConfig, PrintTestWithoutAPrinterSaysSo) {
         "Nenhuma impressora de cupom está configurada: nada foi impresso.\rEscolha a impressora em Sistema > "
         "Configurar Impressões."))
         << dialogos().avisos.join('|').toStdString();
+}
+
+// A test receipt that reaches the printer is its own answer: no box follows it.
+TEST_F(JanelasConfig, PrintTestThatPrintsShowsNoBox) {
+    SpoolerFalso spooler;
+    spooler.nomes = {QStringLiteral("TERMICA")};
+    TFormConfigImpressao j;
+    j.ComboBoxImpressorasTermicaPadrao->setCurrentText(QStringLiteral("TERMICA"));
+    j.MemoMsgInicioTermicaPadrao->setPlainText(QStringLiteral("LOJA TESTE"));
+    j.EditQTDColunasTermicaPadrao->setText("40");
+    j.btnTestarTermicaPadrao->click();
+    ASSERT_EQ(spooler.jobs.size(), 1);
+    EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join('|').toStdString();
 }
 
 TEST_F(JanelasConfig, ReceiptTextsRoundTripAndRefusal) {

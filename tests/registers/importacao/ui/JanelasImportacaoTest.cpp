@@ -115,6 +115,13 @@ TEST_F(JanelasImportacao, ListaImportaTresArquivosComOSegundoRepetido) {
     EXPECT_EQ(f.Quantidade(), 3);
     EXPECT_EQ(f.LabelQtdReg->text(), QStringLiteral("3 registros encontrados"));
     EXPECT_NE(f.dtpIni->text(), QStringLiteral("NULL"));
+    // The dates read with their months' names, each whole inside its group.
+    for (QDateEdit* d : {f.dtpIni, f.dtpFim}) {
+        EXPECT_EQ(d->text(), QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                 .toString(d->date(), QStringLiteral("dd 'de' MMMM 'de' yyyy")));
+        EXPECT_LE(d->geometry().right(), d->parentWidget()->contentsRect().right());
+        EXPECT_LE(d->fontMetrics().horizontalAdvance(d->text()), d->width());
+    }
     EXPECT_TRUE(f.btnVisualizar->isEnabled());
     EXPECT_FALSE(f.Barra->isVisible());
     foto(f, "importacao_lista.png");
@@ -180,6 +187,15 @@ TEST_F(JanelasImportacao, FracionarERestaurarPelasTeclas) {
     TFormProdutos_ImportarXML_Entrada_Itens f;
     f.ID_XML_Entrada = e;
     mostrar(f);
+    // Every title is centred over its column, the description's too.
+    auto* m = f.DBGridDados->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (f.DBGridDados->isColumnHidden(c))
+            continue;
+        EXPECT_EQ(m->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                  Qt::AlignHCenter)
+            << m->headerData(c, Qt::Horizontal).toString().toStdString();
+    }
     dialogos().respostasEntrada = {QVariant::fromValue(C("0")), QVariant::fromValue(C("12"))};
     QTest::keyClick(&f, Qt::Key_F1);
     EXPECT_EQ(dialogos().avisos, QStringList{QStringLiteral("A quantidade não pode ser Zero!")});
