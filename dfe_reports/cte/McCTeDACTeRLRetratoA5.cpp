@@ -95,7 +95,7 @@ struct CelulasParte {
         endereco1->setTexto(transporte::RuaENumero(*endereco1, e.xLgr, e.nro));
         endereco2->setTexto(transporte::ComplementoEBairro(*endereco2, e.xCpl, e.xBairro));
         cep->setTexto(dacte::Cep(e.CEP));
-        municipio->setTexto(e.xMun + QStringLiteral(" - ") + e.UF);
+        municipio->setTexto(transporte::MunicipioEUF(*municipio, e.xMun, e.UF));
         documento->setTexto(danfe::FormatarCNPJouCPF(p.CNPJCPF));
         pais->setTexto(e.xPais);
         ie->setTexto(p.IE);

@@ -310,7 +310,7 @@ void TfrmMDFeDAEventoRLRetrato::rlb_03_EmitenteBeforePrint(Banda&, bool& imprimi
     c.rllEnderecoEmitente->setTexto(transporte::RuaENumero(*c.rllEnderecoEmitente, end.xLgr, end.nro));
     c.rllBairroEmitente->setTexto(end.xBairro);
     c.rllCEPEmitente->setTexto(transporte::Cep(end.CEP));
-    c.rllMunEmitente->setTexto(end.xMun + QStringLiteral(" - ") + end.UF);
+    c.rllMunEmitente->setTexto(transporte::MunicipioEUF(*c.rllMunEmitente, end.xMun, end.UF));
     c.rllFoneEmitente->setTexto(danfe::FormatarFone(end.fone));
     c.rllInscEstEmitente->setTexto(e.IE);
 }

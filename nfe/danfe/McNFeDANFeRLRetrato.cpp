@@ -1029,7 +1029,7 @@ void TfrlDANFeRLRetrato::PreencherDestinatario() {
     c.rllDestIE->setTexto(d.IE);
     c.rllDestNome->setTexto(d.xNome);
     // Both layouts' address boxes: the number and the district whole, the street's end gives way.
-    for (Rotulo* x : {c.rllDestEndereco, c.rllDestBairro})
+    for (Rotulo* x : {c.rllDestEndereco, c.rllDestBairro, c.rllDestCidade})
         danfe::CaberNaCaixa(x, danfe::kFonteMinimaEndereco);
     c.rllDestEndereco->setTexto(relatorio::TextoQueCabe(
         *c.rllDestEndereco,
@@ -1053,7 +1053,8 @@ void TfrlDANFeRLRetrato::PreencherLocal(bool entrega) {
     x[0]->setTexto(l.xNome);
     x[1]->setTexto(::danfe::FormatarCNPJouCPF(l.CNPJCPF));
     x[2]->setTexto(l.IE);
-    for (Rotulo* r : {x[3], x[4]})
+    // The district and the town print whole, as the recipient's do: smaller type, then a second line.
+    for (Rotulo* r : {x[3], x[4], x[6]})
         danfe::CaberNaCaixa(r, danfe::kFonteMinimaEndereco);
     x[3]->setTexto(relatorio::TextoQueCabe(
         *x[3], {{l.xLgr, true},

@@ -223,10 +223,13 @@ std::vector<QString> Enderecos(const QStringList& quem) {
         t.push_back(TextoLongo(QStringLiteral("BAIRRO ") + q, 60));
     return t;
 }
-// The issuer's box also keeps its town whole below its address.
+// Every town prints whole too: the issuer's below its address, the recipient's and the pickup's and
+// delivery's in their boxes.
 const std::vector<QString> kEnderecosA4 = [] {
     auto t = Enderecos({QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO"), QStringLiteral("LOCAL")});
-    t.push_back(TextoLongo(QStringLiteral("CIDADE EMITENTE"), 60));
+    for (const QString& quem : {QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO"),
+                                QStringLiteral("RETIRADA"), QStringLiteral("ENTREGA")})
+        t.push_back(TextoLongo(QStringLiteral("CIDADE ") + quem, 60));
     return t;
 }();
 
