@@ -1000,14 +1000,44 @@ void TfrlDANFeRLRetrato::PreencherEmitente() {
                  QStringLiteral(" - ") + e.UF.trimmed() + QStringLiteral(" - ") +
                  ::danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") + ::danfe::FormatarFone(e.fone) + u' ' +
                  k.Site + u' ' + k.Email;
-        c.rlmEndereco->setFonte(fonte(k.Fonte().TamanhoFonteEndereco));
-        const double lw = k.TamanhoLogoWidth, lh = k.TamanhoLogoHeight;
-        c.rliLogo->setGeometria(4, 3, lw, lh);
-        c.rlmEmitente->setGeometria(4 + lw + 2, 3 + k.RecuoEmpresa, 270 - lw - 8, 24);
-        c.rlmEndereco->setGeometria(lw > 0 ? 4 : c.rlmEmitente->esquerda(), 3 + lh + 1 + k.RecuoEndereco, 262,
-                                    std::max(10.0, 112 - lh - k.RecuoEndereco));
+        PosicionarLogoDimensionado();
     }
     PreencherEnderecoEmitente(e.xLgr.trimmed(), numero(e.nro), cpl, depois);
+}
+
+// A logo of set size: above the name and the address, centred (LogoemCima), or beside the address under the
+// name; each moved down by its indent. The name and the address keep to the box (they shrink, then take the
+// lines the room under them holds), never running over the frame below.
+void TfrlDANFeRLRetrato::PosicionarLogoDimensionado() {
+    Campos& c = *m_c;
+    const TMcNFeDANFeRL& k = FComponente;
+    constexpr double caixa = kLarguraEmitente, fundo = kAlturaEmitente - 3;
+    const double lw = k.TamanhoLogoWidth, lh = k.TamanhoLogoHeight;
+    Memo* nome = c.rlmEmitente;
+    Memo* endereco = c.rlmEndereco;
+    c.rliLogo->setProporcional(false); // stretched to the size set
+    c.rliLogo->setCentralizar(false);
+    danfe::CaberNaCaixa(nome);
+    const auto alturaNome = [&](double largura) {
+        return std::min(std::ceil(MedidorTexto::alturaTexto(nome->texto(), nome->fonte(), largura, true)),
+                        fundo / 2);
+    };
+    if (k.LogoemCima) {
+        c.rliLogo->setGeometria((caixa - lw) / 2, 3 + k.RecuoLogo, lw, lh);
+        nome->setTexto(nome->texto().trimmed());
+        nome->setGeometria(2, c.rliLogo->topo() + lh + 3, caixa - 4, alturaNome(caixa - 4));
+        endereco->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+        endereco->setGeometria(nome->esquerda(), nome->topo() + nome->altura() + 5, nome->largura(), 10);
+    } else {
+        nome->setGeometria(4, 12 + k.RecuoEmpresa, caixa - 8, 26);
+        const double abaixo = nome->topo() + nome->altura() + 5;
+        c.rliLogo->setGeometria(4, abaixo + k.RecuoLogo, lw, lh);
+        endereco->setGeometria(4 + lw + 5, abaixo, caixa - 4 - (4 + lw + 5), 10);
+    }
+    if (k.RecuoEmpresa != 0)
+        nome->setTopo(nome->topo() + k.RecuoEmpresa);
+    endereco->setTopo(endereco->topo() + k.RecuoEndereco);
+    endereco->setAltura(std::max(10.0, fundo - endereco->topo()));
 }
 
 // The issuer's box keeps its number, district, CEP, town and contacts whole: the street's end and the

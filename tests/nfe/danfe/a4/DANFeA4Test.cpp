@@ -3,6 +3,7 @@
 // data, duplicatas, chained notes, file names).
 #include "nfe/danfe/McNFeDANFeRL.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "nfe/danfe/McNFeDANFeRLRetrato.h"
 #include "nfe/services/McNFeException.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/nfe/danfe/DANFeFixtures.h"
@@ -454,3 +455,80 @@ TEST(DANFeA4, PdfNamesOfSeveralNotesAndStreams) {
 }
 
 } // namespace
+
+namespace {
+
+// Where a logo of set size (100 x 50) puts the logo, the issuer's name and its address, as the prepared page
+// draws them.
+struct Posicoes {
+    QRectF logo, nome, endereco;
+};
+
+Posicoes ComLogoDimensionado(bool emCima, int recuoLogo, int recuoEmpresa) {
+    const QString logo =
+        QDir(PastaArtefatos(QStringLiteral("logo"))).filePath(QStringLiteral("logo-100x50.png"));
+    QImage imagem(100, 50, QImage::Format_RGB32);
+    imagem.fill(Qt::darkGreen);
+    EXPECT_TRUE(imagem.save(logo));
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 1201);
+    nota.Emit.xNome = QStringLiteral("EMPRESA DO LOGO LTDA");
+    nota.Emit.EnderEmit.xLgr = QStringLiteral("RUA DO LOGO");
+    TMcNFeDANFeRL impressora;
+    impressora.SetMcNFe(&componente);
+    impressora.Logo = logo;
+    impressora.TamanhoLogoWidth = 100;
+    impressora.TamanhoLogoHeight = 50;
+    impressora.LogoemCima = emCima;
+    impressora.RecuoLogo = recuoLogo;
+    impressora.RecuoEmpresa = recuoEmpresa;
+    TfrlDANFeRLRetrato form(impressora, nota);
+    Posicoes p;
+    if (!form.RLNFe().preparar())
+        return p;
+    for (const relatorio::Elemento& e : form.RLNFe().paginas().front().elementos) {
+        if (e.tipo == relatorio::Elemento::Tipo::Imagem && p.logo.isNull())
+            p.logo = e.ret;
+        if (e.tipo == relatorio::Elemento::Tipo::Texto &&
+            e.texto.startsWith(QStringLiteral("EMPRESA DO LOGO")))
+            p.nome = e.ret;
+        if (e.tipo == relatorio::Elemento::Tipo::Texto && e.texto.startsWith(QStringLiteral("RUA DO LOGO")))
+            p.endereco = e.ret;
+    }
+    return p;
+}
+
+} // namespace
+
+// A logo of set size: stretched to its size under the name with the address beside it, or centred above the
+// name and the address; the logo's indent moves the logo, the issuer's indent the name twice (the logo once).
+TEST(DANFeA4, TheIssuersBoxWithALogoOfSetSize) {
+    const Posicoes base = ComLogoDimensionado(false, 0, 0);
+    ASSERT_FALSE(base.logo.isNull());
+    ASSERT_FALSE(base.nome.isNull());
+    ASSERT_FALSE(base.endereco.isNull());
+    EXPECT_NEAR(base.logo.width(), 100, 0.5);
+    EXPECT_NEAR(base.logo.height(), 50, 0.5);
+    EXPECT_GT(base.logo.top(), base.nome.bottom());
+    EXPECT_GT(base.endereco.left(), base.logo.right());
+    const double esquerdaCaixa = base.logo.left() - 4, topoCaixa = base.nome.top() - 12;
+
+    struct Caso {
+        bool emCima;
+        int recuoLogo, recuoEmpresa;
+        double logoDesce, nomeDesce; // against the first arrangement without indents
+    };
+    for (const Caso& caso : {Caso{false, 8, 0, 8, 0}, Caso{false, 0, 5, 5, 10}}) {
+        const Posicoes p = ComLogoDimensionado(caso.emCima, caso.recuoLogo, caso.recuoEmpresa);
+        EXPECT_NEAR(p.logo.top() - base.logo.top(), caso.logoDesce, 0.5)
+            << caso.recuoLogo << caso.recuoEmpresa;
+        EXPECT_NEAR(p.nome.top() - base.nome.top(), caso.nomeDesce, 0.5)
+            << caso.recuoLogo << caso.recuoEmpresa;
+    }
+    const Posicoes cima = ComLogoDimensionado(true, 8, 0);
+    EXPECT_NEAR(cima.logo.top(), topoCaixa + 3 + 8, 0.5);
+    EXPECT_NEAR(cima.logo.center().x(), esquerdaCaixa + 135, 0.5);
+    EXPECT_NEAR(cima.nome.top() - cima.logo.bottom(), 3, 1.0);
+    EXPECT_GT(cima.endereco.top(), cima.nome.bottom());
+}
