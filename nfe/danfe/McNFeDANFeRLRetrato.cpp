@@ -279,7 +279,7 @@ void TfrlDANFeRLRetrato::montarIdentificacao() {
                                        QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"), 3, 2, 264, 8, f.legenda));
     c.rlmEmitente = e->adicionar<Memo>(QStringLiteral("rlmEmitente"));
     c.rlmEmitente->setGeometria(4, 12, 262, 26);
-    c.rlmEmitente->setFonte(fonte(k.Fonte().TamanhoFonteRazaoSocial + 2, true));
+    c.rlmEmitente->setFonte(fonte(k.Fonte().TamanhoFonteRazaoSocial, true));
     c.rlmEmitente->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     c.rlmEmitente->setCresce(false);
     c.rliLogo = e->adicionar<Imagem>(QStringLiteral("rliLogo"));
@@ -287,7 +287,8 @@ void TfrlDANFeRLRetrato::montarIdentificacao() {
     c.rliLogo->setProporcional(true);
     c.rliLogo->setCentralizar(true);
     c.rlmEndereco = e->adicionar<Memo>(QStringLiteral("rlmEndereco"));
-    c.rlmEndereco->setGeometria(90, 40, 176, 72);
+    // As high as the issuer's box below its top, less 15.
+    c.rlmEndereco->setGeometria(90, 40, 176, kAlturaEmitente - 40 - 15);
     c.rlmEndereco->setCresce(false);
     const int tamEnd = k.Fonte().TamanhoFonteEndereco > 0 ? k.Fonte().TamanhoFonteEndereco : 7;
     c.rlmEndereco->setFonte(fonte(tamEnd));

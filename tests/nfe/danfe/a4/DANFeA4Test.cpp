@@ -532,3 +532,33 @@ TEST(DANFeA4, TheIssuersBoxWithALogoOfSetSize) {
     EXPECT_NEAR(cima.nome.top() - cima.logo.bottom(), 3, 1.0);
     EXPECT_GT(cima.endereco.top(), cima.nome.bottom());
 }
+
+// Without a logo of set size the issuer's name prints at its font size and its address keeps to the memo
+// under it: 15 pixels above the box's foot, the longest address shrinking into it.
+TEST(DANFeA4, TheIssuersNameAtItsSizeAndTheAddressAboveTheFoot) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 1202);
+    CamposLongos(nota);
+    nota.Emit.xNome = QStringLiteral("EMPRESA DO NOME");
+    TMcNFeDANFeRL impressora;
+    impressora.SetMcNFe(&componente);
+    TfrlDANFeRLRetrato form(impressora, nota);
+    ASSERT_TRUE(form.RLNFe().preparar());
+    double topoNome = -1, fundoEndereco = -1;
+    for (const relatorio::Elemento& e : form.RLNFe().paginas().front().elementos) {
+        if (e.tipo != relatorio::Elemento::Tipo::Texto)
+            continue;
+        if (e.texto == nota.Emit.xNome) {
+            topoNome = e.ret.top();
+            EXPECT_EQ(e.fonte.pointSizeF(), impressora.Fonte().TamanhoFonteRazaoSocial);
+        }
+        if (topoNome >= 0 && e.ret.top() > topoNome + 20 && e.ret.top() < topoNome + 103 &&
+            e.ret.left() < 280)
+            fundoEndereco = std::max(fundoEndereco, e.ret.bottom());
+    }
+    ASSERT_GE(topoNome, 0);
+    // The box's top is 12 above the name's; the memo starts 40 below it and ends 15 above its foot (115).
+    EXPECT_GT(fundoEndereco, topoNome);
+    EXPECT_LE(fundoEndereco, topoNome - 12 + 100 + 0.5);
+}
