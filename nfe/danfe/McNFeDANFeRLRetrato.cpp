@@ -1195,12 +1195,22 @@ void TfrlDANFeRLRetrato::PreencherImpostos() {
         c.imposto[i]->setEsquerda(x + 7);
         c.imposto[i]->setLargura(cw - 17);
     };
-    // first row: with the approximate taxes six cells, else five
-    const std::vector<int> primeira =
-        tributos ? std::vector<int>{0, 1, 2, 3, 4, 5} : std::vector<int>{0, 1, 2, 3, 5};
-    const double cw1 = w / primeira.size();
-    for (size_t j = 0; j < primeira.size(); ++j)
-        colocar(primeira[j], cw1 * j, j + 1 == primeira.size() ? w - cw1 * j : cw1);
+    // First row: with the approximate taxes, their cell's divider at 460, the four cells before it 115 wide
+    // right to left from it, the products' total after it to the edge; without them, cells 143 wide right
+    // to left from the edge, the first one taking what is left.
+    if (tributos) {
+        constexpr double divisor = 460, largura = 115;
+        for (int i = 0; i < 4; ++i)
+            colocar(i, divisor - largura * (4 - i), largura);
+        colocar(4, divisor, largura);
+        colocar(5, divisor + largura, w - divisor - largura);
+    } else {
+        constexpr double largura = 143;
+        const int daDireita[] = {5, 3, 2, 1};
+        for (int j = 0; j < 4; ++j)
+            colocar(daDireita[j], w - largura * (j + 1), largura);
+        colocar(0, 0, w - 4 * largura);
+    }
     for (Controle* x : std::initializer_list<Controle*>{c.impostoCaixa[4], c.impostoLegenda[4], c.imposto[4]})
         x->setVisivel(tributos);
     const double cw2 = w / 6;

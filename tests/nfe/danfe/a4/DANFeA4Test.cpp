@@ -562,3 +562,49 @@ TEST(DANFeA4, TheIssuersNameAtItsSizeAndTheAddressAboveTheFoot) {
     EXPECT_GT(fundoEndereco, topoNome);
     EXPECT_LE(fundoEndereco, topoNome - 12 + 100 + 0.5);
 }
+
+// The first row of the tax totals: with the approximate taxes their cell's divider stands at 460 and the
+// cells before it are 115 wide; without them the cells are 143 wide from the right edge. Each caption 3
+// pixels after its divider.
+TEST(DANFeA4, TaxCellsOfTheFirstRow) {
+    struct Caso {
+        Currency tributos;
+        std::vector<std::pair<const char*, double>> depoisDaBase; // caption: pixels after the first one's
+    };
+    const Caso casos[] = {
+        {Currency(10),
+         {{"VALOR DO ICMS", 115},
+          {"VALOR DO ICMS SUBSTITUIÇÃO", 345},
+          {"VALOR APROX. DOS TRIBUTOS", 460},
+          {"VALOR TOTAL DOS PRODUTOS", 575}}},
+        {Currency(),
+         {{"BASE DE CÁLC. ICMS S.T.", 0},
+          {"VALOR DO ICMS SUBSTITUIÇÃO", 143},
+          {"VALOR TOTAL DOS PRODUTOS", 286}}},
+    };
+    int numero = 1210;
+    for (const Caso& caso : casos) {
+        TMcNFe componente;
+        ConfigurarComponente(componente);
+        TNFe& nota = NovaNFe(componente, 1, numero++);
+        nota.Total.ICMSTot.vTotTrib = caso.tributos;
+        TMcNFeDANFeRL impressora;
+        impressora.SetMcNFe(&componente);
+        TfrlDANFeRLRetrato form(impressora, nota);
+        ASSERT_TRUE(form.RLNFe().preparar());
+        QHash<QString, double> esquerda;
+        for (const relatorio::Elemento& e : form.RLNFe().paginas().front().elementos)
+            if (e.tipo == relatorio::Elemento::Tipo::Texto && !esquerda.contains(e.texto))
+                esquerda.insert(e.texto, e.ret.left());
+        // Without the approximate taxes the row is measured from the third cell, which stands 429 pixels
+        // before the right edge whatever the page's width.
+        const QString base = caso.tributos > Currency() ? QStringLiteral("BASE DE CÁLCULO DO ICMS")
+                                                        : QStringLiteral("BASE DE CÁLC. ICMS S.T.");
+        ASSERT_TRUE(esquerda.contains(base));
+        for (const auto& [legenda, x] : caso.depoisDaBase) {
+            ASSERT_TRUE(esquerda.contains(QString::fromUtf8(legenda))) << legenda;
+            EXPECT_NEAR(esquerda[QString::fromUtf8(legenda)] - esquerda[base], x, 0.5) << legenda;
+        }
+        EXPECT_EQ(esquerda.contains(QStringLiteral("VALOR APROX. DOS TRIBUTOS")), caso.tributos > Currency());
+    }
+}
