@@ -92,6 +92,7 @@ struct TfrmMDFeDAEventoRLRetrato::Campos {
                       *rllSeqEvento = nullptr, *rllStatus = nullptr, *rllProtocolo = nullptr;
     relatorio::Rotulo* rllMsgTeste = nullptr;
     relatorio::Memo* rlmDescricao = nullptr;
+    relatorio::Memo* rlmContinuacaoDescricao = nullptr;
     relatorio::Rotulo* rllblSistema = nullptr;
 };
 
@@ -259,6 +260,18 @@ void TfrmMDFeDAEventoRLRetrato::montarEvento() {
     c.rllMsgTeste = NovoRotulo(d, QStringLiteral("rllMsgTeste"), {}, 4, 18, kLargura - 8, 16, Fonte(10, true),
                                AlinhamentoTexto::Centro);
     c.rlmDescricao = NovoMemo(d, QStringLiteral("rlmDescricao"), 4, 36, kLargura - 8, 74, FonteFixa(8));
+    c.rlmDescricao->setReduzirFonte(false); // the lines it holds; the rest continues after the bands
+
+    // What the description's box cannot hold (the keys of a long inclusion) continues, as long as it takes.
+    Banda* cont = r.adicionarBanda(TipoBanda::Resumo, 30, QStringLiteral("rlb_11_ContinuacaoDescricao"));
+    cont->bordas().todas(true);
+    cont->setPodeDividir(true);
+    cont->antesImprimir = [this](Banda& b, bool& i) { rlb_11_ContinuacaoDescricaoBeforePrint(b, i); };
+    NovoRotulo(cont, {}, QStringLiteral("CONTINUAÇÃO DA DESCRIÇÃO"), 4, 3, 300, 14, Fonte(9, true));
+    c.rlmContinuacaoDescricao =
+        NovoMemo(cont, QStringLiteral("rlmContinuacaoDescricao"), 4, 18, kLargura - 8, 10, FonteFixa(8));
+    c.rlmContinuacaoDescricao->setReduzirFonte(false);
+    c.rlmContinuacaoDescricao->setCresce(true);
 
     Banda* correcao = r.adicionarBanda(TipoBanda::CabecalhoColuna, 360, QStringLiteral("rlb_07_Correcao"));
     correcao->setCresce(false);
@@ -383,7 +396,15 @@ void TfrmMDFeDAEventoRLRetrato::rlb_06_DescricaoBeforePrint(Banda&, bool& imprim
     default:
         break;
     }
-    c.rlmDescricao->setTexto(l.join(u'\n'));
+    const transporte::Repartido r =
+        transporte::Repartir(*c.rlmDescricao, l.join(u'\n'), c.rlmDescricao->altura());
+    c.rlmDescricao->setTexto(r.aqui);
+    m_restoDescricao = r.resto;
+}
+
+void TfrmMDFeDAEventoRLRetrato::rlb_11_ContinuacaoDescricaoBeforePrint(Banda&, bool& imprimir) {
+    imprimir = !m_restoDescricao.isEmpty();
+    m_c->rlmContinuacaoDescricao->setTexto(m_restoDescricao);
 }
 
 void TfrmMDFeDAEventoRLRetrato::rlb_07_CorrecaoBeforePrint(Banda&, bool& imprimir) {
