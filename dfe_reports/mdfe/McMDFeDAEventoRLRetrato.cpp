@@ -263,15 +263,12 @@ void TfrmMDFeDAEventoRLRetrato::montarEvento() {
     c.rlmDescricao->setReduzirFonte(false); // the lines it holds; the rest continues after the bands
 
     // What the description's box cannot hold (the keys of a long inclusion) continues, as long as it takes.
-    Banda* cont = r.adicionarBanda(TipoBanda::Resumo, 30, QStringLiteral("rlb_11_ContinuacaoDescricao"));
-    cont->bordas().todas(true);
-    cont->setPodeDividir(true);
-    cont->antesImprimir = [this](Banda& b, bool& i) { rlb_11_ContinuacaoDescricaoBeforePrint(b, i); };
-    NovoRotulo(cont, {}, QStringLiteral("CONTINUAÇÃO DA DESCRIÇÃO"), 4, 3, 300, 14, Fonte(9, true));
     c.rlmContinuacaoDescricao =
-        NovoMemo(cont, QStringLiteral("rlmContinuacaoDescricao"), 4, 18, kLargura - 8, 10, FonteFixa(8));
-    c.rlmContinuacaoDescricao->setReduzirFonte(false);
-    c.rlmContinuacaoDescricao->setCresce(true);
+        Continuacao(r, QStringLiteral("rlb_11_ContinuacaoDescricao"),
+                    QStringLiteral("CONTINUAÇÃO DA DESCRIÇÃO"), kLargura, Fonte(9, true), FonteFixa(8));
+    r.banda(QStringLiteral("rlb_11_ContinuacaoDescricao"))->antesImprimir = [this](Banda& b, bool& i) {
+        rlb_11_ContinuacaoDescricaoBeforePrint(b, i);
+    };
 
     Banda* correcao = r.adicionarBanda(TipoBanda::CabecalhoColuna, 360, QStringLiteral("rlb_07_Correcao"));
     correcao->setCresce(false);

@@ -347,16 +347,13 @@ void TfrlDAMDFeRLRetrato::montarDocumentos() {
 void TfrlDAMDFeRLRetrato::montarObservacao() {
     Campos& c = *m_c;
     // What the first page's observation box cannot hold continues after the documents, as long as it takes.
-    Banda* cont = c.rlb_8_ContinuacaoObservacao =
-        m_relatorio->adicionarBanda(TipoBanda::Resumo, 30, QStringLiteral("rlb_8_ContinuacaoObservacao"));
-    cont->setPodeDividir(true);
-    cont->antesImprimir = [this](Banda& banda, bool& i) { rlb_8_ContinuacaoObservacaoBeforePrint(banda, i); };
-    NovoRotulo(cont, {}, QStringLiteral("Continuação da Observação"), 3, 3, 300, 11, Fonte(7, true));
     c.rlmContinuacaoObservacao =
-        NovoMemo(cont, QStringLiteral("rlmContinuacaoObservacao"), 3, 15, kLargura - 6, 12, Fonte(7));
-    c.rlmContinuacaoObservacao->setReduzirFonte(false);
-    c.rlmContinuacaoObservacao->setCresce(true);
-
+        Continuacao(*m_relatorio, QStringLiteral("rlb_8_ContinuacaoObservacao"),
+                    QStringLiteral("Continuação da Observação"), kLargura, Fonte(7, true), Fonte(7));
+    c.rlb_8_ContinuacaoObservacao = m_relatorio->banda(QStringLiteral("rlb_8_ContinuacaoObservacao"));
+    c.rlb_8_ContinuacaoObservacao->antesImprimir = [this](Banda& banda, bool& i) {
+        rlb_8_ContinuacaoObservacaoBeforePrint(banda, i);
+    };
     Banda* b = c.rlb_6_Observacao = m_relatorio->adicionarBanda(TipoBanda::RodapePagina, kAlturaObservacao,
                                                                 QStringLiteral("rlb_6_Observacao"));
     b->setCresce(false);
