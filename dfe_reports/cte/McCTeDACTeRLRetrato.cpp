@@ -171,6 +171,8 @@ struct Construtor {
     }
 };
 
+// A band of the first page prints once: on page 1, or at the top of page 2 when page 1 has no room left
+// for it; so its handler does not ask for page 1, and a band page 1 cannot hold is not lost.
 Banda* NovaBanda(Relatorio& r, TfrmDACTeRLRetrato::Campos& c, const QString& nome, double altura,
                  RegraPagina regra = RegraPagina::SomentePrimeiraPagina) {
     Banda* b = r.adicionarBanda(TipoBanda::CabecalhoPagina, altura, nome);
@@ -289,12 +291,14 @@ void TfrmDACTeRLRetrato::montarCabecalho() {
 
     k.caixa(b, 0, 0, xd - 2, 128);
     // The issuer's name across the top of its box; the logo under it, its data beside the logo.
-    k.memo(b, QStringLiteral("rlmEmitente"), 4, 4, xd - 8, 24, fonte(9, true));
+    // Name and data keep to their box at every length the settings accept: smaller type, then the lines
+    // the box holds; they never grow over the border or the identification beside it.
+    transporte::NaCelula(*k.memo(b, QStringLiteral("rlmEmitente"), 4, 4, xd - 8, 24, fonte(9, true)));
     c.logo = b->adicionar<Imagem>(QStringLiteral("rliLogo"));
     c.logo->setGeometria(4, 30, 90, 90);
     c.logo->setProporcional(true);
     c.logo->setCentralizar(true);
-    k.memo(b, QStringLiteral("rlmDadosEmitente"), 98, 30, xd - 104, 94, fonte(6));
+    transporte::NaCelula(*k.memo(b, QStringLiteral("rlmDadosEmitente"), 98, 30, xd - 104, 94, fonte(6)));
 
     k.caixa(b, xd, 0, w - xd, 40);
     k.rot(b, QStringLiteral("rllTituloDACTe"), QStringLiteral("DACTE"), xd + 2, 0, 120, 14, fonte(11, true),
@@ -667,8 +671,9 @@ void TfrmDACTeRLRetrato::montarFinais() {
     Banda* obs = NovaBanda(r, c, QStringLiteral("rlb_09_Obs"), 70);
     obs->bordas() = Bordas{true, true, true, true};
     k.rot(obs, {}, QStringLiteral("OBSERVAÇÕES"), 2, 2, w - 4, 9, k.titulo, AlinhamentoTexto::Centro);
+    // The lines the box holds at this type; the rest continues after the first page's bands.
     c.obs = k.memo(obs, QStringLiteral("rlmObs"), 4, 13, w - 8, 12, fonte(6));
-    transporte::NaCelula(*c.obs);
+    c.obs->setCresce(false);
     c.mensagem = k.rot(obs, QStringLiteral("rllMsgTeste"),
                        QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), 4, 26, w - 8, 14,
                        fonte(10, true), AlinhamentoTexto::Centro);
@@ -709,8 +714,8 @@ void TfrmDACTeRLRetrato::montarFinais() {
     k.rot(exc, {}, QStringLiteral("RESERVADO AO FISCO"), w / 2 + 4, 2, w / 2 - 8, 9, k.titulo);
     c.excEmitente = k.memo(exc, QStringLiteral("rlmObsExcEmitente"), 4, 13, w / 2 - 8, 12, fonte(6));
     c.excFisco = k.memo(exc, QStringLiteral("rlmObsFisco"), w / 2 + 4, 13, w / 2 - 8, 12, fonte(6));
-    transporte::NaCelula(*c.excEmitente);
-    transporte::NaCelula(*c.excFisco);
+    c.excEmitente->setCresce(false);
+    c.excFisco->setCresce(false);
     c.excDivisoria = k.linhaV(exc, w / 2, 0, 69);
     exc->antesImprimir = [this](Banda&, bool& imprimir) { rlb_16_DadosExcEmitenteBeforePrint(imprimir); };
 
@@ -719,6 +724,37 @@ void TfrmDACTeRLRetrato::montarFinais() {
     c.sistema = k.rot(sis, QStringLiteral("rllSistema"), {}, w / 2, 2, w / 2 - 2, 10, fonte(5),
                       AlinhamentoTexto::Direita);
     sis->antesImprimir = [this](Banda&, bool& imprimir) { rlb_17_SistemaBeforePrint(imprimir); };
+
+    // What the first page's boxes could not hold continues after the first page's bands, on as many pages
+    // as it takes: the observations, then the two free fields side by side.
+    const auto continuacao = [&](const QString& nome) {
+        Banda* b = r.adicionarBanda(TipoBanda::Resumo, 27, nome);
+        b->bordas() = Bordas{true, true, true, true};
+        b->setPodeDividir(true);
+        c.bandas.insert(nome, b);
+        return b;
+    };
+    const auto memoContinuacao = [&](Banda* b, const QString& nome, double x, double largura) {
+        Memo* m = k.memo(b, nome, x, 13, largura, 12, fonte(6));
+        m->setCresce(true);
+        m->setQuebraAutomatica(true);
+        return m;
+    };
+    Banda* co = continuacao(QStringLiteral("rlb_18_ContinuacaoObs"));
+    k.rot(co, {}, QStringLiteral("CONTINUAÇÃO DAS OBSERVAÇÕES - INFORMAÇÕES COMPLEMENTARES"), 2, 2, w - 4, 9,
+          k.titulo, AlinhamentoTexto::Centro);
+    c.contObs = memoContinuacao(co, QStringLiteral("rlmContinuacaoObs"), 4, w - 8);
+    co->antesImprimir = [this](Banda&, bool& imprimir) { rlb_18_ContinuacaoObsBeforePrint(imprimir); };
+    Banda* ce = continuacao(QStringLiteral("rlb_19_ContinuacaoExcEmitente"));
+    k.rot(ce, {}, QStringLiteral("CONTINUAÇÃO - USO EXCLUSIVO DO EMISSOR DO CT-E"), 4, 2, w / 2 - 8, 9,
+          k.titulo);
+    k.rot(ce, {}, QStringLiteral("CONTINUAÇÃO - RESERVADO AO FISCO"), w / 2 + 4, 2, w / 2 - 8, 9, k.titulo);
+    c.contEmitente = memoContinuacao(ce, QStringLiteral("rlmContinuacaoExcEmitente"), 4, w / 2 - 8);
+    c.contFisco = memoContinuacao(ce, QStringLiteral("rlmContinuacaoFisco"), w / 2 + 4, w / 2 - 8);
+    c.contDivisoria = k.linhaV(ce, w / 2, 0, 27);
+    ce->antesImprimir = [this](Banda&, bool& imprimir) {
+        rlb_19_ContinuacaoExcEmitenteBeforePrint(imprimir);
+    };
 }
 
 void TfrmDACTeRLRetrato::montarModais() {
@@ -828,8 +864,7 @@ void TfrmDACTeRLRetrato::montarModais() {
           std::pair{QStringLiteral("rlb_15_ModDutoviario"), TModal::mdDutoviario}}) {
         Banda* b = NovaBanda(r, c, nome, 7);
         b->antesImprimir = [this, modal](Banda&, bool& imprimir) {
-            imprimir =
-                primeiraPagina() && FCTe.ide.tpCTe == TpcteTipoCTe::tcNormal && FCTe.ide.modal == modal;
+            imprimir = FCTe.ide.tpCTe == TpcteTipoCTe::tcNormal && FCTe.ide.modal == modal;
         };
     }
 }

@@ -76,6 +76,8 @@ class TfrmDACTeRLRetrato : public TfrmDACTeRL {
     void rlb_13_ModAquaviarioBeforePrint(bool& imprimir);
     void rlb_16_DadosExcEmitenteBeforePrint(bool& imprimir);
     void rlb_17_SistemaBeforePrint(bool& imprimir);
+    void rlb_18_ContinuacaoObsBeforePrint(bool& imprimir);
+    void rlb_19_ContinuacaoExcEmitenteBeforePrint(bool& imprimir);
 
     QFont fonte(double pontos, bool negrito = false) const;
     bool primeiraPagina() const;
@@ -90,6 +92,8 @@ class TfrmDACTeRLRetrato : public TfrmDACTeRL {
     bool FLinhasIniciadas = false;
     int FContadorLinhas = 0;
     int FLinhaAtual = 0;
+    // What the first page's observation boxes could not hold, printed after the first page's bands.
+    QString FRestoObs, FRestoEmitente, FRestoFisco;
 };
 
 } // namespace cte

@@ -95,7 +95,7 @@ struct CelulasParte {
         endereco1->setTexto(transporte::RuaENumero(*endereco1, e.xLgr, e.nro));
         endereco2->setTexto(transporte::ComplementoEBairro(*endereco2, e.xCpl, e.xBairro));
         cep->setTexto(dacte::Cep(e.CEP));
-        municipio->setTexto(e.xMun + QStringLiteral(" - ") + e.UF);
+        municipio->setTexto(transporte::MunicipioEUF(*municipio, e.xMun, e.UF));
         documento->setTexto(danfe::FormatarCNPJouCPF(p.CNPJCPF));
         pais->setTexto(e.xPais);
         ie->setTexto(p.IE);
@@ -137,6 +137,7 @@ struct TfrmDACTeRLRetratoA5::Campos {
     Rotulo *rllRntrcEmpresa = nullptr, *rllCIOT = nullptr, *rllLotacao = nullptr, *rllDtPrevEntrega = nullptr,
            *rllMsgTeste = nullptr;
     relatorio::Memo *rlmObs = nullptr, *rlmObsFisco = nullptr;
+    relatorio::Memo *rlmContinuacaoObs = nullptr, *rlmContinuacaoFisco = nullptr;
     Rotulo *rllCaracAdServico = nullptr, *rllCaracAdTransporte = nullptr, *rllNumOperacional = nullptr,
            *rllNumMinuta = nullptr, *rllLojaAgenteEmissor = nullptr, *rllTarifaCL = nullptr,
            *rllTarifaCodigo = nullptr, *rllTarifaValor = nullptr, *rllRetira = nullptr,
@@ -552,7 +553,29 @@ void TfrmDACTeRLRetratoA5::montarObs() {
                 x + 2, kCelula, cw - 4, 7, k.fl);
     c.rlmObsFisco = k.memo(b, QStringLiteral("rlmObsFisco"), QStringLiteral("RESERVADO AO FISCO"), x,
                            kCelula + 7, cw, 46 - kCelula - 7);
+    // Each box shows the lines it holds at its type; the rest continues after the documents.
+    for (relatorio::Memo* m : {c.rlmObs, c.rlmObsFisco}) {
+        m->setReduzirFonte(false);
+        m->setCresce(false);
+    }
     c.obs->antesImprimir = [this](Banda&, bool& i) { rlb_09_ObsBeforePrint(i); };
+
+    Banda* cont = m_relatorio->adicionarBanda(TipoBanda::Resumo, 20, QStringLiteral("rlb_19_ContinuacaoObs"));
+    cont->setPodeDividir(true);
+    const auto continuacao = [&](const QString& nome, const QString& legenda, double x0, double largura) {
+        lay::Rotulo(cont, {}, legenda, x0 + 2, 1, largura - 4, 8, k.fl);
+        relatorio::Memo* m = lay::Memo(cont, nome, x0 + 2, 9, largura - 4, 10, c.rlmObs->fonte());
+        m->setCresce(true);
+        m->setQuebraAutomatica(true);
+        return m;
+    };
+    c.rlmContinuacaoObs =
+        continuacao(QStringLiteral("rlmContinuacaoObs"),
+                    QStringLiteral("CONTINUAÇÃO DAS OBSERVAÇÕES - INFORMAÇÕES COMPLEMENTARES"), 0, ow);
+    c.rlmContinuacaoFisco = continuacao(QStringLiteral("rlmContinuacaoFisco"),
+                                        QStringLiteral("CONTINUAÇÃO - RESERVADO AO FISCO"), x, cw);
+    cont->bordas() = Bordas{true, true, true, true};
+    cont->antesImprimir = [this](Banda&, bool& i) { rlb_19_ContinuacaoObsBeforePrint(i); };
 }
 
 // The documents list: its heading and one row of two documents.
@@ -745,6 +768,9 @@ void TfrmDACTeRLRetratoA5::RLCTeBeforePrint() {
     else if (FCTe.ide.modal == TModal::mdAereo)
         c.aereo->setAltura(97);
     m_relatorio->setTitulo(QStringLiteral("CT-e: ") + transporte::NumeroFormatado(FCTe.ide.nCT));
+    // Before any band: the observation boxes are page footers, laid out when page 1 closes, after the
+    // continuation's turn.
+    repartirObservacoes();
 }
 
 void TfrmDACTeRLRetratoA5::PreencherDocumentos() {
@@ -1099,6 +1125,13 @@ void TfrmDACTeRLRetratoA5::rlb_09_ObsBeforePrint(bool& imprimir) {
     c.rllLotacao->setTexto(rodo.lota == TpcteLotacao::ltSim ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
     c.rllDtPrevEntrega->setTexto(DateToQDate(rodo.dPrev).toString(QStringLiteral("dd/MM/yyyy")));
 
+    const QString mensagem = MensagemStatus(FCTe);
+    c.rllMsgTeste->setTexto(mensagem);
+    c.rllMsgTeste->setVisivel(!mensagem.isEmpty());
+}
+
+void TfrmDACTeRLRetratoA5::repartirObservacoes() {
+    Campos& c = *m_c;
     const QString marcador = FDACTe.GetQuebradeLinha();
     // The observation is the memo's first line, an empty one included.
     QStringList obs{dacte::QuebrasBR(FCTe.Compl.xObs)};
@@ -1115,7 +1148,9 @@ void TfrmDACTeRLRetratoA5::rlb_09_ObsBeforePrint(bool& imprimir) {
     QString texto = obs.join(QStringLiteral("\r\n"));
     if (!marcador.isEmpty())
         texto.replace(marcador, QStringLiteral("\r"));
-    c.rlmObs->setTexto(texto);
+    const transporte::Repartido obsNaCaixa = transporte::Repartir(*c.rlmObs, texto, c.rlmObs->altura());
+    c.rlmObs->setTexto(obsNaCaixa.aqui);
+    FRestoObs = obsNaCaixa.resto;
 
     QStringList fisco;
     for (int i = 0; i < FCTe.Compl.ObsFisco.Count(); ++i)
@@ -1124,11 +1159,17 @@ void TfrmDACTeRLRetratoA5::rlb_09_ObsBeforePrint(bool& imprimir) {
     QString textoFisco = fisco.join(QStringLiteral("\r\n"));
     if (!marcador.isEmpty())
         textoFisco.replace(marcador, QStringLiteral("\r"));
-    c.rlmObsFisco->setTexto(textoFisco);
+    const transporte::Repartido fiscoNaCaixa =
+        transporte::Repartir(*c.rlmObsFisco, textoFisco, c.rlmObsFisco->altura());
+    c.rlmObsFisco->setTexto(fiscoNaCaixa.aqui);
+    FRestoFisco = fiscoNaCaixa.resto;
+}
 
-    const QString mensagem = MensagemStatus(FCTe);
-    c.rllMsgTeste->setTexto(mensagem);
-    c.rllMsgTeste->setVisivel(!mensagem.isEmpty());
+void TfrmDACTeRLRetratoA5::rlb_19_ContinuacaoObsBeforePrint(bool& imprimir) {
+    Campos& c = *m_c;
+    imprimir = !FRestoObs.isEmpty() || !FRestoFisco.isEmpty();
+    c.rlmContinuacaoObs->setTexto(FRestoObs);
+    c.rlmContinuacaoFisco->setTexto(FRestoFisco);
 }
 
 void TfrmDACTeRLRetratoA5::rlb_12_ModAereoBeforePrint(bool& imprimir) {

@@ -60,6 +60,10 @@ class TfrmDACTeRLRetratoA5 : public TfrmDACTeRL {
     void rlb_08_ItensBeforePrint(bool& imprimir);
     void rlb_08_ItensAfterPrint();
     void rlb_09_ObsBeforePrint(bool& imprimir);
+    // The observation and the authority's entries: the lines their boxes hold, the rest for the
+    // continuation after the documents.
+    void repartirObservacoes();
+    void rlb_19_ContinuacaoObsBeforePrint(bool& imprimir);
     void rlb_12_ModAereoBeforePrint(bool& imprimir);
     void modalSemConteudoBeforePrint(const relatorio::Banda& b, bool& imprimir, TModal modal);
     void rlb_17_SistemaBeforePrint(bool& imprimir);
@@ -70,6 +74,8 @@ class TfrmDACTeRLRetratoA5 : public TfrmDACTeRL {
 
     std::unique_ptr<Campos> m_c;
     int FContadorLinhas = 0; // detail rows since the last forced page break
+    // What the first page's observation boxes could not hold, printed after the documents.
+    QString FRestoObs, FRestoFisco;
 };
 
 } // namespace cte

@@ -54,7 +54,7 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
     const TCTe& t = FCTe;
     const bool habilitada = !cteOS() && !simplificado();
-    imprimir = habilitada && primeiraPagina();
+    imprimir = habilitada;
 
     c.set(QStringLiteral("rllNatOperacao"),
           PadLeft(QString::number(t.ide.CFOP), 4) + QStringLiteral(" - ") + t.ide.natOp);
@@ -74,7 +74,8 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
         if (ControleTexto* l = c.t(linha + u'2'))
             l->setTexto(transporte::ComplementoEBairro(*l, e.xCpl, e.xBairro));
         c.set(QStringLiteral("rllCEP") + sufixo, Cep(e.CEP));
-        c.set(QStringLiteral("rllMun") + sufixo, e.xMun + QStringLiteral(" - ") + e.UF);
+        if (ControleTexto* l = c.t(QStringLiteral("rllMun") + sufixo))
+            l->setTexto(transporte::MunicipioEUF(*l, e.xMun, e.UF));
         c.set(QStringLiteral("rllCnpj") + sufixo, danfe::FormatarCNPJouCPF(doc));
         c.set(QStringLiteral("rllPais") + sufixo, e.xPais);
         c.set(QStringLiteral("rllInscEst") + sufixo, ie);
@@ -260,7 +261,7 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
 void TfrmDACTeRLRetrato::rlb_03_DadosDACTe_OSBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
     const TCTe& t = FCTe;
-    imprimir = primeiraPagina() && (cteOS() || simplificado());
+    imprimir = (cteOS() || simplificado());
     if (!imprimir)
         return;
     if (simplificado()) {
@@ -285,7 +286,8 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTe_OSBeforePrint(bool& imprimir) {
     c.set(QStringLiteral("rllEnderecoTomaOS"),
           transporte::Endereco(*c.t(QStringLiteral("rllEnderecoTomaOS")), e.xLgr, e.nro, e.xCpl, e.xBairro));
     c.set(QStringLiteral("rllCEPTomaOS"), Cep(e.CEP));
-    c.set(QStringLiteral("rllMunTomaOS"), e.xMun + QStringLiteral(" - ") + e.UF);
+    ControleTexto& municipio = *c.t(QStringLiteral("rllMunTomaOS"));
+    municipio.setTexto(transporte::MunicipioEUF(municipio, e.xMun, e.UF));
     c.set(QStringLiteral("rllCnpjTomaOS"), danfe::FormatarCNPJouCPF(k.CNPJCPF));
     c.set(QStringLiteral("rllPaisTomaOS"), e.xPais);
     c.set(QStringLiteral("rllInscEstTomaOS"), k.IE);
@@ -295,8 +297,7 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTe_OSBeforePrint(bool& imprimir) {
 void TfrmDACTeRLRetrato::rlb_04_DadosNotaFiscalBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
     const TpcteTipoCTe t = FCTe.ide.tpCTe;
-    imprimir = primeiraPagina() && !cteOS() &&
-               (t == TpcteTipoCTe::tcNormal || t == TpcteTipoCTe::tcSubstituto || simplificado());
+    imprimir = !cteOS() && (t == TpcteTipoCTe::tcNormal || t == TpcteTipoCTe::tcSubstituto || simplificado());
     if (!imprimir)
         return;
     // dadosNotaFiscalVersao30: the insurance columns only before 3.00.
@@ -315,7 +316,7 @@ void TfrmDACTeRLRetrato::rlb_04_DadosNotaFiscalBeforePrint(bool& imprimir) {
 
 void TfrmDACTeRLRetrato::rlb_05_ComplementoBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina() && FCTe.ide.tpCTe == TpcteTipoCTe::tcComplemento;
+    imprimir = FCTe.ide.tpCTe == TpcteTipoCTe::tcComplemento;
     if (!imprimir)
         return;
     QStringList esquerda, direita;
@@ -332,7 +333,7 @@ void TfrmDACTeRLRetrato::rlb_05_ComplementoBeforePrint(bool& imprimir) {
 
 void TfrmDACTeRLRetrato::rlb_06_ValorPrestacaoBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina() && !FValorImpresso;
+    imprimir = !FValorImpresso;
     const bool st = !versao30();
     c.t(QStringLiteral("rllTituloICMSST"))->setVisivel(st);
     c.t(QStringLiteral("rllICMS_ST"))->setVisivel(st);
@@ -514,7 +515,7 @@ void TfrmDACTeRLRetrato::rlb_07_HeaderItensAfterPrint() {
 
 void TfrmDACTeRLRetrato::rlb_06_ProdutosPerigososBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina() && FCTe.infCTeNorm.peri.Count() > 0;
+    imprimir = FCTe.infCTeNorm.peri.Count() > 0;
     QStringList col[5];
     for (int i = 0; i < FCTe.infCTeNorm.peri.Count(); ++i) {
         const TPeriCollectionItem& p = *FCTe.infCTeNorm.peri.GetItem(i);
@@ -566,7 +567,7 @@ void TfrmDACTeRLRetrato::rlb_Cte_Anulado_SubstituidoBeforePrint(bool& imprimir) 
 
 void TfrmDACTeRLRetrato::rlb_Fluxo_CargaBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina() && versao30() && !cteOS() && FCTe.ide.modal == TModal::mdAereo;
+    imprimir = versao30() && !cteOS() && FCTe.ide.modal == TModal::mdAereo;
     if (!imprimir)
         return;
     const TFluxo& f = FCTe.Compl.fluxo;
@@ -580,7 +581,7 @@ void TfrmDACTeRLRetrato::rlb_Fluxo_CargaBeforePrint(bool& imprimir) {
 
 void TfrmDACTeRLRetrato::rlb_06_VeiculosNovosBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina() && FCTe.infCTeNorm.veicNovos.Count() > 0;
+    imprimir = FCTe.infCTeNorm.veicNovos.Count() > 0;
     QStringList col[5];
     for (int i = 0; i < FCTe.infCTeNorm.veicNovos.Count(); ++i) {
         const TVeicNovosCollectionItem& v = *FCTe.infCTeNorm.veicNovos.GetItem(i);
@@ -628,7 +629,7 @@ void TfrmDACTeRLRetrato::rlb_10_ModRodFracionadoBeforePrint(bool& imprimir) {
     const TCTe& t = FCTe;
     const bool habilitada =
         (Normal(t) || t.ide.tpCTe == TpcteTipoCTe::tcCTeSimp) && t.ide.modal == TModal::mdRodoviario;
-    imprimir = primeiraPagina() && habilitada;
+    imprimir = habilitada;
     if (!imprimir)
         return;
     for (relatorio::Desenho* d : c.rodoviarioDivisorias)
@@ -677,7 +678,7 @@ void TfrmDACTeRLRetrato::modalRodoviarioMod67() {
     c.set(QStringLiteral("rllRodCol4"), QStringLiteral("RENAVAM DO VEÍCULO"));
     c.set(QStringLiteral("rllCIOT"), os.veic.RENAVAM);
     c.set(QStringLiteral("rllRodCol5"), QStringLiteral("CNPJ/CPF"));
-    c.set(QStringLiteral("rllLegislacao"), QStringLiteral("\n") + documento);
+    c.set(QStringLiteral("rllLegislacao"), QStringLiteral("\n") + danfe::FormatarCNPJouCPF(documento));
     c.t(QStringLiteral("rllLegislacao"))->setLargura(70);
     for (relatorio::Desenho* d : c.rodoviarioDivisorias)
         d->setVisivel(true);
@@ -687,7 +688,7 @@ void TfrmDACTeRLRetrato::rlb_11_ModRodLot104BeforePrint(bool& imprimir) {
     Campos& c = *m_c;
     const TRodo& rodo = FCTe.infCTeNorm.rodo;
     // Full loads exist in the older layouts only.
-    imprimir = primeiraPagina() && !versao30() && Normal(FCTe) && FCTe.ide.modal == TModal::mdRodoviario &&
+    imprimir = !versao30() && Normal(FCTe) && FCTe.ide.modal == TModal::mdRodoviario &&
                rodo.lota == TpcteLotacao::ltSim;
     if (!imprimir)
         return;
@@ -722,7 +723,7 @@ void TfrmDACTeRLRetrato::rlb_11_ModRodLot104BeforePrint(bool& imprimir) {
 
 void TfrmDACTeRLRetrato::rlb_12_ModAereoBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina() && Normal(FCTe) && FCTe.ide.modal == TModal::mdAereo;
+    imprimir = Normal(FCTe) && FCTe.ide.modal == TModal::mdAereo;
     if (!imprimir)
         return;
     const TAereo& a = FCTe.infCTeNorm.aereo;
@@ -742,7 +743,7 @@ void TfrmDACTeRLRetrato::rlb_12_ModAereoBeforePrint(bool& imprimir) {
 
 void TfrmDACTeRLRetrato::rlb_13_ModAquaviarioBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina() && Normal(FCTe) && FCTe.ide.modal == TModal::mdAquaviario;
+    imprimir = Normal(FCTe) && FCTe.ide.modal == TModal::mdAquaviario;
     if (!imprimir)
         return;
     const TAquav& a = FCTe.infCTeNorm.aquav;
@@ -767,7 +768,7 @@ void TfrmDACTeRLRetrato::rlb_09_ObsBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
     const TCTe& t = FCTe;
     const TMcCTeDACTeRL& k = FDACTe;
-    imprimir = primeiraPagina();
+    imprimir = true;
     if (!imprimir)
         return;
     // The observation is the memo's first line, an empty one included.
@@ -815,12 +816,13 @@ void TfrmDACTeRLRetrato::rlb_09_ObsBeforePrint(bool& imprimir) {
             c.mensagem->setVisivel(true);
         }
     }
-    c.obs->setTexto(linhas.join(u'\n'));
+    // The box holds what fits in its room; the rest continues after the first page's bands.
+    const transporte::Repartido parte = transporte::Repartir(*c.obs, linhas.join(u'\n'), kAlturaMaximaObs);
+    c.obs->setTexto(parte.aqui);
+    FRestoObs = parte.resto;
     // The band is the memo plus 24; a short band with a status message is 38 high. The message sits at
     // the band's foot, and never over the memo's last line.
-    const double memo = std::clamp(
-        std::ceil(MedidorTexto::alturaTexto(c.obs->texto(), c.obs->fonte(), c.obs->largura(), true)),
-        kAlturaLinhaObs, kAlturaMaximaObs);
+    const double memo = std::clamp(parte.altura, kAlturaLinhaObs, kAlturaMaximaObs);
     c.obs->setAltura(memo);
     double altura = memo + 24;
     if (c.mensagem->visivel()) {
@@ -833,7 +835,7 @@ void TfrmDACTeRLRetrato::rlb_09_ObsBeforePrint(bool& imprimir) {
 
 void TfrmDACTeRLRetrato::rlb_16_DadosExcEmitenteBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
-    imprimir = primeiraPagina();
+    imprimir = true;
     if (!imprimir)
         return;
     const QString quebra = FDACTe.GetQuebradeLinha();
@@ -855,11 +857,9 @@ void TfrmDACTeRLRetrato::rlb_16_DadosExcEmitenteBeforePrint(bool& imprimir) {
         const TObsContCollectionItem& o = *FCTe.Compl.ObsFisco.GetItem(i);
         fisco << QuebrasBR(o.xCampo + QStringLiteral(": ") + o.xTexto);
     }
-    c.excEmitente->setTexto(texto(emitente));
-    c.excFisco->setTexto(texto(fisco));
     // Each memo as tall as its text, up to the room the first page has left above its closing line and its
-    // footers; the line between the two fields runs the taller memo's height plus 20, and the band holds
-    // them.
+    // footers (the rest continues after the first page's bands); the line between the two fields runs the
+    // taller memo's height plus 20, and the band holds them.
     const Relatorio& r = *m_relatorio;
     double rodapes = 0;
     for (const auto& b : r.bandas())
@@ -868,11 +868,13 @@ void TfrmDACTeRLRetrato::rlb_16_DadosExcEmitenteBeforePrint(bool& imprimir) {
     const double livre = MmParaPx(r.pagina().margemSuperior) + r.alturaUtil() - rodapes - kAlturaSistema -
                          r.posicaoVertical() - c.excEmitente->topo() - 8;
     const double maximo = std::clamp(std::floor(livre), kAlturaLinhaObs, kAlturaMaximaObs);
-    const auto alturaMemo = [maximo](const Memo* m) {
-        return std::clamp(std::ceil(MedidorTexto::alturaTexto(m->texto(), m->fonte(), m->largura(), true)),
-                          kAlturaLinhaObs, maximo);
-    };
-    const double memo = std::max(alturaMemo(c.excEmitente), alturaMemo(c.excFisco));
+    const transporte::Repartido doEmitente = transporte::Repartir(*c.excEmitente, texto(emitente), maximo);
+    const transporte::Repartido doFisco = transporte::Repartir(*c.excFisco, texto(fisco), maximo);
+    c.excEmitente->setTexto(doEmitente.aqui);
+    c.excFisco->setTexto(doFisco.aqui);
+    FRestoEmitente = doEmitente.resto;
+    FRestoFisco = doFisco.resto;
+    const double memo = std::clamp(std::max(doEmitente.altura, doFisco.altura), kAlturaLinhaObs, maximo);
     c.excEmitente->setAltura(memo);
     c.excFisco->setAltura(memo);
     if (!emitente.isEmpty() || !fisco.isEmpty())
@@ -881,10 +883,27 @@ void TfrmDACTeRLRetrato::rlb_16_DadosExcEmitenteBeforePrint(bool& imprimir) {
     banda->setAltura(std::max(kAlturaExcEmitente, c.excEmitente->topo() + memo + 8));
 }
 
+void TfrmDACTeRLRetrato::rlb_18_ContinuacaoObsBeforePrint(bool& imprimir) {
+    imprimir = !FRestoObs.isEmpty();
+    m_c->contObs->setTexto(FRestoObs);
+}
+
+void TfrmDACTeRLRetrato::rlb_19_ContinuacaoExcEmitenteBeforePrint(bool& imprimir) {
+    Campos& c = *m_c;
+    imprimir = !FRestoEmitente.isEmpty() || !FRestoFisco.isEmpty();
+    c.contEmitente->setTexto(FRestoEmitente);
+    c.contFisco->setTexto(FRestoFisco);
+    // The line between the two fields runs down the taller one.
+    const auto altura = [](const Memo* m) {
+        return std::ceil(MedidorTexto::alturaTexto(m->texto(), m->fonte(), m->largura(), true));
+    };
+    c.contDivisoria->setAltura(std::max(altura(c.contEmitente), altura(c.contFisco)) + 13);
+}
+
 void TfrmDACTeRLRetrato::rlb_17_SistemaBeforePrint(bool& imprimir) {
     Campos& c = *m_c;
     const TMcCTeDACTeRL& k = FDACTe;
-    imprimir = primeiraPagina();
+    imprimir = true;
     if (!imprimir)
         return;
     c.hora->setVisivel(k.ImprimirHoraSaida);

@@ -81,6 +81,11 @@ struct TfrmDACTeRLRetrato::Campos {
     relatorio::Memo* obs = nullptr;
     relatorio::Memo* excEmitente = nullptr;
     relatorio::Memo* excFisco = nullptr;
+    // The continuation of the observations and of the two free fields on the pages after the first.
+    relatorio::Memo* contObs = nullptr;
+    relatorio::Memo* contEmitente = nullptr;
+    relatorio::Memo* contFisco = nullptr;
+    relatorio::Desenho* contDivisoria = nullptr;
     relatorio::Painel* tributosFederais = nullptr;
     relatorio::Desenho* docDivisoria = nullptr;
     relatorio::Desenho* excDivisoria = nullptr;

@@ -449,7 +449,7 @@ void TfrmCTeDAEventoRLRetrato::rlb_03_EmitenteBeforePrint(bool& imprimir) {
         c.rllEnderecoEmitente->setTexto(transporte::RuaENumero(*c.rllEnderecoEmitente, en.xLgr, en.nro));
         c.rllBairroEmitente->setTexto(en.xBairro);
         c.rllCEPEmitente->setTexto(transporte::Cep(en.CEP));
-        c.rllMunEmitente->setTexto(en.xMun + QStringLiteral(" - ") + en.UF);
+        c.rllMunEmitente->setTexto(transporte::MunicipioEUF(*c.rllMunEmitente, en.xMun, en.UF));
         c.rllFoneEmitente->setTexto(danfe::FormatarFone(en.fone));
         c.rllInscEstEmitente->setTexto(e.IE);
     }
@@ -475,7 +475,8 @@ void TfrmCTeDAEventoRLRetrato::rlb_04_TomadorBeforePrint(bool& imprimir) {
                                              : QString());
     c.rllBairroTomador->setTexto(p.xBairro);
     c.rllCEPTomador->setTexto(conhecido ? transporte::Cep(p.CEP) : QString());
-    c.rllMunTomador->setTexto(conhecido ? p.xMun + QStringLiteral(" - ") + p.UF : QString());
+    c.rllMunTomador->setTexto(conhecido ? transporte::MunicipioEUF(*c.rllMunTomador, p.xMun, p.UF)
+                                        : QString());
     c.rllFoneTomador->setTexto(danfe::FormatarFone(p.fone));
     c.rllInscEstTomador->setTexto(p.IE);
 }

@@ -2,8 +2,11 @@
 
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/report/Formatacao.h"
+#include "platform/report/MedidorTexto.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace mdfe::damdfe {
 
@@ -43,6 +46,19 @@ relatorio::Memo* NovoMemo(Banda* banda, const QString& nome, double x, double y,
     m->setGeometria(x, y, largura, altura);
     m->setFonte(fonte);
     transporte::NaCelula(*m);
+    return m;
+}
+
+relatorio::Memo* Continuacao(relatorio::Relatorio& relatorio, const QString& banda, const QString& titulo,
+                             double largura, const QFont& fonteTitulo, const QFont& fonteTexto) {
+    Banda* b = relatorio.adicionarBanda(relatorio::TipoBanda::Resumo, 30, banda);
+    b->bordas().todas(true);
+    b->setPodeDividir(true);
+    const double linha = std::ceil(relatorio::MedidorTexto::alturaLinha(fonteTitulo)) + 2;
+    NovoRotulo(b, {}, titulo, 4, 2, largura - 8, linha, fonteTitulo);
+    relatorio::Memo* m = NovoMemo(b, {}, 4, 2 + linha + 1, largura - 8, 10, fonteTexto);
+    m->setReduzirFonte(false);
+    m->setCresce(true);
     return m;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/report/Banda.h"
 #include "platform/report/Controles.h"
+#include "platform/report/Relatorio.h"
 
 #include <QFont>
 #include <QString>
@@ -28,6 +29,10 @@ relatorio::Rotulo* Caixa(relatorio::Banda* banda, const QString& nome, const QSt
                          double y, double largura, double altura, const QFont& fonteValor,
                          relatorio::AlinhamentoTexto alinhamento = relatorio::AlinhamentoTexto::Esquerda);
 relatorio::Desenho* Moldura(relatorio::Banda* banda, double x, double y, double largura, double altura);
+// What a box could not hold, after the report's bands: a summary band of the given width, split over pages,
+// with its title and a memo growing with its text (returned). The band's handler is the caller's.
+relatorio::Memo* Continuacao(relatorio::Relatorio& relatorio, const QString& banda, const QString& titulo,
+                             double largura, const QFont& fonteTitulo, const QFont& fonteTexto);
 
 // "ABC-1234" for the old plates; a Mercosul plate ("ABC1D23") and anything else as they came.
 QString FormatarPlaca(const QString& placa);

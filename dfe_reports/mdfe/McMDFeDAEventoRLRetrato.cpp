@@ -92,6 +92,7 @@ struct TfrmMDFeDAEventoRLRetrato::Campos {
                       *rllSeqEvento = nullptr, *rllStatus = nullptr, *rllProtocolo = nullptr;
     relatorio::Rotulo* rllMsgTeste = nullptr;
     relatorio::Memo* rlmDescricao = nullptr;
+    relatorio::Memo* rlmContinuacaoDescricao = nullptr;
     relatorio::Rotulo* rllblSistema = nullptr;
 };
 
@@ -259,6 +260,15 @@ void TfrmMDFeDAEventoRLRetrato::montarEvento() {
     c.rllMsgTeste = NovoRotulo(d, QStringLiteral("rllMsgTeste"), {}, 4, 18, kLargura - 8, 16, Fonte(10, true),
                                AlinhamentoTexto::Centro);
     c.rlmDescricao = NovoMemo(d, QStringLiteral("rlmDescricao"), 4, 36, kLargura - 8, 74, FonteFixa(8));
+    c.rlmDescricao->setReduzirFonte(false); // the lines it holds; the rest continues after the bands
+
+    // What the description's box cannot hold (the keys of a long inclusion) continues, as long as it takes.
+    c.rlmContinuacaoDescricao =
+        Continuacao(r, QStringLiteral("rlb_11_ContinuacaoDescricao"),
+                    QStringLiteral("CONTINUAÇÃO DA DESCRIÇÃO"), kLargura, Fonte(9, true), FonteFixa(8));
+    r.banda(QStringLiteral("rlb_11_ContinuacaoDescricao"))->antesImprimir = [this](Banda& b, bool& i) {
+        rlb_11_ContinuacaoDescricaoBeforePrint(b, i);
+    };
 
     Banda* correcao = r.adicionarBanda(TipoBanda::CabecalhoColuna, 360, QStringLiteral("rlb_07_Correcao"));
     correcao->setCresce(false);
@@ -310,7 +320,7 @@ void TfrmMDFeDAEventoRLRetrato::rlb_03_EmitenteBeforePrint(Banda&, bool& imprimi
     c.rllEnderecoEmitente->setTexto(transporte::RuaENumero(*c.rllEnderecoEmitente, end.xLgr, end.nro));
     c.rllBairroEmitente->setTexto(end.xBairro);
     c.rllCEPEmitente->setTexto(transporte::Cep(end.CEP));
-    c.rllMunEmitente->setTexto(end.xMun + QStringLiteral(" - ") + end.UF);
+    c.rllMunEmitente->setTexto(transporte::MunicipioEUF(*c.rllMunEmitente, end.xMun, end.UF));
     c.rllFoneEmitente->setTexto(danfe::FormatarFone(end.fone));
     c.rllInscEstEmitente->setTexto(e.IE);
 }
@@ -383,7 +393,15 @@ void TfrmMDFeDAEventoRLRetrato::rlb_06_DescricaoBeforePrint(Banda&, bool& imprim
     default:
         break;
     }
-    c.rlmDescricao->setTexto(l.join(u'\n'));
+    const transporte::Repartido r =
+        transporte::Repartir(*c.rlmDescricao, l.join(u'\n'), c.rlmDescricao->altura());
+    c.rlmDescricao->setTexto(r.aqui);
+    m_restoDescricao = r.resto;
+}
+
+void TfrmMDFeDAEventoRLRetrato::rlb_11_ContinuacaoDescricaoBeforePrint(Banda&, bool& imprimir) {
+    imprimir = !m_restoDescricao.isEmpty();
+    m_c->rlmContinuacaoDescricao->setTexto(m_restoDescricao);
 }
 
 void TfrmMDFeDAEventoRLRetrato::rlb_07_CorrecaoBeforePrint(Banda&, bool& imprimir) {

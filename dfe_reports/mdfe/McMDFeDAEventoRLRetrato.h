@@ -33,6 +33,7 @@ class TfrmMDFeDAEventoRLRetrato : public TfrmMDFeDAEventoRL {
     void rlb_08_HeaderItensBeforePrint(relatorio::Banda& banda, bool& imprimir);
     void rlb_09_ItensBeforePrint(relatorio::Banda& banda, bool& imprimir);
     void rlb_10_SistemaBeforePrint(relatorio::Banda& banda, bool& imprimir);
+    void rlb_11_ContinuacaoDescricaoBeforePrint(relatorio::Banda& banda, bool& imprimir);
 
   private:
     struct Campos;
@@ -41,6 +42,7 @@ class TfrmMDFeDAEventoRLRetrato : public TfrmMDFeDAEventoRL {
     void montarEvento();
 
     std::unique_ptr<Campos> m_c;
+    QString m_restoDescricao; // what the description's box cannot hold, printed after it
 };
 
 } // namespace mdfe

@@ -9,9 +9,12 @@
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/report/MedidorTexto.h"
 
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace mdfe {
 
@@ -23,6 +26,12 @@ namespace {
 // Report units of the layout (A4 at 96 per inch); every band is this wide.
 constexpr double kLargura = 742;
 constexpr double kMeio = 372; // where the right half of the two-column bands starts
+// The document list's columns, in characters of its fixed-width lines: a 14-character type, then the
+// CNPJ/CPF (18 characters and " - ") before the series/number; a line's second entry after the first's 68
+// characters and 9 blanks.
+constexpr int kColunaCNPJ = 14;
+constexpr int kColunaSerie = kColunaCNPJ + 18 + 3;
+constexpr int kColunaDireita = 14 + 54 + 9;
 // Heights of the modal bands when they print.
 constexpr double kAlturaRodo = 208;
 constexpr double kAlturaAereo = 54;
@@ -54,7 +63,7 @@ void Linha(Memo* m, const QString& linha) {
 struct TfrlDAMDFeRLRetrato::Campos {
     Banda *rlb_1_DadosManifesto = nullptr, *rlb_2 = nullptr, *rlb_2_Rodo = nullptr, *rlb_3_Aereo = nullptr,
           *rlb_4_Aquav = nullptr, *rlb_5_Ferrov = nullptr, *rlb_7_Documentos_Titulos = nullptr,
-          *rlbItens = nullptr, *rlb_6_Observacao = nullptr;
+          *rlbItens = nullptr, *rlb_6_Observacao = nullptr, *rlb_8_ContinuacaoObservacao = nullptr;
     SubDetalhe* subItens = nullptr;
     // header
     Imagem* rliLogo = nullptr;
@@ -82,6 +91,7 @@ struct TfrlDAMDFeRLRetrato::Campos {
     Memo *rlmChave1 = nullptr, *rlmChave2 = nullptr;
     // footer
     Memo* rlmObservacao = nullptr;
+    Memo* rlmContinuacaoObservacao = nullptr;
     relatorio::Rotulo *rllMsg1 = nullptr, *rllMsg2 = nullptr, *rllDataHoraImpressao = nullptr,
                       *rllSistema = nullptr;
     // Set once a later page starts: the key and road bands stay hidden for the rest of the report.
@@ -300,12 +310,18 @@ void TfrlDAMDFeRLRetrato::montarDocumentos() {
     Moldura(t, 0, 2, kLargura, 42);
     NovoRotulo(t, {}, QStringLiteral("Relação dos Documentos Fiscais Eletrônicos"), 0, 4, kLargura, 14,
                Fonte(9, true), AlinhamentoTexto::Centro);
+    // Each caption over its column of the list's fixed-width lines: the type, the issuer's CNPJ/CPF (an
+    // access key runs on under the next caption) and the series/number; the right group where the line's
+    // second entry starts.
+    const double coluna = relatorio::MedidorTexto::largura(QStringLiteral("0"), FonteFixa(6));
     for (int lado = 0; lado < 2; ++lado) {
-        const double x = lado * kMeio + 4;
-        NovoRotulo(t, {}, lado == 0 ? QStringLiteral("Tp. Doc.") : QStringLiteral("Tp Doc."), x, 26, 60, 12,
-                   Fonte(7, true));
-        NovoRotulo(t, {}, QStringLiteral("CNPJ/CPF Emitente"), x + 62, 26, 110, 12, Fonte(7, true));
-        NovoRotulo(t, {}, QStringLiteral("Série/Nro. Documento"), x + 174, 26, 150, 12, Fonte(7, true));
+        const double x = lado * kColunaDireita * coluna;
+        NovoRotulo(t, {}, lado == 0 ? QStringLiteral("Tp. Doc.") : QStringLiteral("Tp Doc."), x, 26,
+                   kColunaCNPJ * coluna, 12, Fonte(7, true));
+        NovoRotulo(t, {}, QStringLiteral("CNPJ/CPF Emitente"), x + kColunaCNPJ * coluna, 26,
+                   (kColunaSerie - kColunaCNPJ) * coluna, 12, Fonte(7, true));
+        NovoRotulo(t, {}, QStringLiteral("Série/Nro. Documento"), x + kColunaSerie * coluna, 26,
+                   std::min(150.0, kLargura - x - kColunaSerie * coluna), 12, Fonte(7, true));
     }
 
     c.subItens = m_relatorio->adicionarSubDetalhe(QStringLiteral("subItens"));
@@ -330,6 +346,14 @@ void TfrlDAMDFeRLRetrato::montarDocumentos() {
 
 void TfrlDAMDFeRLRetrato::montarObservacao() {
     Campos& c = *m_c;
+    // What the first page's observation box cannot hold continues after the documents, as long as it takes.
+    c.rlmContinuacaoObservacao =
+        Continuacao(*m_relatorio, QStringLiteral("rlb_8_ContinuacaoObservacao"),
+                    QStringLiteral("Continuação da Observação"), kLargura, Fonte(7, true), Fonte(7));
+    c.rlb_8_ContinuacaoObservacao = m_relatorio->banda(QStringLiteral("rlb_8_ContinuacaoObservacao"));
+    c.rlb_8_ContinuacaoObservacao->antesImprimir = [this](Banda& banda, bool& i) {
+        rlb_8_ContinuacaoObservacaoBeforePrint(banda, i);
+    };
     Banda* b = c.rlb_6_Observacao = m_relatorio->adicionarBanda(TipoBanda::RodapePagina, kAlturaObservacao,
                                                                 QStringLiteral("rlb_6_Observacao"));
     b->setCresce(false);
@@ -337,6 +361,7 @@ void TfrlDAMDFeRLRetrato::montarObservacao() {
     Moldura(b, 0, 2, kLargura, 58);
     NovoRotulo(b, {}, QStringLiteral("Observação"), 3, 3, 200, 11, Fonte(7, true));
     c.rlmObservacao = NovoMemo(b, QStringLiteral("rlmObservacao"), 3, 15, kLargura - 6, 44, Fonte(7));
+    c.rlmObservacao->setReduzirFonte(false); // the lines it holds at its type; the rest continues
     c.rllMsg1 = NovoRotulo(b, QStringLiteral("rllMsg1"), {}, 0, 62, kLargura, 16, Fonte(11, true),
                            AlinhamentoTexto::Centro);
     c.rllMsg2 = NovoRotulo(b, QStringLiteral("rllMsg2"), {}, 0, 79, kLargura, 16, Fonte(11, true),
@@ -374,6 +399,9 @@ void TfrlDAMDFeRLRetrato::RLMDFeBeforePrint() {
     c.rlbMunicipio->setVisivel(FComponente.ExibirMunicipioDescarregamento);
     c.rlmChave1->setTexto({});
     c.rlmChave1->setCresce(true);
+    // Before any band: the observation is a page footer, laid out when page 1 closes, after the
+    // continuation's turn.
+    repartirObservacao();
     c.rlmChave2->setVisivel(false);
     const QString qr = FMDFe.infMDFeSupl.qrCodMDFe;
     c.imgQRCode->setVisivel(!qr.isEmpty());
@@ -645,15 +673,32 @@ void TfrlDAMDFeRLRetrato::rlbItensAfterPrint(Banda&) {
     m_c->rlmChave1->setTexto({});
 }
 
-void TfrlDAMDFeRLRetrato::rlb_6_ObservacaoBeforePrint(Banda&, bool&) {
+void TfrlDAMDFeRLRetrato::repartirObservacao() {
     Campos& c = *m_c;
     QString obs = FMDFe.infAdic.infCpl;
+    // The information the issuer gave the tax authority prints too, after the observation.
+    if (!FMDFe.infAdic.infAdFisco.trimmed().isEmpty())
+        obs += (obs.isEmpty() ? QString() : QStringLiteral("\r\n")) +
+               QStringLiteral("Informação ao Fisco: ") + FMDFe.infAdic.infAdFisco;
     obs.replace(QRegularExpression(QStringLiteral("&lt;BR&gt;"), QRegularExpression::CaseInsensitiveOption),
                 QStringLiteral("\r\n"));
     const QString quebra = FComponente.GetQuebradeLinha();
     if (!quebra.isEmpty())
         obs.replace(quebra, QStringLiteral("\r"));
-    c.rlmObservacao->setTexto(LinhasDoMemo(obs));
+    const transporte::Repartido r =
+        transporte::Repartir(*c.rlmObservacao, LinhasDoMemo(obs), c.rlmObservacao->altura());
+    m_observacao = r.aqui;
+    m_restoObservacao = r.resto;
+}
+
+void TfrlDAMDFeRLRetrato::rlb_8_ContinuacaoObservacaoBeforePrint(Banda&, bool& imprimir) {
+    imprimir = !m_restoObservacao.isEmpty();
+    m_c->rlmContinuacaoObservacao->setTexto(m_restoObservacao);
+}
+
+void TfrlDAMDFeRLRetrato::rlb_6_ObservacaoBeforePrint(Banda&, bool&) {
+    Campos& c = *m_c;
+    c.rlmObservacao->setTexto(m_observacao);
 
     for (relatorio::Rotulo* m : {c.rllMsg1, c.rllMsg2}) {
         m->setTexto({});

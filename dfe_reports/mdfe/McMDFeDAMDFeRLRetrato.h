@@ -32,6 +32,7 @@ class TfrlDAMDFeRLRetrato : public TfrlDAMDFeRL {
     bool subItensDataRecord(int registro);
     void rlbItensBeforePrint(relatorio::Banda& banda, bool& imprimir);
     void rlbItensAfterPrint(relatorio::Banda& banda);
+    void rlb_8_ContinuacaoObservacaoBeforePrint(relatorio::Banda& banda, bool& imprimir);
 
   private:
     struct Campos;
@@ -42,6 +43,7 @@ class TfrlDAMDFeRLRetrato : public TfrlDAMDFeRL {
     void montarAquav();
     void montarDocumentos();
     void montarObservacao();
+    void repartirObservacao();
     void preencherEmitente();
     void preencherProtocolo();
     bool comRelacaoDFe() const;
@@ -49,6 +51,8 @@ class TfrlDAMDFeRLRetrato : public TfrlDAMDFeRL {
 
     std::unique_ptr<Campos> m_c;
     int m_municipio = 0; // unloading municipality of the item band, 0-based
+    // The observation: the lines the first page's box holds, and the rest, printed after the documents.
+    QString m_observacao, m_restoObservacao;
 };
 
 } // namespace mdfe

@@ -4,6 +4,10 @@
 #include "dfe/impressao/DFeReportFortes.h"
 #include "platform/core/Excecao.h"
 #include "platform/report/Banda.h"
+#include "platform/report/MedidorTexto.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace transporte {
 
@@ -73,16 +77,43 @@ QString RuaENumero(const relatorio::ControleTexto& celula, const QString& xLgr, 
     return relatorio::TextoQueCabe(celula, {{xLgr, true}, {QStringLiteral(", ")}, {nro}});
 }
 
+// An empty complement takes its separator with it: "district", "number - district", never
+// "number -  - district".
 QString ComplementoEBairro(const relatorio::ControleTexto& celula, const QString& xCpl,
                            const QString& xBairro) {
+    if (xCpl.trimmed().isEmpty())
+        return relatorio::TextoQueCabe(celula, {{xBairro}});
     return relatorio::TextoQueCabe(celula, {{xCpl, true}, {QStringLiteral(" - ")}, {xBairro}});
 }
 
 QString Endereco(const relatorio::ControleTexto& celula, const QString& xLgr, const QString& nro,
                  const QString& xCpl, const QString& xBairro) {
     const QString traco = QStringLiteral(" - ");
+    if (xCpl.trimmed().isEmpty())
+        return relatorio::TextoQueCabe(celula,
+                                       {{xLgr, true}, {QStringLiteral(", ")}, {nro}, {traco}, {xBairro}});
     return relatorio::TextoQueCabe(
         celula, {{xLgr, true}, {QStringLiteral(", ")}, {nro}, {traco}, {xCpl, true}, {traco}, {xBairro}});
+}
+
+QString MunicipioEUF(const relatorio::ControleTexto& celula, const QString& xMun, const QString& UF) {
+    return relatorio::TextoQueCabe(celula, {{xMun, true}, {QStringLiteral(" - ")}, {UF}});
+}
+
+Repartido Repartir(const relatorio::ControleTexto& memo, const QString& texto, double altura) {
+    using relatorio::MedidorTexto;
+    const QFont f = MedidorTexto::fonteDeImpressao(memo.fonte());
+    const QStringList linhas = MedidorTexto::quebrarLinhas(texto, f, memo.largura(), true);
+    const double linha = MedidorTexto::alturaLinha(f);
+    const qsizetype cabem =
+        std::clamp<qsizetype>(qsizetype(std::floor((altura + 0.01) / linha)), 0, linhas.size());
+    Repartido r;
+    r.aqui = linhas.mid(0, cabem).join(u'\n');
+    r.resto = linhas.mid(cabem).join(u'\n');
+    if (r.resto.trimmed().isEmpty()) // blank lines that only pad the box do not continue
+        r.resto.clear();
+    r.altura = std::ceil(linha * double(cabem));
+    return r;
 }
 
 QString Cep(int cep) {

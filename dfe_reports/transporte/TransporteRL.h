@@ -53,12 +53,25 @@ void NaCelula(relatorio::ControleTexto& valor, bool linhas = true);
 
 // An address in its cell: the number and the district print whole whatever the lengths; the street and the
 // complement lose their ends when the cell cannot hold them all (relatorio::TextoQueCabe). "street, number",
-// "complement - district", and both on one line "street, number - complement - district".
+// "complement - district", and both on one line "street, number - complement - district"; an empty
+// complement leaves its separator out.
 QString RuaENumero(const relatorio::ControleTexto& celula, const QString& xLgr, const QString& nro);
 QString ComplementoEBairro(const relatorio::ControleTexto& celula, const QString& xCpl,
                            const QString& xBairro);
 QString Endereco(const relatorio::ControleTexto& celula, const QString& xLgr, const QString& nro,
                  const QString& xCpl, const QString& xBairro);
+// A town and its state in their cell, "town - UF": the state prints whole; a town the cell cannot hold at
+// its smallest type loses its end.
+QString MunicipioEUF(const relatorio::ControleTexto& celula, const QString& xMun, const QString& UF);
+
+// A text in a box of fixed height whose rest continues on a later page: the lines the memo shows at its
+// own type and width within `altura`, and the lines that follow (empty when the box holds it all).
+struct Repartido {
+    QString aqui;
+    QString resto;
+    double altura = 0; // the lines' height in the box
+};
+Repartido Repartir(const relatorio::ControleTexto& memo, const QString& texto, double altura);
 
 // "Número:" and the like read the number as "000.000.058": nine digits grouped by three.
 QString NumeroFormatado(int numero);

@@ -61,11 +61,9 @@ QString conferirAutorizacao(TMcCTe& mc, int modo, const QString& chave) {
 
 } // namespace
 
-bool ConfigurarMc(TMcCTe& mc, TModeloCTe modelo, const QString& pasta, bool visualizarEmProducao) {
+bool ConfigurarMc(TMcCTe& mc, TModeloCTe modelo, const QString& pasta) {
     fiscal::TConfiguracaoFamilia familia;
-    familia.geral = [&](TConfiguracoes& cfg) {
-        if (visualizarEmProducao)
-            cfg.WebServices().SetVisualizar(Config->NF_AmbienteProducao());
+    familia.geral = [&](TConfiguracoes&) {
         TGeralConfCTe& geral = mc.Configuracoes().Geral();
         geral.SetModeloDF(modelo);
         geral.SetVersaoDF(TVersaoCTe::ve400);

@@ -22,11 +22,9 @@ namespace transporte {
 
 // The component of the model (57 or 67) for the shop: layout 4.00, environment, the issuer's state,
 // certificate and its password, the technician's CSRT, documents under NF_Local_Arquivos + pasta,
-// events under "Evento", the schemas of "CTe"; then TCTE::AjustarComponente. The answers are shown in
-// homologation, or, for the CT-e OS (visualizarEmProducao), in production. True when a certificate was
-// loaded.
-bool ConfigurarMc(cte::TMcCTe& mc, cte::TModeloCTe modelo, const QString& pasta,
-                  bool visualizarEmProducao = false);
+// events under "Evento", the schemas of "CTe"; then TCTE::AjustarComponente. The authority's answers are
+// shown in homologation, for both models alike. True when a certificate was loaded.
+bool ConfigurarMc(cte::TMcCTe& mc, cte::TModeloCTe modelo, const QString& pasta);
 
 // The DACTE printer as a family sets it up: portrait, 7 mm margins, the system's footer line; with
 // `logo`, the shop's logo too (the CT-e OS's set-up takes it for every print, the CT-e's leaves it to

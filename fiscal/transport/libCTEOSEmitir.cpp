@@ -26,7 +26,7 @@ void TCTEOS::MontarCTeOS(TCTe& doc) {
 }
 
 bool TCTEOS::ConfigurarMc(TMcCTe& mc) {
-    return transporte::ConfigurarMc(mc, TModeloCTe::moCTeOS, QStringLiteral("CTeOS"), true);
+    return transporte::ConfigurarMc(mc, TModeloCTe::moCTeOS, QStringLiteral("CTeOS"));
 }
 
 void TCTEOS::ConfigurarDACTE(TMcCTeDACTeRL& dacte) {

@@ -20,8 +20,11 @@ namespace danfe::a4 {
 
 inline constexpr int kMaxDuplicatas = 60;
 inline constexpr int kMaxPagamentos = 16;
-inline constexpr double kTitulo = 12;         // block title height
-inline constexpr double kLinhaVol = 10;       // one row of volume labels
+inline constexpr double kTitulo = 12;   // block title height
+inline constexpr double kLinhaVol = 10; // one row of volume labels
+// The portrait issuer's box.
+inline constexpr double kLarguraEmitente = 270;
+inline constexpr double kAlturaEmitente = 115;
 inline constexpr int kFonteMinimaCanhoto = 4; // the stub's lines, which name both parties
 // Amounts in the narrow instalment and payment columns: a cut amount would read as another amount, so the
 // largest the layout allows shrinks until it fits whole.

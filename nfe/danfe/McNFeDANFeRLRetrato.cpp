@@ -279,7 +279,7 @@ void TfrlDANFeRLRetrato::montarIdentificacao() {
                                        QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"), 3, 2, 264, 8, f.legenda));
     c.rlmEmitente = e->adicionar<Memo>(QStringLiteral("rlmEmitente"));
     c.rlmEmitente->setGeometria(4, 12, 262, 26);
-    c.rlmEmitente->setFonte(fonte(k.Fonte().TamanhoFonteRazaoSocial + 2, true));
+    c.rlmEmitente->setFonte(fonte(k.Fonte().TamanhoFonteRazaoSocial, true));
     c.rlmEmitente->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     c.rlmEmitente->setCresce(false);
     c.rliLogo = e->adicionar<Imagem>(QStringLiteral("rliLogo"));
@@ -287,7 +287,8 @@ void TfrlDANFeRLRetrato::montarIdentificacao() {
     c.rliLogo->setProporcional(true);
     c.rliLogo->setCentralizar(true);
     c.rlmEndereco = e->adicionar<Memo>(QStringLiteral("rlmEndereco"));
-    c.rlmEndereco->setGeometria(90, 40, 176, 72);
+    // As high as the issuer's box below its top, less 15.
+    c.rlmEndereco->setGeometria(90, 40, 176, kAlturaEmitente - 40 - 15);
     c.rlmEndereco->setCresce(false);
     const int tamEnd = k.Fonte().TamanhoFonteEndereco > 0 ? k.Fonte().TamanhoFonteEndereco : 7;
     c.rlmEndereco->setFonte(fonte(tamEnd));
@@ -1000,14 +1001,44 @@ void TfrlDANFeRLRetrato::PreencherEmitente() {
                  QStringLiteral(" - ") + e.UF.trimmed() + QStringLiteral(" - ") +
                  ::danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") + ::danfe::FormatarFone(e.fone) + u' ' +
                  k.Site + u' ' + k.Email;
-        c.rlmEndereco->setFonte(fonte(k.Fonte().TamanhoFonteEndereco));
-        const double lw = k.TamanhoLogoWidth, lh = k.TamanhoLogoHeight;
-        c.rliLogo->setGeometria(4, 3, lw, lh);
-        c.rlmEmitente->setGeometria(4 + lw + 2, 3 + k.RecuoEmpresa, 270 - lw - 8, 24);
-        c.rlmEndereco->setGeometria(lw > 0 ? 4 : c.rlmEmitente->esquerda(), 3 + lh + 1 + k.RecuoEndereco, 262,
-                                    std::max(10.0, 112 - lh - k.RecuoEndereco));
+        PosicionarLogoDimensionado();
     }
     PreencherEnderecoEmitente(e.xLgr.trimmed(), numero(e.nro), cpl, depois);
+}
+
+// A logo of set size: above the name and the address, centred (LogoemCima), or beside the address under the
+// name; each moved down by its indent. The name and the address keep to the box (they shrink, then take the
+// lines the room under them holds), never running over the frame below.
+void TfrlDANFeRLRetrato::PosicionarLogoDimensionado() {
+    Campos& c = *m_c;
+    const TMcNFeDANFeRL& k = FComponente;
+    constexpr double caixa = kLarguraEmitente, fundo = kAlturaEmitente - 3;
+    const double lw = k.TamanhoLogoWidth, lh = k.TamanhoLogoHeight;
+    Memo* nome = c.rlmEmitente;
+    Memo* endereco = c.rlmEndereco;
+    c.rliLogo->setProporcional(false); // stretched to the size set
+    c.rliLogo->setCentralizar(false);
+    danfe::CaberNaCaixa(nome);
+    const auto alturaNome = [&](double largura) {
+        return std::min(std::ceil(MedidorTexto::alturaTexto(nome->texto(), nome->fonte(), largura, true)),
+                        fundo / 2);
+    };
+    if (k.LogoemCima) {
+        c.rliLogo->setGeometria((caixa - lw) / 2, 3 + k.RecuoLogo, lw, lh);
+        nome->setTexto(nome->texto().trimmed());
+        nome->setGeometria(2, c.rliLogo->topo() + lh + 3, caixa - 4, alturaNome(caixa - 4));
+        endereco->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+        endereco->setGeometria(nome->esquerda(), nome->topo() + nome->altura() + 5, nome->largura(), 10);
+    } else {
+        nome->setGeometria(4, 12 + k.RecuoEmpresa, caixa - 8, 26);
+        const double abaixo = nome->topo() + nome->altura() + 5;
+        c.rliLogo->setGeometria(4, abaixo + k.RecuoLogo, lw, lh);
+        endereco->setGeometria(4 + lw + 5, abaixo, caixa - 4 - (4 + lw + 5), 10);
+    }
+    if (k.RecuoEmpresa != 0)
+        nome->setTopo(nome->topo() + k.RecuoEmpresa);
+    endereco->setTopo(endereco->topo() + k.RecuoEndereco);
+    endereco->setAltura(std::max(10.0, fundo - endereco->topo()));
 }
 
 // The issuer's box keeps its number, district, CEP, town and contacts whole: the street's end and the
@@ -1029,7 +1060,7 @@ void TfrlDANFeRLRetrato::PreencherDestinatario() {
     c.rllDestIE->setTexto(d.IE);
     c.rllDestNome->setTexto(d.xNome);
     // Both layouts' address boxes: the number and the district whole, the street's end gives way.
-    for (Rotulo* x : {c.rllDestEndereco, c.rllDestBairro})
+    for (Rotulo* x : {c.rllDestEndereco, c.rllDestBairro, c.rllDestCidade})
         danfe::CaberNaCaixa(x, danfe::kFonteMinimaEndereco);
     c.rllDestEndereco->setTexto(relatorio::TextoQueCabe(
         *c.rllDestEndereco,
@@ -1053,7 +1084,8 @@ void TfrlDANFeRLRetrato::PreencherLocal(bool entrega) {
     x[0]->setTexto(l.xNome);
     x[1]->setTexto(::danfe::FormatarCNPJouCPF(l.CNPJCPF));
     x[2]->setTexto(l.IE);
-    for (Rotulo* r : {x[3], x[4]})
+    // The district and the town print whole, as the recipient's do: smaller type, then a second line.
+    for (Rotulo* r : {x[3], x[4], x[6]})
         danfe::CaberNaCaixa(r, danfe::kFonteMinimaEndereco);
     x[3]->setTexto(relatorio::TextoQueCabe(
         *x[3], {{l.xLgr, true},
@@ -1163,12 +1195,22 @@ void TfrlDANFeRLRetrato::PreencherImpostos() {
         c.imposto[i]->setEsquerda(x + 7);
         c.imposto[i]->setLargura(cw - 17);
     };
-    // first row: with the approximate taxes six cells, else five
-    const std::vector<int> primeira =
-        tributos ? std::vector<int>{0, 1, 2, 3, 4, 5} : std::vector<int>{0, 1, 2, 3, 5};
-    const double cw1 = w / primeira.size();
-    for (size_t j = 0; j < primeira.size(); ++j)
-        colocar(primeira[j], cw1 * j, j + 1 == primeira.size() ? w - cw1 * j : cw1);
+    // First row: with the approximate taxes, their cell's divider at 460, the four cells before it 115 wide
+    // right to left from it, the products' total after it to the edge; without them, cells 143 wide right
+    // to left from the edge, the first one taking what is left.
+    if (tributos) {
+        constexpr double divisor = 460, largura = 115;
+        for (int i = 0; i < 4; ++i)
+            colocar(i, divisor - largura * (4 - i), largura);
+        colocar(4, divisor, largura);
+        colocar(5, divisor + largura, w - divisor - largura);
+    } else {
+        constexpr double largura = 143;
+        const int daDireita[] = {5, 3, 2, 1};
+        for (int j = 0; j < 4; ++j)
+            colocar(daDireita[j], w - largura * (j + 1), largura);
+        colocar(0, 0, w - 4 * largura);
+    }
     for (Controle* x : std::initializer_list<Controle*>{c.impostoCaixa[4], c.impostoLegenda[4], c.imposto[4]})
         x->setVisivel(tributos);
     const double cw2 = w / 6;

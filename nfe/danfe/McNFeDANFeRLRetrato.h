@@ -51,6 +51,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     void PreencherEnderecoEmitente(const QString& logradouro, const QString& numero,
                                    const QString& complemento, const QString& depois);
     void PreencherLocal(bool entrega);
+    void PosicionarLogoDimensionado();
     void PreencherFatura();
     void PreencherValoresImpostos();
     void PreencherISSQN();

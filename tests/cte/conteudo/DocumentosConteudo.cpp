@@ -454,13 +454,15 @@ void PreencherMaisLongos(TCTe& c) {
     k.xObs = TextoMaisLongo(2000, QStringLiteral("OBSERVACAO"));
     k.ObsCont.Clear();
     k.ObsFisco.Clear();
+    // Each entry its own letter, so that a print shows whether each one is there.
     for (int i = 0; i < 10; ++i) {
+        const QChar letra(u'A' + i);
         TObsContCollectionItem* o = k.ObsCont.New();
-        o->xCampo = TextoMaisLongo(20, QStringLiteral("CAMPO"));
-        o->xTexto = TextoMaisLongo(160, QStringLiteral("TEXTO"));
+        o->xCampo = TextoMaisLongo(20, QStringLiteral("CAMPO") + letra);
+        o->xTexto = TextoMaisLongo(160, QStringLiteral("TEXTO") + letra);
         TObsContCollectionItem* f = k.ObsFisco.New();
-        f->xCampo = TextoMaisLongo(20, QStringLiteral("FISCO"));
-        f->xTexto = TextoMaisLongo(60, QStringLiteral("TEXTO"));
+        f->xCampo = TextoMaisLongo(20, QStringLiteral("FISCO") + letra);
+        f->xTexto = TextoMaisLongo(60, QStringLiteral("TEXTOFISCO") + letra);
     }
 
     c.vPrest.Comp.Clear();
@@ -471,6 +473,20 @@ void PreencherMaisLongos(TCTe& c) {
     }
     c.vPrest.vTPrest = Currency::fromRaw(9999999999999LL);
     c.vPrest.vRec = Currency::fromRaw(9999999999999LL);
+}
+
+QStringList TextosDasObservacoes(const TCTe& c) {
+    QStringList t{c.Compl.xObs};
+    for (int i = 0; i < c.Compl.ObsCont.Count(); ++i)
+        t << c.Compl.ObsCont.GetItem(i)->xCampo + QStringLiteral(": ") + c.Compl.ObsCont.GetItem(i)->xTexto;
+    for (int i = 0; i < c.Compl.ObsFisco.Count(); ++i)
+        t << c.Compl.ObsFisco.GetItem(i)->xCampo + QStringLiteral(": ") + c.Compl.ObsFisco.GetItem(i)->xTexto;
+    return t;
+}
+
+QStringList TextosDoEmitente(const TCTe& c) {
+    const TEnderEmit& e = c.Emit.enderEmit;
+    return {c.Emit.xNome, e.xLgr, e.nro, e.xCpl, e.xBairro, e.xMun + QStringLiteral(" - ") + e.UF, c.Emit.IE};
 }
 
 QStringList EnderecosDistintos(TCTe& c, int rua) {

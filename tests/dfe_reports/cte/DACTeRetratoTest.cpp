@@ -832,6 +832,48 @@ TEST(DACTeRetratoModais, RodoviarioDoCTeOSTemAsLinhasDasColunas) {
     }
 }
 
+// The CT-e OS's taker address without a complement reads "number - district" (no empty dash pair), with
+// one "number - complement - district"; the vehicle owner's document prints in its mask, the issuer's when
+// the owner has neither term nor registration.
+TEST(DACTeRetratoCTeOS, EnderecoDoTomadorEDocumentoDoProprietario) {
+    struct Caso {
+        int numero;
+        QString complemento;
+        bool doEmitente;
+        QString endereco, documento;
+    };
+    const Caso casos[] = {
+        {3411,
+         {},
+         false,
+         QStringLiteral("RUA DO TOMADOR, 500 - CENTRO"),
+         QStringLiteral("11.222.333/0001-81")},
+        {3412, QStringLiteral("SALA 2"), true, QStringLiteral("RUA DO TOMADOR, 500 - SALA 2 - CENTRO"),
+         QStringLiteral("12.ABC.345/01DE-35")},
+    };
+    for (const Caso& caso : casos) {
+        TCTe c;
+        conteudo::PreencherCTeOSPassageiros(c);
+        c.ide.nCT = caso.numero;
+        Autorizar(c);
+        TEndereco& e = c.toma.enderToma;
+        e.xLgr = QStringLiteral("RUA DO TOMADOR");
+        e.nro = QStringLiteral("500");
+        e.xCpl = caso.complemento;
+        e.xBairro = QStringLiteral("CENTRO");
+        c.Emit.CNPJ = QStringLiteral("12ABC34501DE35");
+        TRodoOS& os = c.infCTeNorm.rodoOS;
+        os.veic.prop.CNPJCPF = QStringLiteral("11222333000181");
+        if (caso.doEmitente)
+            os.veic.prop.NroRegEstadual.clear();
+        TMcCTeDACTeRL dacte;
+        const QString texto = Normalizar(TextoPdf(Imprimir(c, dacte), 1, 1));
+        EXPECT_TRUE(texto.contains(caso.endereco)) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("- -"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(caso.documento)) << texto.toStdString();
+    }
+}
+
 // The CT-e OS's three-line subtitle ends above the frame under the title box: its last word (a 6 pt high box
 // at this font) clears the line that runs 2 pt above the model caption.
 TEST(DACTeRetratoCabecalho, SubtituloDoCTeOSCabeNaCaixaDoTitulo) {
@@ -982,8 +1024,8 @@ TEST(DACTeRetratoStatus, ObservacaoVaziaEAPrimeiraLinhaDoMemo) {
 } // namespace
 
 // Every text at the longest its layout allows, parties with lettered CNPJs: each fits its cell (smaller
-// type, the lines its box holds, or cut at its edge) and none is printed over another; the taker's CNPJ
-// reads back whole.
+// type, the lines its box holds, the rest of an observation box on the next page) and none is printed over
+// another; the taker's CNPJ and every field read back whole.
 struct CasoMaisLongo {
     const char* nome;
     int numero;
@@ -1005,9 +1047,22 @@ TEST_P(DACTeRetratoMaisLongo, CadaTextoNaSuaCelula) {
     Autorizar(c);
     TMcCTeDACTeRL dacte;
     dacte.Sistema = QStringLiteral("Mercanta");
+    // The shop's logo narrows the issuer's data beside it.
+    dacte.Logo = QDir(Pasta()).filePath(QStringLiteral("logo-mais-longo.png"));
+    QImage logo(90, 90, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(dacte.Logo));
     const QString pdf = Imprimir(c, dacte);
     EXPECT_TRUE(Normalizar(TextoPdf(pdf, 1, 1)).contains(conteudo::kCnpjTomadorImpresso))
         << TextoPdf(pdf, 1, 1).toStdString();
+    // Every field reads back whole: the issuer's box, the taker's town with its state, the observation and
+    // every entry of the free fields (what the first page's boxes cannot hold continues on the next page).
+    const TEndereco& toma = c.ide.mod == 67 ? c.toma.enderToma : c.ide.toma4.enderToma;
+    const QStringList textos = conteudo::TextosDoEmitente(c) + conteudo::TextosDasObservacoes(c) +
+                               QStringList{toma.xMun + QStringLiteral(" - ") + toma.UF};
+    const QString corrido = TextoCorridoPdf(pdf);
+    for (const QString& t : textos)
+        EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString();
 
     TfrmDACTeRLRetrato form(dacte, c);
     TDFeReportFortes::AjustarMargem(form.RLCTe(), dacte);

@@ -355,6 +355,10 @@ TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
         << TextoCompacto(pdf).toStdString();
     const QString corrido = TextoCorridoPdf(pdf);
     EXPECT_TRUE(corrido.contains(CSTICMSToDescricao(caso.icms).remove(u' '))) << corrido.toStdString();
+    // The observation and every entry of the free fields read back whole: what the first page's boxes
+    // cannot hold continues after the documents.
+    for (const QString& t : conteudo::TextosDasObservacoes(cte))
+        EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString();
     // Base, rate and value of the groups that carry them.
     if (caso.icms != TCSTIcms::cstICMSSN && caso.icms != TCSTIcms::cst41) {
         EXPECT_GE(corrido.count(QStringLiteral("9.999.999.999.999,99")), 2) << corrido.toStdString();

@@ -16,11 +16,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace cte;
 using namespace testerelatorio;
@@ -28,33 +31,60 @@ using namespace testerelatoriocte;
 
 namespace {
 
-const QString kId = QStringLiteral("ID3511222333000181570010000000100000000015");
+// A voiding of a range: its request and the authority's answer.
+struct Faixa {
+    int serie = 1;
+    int inicio = 10;
+    int fim = 15;
+    QString xMotivo = QStringLiteral("Inutilizacao de numero homologado");
+    QString xJust = QStringLiteral("Numeracao pulada por falha do sistema");
+};
 
-QString RetInut(bool comData) {
-    return QStringLiteral("<retInutCTe versao=\"3.00\" xmlns=\"http://www.portalfiscal.inf.br/cte\"><infInut>"
-                          "<tpAmb>1</tpAmb><verAplic>SP-CTe-2024</verAplic><cStat>102</cStat>"
-                          "<xMotivo>Inutilizacao de numero homologado</xMotivo><cUF>35</cUF><ano>24</ano>"
-                          "<CNPJ>11222333000181</CNPJ><mod>57</mod><serie>1</serie><nCTIni>10</nCTIni>"
-                          "<nCTFin>15</nCTFin>%1<nProt>135240000012345</nProt></infInut></retInutCTe>")
-        .arg(comData ? QStringLiteral("<dhRecbto>2024-05-10T10:20:30-03:00</dhRecbto>") : QString());
+QString IdDe(const Faixa& f) {
+    return QStringLiteral("ID351122233300018157%1%2%3")
+        .arg(f.serie, 3, 10, QLatin1Char('0'))
+        .arg(f.inicio, 9, 10, QLatin1Char('0'))
+        .arg(f.fim, 9, 10, QLatin1Char('0'));
 }
 
-// Numbers 10 to 15 of series 1, model 57, as the engine holds them after voiding.
-void Preparar(TinutCTe& inut, bool comData, TMcTipoAmbiente ambiente = TMcTipoAmbiente::taProducao) {
+const QString kId = IdDe({});
+
+// The processed voiding as it is kept: the request (with its justification) and the answer.
+QString ProcInut(bool comData, TMcTipoAmbiente ambiente, const Faixa& f) {
+    const QString tpAmb = ambiente == TMcTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2");
+    const QString faixa =
+        QStringLiteral("<mod>57</mod><serie>%1</serie><nCTIni>%2</nCTIni><nCTFin>%3</nCTFin>")
+            .arg(f.serie)
+            .arg(f.inicio)
+            .arg(f.fim);
+    return QStringLiteral(
+               "<procInutCTe versao=\"3.00\" xmlns=\"http://www.portalfiscal.inf.br/cte\">"
+               "<inutCTe versao=\"3.00\"><infInut Id=\"%1\"><tpAmb>%6</tpAmb><xServ>INUTILIZAR</xServ>"
+               "<cUF>35</cUF><ano>24</ano><CNPJ>11222333000181</CNPJ>%2<xJust>%3</xJust></infInut>"
+               "</inutCTe><retInutCTe versao=\"3.00\"><infInut><tpAmb>%6</tpAmb>"
+               "<verAplic>SP-CTe-2024</verAplic><cStat>102</cStat><xMotivo>%4</xMotivo><cUF>35</cUF>"
+               "<ano>24</ano><CNPJ>11222333000181</CNPJ>%2%5<nProt>135240000012345</nProt></infInut>"
+               "</retInutCTe></procInutCTe>")
+        .arg(IdDe(f), faixa, f.xJust, f.xMotivo,
+             comData ? QStringLiteral("<dhRecbto>2024-05-10T10:20:30-03:00</dhRecbto>") : QString(), tpAmb);
+}
+
+// Numbers 10 to 15 of series 1, model 57 (or the given range), as the engine holds them after voiding: the
+// answer read from the processed voiding, which is what the report prints and what is kept beside it.
+void Preparar(TinutCTe& inut, bool comData, TMcTipoAmbiente ambiente = TMcTipoAmbiente::taProducao,
+              const Faixa& f = {}) {
     inut.tpAmb = ambiente;
     inut.cUF = 35;
     inut.ano = 24;
     inut.CNPJ = QStringLiteral("11222333000181");
     inut.modelo = 57;
-    inut.serie = 1;
-    inut.nCTIni = 10;
-    inut.nCTFin = 15;
-    inut.xJust = QStringLiteral("Numeracao pulada por falha do sistema");
-    inut.Id = kId;
-    inut.RetInutCTe().XmlRetorno = RetInut(comData);
+    inut.serie = f.serie;
+    inut.nCTIni = f.inicio;
+    inut.nCTFin = f.fim;
+    inut.xJust = f.xJust;
+    inut.Id = IdDe(f);
+    inut.RetInutCTe().XmlRetorno = ProcInut(comData, ambiente, f);
     ASSERT_TRUE(inut.RetInutCTe().LerXml());
-    // The answer carries the justification it granted.
-    inut.RetInutCTe().xJust = QStringLiteral("Numeracao pulada por falha do sistema");
 }
 
 QString Salvar(TinutCTe& inut, TMcDFeReport& impressora, const QString& nome, const TCTe* cte = nullptr) {
@@ -204,17 +234,27 @@ TEST_F(InutCTeNaAutoridade, GrantedVoidingPrintedByTheLinkedPrinter) {
 // another.
 TEST(InutCTeRL, OsTextosMaisLongosCabemNasSuasCelulas) {
     TinutCTe inut;
-    Preparar(inut, true);
-    TRetInutCTe& a = inut.RetInutCTe();
-    a.serie = 999;
-    a.nCTIni = 999999998;
-    a.nCTFin = 999999999;
-    a.xMotivo = conteudo::TextoMaisLongo(255, QStringLiteral("MOTIVO"));
-    a.xJust = conteudo::TextoMaisLongo(255, QStringLiteral("JUSTIFICA"));
+    Faixa f;
+    f.serie = 999;
+    f.inicio = 999999998;
+    f.fim = 999999999;
+    f.xMotivo = conteudo::TextoMaisLongo(255, QStringLiteral("MOTIVO"));
+    f.xJust = conteudo::TextoMaisLongo(255, QStringLiteral("JUSTIFICA"));
+    Preparar(inut, true, TMcTipoAmbiente::taProducao, f);
     TMcDFeReport impressora;
     ConfigurarImpressora(impressora);
     const QString pdf = Salvar(inut, impressora, QStringLiteral("inutilizacao-mais-longa"));
     EXPECT_TRUE(TextoCompacto(pdf).contains(QStringLiteral("999999998 a 999999999")));
+    // The XML kept beside the print is the voiding printed.
+    QFile kept(QDir(PastaDACTe()).filePath(QStringLiteral("inutilizacao-mais-longa-procInutCTe.xml")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    TRetInutCTe lido;
+    lido.XmlRetorno = QString::fromUtf8(kept.readAll());
+    ASSERT_TRUE(lido.LerXml());
+    const TRetInutCTe& a = inut.RetInutCTe();
+    EXPECT_EQ(std::tuple(lido.serie, lido.nCTIni, lido.nCTFin, lido.xMotivo, lido.xJust),
+              std::tuple(a.serie, a.nCTIni, a.nCTFin, a.xMotivo, a.xJust));
+    EXPECT_EQ(a.serie, 999);
 
     TfrmCTeDAInutRLRetrato form(impressora, inut);
     TDFeReportFortes::AjustarMargem(form.RLCTeInut(), impressora);

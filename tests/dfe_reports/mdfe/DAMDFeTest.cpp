@@ -191,6 +191,13 @@ TEST(DAMDFe, CincoDocumentosEmTresLinhas) {
     EXPECT_TRUE(linhas.contains(cte + u' ' + ctPapel)) << texto.toStdString();
     EXPECT_TRUE(linhas.contains(nfe + u' ' + nfPapel));
     EXPECT_TRUE(linhas.contains(mdfe));
+    // Each caption stands over its column: the paper CT (the right group's first entry) under the right
+    // group's type caption; the paper NF's CNPJ and the CT's series/number as far from their type as the
+    // left group's captions are from theirs.
+    const auto x = [&](const char* palavra) { return EsquerdaDaPalavra(p.pdf, QString::fromUtf8(palavra)); };
+    EXPECT_NEAR(x("Tp"), x("CT"), 1.0);
+    EXPECT_NEAR(x("CNPJ/CPF") - x("Tp."), x("04.252.011/0001-10") - x("NF"), 1.0);
+    EXPECT_NEAR(x("Série/Nro.") - x("Tp."), x("2-123") - x("CT"), 1.0);
     // Without the municipality setting its caption does not print.
     EXPECT_FALSE(texto.contains(QStringLiteral("Município de Descarregamento")));
 }
@@ -468,10 +475,16 @@ TEST_P(DAMDFeMaisLongo, CadaTextoNaSuaCelula) {
     const Impresso p = Imprimir(m, impressora);
     EXPECT_TRUE(TextoPdf(p.pdf).contains(QStringLiteral("12.ABC.345/01DE-35")))
         << TextoPdf(p.pdf).toStdString();
-    // The issuer's number and district whole.
+    // The issuer's number and district whole; every field reads back whole, the observation and the
+    // information to the tax authority too (what the first page's box cannot hold continues after the
+    // documents).
     const QString corrido = TextoCorridoPdf(p.pdf);
     for (QString inteiro : {m.Emit.enderEmit.nro, m.Emit.enderEmit.xBairro})
         EXPECT_TRUE(corrido.contains(inteiro.remove(u' '))) << inteiro.toStdString();
+    const TenderEmit& e = m.Emit.enderEmit;
+    for (const QString& t : {m.Emit.xNome, e.xLgr, e.xCpl, e.xMun, m.infAdic.infCpl,
+                             QStringLiteral("Informação ao Fisco: ") + m.infAdic.infAdFisco})
+        EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString();
 
     TfrlDAMDFeRLRetrato form(impressora, m);
     ASSERT_TRUE(form.RLMDFe().preparar());

@@ -305,6 +305,33 @@ TEST(EventoMDFeRLDetalhes, InclusaoDFeListaAsChaves) {
             << i;
 }
 
+// An inclusion of more keys than the description's box holds lists every one: the rest continues after it.
+TEST(EventoMDFeRLDetalhes, InclusaoDeMuitasChavesListaTodas) {
+    testsupport::FusoFixo fuso;
+    TMDFe m;
+    Manifesto(m, 4323);
+    TEventoMDFe lido;
+    const QString pdf = ProcEvento(
+        m, E::teInclusaoDFe, TMcTipoAmbiente::taProducao,
+        [](TDetEvento& d) {
+            IncluirDFe(d);
+            for (int i = 3; i < 40; ++i) {
+                TInfDocCollectionItem* doc = d.infDoc.New();
+                doc->cMunDescarga = 3106200;
+                doc->xMunDescarga = QStringLiteral("BELO HORIZONTE");
+                doc->chNFe = amostrasmdfe::Chave(55, 900 + i);
+            }
+        },
+        lido);
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    TfrmMDFeDAEventoRLRetrato::SalvarPDF(impressora, *lido.Evento.Items(0), pdf);
+    const QString texto = TextoPdf(pdf);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(texto.contains(amostrasmdfe::Chave(55, 900 + i) + QStringLiteral(" - BELO HORIZONTE")))
+            << i;
+}
+
 // A kind outside the seven keeps the design captions and, in production, prints no description; the
 // organ comes from the key when the event has none; empty system and user still print the separator.
 TEST(EventoMDFeRLDetalhes, TipoDesconhecidoOrgaoDaChaveESistemaVazio) {

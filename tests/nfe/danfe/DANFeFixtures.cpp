@@ -186,6 +186,9 @@ void CamposLongos(TNFe& n) {
     for (TLocalRetiradaEntrega* l : {static_cast<TLocalRetiradaEntrega*>(&n.Retirada),
                                      static_cast<TLocalRetiradaEntrega*>(&n.Entrega)}) {
         endereco(*l, QStringLiteral("LOCAL"));
+        // each place its own town, so that a print shows whether each is whole
+        l->xMun = TextoLongo(
+            l == &n.Retirada ? QStringLiteral("CIDADE RETIRADA") : QStringLiteral("CIDADE ENTREGA"), 60);
         l->CNPJCPF = QStringLiteral("11444777000161");
         l->xNome = TextoLongo(QStringLiteral("LOCAL"), 60);
         l->IE = QStringLiteral("34567890123456");

@@ -44,6 +44,29 @@ QString TextoCorridoPdf(const QString& arquivo) {
         .remove(brancos);
 }
 
+bool ImpressoInteiro(const QString& corrido, const QString& texto) {
+    static const QRegularExpression brancos(QStringLiteral("\\s+"));
+    QString t = QString(texto).remove(brancos);
+    // At most three runs: the box's lines, the continuation's on the same page and on the next.
+    for (int trecho = 0; trecho < 3; ++trecho) {
+        if (corrido.contains(t))
+            return true;
+        // The longest beginning it shows; the rest must follow in the next run.
+        qsizetype lo = 0, hi = t.size() - 1;
+        while (lo < hi) {
+            const qsizetype meio = (lo + hi + 1) / 2;
+            if (corrido.contains(t.left(meio)))
+                lo = meio;
+            else
+                hi = meio - 1;
+        }
+        if (lo == 0)
+            return false;
+        t = t.mid(lo);
+    }
+    return false;
+}
+
 namespace {
 
 // The first occurrence's box on the page as pdftotext -bbox gives it: xMin and yMin (no match when absent).

@@ -284,6 +284,20 @@ TEST_F(EmissaoCTeOS, CloneCopiesTheRecordUnderTheNextNumberAndAFailureLeavesNoth
     EXPECT_EQ(texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'CTEOS_NUMERO'"), QString::number(numero + 1));
 }
 
+// The authority's answer shows in homologation and not in production, as the CT-e's and the MDF-e's do in
+// homologation: one rule for both CT-e models.
+TEST_F(EmissaoCTeOS, AnswersShowInHomologationAsTheCTesDo) {
+    TCTE::AjustarComponente = nullptr; // the tests' own link hides the answers
+    for (const bool producao : {false, true}) {
+        config.SetNFAmbienteProducao(producao);
+        cte::TMcCTe os, conhecimento;
+        TCTEOS().ConfigurarMc(os);
+        TCTE().ConfigurarMc(conhecimento);
+        EXPECT_EQ(os.Configuracoes().WebServices().Visualizar(), !producao) << producao;
+        EXPECT_EQ(conhecimento.Configuracoes().WebServices().Visualizar(), !producao) << producao;
+    }
+}
+
 // The recovery suite every family runs, with the CT-e OS's profile.
 using testecte::EnvioCTeOS;
 using FamiliaCTeOS = ::testing::Types<

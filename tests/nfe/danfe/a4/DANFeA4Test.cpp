@@ -3,6 +3,7 @@
 // data, duplicatas, chained notes, file names).
 #include "nfe/danfe/McNFeDANFeRL.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "nfe/danfe/McNFeDANFeRLRetrato.h"
 #include "nfe/services/McNFeException.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/nfe/danfe/DANFeFixtures.h"
@@ -454,3 +455,156 @@ TEST(DANFeA4, PdfNamesOfSeveralNotesAndStreams) {
 }
 
 } // namespace
+
+namespace {
+
+// Where a logo of set size (100 x 50) puts the logo, the issuer's name and its address, as the prepared page
+// draws them.
+struct Posicoes {
+    QRectF logo, nome, endereco;
+};
+
+Posicoes ComLogoDimensionado(bool emCima, int recuoLogo, int recuoEmpresa) {
+    const QString logo =
+        QDir(PastaArtefatos(QStringLiteral("logo"))).filePath(QStringLiteral("logo-100x50.png"));
+    QImage imagem(100, 50, QImage::Format_RGB32);
+    imagem.fill(Qt::darkGreen);
+    EXPECT_TRUE(imagem.save(logo));
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 1201);
+    nota.Emit.xNome = QStringLiteral("EMPRESA DO LOGO LTDA");
+    nota.Emit.EnderEmit.xLgr = QStringLiteral("RUA DO LOGO");
+    TMcNFeDANFeRL impressora;
+    impressora.SetMcNFe(&componente);
+    impressora.Logo = logo;
+    impressora.TamanhoLogoWidth = 100;
+    impressora.TamanhoLogoHeight = 50;
+    impressora.LogoemCima = emCima;
+    impressora.RecuoLogo = recuoLogo;
+    impressora.RecuoEmpresa = recuoEmpresa;
+    TfrlDANFeRLRetrato form(impressora, nota);
+    Posicoes p;
+    if (!form.RLNFe().preparar())
+        return p;
+    for (const relatorio::Elemento& e : form.RLNFe().paginas().front().elementos) {
+        if (e.tipo == relatorio::Elemento::Tipo::Imagem && p.logo.isNull())
+            p.logo = e.ret;
+        if (e.tipo == relatorio::Elemento::Tipo::Texto &&
+            e.texto.startsWith(QStringLiteral("EMPRESA DO LOGO")))
+            p.nome = e.ret;
+        if (e.tipo == relatorio::Elemento::Tipo::Texto && e.texto.startsWith(QStringLiteral("RUA DO LOGO")))
+            p.endereco = e.ret;
+    }
+    return p;
+}
+
+} // namespace
+
+// A logo of set size: stretched to its size under the name with the address beside it, or centred above the
+// name and the address; the logo's indent moves the logo, the issuer's indent the name twice (the logo once).
+TEST(DANFeA4, TheIssuersBoxWithALogoOfSetSize) {
+    const Posicoes base = ComLogoDimensionado(false, 0, 0);
+    ASSERT_FALSE(base.logo.isNull());
+    ASSERT_FALSE(base.nome.isNull());
+    ASSERT_FALSE(base.endereco.isNull());
+    EXPECT_NEAR(base.logo.width(), 100, 0.5);
+    EXPECT_NEAR(base.logo.height(), 50, 0.5);
+    EXPECT_GT(base.logo.top(), base.nome.bottom());
+    EXPECT_GT(base.endereco.left(), base.logo.right());
+    const double esquerdaCaixa = base.logo.left() - 4, topoCaixa = base.nome.top() - 12;
+
+    struct Caso {
+        bool emCima;
+        int recuoLogo, recuoEmpresa;
+        double logoDesce, nomeDesce; // against the first arrangement without indents
+    };
+    for (const Caso& caso : {Caso{false, 8, 0, 8, 0}, Caso{false, 0, 5, 5, 10}}) {
+        const Posicoes p = ComLogoDimensionado(caso.emCima, caso.recuoLogo, caso.recuoEmpresa);
+        EXPECT_NEAR(p.logo.top() - base.logo.top(), caso.logoDesce, 0.5)
+            << caso.recuoLogo << caso.recuoEmpresa;
+        EXPECT_NEAR(p.nome.top() - base.nome.top(), caso.nomeDesce, 0.5)
+            << caso.recuoLogo << caso.recuoEmpresa;
+    }
+    const Posicoes cima = ComLogoDimensionado(true, 8, 0);
+    EXPECT_NEAR(cima.logo.top(), topoCaixa + 3 + 8, 0.5);
+    EXPECT_NEAR(cima.logo.center().x(), esquerdaCaixa + 135, 0.5);
+    EXPECT_NEAR(cima.nome.top() - cima.logo.bottom(), 3, 1.0);
+    EXPECT_GT(cima.endereco.top(), cima.nome.bottom());
+}
+
+// Without a logo of set size the issuer's name prints at its font size and its address keeps to the memo
+// under it: 15 pixels above the box's foot, the longest address shrinking into it.
+TEST(DANFeA4, TheIssuersNameAtItsSizeAndTheAddressAboveTheFoot) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 1202);
+    CamposLongos(nota);
+    nota.Emit.xNome = QStringLiteral("EMPRESA DO NOME");
+    TMcNFeDANFeRL impressora;
+    impressora.SetMcNFe(&componente);
+    TfrlDANFeRLRetrato form(impressora, nota);
+    ASSERT_TRUE(form.RLNFe().preparar());
+    double topoNome = -1, fundoEndereco = -1;
+    for (const relatorio::Elemento& e : form.RLNFe().paginas().front().elementos) {
+        if (e.tipo != relatorio::Elemento::Tipo::Texto)
+            continue;
+        if (e.texto == nota.Emit.xNome) {
+            topoNome = e.ret.top();
+            EXPECT_EQ(e.fonte.pointSizeF(), impressora.Fonte().TamanhoFonteRazaoSocial);
+        }
+        if (topoNome >= 0 && e.ret.top() > topoNome + 20 && e.ret.top() < topoNome + 103 &&
+            e.ret.left() < 280)
+            fundoEndereco = std::max(fundoEndereco, e.ret.bottom());
+    }
+    ASSERT_GE(topoNome, 0);
+    // The box's top is 12 above the name's; the memo starts 40 below it and ends 15 above its foot (115).
+    EXPECT_GT(fundoEndereco, topoNome);
+    EXPECT_LE(fundoEndereco, topoNome - 12 + 100 + 0.5);
+}
+
+// The first row of the tax totals: with the approximate taxes their cell's divider stands at 460 and the
+// cells before it are 115 wide; without them the cells are 143 wide from the right edge. Each caption 3
+// pixels after its divider.
+TEST(DANFeA4, TaxCellsOfTheFirstRow) {
+    struct Caso {
+        Currency tributos;
+        std::vector<std::pair<const char*, double>> depoisDaBase; // caption: pixels after the first one's
+    };
+    const Caso casos[] = {
+        {Currency(10),
+         {{"VALOR DO ICMS", 115},
+          {"VALOR DO ICMS SUBSTITUIÇÃO", 345},
+          {"VALOR APROX. DOS TRIBUTOS", 460},
+          {"VALOR TOTAL DOS PRODUTOS", 575}}},
+        {Currency(),
+         {{"BASE DE CÁLC. ICMS S.T.", 0},
+          {"VALOR DO ICMS SUBSTITUIÇÃO", 143},
+          {"VALOR TOTAL DOS PRODUTOS", 286}}},
+    };
+    int numero = 1210;
+    for (const Caso& caso : casos) {
+        TMcNFe componente;
+        ConfigurarComponente(componente);
+        TNFe& nota = NovaNFe(componente, 1, numero++);
+        nota.Total.ICMSTot.vTotTrib = caso.tributos;
+        TMcNFeDANFeRL impressora;
+        impressora.SetMcNFe(&componente);
+        TfrlDANFeRLRetrato form(impressora, nota);
+        ASSERT_TRUE(form.RLNFe().preparar());
+        QHash<QString, double> esquerda;
+        for (const relatorio::Elemento& e : form.RLNFe().paginas().front().elementos)
+            if (e.tipo == relatorio::Elemento::Tipo::Texto && !esquerda.contains(e.texto))
+                esquerda.insert(e.texto, e.ret.left());
+        // Without the approximate taxes the row is measured from the third cell, which stands 429 pixels
+        // before the right edge whatever the page's width.
+        const QString base = caso.tributos > Currency() ? QStringLiteral("BASE DE CÁLCULO DO ICMS")
+                                                        : QStringLiteral("BASE DE CÁLC. ICMS S.T.");
+        ASSERT_TRUE(esquerda.contains(base));
+        for (const auto& [legenda, x] : caso.depoisDaBase) {
+            ASSERT_TRUE(esquerda.contains(QString::fromUtf8(legenda))) << legenda;
+            EXPECT_NEAR(esquerda[QString::fromUtf8(legenda)] - esquerda[base], x, 0.5) << legenda;
+        }
+        EXPECT_EQ(esquerda.contains(QStringLiteral("VALOR APROX. DOS TRIBUTOS")), caso.tributos > Currency());
+    }
+}

@@ -190,8 +190,9 @@ Impresso Inutilizacao() {
 struct CasoLongo {
     const char* nome;
     std::function<Impresso()> imprimir;
-    std::vector<QString> legiveis;      // texts the PDF shows whole beside the long fields
-    std::vector<QString> inteiros = {}; // values printed whole in their box, however many lines they take
+    std::vector<QString> legiveis;       // texts the PDF shows whole beside the long fields
+    std::vector<QString> inteiros = {};  // values printed whole in their box, however many lines they take
+    std::vector<QString> presentes = {}; // long texts read back whole, a box's rest continued elsewhere
 };
 
 class DANFeCamposLongos : public ::testing::TestWithParam<CasoLongo> {};
@@ -206,6 +207,9 @@ TEST_P(DANFeCamposLongos, NoTextCoversAnotherAndTheNeighboursRead) {
         TextoPdf(impresso.pdf).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
     for (const QString& t : caso.legiveis)
         EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    const QString corrido = TextoCorridoPdf(impresso.pdf);
+    for (const QString& t : caso.presentes)
+        EXPECT_TRUE(ImpressoInteiro(corrido, t)) << "not present: " << t.left(40).toStdString();
     for (const QString& t : caso.inteiros)
         EXPECT_TRUE(testsupport::ImprimeInteiro(impresso.paginas, t))
             << "not whole: " << t.toStdString() << "\n"
@@ -223,12 +227,19 @@ std::vector<QString> Enderecos(const QStringList& quem) {
         t.push_back(TextoLongo(QStringLiteral("BAIRRO ") + q, 60));
     return t;
 }
-// The issuer's box also keeps its town whole below its address.
+// Every town prints whole too: the issuer's below its address, the recipient's and the pickup's and
+// delivery's in their boxes.
 const std::vector<QString> kEnderecosA4 = [] {
     auto t = Enderecos({QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO"), QStringLiteral("LOCAL")});
-    t.push_back(TextoLongo(QStringLiteral("CIDADE EMITENTE"), 60));
+    for (const QString& quem : {QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO"),
+                                QStringLiteral("RETIRADA"), QStringLiteral("ENTREGA")})
+        t.push_back(TextoLongo(QStringLiteral("CIDADE ") + quem, 60));
     return t;
 }();
+
+// The note's additional data at their longest: the complementary information and the authority's.
+const std::vector<QString> kAdicionais{TextoLongo(QStringLiteral("COMPLEMENTO"), 5000),
+                                       TextoLongo(QStringLiteral("FISCO"), 2000)};
 
 INSTANTIATE_TEST_SUITE_P(
     Impressos, DANFeCamposLongos,
@@ -237,13 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     return A4<TfrlDANFeRLRetrato>(QStringLiteral("retrato"), 6001,
                                                                   TMcTipoImpressao::tiRetrato);
                                 },
-                                kVizinhosEndereco, kEnderecosA4},
+                                kVizinhosEndereco, kEnderecosA4, kAdicionais},
                       CasoLongo{"Paisagem",
                                 [] {
                                     return A4<TfrlDANFeRLPaisagem>(QStringLiteral("paisagem"), 6002,
                                                                    TMcTipoImpressao::tiPaisagem);
                                 },
-                                kVizinhosEndereco, kEnderecosA4},
+                                kVizinhosEndereco, kEnderecosA4, kAdicionais},
                       CasoLongo{"Simplificado",
                                 [] {
                                     return A4<TfrlDANFeRLSimplificado>(QStringLiteral("simplificado"), 6003,
