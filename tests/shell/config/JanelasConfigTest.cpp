@@ -11,6 +11,7 @@
 #include "shell/config/UnitConfigImpressao.h"
 #include "shell/config/UnitExecutar.h"
 #include "tests/app/usuarios/BancoUsuarios.h"
+#include "tests/support/CaixasNumeros.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,7 @@ TEST_F(JanelasConfig, GridEditsEachStoreInItsOwnPlace) {
 TEST_F(JanelasConfig, GridDateSearchCancelAndRefusal) {
     Config->GravarConfig("TESTE_DATA", "12/05/2024");
     Config->GravarConfig("NF_TESTE", "x");
+    TIniFile(QStringLiteral("Config.ini")).WriteString("FISCAL", "Nf Teste Misto", "x");
     TFormConfig j;
     ASSERT_TRUE(j.SelecionarCampo("TESTE_DATA"));
     EXPECT_TRUE(j.dtpValor->isVisibleTo(&j));
@@ -170,6 +172,11 @@ TEST_F(JanelasConfig, GridDateSearchCancelAndRefusal) {
     EXPECT_EQ(j.LabelQTDReg->text(), QString::number(j.QtdRegistros()) + " configurações encontradas");
     for (int i = 0; i < j.QtdRegistros(); ++i)
         EXPECT_TRUE(j.DBGridConfig->model()->index(i, 0).data().toString().contains("NF_"));
+    // Matched as written: the same letters in another case are another text.
+    j.EditBusca->setText("NF TESTE MISTO");
+    EXPECT_EQ(j.QtdRegistros(), 0);
+    j.EditBusca->setText("NF TESTE");
+    EXPECT_EQ(j.QtdRegistros(), 0);
     j.EditBusca->setText("NÃO'EXISTE");
     EXPECT_EQ(j.QtdRegistros(), 0);
     EXPECT_FALSE(j.btnEditar->isEnabled());
@@ -279,6 +286,22 @@ TEST_F(JanelasConfig, GeneralValuesComeBackFromTheirStores) {
         j.close();
     }
     EXPECT_EQ(ini("FISCAL", "LOCAL EXPORT NF AUTO"), pastaExport);
+}
+
+// A next number typed below the stored one is stored as typed; the others, left as shown, are not
+// written.
+TEST_F(JanelasConfig, GeneralStoresALowerNextNumberTyped) {
+    for (const auto& c : testsupport::kCaixasNumeros) {
+        SCOPED_TRACE(c.caixa);
+        banco.dm().GravarConfig(QLatin1String(c.chave), "1000");
+        Config->Carregar();
+        TFormConfigGeral j;
+        j.show();
+        j.findChild<QLineEdit*>(QLatin1String(c.caixa))->setText("1");
+        j.close();
+        EXPECT_FALSE(j.isVisible());
+        EXPECT_EQ(db(c.chave), "1");
+    }
 }
 
 // A wrong number reaches the program's error handler (logged and shown) and nothing is stored.

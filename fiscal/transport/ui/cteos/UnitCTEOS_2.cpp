@@ -189,7 +189,7 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
         EditNCT->setText(QString::number(numero));
         EditNCT->setEnabled(false);
         if (Config)
-            Config->SetCTEOSNumero(numero + 1);
+            Config->AvancarNumero(TDocumentoNumerado::CTeOS, numero + 1);
     });
     connect(EditVTPREST, &QLineEdit::editingFinished, this, [this] {
         EditVTPREST->setText(TKdBase::FormatarValorTexto(EditVTPREST->text(), 2, false));

@@ -8,6 +8,7 @@
 #include "platform/report/Relatorio.h"
 #include "tests/fiscal/nfe/BaseNota.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/CaixasNumeros.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/tls/KitTls.h"
 
@@ -150,6 +151,32 @@ TEST_F(JanelasContabilidade, ConfiguracoesAbremSemGravarEGuardamAoSair) {
     EXPECT_EQ(config.NFServidorOffLine(), 1);
     EXPECT_EQ(config.MaxEmitidoNFMes(), moeda("2500.50"));
     EXPECT_EQ(config.NF_Senha_Cert(), QStringLiteral("1234"));
+}
+
+// A next number typed below the stored one (a new start after homologation, a mistyped 1000 undone) is
+// stored as shown, whether left at once or stored by the close; a box left untouched writes nothing.
+TEST_F(JanelasContabilidade, UmProximoNumeroMenorDigitadoEGravado) {
+    for (const auto& c : testsupport::kCaixasNumeros) {
+        SCOPED_TRACE(c.caixa);
+        sql(QStringLiteral(
+                "UPDATE OR INSERT INTO CONFIG (CAMPO, VALOR) VALUES ('%1', '1000') MATCHING (CAMPO)")
+                .arg(QLatin1String(c.chave)));
+        config.Carregar();
+        for (const bool aoFechar : {false, true}) {
+            TFormConfigFiscal j;
+            auto* e = j.findChild<QLineEdit*>(QLatin1String(c.caixa));
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->text(), aoFechar ? QStringLiteral("2") : QStringLiteral("1000"));
+            if (aoFechar) {
+                e->setText(QStringLiteral("1"));
+                j.show();
+                j.close();
+            } else {
+                digitar(e, QStringLiteral("2"));
+            }
+            EXPECT_EQ(gravado(c.chave), aoFechar ? QStringLiteral("1") : QStringLiteral("2"));
+        }
+    }
 }
 
 TEST_F(JanelasContabilidade, CertificadoDaLojaEInstaladosNoSistema) {
