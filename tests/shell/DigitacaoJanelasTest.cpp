@@ -1402,7 +1402,7 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
          comAcao(&TFormCTEOS_2::ID_CTEOS, idCteos),
          nullptr,
          nullptr,
-         {},
+         {{"EditVEIC_PLACA", "CTEOS.VEIC_PLACA", nullptr, 7}},
          "its save signs the document: no certificate here"},
         {"MDF-e",
          {"MDF"},
@@ -1410,7 +1410,7 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
          nullptr,
          nullptr,
          {{"EditCINT", "MDF.VEIC_CINT"},
-          {"EditPLACA", "MDF.VEIC_PLACA"},
+          {"EditPLACA", "MDF.VEIC_PLACA", nullptr, 7},
           {"EditRENAVAM", "MDF.VEIC_RENAVAM"}},
          "its save signs the document: no certificate here"},
         {"MDF-e: condutores",
@@ -1425,7 +1425,8 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
          {"MDF_REBOQUES"},
          comId(&TFormMDF_Reboques::ID_MDF, idMdf),
          clicar("btnNovo"),
-         clicar("btnSalvar")},
+         clicar("btnSalvar"),
+         {{"EditPLACA", "MDF_REBOQUES.PLACA", nullptr, 7}}},
         {"MDF-e: seguro",
          {"MDF_SEGURO"},
          comId(&TFormMDF_Seguros::ID_MDF, idMdf),
@@ -1487,8 +1488,10 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
                     SCOPED_TRACE(nome.toStdString());
                     e->clear();
                     QTest::keyClicks(foco(e), longo);
-                    // A box that takes only digits gets digits.
-                    const QString& texto = e->text().size() < n ? digitos : longo;
+                    // A box that takes only digits (it kept only the digits of the text) gets digits.
+                    const QString& texto =
+                        e->text().size() < n || e->text().toUpper() != longo.left(e->text().size()) ? digitos
+                                                                                                    : longo;
                     if (&texto == &digitos) {
                         e->clear();
                         QTest::keyClicks(foco(e), digitos);
@@ -1676,6 +1679,65 @@ TEST_F(DigitacaoJanelas, EmpresaSemUFMunicipioOuEmailValidoERecusada) {
         EXPECT_EQ(texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_COD_MUNIC'"), municipio);
         responderSim();
         j.hide();
+    }
+}
+
+// The plate, RNTRC and CIOT boxes take only what their elements take: typed key by key, a longer text with
+// marks and letters where digits go keeps the element's characters, upper-cased, up to its length.
+TEST_F(DigitacaoJanelas, CaixasDePlacaRNTRCECIOTTomamSoOQueOElementoToma) {
+    const int idNota = nota();
+    banco.dm().ExecutarSQL(QStringLiteral("INSERT INTO MDF (SERIE, NMDF) VALUES (1, 99)"));
+    banco.dm().ExecutarSQL(QStringLiteral("INSERT INTO CTEOS (SERIE, NCT) VALUES (1, 99)"));
+    const int idMdf = texto(QStringLiteral("SELECT MAX(ID) FROM MDF")).toInt();
+    const int idCteos = texto(QStringLiteral("SELECT MAX(ID) FROM CTEOS")).toInt();
+    using Abrir = std::function<std::unique_ptr<TKdPadrao>()>;
+    const Abrir mdf = [idMdf] {
+        auto j = std::make_unique<TFormMDF2>();
+        j->ID_MDF = idMdf;
+        j->Acao = decltype(j->Acao)(3);
+        return std::unique_ptr<TKdPadrao>(std::move(j));
+    };
+    const Abrir cteos = [idCteos] {
+        auto j = std::make_unique<TFormCTEOS_2>();
+        j->ID_CTEOS = idCteos;
+        j->Acao = decltype(j->Acao)(3);
+        return std::unique_ptr<TKdPadrao>(std::move(j));
+    };
+    const Abrir reboques = [idMdf] {
+        auto j = std::make_unique<TFormMDF_Reboques>();
+        j->ID_MDF = idMdf;
+        return std::unique_ptr<TKdPadrao>(std::move(j));
+    };
+    const char* placa = "abc-1d23 xyz9";
+    const struct {
+        const char* janela;
+        Abrir abrir;
+        const char* caixa;
+        const char* digitado;
+        const char* mostrado;
+    } casos[] = {
+        {"NF-e: transporte", naNota<TFormNF_Transporte>(idNota), "EditPlacaVeic", placa, "ABC1D23"},
+        {"NF-e: transporte", naNota<TFormNF_Transporte>(idNota), "EditPlacaReb", placa, "ABC1D23"},
+        {"CT-e OS", cteos, "EditVEIC_PLACA", placa, "ABC1D23"},
+        {"MDF-e", mdf, "EditPLACA", placa, "ABC1D23"},
+        {"MDF-e", mdf, "EditRNTRC", "12ab-345 67890", "12345678"},
+        {"MDF-e", mdf, "EditCIOT", "abc 1234.5678-9012 345", "123456789012"},
+        {"MDF-e: reboques", reboques, "EditPLACA", placa, "ABC1D23"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.janela) + " " + c.caixa);
+        std::unique_ptr<TKdPadrao> j = c.abrir();
+        mostrar(*j);
+        if (auto* novo = j->findChild<QAbstractButton*>(QStringLiteral("btnNovo"));
+            novo && c.abrir.target_type() == reboques.target_type())
+            novo->click();
+        auto* e = j->findChild<QLineEdit*>(QLatin1String(c.caixa));
+        ASSERT_TRUE(e);
+        e->clear();
+        digitar(e, c.digitado, 0);
+        EXPECT_EQ(e->text().toStdString(), c.mostrado);
+        responderSim();
+        j->hide();
     }
 }
 
