@@ -223,6 +223,47 @@ TEST_F(JanelasConfig, GridShowsSecretsMaskedAndStoresThemEnciphered) {
     EXPECT_EQ(Decripta(ini("CONFIGS", "SENHA BANCO")), "novaSenha");
 }
 
+// A secret another terminal enciphered under its key: the grid shows no value but says so; "Salvar" with the
+// box left empty keeps it, a typed value replaces it only when the user agrees, and a password too long for
+// the column once enciphered is refused with its size.
+TEST_F(JanelasConfig, GridKeepsASecretAnotherTerminalWroteUnlessTheUserAgrees) {
+    const QString alheio = QStringLiteral("KD1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+    Config->GravarConfig("NF_CSC", alheio);
+    TFormConfig j;
+    ASSERT_TRUE(j.SelecionarCampo("NF_CSC"));
+    EXPECT_TRUE(j.EditValor->text().isEmpty());
+    EXPECT_EQ(j.EditValor->placeholderText(), "Gravado por outro terminal");
+    const struct {
+        const char* digitado;
+        QList<bool> respostas;
+        bool substitui;
+    } casos[] = {{"", {}, false}, {"NOVO-CSC", {false}, false}, {"NOVO-CSC", {true}, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        dialogos().perguntas.clear();
+        dialogos().respostas = c.respostas;
+        ASSERT_TRUE(j.SelecionarCampo("NF_CSC"));
+        j.btnEditar->click();
+        j.EditValor->setText(QString::fromLatin1(c.digitado));
+        j.btnSalvar->click();
+        EXPECT_EQ(dialogos().perguntas.size(), c.respostas.size());
+        EXPECT_EQ(db("NF_CSC") == alheio, !c.substitui);
+    }
+    EXPECT_EQ(Decripta(db("NF_CSC")), "NOVO-CSC");
+    dialogos().avisos.clear();
+    ASSERT_TRUE(j.SelecionarCampo("NF_CERT_SENHA"));
+    const QString senha = db("NF_CERT_SENHA");
+    j.btnEditar->click();
+    j.EditValor->setText(QString(66, u'p'));
+    j.btnSalvar->click();
+    EXPECT_EQ(dialogos().avisos,
+              QStringList{QString::fromUtf8("Configurações: \"NF_CERT_SENHA\" tem 66 bytes e cabem "
+                                            "no máximo 65 (uma letra acentuada ocupa 2).")});
+    EXPECT_EQ(db("NF_CERT_SENHA"), senha);
+    EXPECT_TRUE(j.btnSalvar->isEnabled()); // still editing
+    j.btnCancelar->click();
+}
+
 // ------------------------------------------------------------------ general settings
 
 TEST_F(JanelasConfig, GeneralOpenAndCloseWithoutTouchingChangesNothing) {
