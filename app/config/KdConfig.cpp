@@ -3,6 +3,7 @@
 #include "app/base/Instalacao.h"
 #include "app/config/ConversoesConfig.h"
 #include "database/GuardaTransacao.h"
+#include "database/schema/Esquema.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/ini/KdIni.h"
 #include "platform/kdcrypt/KdCrypt.h"
@@ -170,17 +171,11 @@ void TKdConfig::gravarBanco(bool& campo, bool v, const char* chave, Regra regra)
     campo = v;
 }
 
-void TKdConfig::gravarBanco(int& campo, int v, const char* chave, Regra regra) {
-    if (regra == Regra::Numero)
-        return atribuirNumero(campo, v, chave);
+void TKdConfig::gravarBanco(int& campo, int v, const char* chave, Regra) {
     if (v == campo)
         return;
     GravarConfig(QLatin1String(chave), QString::number(v));
     campo = v;
-}
-
-void TKdConfig::atribuirNumero(int& campo, int v, const char* chave) {
-    gravarBanco(campo, v, chave, Regra::Valor);
 }
 
 void TKdConfig::gravarBanco(Currency& campo, Currency v, const char* chave, Regra) {
@@ -201,6 +196,38 @@ void TKdConfig::gravarBanco(QString& campo, const QString& v, const char* chave,
     GravarConfig(QLatin1String(chave),
                  regra == Regra::Cifrado ? Encripta(conversao::AparaTexto(novo)) : novo);
     campo = novo;
+    m_segredosIlegiveis.remove(QLatin1String(chave));
+}
+
+const QString& TKdConfig::segredo(const QString& campo, const char* chave) const {
+    if (SegredoIlegivel(QLatin1String(chave)))
+        throw EKdCrypt(MensagemSegredoIlegivel(QLatin1String(chave)));
+    return campo;
+}
+
+QString TKdConfig::SegredoGrandeDemais(const QString& campo, const QString& janela, const QString& texto) {
+    const int maximo =
+        KdCrypt::MaiorTextoQueCabe(esquema::TamanhoTexto(QStringLiteral("CONFIG"), QStringLiteral("VALOR")));
+    const qsizetype n = conversao::AparaTexto(texto).toUtf8().size();
+    if (n <= maximo)
+        return {};
+    return QStringLiteral("%1: \"%2\" tem %3 bytes e cabem no máximo %4 (uma letra acentuada ocupa 2).")
+        .arg(janela, campo)
+        .arg(n)
+        .arg(maximo);
+}
+
+QString TKdConfig::MensagemSegredoIlegivel(const QString& chave) {
+    const QString nome = chave == QLatin1String("NF_CERT_SENHA")
+                             ? QStringLiteral("a senha do certificado digital")
+                         : chave == QLatin1String("NF_CSC") ? QStringLiteral("o CSC da NFC-e")
+                                                            : chave;
+    return QStringLiteral(
+               "Não é possível ler neste terminal %1 (%2): foi gravado por outro terminal com outra "
+               "chave de criptografia. Copie para este terminal o arquivo de chave daquele "
+               "(\"ARQUIVO CHAVE\" de Instalacao.ini, \"kdcrypt.key\" por padrão) ou digite o "
+               "valor de novo em Configurações Fiscais.")
+        .arg(nome, chave);
 }
 
 void TKdConfig::carregarChave(const TChaveBancoBase& l, TCampoBanco campo) {
@@ -226,16 +253,18 @@ void TKdConfig::carregarChave(const TChaveBancoBase& l, TCampoBanco campo) {
 }
 
 void TKdConfig::lerSegredo(QString& campo, const QString& t, const TChaveBancoBase& l) {
+    m_segredosIlegiveis.remove(QLatin1String(l.chave));
     if (l.regra != Regra::Cifrado) {
         campo = t;
     } else if (t.isEmpty()) {
         campo.clear();
     } else if (t.startsWith(QLatin1String("KD1:"))) {
-        // Made under another key (or altered): the secret is lost and must be typed again.
+        // Made under another key (another terminal's, or altered): named as unreadable, never empty.
         try {
             campo = Decripta(t);
         } catch (const EKdCrypt&) {
             campo.clear();
+            m_segredosIlegiveis.insert(QLatin1String(l.chave));
         }
     } else {
         // A row written in clear by an older version: enciphered now.

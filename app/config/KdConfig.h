@@ -6,6 +6,7 @@
 #include "database/KdDB.h"
 #include "platform/core/Currency.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -26,6 +27,15 @@ class TKdConfig {
     virtual ~TKdConfig() = default;
     // Loads the settings kept in the database; needs a connected data module.
     virtual void Carregar();
+
+    // A secret of the CONFIG table enciphered under another terminal's key cannot be read here: it is
+    // named (never read as empty) until this terminal has the same key or a new value is stored.
+    bool SegredoIlegivel(const QString& chave) const { return m_segredosIlegiveis.contains(chave); }
+    // What the user is told about it: the secret by name and the installation step that mends it.
+    static QString MensagemSegredoIlegivel(const QString& chave);
+    // Empty when the secret (a key of CONFIG) fits the column once enciphered; otherwise why it cannot be
+    // stored, naming the field and the window.
+    static QString SegredoGrandeDemais(const QString& campo, const QString& janela, const QString& texto);
 
     // Run-time state, never stored.
     bool ADM() const { return m_adm; }
@@ -193,9 +203,8 @@ class TKdConfig {
     // The CONFIG table. Setter rule: Valor compares and keeps the value given (a text row gets it
     // trimmed); Aparado strips characters below 33 first; Cifrado strips and stores the text
     // enciphered; Digitos keeps the digits only; Documento keeps a valid alphanumeric CNPJ with its
-    // letters and any other document as its digits; Numero never lowers a document number another
-    // terminal moved on; MesmoAusente writes also while the key is missing.
-    enum class Regra { Valor, Aparado, Cifrado, Digitos, Documento, Numero, MesmoAusente };
+    // letters and any other document as its digits; MesmoAusente writes also while the key is missing.
+    enum class Regra { Valor, Aparado, Cifrado, Digitos, Documento, MesmoAusente };
     using TCampoBanco = std::variant<bool*, int*, Currency*, QString*>;
     using TPadraoBanco = std::variant<bool, int, Currency, TPadraoTexto>;
     struct TChaveBancoBase {
@@ -224,12 +233,11 @@ class TKdConfig {
         const TChaveBanco<Dono>& l = chaveDe(Dono::chavesBanco(), campo);
         gravarBanco(static_cast<Dono&>(*this).*campo, v, l.chave, l.regra);
     }
+    // The cached secret; raises, naming it, when it could not be deciphered.
+    const QString& segredo(const QString& campo, const char* chave) const;
     template <class Dono, class M> static const char* chaveBanco(M Dono::*campo) {
         return chaveDe(Dono::chavesBanco(), campo).chave;
     }
-    // The write of a document number; a plain integer here.
-    virtual void atribuirNumero(int& campo, int v, const char* chave);
-
     bool m_backupOnLine = false;
 
   private:
@@ -254,6 +262,7 @@ class TKdConfig {
     // A stored text into its member; a secret is deciphered, or enciphered now if an older version
     // stored it in clear.
     void lerSegredo(QString& campo, const QString& t, const TChaveBancoBase& l);
+    QSet<QString> m_segredosIlegiveis;
 
   private:
     bool temBanco() const { return m_dm || DataModulo; }

@@ -34,7 +34,7 @@ std::span<const TKdConfig::TChaveIni<TConfig>> TConfig::chavesIni() {
         {kSecao, "ABRIR GAVETA CAIXA", &C::m_abrirGaveta, false},
         {kSecao, "TIPO EMISSAO AO FINALIZAR VENDA", &C::m_finalizaVendaTipoEmissao, 0, Aparo::Nao,
          Leitura::SemGarantir},
-        {kFiscal, "LOCAL CERTIFICADO A1", &C::m_certA1, "./cert.pfx"},
+        {kFiscal, "LOCAL CERTIFICADO A1", &C::m_certA1, kCertificadoA1Padrao},
         // A folder beside the program for a newer package of the shop's own; while it holds none of a
         // family's schemas (or the key is empty) the official schemas the program carries are used.
         {kFiscal, "LOCAL SCHEMAS", &C::m_schemas, "./Schemas", Aparo::Sim},
@@ -56,7 +56,6 @@ std::span<const TKdConfig::TChaveIni<TConfig>> TConfig::chavesIni() {
 // The shop's settings, in loading order.
 std::span<const TKdConfig::TChaveBanco<TConfig>> TConfig::chavesBanco() {
     using C = TConfig;
-    static constexpr Regra N = Regra::Numero;
     static constexpr TChaveBanco<C> chaves[] = {
         {"NF_CERT_SENHA", &C::m_nfSenhaCert, &C::SenhaCertificadoPadrao, Regra::Cifrado},
         {"NF_CSC", &C::m_nfCSC, "", Regra::Cifrado},
@@ -74,20 +73,20 @@ std::span<const TKdConfig::TChaveBanco<TConfig>> TConfig::chavesBanco() {
         {"MARGEM_LUCRO", &C::m_margemLucro, 30},
         {"VALOR_TRANSP_UND_CTE", &C::m_valorTranspUndCTE, 0},
         {"MAX_EMITIDO_NF_MES", &C::m_maxEmitidoNFMes, 10000},
-        {"NF_NUMERO_55", &C::m_numeroNotaFiscal55, 1, N},
+        {"NF_NUMERO_55", &C::m_numeroNotaFiscal55, 1},
         {"NF_SERIE_55", &C::m_serieNotaFiscal55, 1},
-        {"NF_NUMERO_65", &C::m_numeroNotaFiscal65, 1, N},
+        {"NF_NUMERO_65", &C::m_numeroNotaFiscal65, 1},
         {"NF_SERIE_65", &C::m_serieNotaFiscal65, 1},
         {"MDF_SERIE", &C::m_serieMDF, 1},
-        {"MDF_NUMERO", &C::m_numeroMDF, 1, N},
+        {"MDF_NUMERO", &C::m_numeroMDF, 1},
         {"PROD_FILTRO_ESTOQUE", &C::m_prodFiltroEstoque, 0},
         {"PROD_FILTRO_GRUPO", &C::m_prodFiltroGrupo, 0},
         {"PROD_FILTRO_ORD_ASC_DESC", &C::m_prodFiltroOrdAscDesc, 0},
         {"PROD_FILTRO_ORD_CAMPO", &C::m_prodFiltroOrdCampo, 0},
         {"CTE_SERIE", &C::m_serieCTE, 1},
         {"CTEOS_SERIE", &C::m_serieCTEOS, 1},
-        {"CTE_NUMERO", &C::m_numeroCTE, 1, N},
-        {"CTEOS_NUMERO", &C::m_numeroCTEOS, 1, N},
+        {"CTE_NUMERO", &C::m_numeroCTE, 1},
+        {"CTEOS_NUMERO", &C::m_numeroCTEOS, 1},
         {"VERSAO_APLICATIVO", &C::m_versaoAplicativo, "Kendaro 7.0"},
         {"CTEOS_COD_MUN_INI", &C::m_codMunIniCTEOS, 0},
         {"CTEOS_MUNICIPIO_INI", &C::m_municipioIniCTEOS, ""},
@@ -194,13 +193,15 @@ bool inteiro(const QString& t, int& v) {
 
 } // namespace
 
-// Another terminal may have moved the number on: the row is never set below what it holds, and the
-// cache follows the row then.
-void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
-    if (v == campo)
+// Another terminal may have moved the number on: the row is never set below what it holds, and the cache
+// follows the row then.
+void TConfig::AvancarNumero(TDocumentoNumerado documento, int proximo) {
+    int TConfig::*membro = campoNumero(documento);
+    int& campo = this->*membro;
+    if (proximo == campo)
         return;
     TDataModulo& dm = Banco();
-    const QString c = QLatin1String(chave);
+    const QString c = QLatin1String(chaveBanco(membro));
     TSQLQuery q(dm.Conexao.get());
     TDisputa disputa;
     for (;;) {
@@ -209,14 +210,14 @@ void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
             QString antigo;
             lerValor(q, c, existe, antigo);
             int guardado = 0;
-            if (existe && inteiro(antigo, guardado) && guardado >= v) {
+            if (existe && inteiro(antigo, guardado) && guardado >= proximo) {
                 campo = guardado;
                 return;
             }
             if (!existe)
-                GravarConfig(c, QString::number(v));
+                GravarConfig(c, QString::number(proximo));
             else
-                trocou = trocarValor(q, c, antigo, QString::number(v));
+                trocou = trocarValor(q, c, antigo, QString::number(proximo));
         } catch (const EDatabaseError& e) {
             // Another terminal holds the row while it takes a number: read it again.
             if (!EhDisputa(e) || !disputa.esperar())
@@ -234,7 +235,7 @@ void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
             throw EDatabaseError(QStringLiteral("Não foi possível gravar a configuração ") + c +
                                  QStringLiteral("!"));
     }
-    campo = v;
+    campo = proximo;
 }
 
 int TConfig::*TConfig::campoNumero(TDocumentoNumerado documento) {

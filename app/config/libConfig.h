@@ -10,6 +10,8 @@ enum class TDocumentoNumerado { NFe55, NFCe65, CTe, CTeOS, MDFe };
 class TConfig : public TKdConfig {
   public:
     static constexpr const char* kFiscal = "FISCAL";
+    // The certificate file a new installation names: none is there until the shop puts one.
+    static constexpr const char* kCertificadoA1Padrao = "./cert.pfx";
 
     TConfig();
     // Loads the issuer data, the shop settings of the CONFIG table and the ".kd" texts.
@@ -21,9 +23,12 @@ class TConfig : public TKdConfig {
     // Shop settings (CONFIG table). The certificate password and the CSC are kept enciphered in the
     // table; their getters give the clear text. The document-number getters of the NF-e, NFC-e, CT-e
     // and CT-e OS read the table again in the network modes, where other terminals issue too.
-    const QString& NF_Senha_Cert() const { return m_nfSenhaCert; }
+    // The two secrets raise, naming themselves, when this terminal cannot decipher them (SegredoIlegivel).
+    const QString& NF_Senha_Cert() const {
+        return segredo(m_nfSenhaCert, chaveBanco(&TConfig::m_nfSenhaCert));
+    }
     void SetNFCertSenha(const QString& v) { atribuirBanco(&TConfig::m_nfSenhaCert, v); }
-    const QString& NF_CSC() const { return m_nfCSC; }
+    const QString& NF_CSC() const { return segredo(m_nfCSC, chaveBanco(&TConfig::m_nfCSC)); }
     void SetNFCSC(const QString& v) { atribuirBanco(&TConfig::m_nfCSC, v); }
     const QString& NF_ID_CSC() const { return m_nfIDCSC; }
     void SetNFIdCSC(const QString& v) { atribuirBanco(&TConfig::m_nfIDCSC, v); }
@@ -154,8 +159,13 @@ class TConfig : public TKdConfig {
     // Takes the next number of a document in one step of the database: inside the data module's
     // transaction the row moves from n to n + 1 only if it still holds n (retried when another terminal
     // got there first), and n is returned. The row stays locked until the caller commits, which keeps
-    // it, or rolls back, which gives the number back. The setters of the numbers never lower the row.
+    // it, or rolls back, which gives the number back. The setters of the numbers store any number typed,
+    // lower ones included (a new start after homologation).
     int ReservarNumero(TDocumentoNumerado documento);
+    // The next number after a document, the one its editor was given by hand or the one a failed issue's
+    // rollback gave back: the row is never set below what it holds, since another terminal may have taken
+    // numbers meanwhile, and the cache follows the row.
+    void AvancarNumero(TDocumentoNumerado documento, int proximo);
 
     // Texts kept in ".kd" files beside the program (UTF-8, each line ended by CR LF).
     static constexpr const char* kMsgInicio = "MsgInicioTermicaPadrao.kd";
@@ -234,7 +244,6 @@ class TConfig : public TKdConfig {
     static std::span<const TChaveIni<TConfig>> chavesIni();
     static std::span<const TChaveBanco<TConfig>> chavesBanco();
     int lerNumero(int TConfig::*campo) const;
-    void atribuirNumero(int& campo, int v, const char* chave) override;
     static int TConfig::*campoNumero(TDocumentoNumerado documento);
     void carregarTexto(QString& campo, const char* arquivo, const QStringList& padrao);
     void atribuirTexto(QString& campo, const QString& v, const char* arquivo);

@@ -3,6 +3,7 @@
 #include "app/api/KdConsultaCNPJ.h"
 #include "app/base/KdBase.h"
 #include "app/ui/KdInput.h"
+#include "app/ui/KdPadrao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Formatacao.h"
@@ -482,8 +483,8 @@ void CopiarEmpresa(const TDadosEmpresa& dados, bool completa, const TCamposEmpre
         {campos.bairro, dados.Bairro},
         // The registry writes a second phone after a slash ("(11) 3333-5555 / (11) 3333-6666"): the first
         // fills the box.
-        {campos.fone, TKdBase::FormatarFone(dados.Telefone.section(u'/', 0, 0))},
-        {campos.fone2, TKdBase::FormatarFone(dados.Telefone2)},
+        {campos.fone, TKdPadrao::TextoNaSaida(TKdPadrao::TCampo::Fone, dados.Telefone.section(u'/', 0, 0))},
+        {campos.fone2, TKdPadrao::TextoNaSaida(TKdPadrao::TCampo::Fone, dados.Telefone2)},
     };
     for (const auto& [caixa, valor] : textos)
         if (caixa)

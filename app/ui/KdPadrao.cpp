@@ -32,6 +32,7 @@
 #include <QValidator>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 const QColor TKdPadrao::CorInvalido(0xF5, 0xA9, 0xA9);
@@ -890,8 +891,11 @@ QString TKdPadrao::TextoNaSaida(TCampo campo, const QString& texto) {
         return TKdBase::FormatarValorTexto(texto, 3, false);
     case TCampo::Numero:
         return TKdBase::FormatarValorTexto(texto, 0, false);
-    case TCampo::Fone:
-        return TKdBase::FormatarFone(texto);
+    case TCampo::Fone: {
+        const QString fone = TKdBase::FormatarFone(texto);
+        const QString digitos = TKdBase::ExtrairNumeros(texto, true);
+        return fone.isEmpty() && digitos.size() >= 6 && digitos.size() <= 14 ? digitos : fone;
+    }
     case TCampo::CEP:
         // Digits too many for an integer raise before the text changes.
         return TKdBase::FormatarCEP(TKdBase::ConverterInteiro(TKdBase::ExtrairNumeros(texto, false)));
@@ -904,6 +908,25 @@ QString TKdPadrao::TextoNaSaida(TCampo campo, const QString& texto) {
         break;
     }
     return texto;
+}
+
+int TKdPadrao::TamanhoNaCaixa(TCampo campo, int tamanhoColuna) {
+    int n = tamanhoColuna;
+    // Every count of digits the column holds, the mask of each count being fixed.
+    for (int k = 1; k <= tamanhoColuna; ++k)
+        n = std::max(n, int(TextoNaSaida(campo, QString(k, u'9')).size()));
+    return n;
+}
+
+void TKdPadrao::LimitarFormatado(QLineEdit* edit, TCampo campo, int tamanhoColuna) {
+    edit->setMaxLength(TamanhoNaCaixa(campo, tamanhoColuna));
+}
+
+void TKdPadrao::LimitarFormatado(QLineEdit* edit, TCampo campo, const QString& tabela,
+                                 const QString& coluna) {
+    const int n = esquema::TamanhoTexto(tabela, coluna);
+    Q_ASSERT_X(n > 0, "LimitarFormatado", qPrintable(tabela + u'.' + coluna));
+    LimitarFormatado(edit, campo, n);
 }
 
 void TKdPadrao::PadraoValorExit(QObject* s) {
@@ -976,6 +999,7 @@ bool TKdPadrao::eventFilter(QObject* objeto, QEvent* e) {
             break;
         case TCampo::Numero:
         case TCampo::Digitos:
+        case TCampo::Fone:
             PadraoNumeroKeyPress(objeto, c);
             break;
         case TCampo::Documento:

@@ -105,13 +105,19 @@ class TKdPadrao : public QDialog {
     void PadraoTextoExit(QObject* sender);
 
     // What a window binds to one of its edits. Digitos filters the keys as Numero does but leaves the
-    // text alone on exit: codes such as a state registration keep their leading zeros, a telephone its
-    // mask. CEP filters the keys as Numero does and formats the CEP on exit.
+    // text alone on exit: codes such as a state registration keep their leading zeros. CEP and Fone
+    // filter the keys as Numero does and format the CEP or the telephone on exit.
     enum class TCampo { Valor, QTD, Peso, Numero, Documento, Fone, CEP, CNPJ_CPF, Texto, Digitos };
     void VincularCampo(QLineEdit* edit, TCampo campo);
     // The text a field of that kind shows once left (the text itself for the kinds whose exit writes
-    // nothing); a CEP of more digits than an integer holds raises.
+    // nothing); a CEP of more digits than an integer holds raises. A telephone the mask does not know
+    // (6, 7, 13 or 14 digits, all the layouts take) keeps its digits.
     static QString TextoNaSaida(TCampo campo, const QString& texto);
+    // A formatted box holds the longest text its exit makes of a value of its column ("(11) 93333-4444"
+    // of 14 digits): its column's size, or that text's when longer. Every formatted box is sized here.
+    static int TamanhoNaCaixa(TCampo campo, int tamanhoColuna);
+    static void LimitarFormatado(QLineEdit* edit, TCampo campo, int tamanhoColuna);
+    static void LimitarFormatado(QLineEdit* edit, TCampo campo, const QString& tabela, const QString& coluna);
 
     static const QColor CorInvalido; // light red
     static const QColor CorValido;   // light green

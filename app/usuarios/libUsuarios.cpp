@@ -69,6 +69,11 @@ void TUsuarios::SetSenha(const QString& senha) {
     m_senha = t;
 }
 
+void TUsuarios::SetSenhaDigitada(const QString& senha) {
+    SetSenha(CifrarSenha(senha));
+    m_senhaDigitada = senha;
+}
+
 void TUsuarios::SetAcao(TAcao acao) {
     if (acao == TAcao::acNulo)
         throw Exception(QStringLiteral("A ação não pode ser nula!"));
@@ -112,7 +117,9 @@ int TUsuarios::Salvar() {
                    }
                });
 
-    const bool manter = m_acao == TAcao::acEditar && m_manterSenha;
+    const bool manter =
+        m_acao == TAcao::acEditar &&
+        (m_manterSenha || (!m_senhaDigitada.isEmpty() && ConferirSenha(m_senhaDigitada, senhaAntiga)));
     const QString senha = manter ? senhaAntiga : m_senha;
     EmOperacao(*dm().Transacao, QStringLiteral("Erro ao salvar usuário!"), TFimTransacao::Commit, [&] {
         if (senha.trimmed().isEmpty())

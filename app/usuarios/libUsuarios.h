@@ -39,6 +39,9 @@ class TUsuarios {
     // The stored form (a hash from CifrarSenha), trimmed; a blank text raises.
     const QString& Senha() const { return m_senha; }
     void SetSenha(const QString& senha);
+    // The password as typed, kept as its hash; on an edit, the password already stored keeps its hash (a
+    // salted hash differs each time), so retyping it changes nothing and logs nothing.
+    void SetSenhaDigitada(const QString& senha);
     // An edit that keeps the stored password: Salvar writes back what the row holds.
     bool ManterSenha() const { return m_manterSenha; }
     void SetManterSenha(bool manter) { m_manterSenha = manter; }
@@ -87,6 +90,7 @@ class TUsuarios {
     int m_id = 0;
     QString m_nome;
     QString m_senha;
+    QString m_senhaDigitada;
     bool m_manterSenha = false;
     TAcao m_acao = TAcao::acNulo;
 };

@@ -46,8 +46,11 @@ QString PastaSchemas(const QString& raiz, const QString& familia) {
 bool CertificadoEscolhido() {
     if (!Config)
         return false;
-    return Config->NF_CertA1() ? !Config->NF_LocalCertA1().trimmed().isEmpty()
-                               : !Config->Cert_Serial_Windows().trimmed().isEmpty();
+    if (!Config->NF_CertA1())
+        return !Config->Cert_Serial_Windows().trimmed().isEmpty();
+    // The file a new installation names is no choice until a file is there.
+    const QString a1 = Config->NF_LocalCertA1().trimmed();
+    return !a1.isEmpty() && (a1 != QLatin1String(TConfig::kCertificadoA1Padrao) || QFileInfo::exists(a1));
 }
 
 bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& vencimento) {

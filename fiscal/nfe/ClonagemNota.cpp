@@ -100,7 +100,7 @@ bool fiscal::TClonagemNota::ClonarNF() {
     } catch (...) {
         // Everything went back with the rollback, the number too; the setting's cache follows it.
         if (numero > 0)
-            nfe ? Config->SetNFNumero55(numero) : Config->SetNFNumero65(numero);
+            Config->AvancarNumero(nfe ? TDocumentoNumerado::NFe55 : TDocumentoNumerado::NFCe65, numero);
         m_f.ID_NF = origem;
         throw;
     }

@@ -134,7 +134,7 @@ bool fiscal::TNotaCabecalho::InserirNF() {
     } catch (...) {
         // The row went back with the rollback; the setting's cache follows it.
         if (numero > 0)
-            nfe ? Config->SetNFNumero55(numero) : Config->SetNFNumero65(numero);
+            Config->AvancarNumero(nfe ? TDocumentoNumerado::NFe55 : TDocumentoNumerado::NFCe65, numero);
         throw;
     }
     return true;

@@ -87,7 +87,7 @@ bool TClonagemCTe::Clonar() {
         });
     } catch (...) {
         if (numero > 0)
-            Config->SetCTENumero(numero);
+            Config->AvancarNumero(TDocumentoNumerado::CTe, numero);
         throw;
     }
     m.Limpar();

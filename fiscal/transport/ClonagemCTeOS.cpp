@@ -54,7 +54,7 @@ bool TClonagemCTeOS::Clonar() {
     } catch (...) {
         // The setting went back with the rollback; its cache follows it.
         if (numero > 0)
-            Config->SetCTEOSNumero(numero);
+            Config->AvancarNumero(TDocumentoNumerado::CTeOS, numero);
         throw;
     }
     m.Limpar();

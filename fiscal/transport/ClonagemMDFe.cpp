@@ -110,7 +110,7 @@ bool TClonagemMDFe::Clonar() {
         m.ID_MDF = origem;
         // The setting went back with the rollback; its cache follows it.
         if (numero > 0)
-            Config->SetMDFNumero(numero);
+            Config->AvancarNumero(TDocumentoNumerado::MDFe, numero);
         throw;
     }
     return true;

@@ -160,7 +160,7 @@ void TCTE::Inserir() {
     } catch (...) {
         // The setting went back with the rollback; its cache follows it.
         if (numero > 0)
-            Config->SetCTENumero(numero);
+            Config->AvancarNumero(TDocumentoNumerado::CTe, numero);
         throw;
     }
 }

@@ -142,7 +142,7 @@ void TCTEOS::Inserir() {
     } catch (...) {
         // The setting went back with the rollback; its cache follows it.
         if (numero > 0)
-            Config->SetCTEOSNumero(numero);
+            Config->AvancarNumero(TDocumentoNumerado::CTeOS, numero);
         throw;
     }
 }

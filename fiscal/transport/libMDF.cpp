@@ -136,7 +136,7 @@ void TMDF::Inserir() {
     } catch (...) {
         // The setting went back with the rollback; its cache follows it.
         if (numero > 0)
-            Config->SetMDFNumero(numero);
+            Config->AvancarNumero(TDocumentoNumerado::MDFe, numero);
         throw;
     }
 }

@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -122,6 +123,12 @@ std::function<QString()>& KdCrypt::FonteArquivoChave() {
 QString KdCrypt::arquivoChave() {
     const QString arquivo = FonteArquivoChave() ? FonteArquivoChave()() : QString();
     return arquivo.isEmpty() ? QStringLiteral("kdcrypt.key") : arquivo;
+}
+
+int KdCrypt::MaiorTextoQueCabe(int caracteres) {
+    // The prefix, then base64 (four characters for every three bytes) of nonce, text and tag.
+    const int bytes = (caracteres - int(sizeof kPrefixo - 1)) / 4 * 3 - kNonce - kTag;
+    return std::max(bytes, 0);
 }
 
 void KdCrypt::esquecerChave() {

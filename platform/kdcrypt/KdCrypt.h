@@ -26,6 +26,8 @@ namespace KdCrypt {
 QString arquivoChave();
 // Where the program's installation settings answer the key file's name; empty gives the default.
 std::function<QString()>& FonteArquivoChave();
+// The longest text, in UTF-8 bytes, whose enciphered form fits a column of that many characters.
+int MaiorTextoQueCabe(int caracteres);
 // Forgets the cached key (tests that switch folders).
 void esquecerChave();
 } // namespace KdCrypt

@@ -97,7 +97,7 @@ void TImportNF::gravarNota(const QByteArray& xml) {
     } catch (...) {
         // Nothing was kept: the number goes back with the rollback, and the settings' copy follows it.
         if (numero > 0)
-            Config->SetNFNumero55(numero);
+            Config->AvancarNumero(TDocumentoNumerado::NFe55, numero);
         ID_NF = 0;
         throw;
     }

@@ -37,13 +37,11 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, const QString& tabela,
     labelID->setObjectName(QStringLiteral("labelID"));
     labelID->setGeometry(8, 4, 200, 20);
 
-    // Only the document, CEP and phone boxes are sized here: they hold the formatted text of the digits
-    // their columns keep. The others take their columns' sizes below.
-    auto edit = [this](const QString& nomeEdit, int tamanho = 0) {
+    // The boxes take their columns' sizes below; the document, CEP and phone boxes the formatted text of
+    // the longest value their columns keep.
+    auto edit = [this](const QString& nomeEdit) {
         auto* e = new QLineEdit;
         e->setObjectName(nomeEdit);
-        if (tamanho > 0)
-            e->setMaxLength(tamanho);
         e->installEventFilter(this);
         return e;
     };
@@ -52,14 +50,14 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, const QString& tabela,
     EditFantasia = edit(QStringLiteral("EditFantasia"));
     Grupo(QStringLiteral("Fantasia"), 8, 74, 400, EditFantasia);
 
-    EditCNPJ = edit(QStringLiteral("EditCNPJ"), 18);
+    EditCNPJ = edit(QStringLiteral("EditCNPJ"));
     QGroupBox* gCnpj = Grupo(QStringLiteral("CNPJ"), 416, 26, 276, EditCNPJ);
     EditCNPJ->setGeometry(8, 18, 196, 22);
     btnConsultaCNPJ = new QPushButton(QStringLiteral("Buscar"), gCnpj);
     btnConsultaCNPJ->setObjectName(QStringLiteral("btnConsultaCNPJ"));
     btnConsultaCNPJ->setGeometry(208, 17, 60, 24);
     btnConsultaCNPJ->setToolTip(QStringLiteral("Consultar CNPJ"));
-    EditCPF = edit(QStringLiteral("EditCPF"), 14);
+    EditCPF = edit(QStringLiteral("EditCPF"));
     Grupo(QStringLiteral("CPF"), 416, 74, 136, EditCPF);
     EditIE = edit(QStringLiteral("EditIE"));
     Grupo(QStringLiteral("IE"), 560, 74, 132, EditIE);
@@ -68,7 +66,7 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, const QString& tabela,
     Grupo(QStringLiteral("Logradouro"), 8, 122, 400, EditLogradouro);
     EditNumero = edit(QStringLiteral("EditNumero"));
     Grupo(QStringLiteral("Número"), 416, 122, 136, EditNumero);
-    EditCEP = edit(QStringLiteral("EditCEP"), 9);
+    EditCEP = edit(QStringLiteral("EditCEP"));
     Grupo(QStringLiteral("CEP"), 560, 122, 132, EditCEP);
     EditBairro = edit(QStringLiteral("EditBairro"));
     Grupo(QStringLiteral("Bairro"), 8, 170, 304, EditBairro);
@@ -89,9 +87,9 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, const QString& tabela,
     LabelCodMun->setObjectName(QStringLiteral("LabelCodMun"));
     Grupo(QStringLiteral("Código Municipio"), 416, 218, 276, LabelCodMun);
 
-    EditFone1 = edit(QStringLiteral("EditFone1"), 16);
+    EditFone1 = edit(QStringLiteral("EditFone1"));
     Grupo(QStringLiteral("Fone 1"), 8, 266, 148, EditFone1);
-    EditFone2 = edit(QStringLiteral("EditFone2"), 16);
+    EditFone2 = edit(QStringLiteral("EditFone2"));
     Grupo(QStringLiteral("Fone 2"), 164, 266, 148, EditFone2);
     EditEmail = edit(QStringLiteral("EditEmail"));
     Grupo(QStringLiteral("E-mail"), 320, 266, 372, EditEmail);
@@ -111,6 +109,11 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, const QString& tabela,
 
     LimitarPelaTabela(tabela, {EditRazao, EditFantasia, EditIE, EditLogradouro, EditNumero, EditBairro,
                                EditComplemento, EditEmail});
+    LimitarFormatado(EditCNPJ, TCampo::CNPJ_CPF, tabela, QStringLiteral("CNPJ"));
+    LimitarFormatado(EditCPF, TCampo::CNPJ_CPF, tabela, QStringLiteral("CPF"));
+    LimitarFormatado(EditCEP, TCampo::CEP, tabela, QStringLiteral("CEP"));
+    LimitarFormatado(EditFone1, TCampo::Fone, tabela, QStringLiteral("TEL1"));
+    LimitarFormatado(EditFone2, TCampo::Fone, tabela, QStringLiteral("TEL2"));
 
     // The keys these fields take; their exits are the window's own. Tab, Enter and Esc keep their jobs.
     VincularCampo(EditCNPJ, TCampo::Documento);
@@ -294,9 +297,18 @@ void TFormEdicaoPessoa::EditCPFExit() {
 }
 
 void TFormEdicaoPessoa::EditIEExit() {
-    avisarDuplicado(EditIE, QStringLiteral("IE"), digitos(EditIE->text()).left(14),
+    // An IE its state's check refuses is marked and named, as a wrong CNPJ is; the indicator keeps its rule.
+    const QString ie = digitos(EditIE->text());
+    const QString uf = TextoSelecionado(ComboBoxUF);
+    const bool invalida = !ie.isEmpty() && !uf.isEmpty() && !TKdBase::ValidarIE(ie, uf, true);
+    Pintar(EditIE, invalida);
+    avisarDuplicado(EditIE, QStringLiteral("IE"), ie.left(14),
                     "Já existe uma Inscrição Estadual igual a esta cadastrada!");
     definirIndIEDest();
+    if (invalida)
+        TKdBase::MostrarAviso(QStringLiteral("%1: a IE %2 não é válida para a UF %3; o Tipo de Contribuinte "
+                                             "ICMS fica \"%4\".")
+                                  .arg(windowTitle(), ie, uf, ComboBoxIndIEDest->currentText()));
 }
 
 void TFormEdicaoPessoa::EditRazaoExit() {

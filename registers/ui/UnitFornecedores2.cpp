@@ -40,8 +40,8 @@ void TFormFornecedores2::Carregar() {
     EditBairro->setText(f.Bairro());
     EditComplemento->setText(f.Complemento());
     MostrarEndereco(f.CEP(), f.UF(), f.Municipio());
-    EditFone1->setText(TKdBase::FormatarFone(f.Fone1()));
-    EditFone2->setText(TKdBase::FormatarFone(f.Fone2()));
+    EditFone1->setText(TextoNaSaida(TCampo::Fone, f.Fone1()));
+    EditFone2->setText(TextoNaSaida(TCampo::Fone, f.Fone2()));
     EditEmail->setText(f.Email());
     MemoObs->setPlainText(f.Obs());
     SelecionarIndIE(f.IndIEDest());

@@ -19,6 +19,8 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
+#include <optional>
+
 namespace {
 
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
@@ -28,15 +30,17 @@ QDate LerData(const QString& texto) {
     return QDate::fromString(texto.trimmed(), kFormatoData);
 }
 
-QString Decifrar(const QString& cifrado) {
+// None when the text was not made under this installation's key (another terminal's): never shown as the
+// stored text.
+std::optional<QString> Decifrar(const QString& cifrado) {
     if (cifrado.isEmpty())
-        return {};
+        return QString();
     try {
         const QString claro = Decripta(cifrado);
         TKdBase::RegistrarSegredo(claro); // kept out of the error log
         return claro;
     } catch (const std::exception&) {
-        return {}; // not made under this installation's key: shown as empty, never as the stored text
+        return std::nullopt;
     }
 }
 
@@ -75,8 +79,8 @@ class TFiltroConfig : public QSortFilterProxyModel {
     bool filterAcceptsRow(int linha, const QModelIndex& pai) const override {
         if (m_busca.isEmpty())
             return true;
-        // Literal: an apostrophe or a wildcard is just a character of the key.
-        return sourceModel()->index(linha, 0, pai).data().toString().contains(m_busca, Qt::CaseInsensitive);
+        // Literal, case included: an apostrophe or a wildcard is just a character of the key.
+        return sourceModel()->index(linha, 0, pai).data().toString().contains(m_busca, Qt::CaseSensitive);
     }
 
   private:
@@ -210,9 +214,12 @@ void TFormConfig::DataSourceConfigDataChange() {
     CheckBoxValor->hide();
     dtpValor->hide();
     EditValor->setEchoMode(QLineEdit::Normal);
+    EditValor->setPlaceholderText(QString());
     if (EhSegredo(valorAtual(QStringLiteral("CAMPO")), valorAtual(QStringLiteral("LOCAL")))) {
         EditValor->setEchoMode(QLineEdit::Password);
-        EditValor->setText(Decifrar(valor));
+        const std::optional<QString> claro = Decifrar(valor);
+        EditValor->setText(claro.value_or(QString()));
+        EditValor->setPlaceholderText(claro ? QString() : QStringLiteral("Gravado por outro terminal"));
         EditValor->show();
         return;
     }
@@ -253,14 +260,29 @@ void TFormConfig::btnEditarClick() {
 void TFormConfig::btnSalvarClick(QObject* sender) {
     const QString chave = valorAtual(QStringLiteral("CAMPO"));
     if (sender == btnSalvar && !BufConfig.IsEmpty()) {
-        const QString local = valorAtual(QStringLiteral("LOCAL"));
+        QString local = valorAtual(QStringLiteral("LOCAL"));
         const bool segredo = EhSegredo(chave, local);
         const bool data = dtpValor->isVisibleTo(this);
         const bool marcado = CheckBoxValor->isVisibleTo(this);
         QString texto = TKdBase::Aparar33(EditValor->text());
         if (segredo) {
             TKdBase::RegistrarSegredo(texto);
+            if (const QString recusa =
+                    TKdConfig::SegredoGrandeDemais(chave, QStringLiteral("Configurações"), texto);
+                !recusa.isEmpty()) {
+                TKdBase::MostrarAviso(recusa);
+                EditValor->setFocus();
+                return;
+            }
             texto = Encripta(texto);
+        }
+        // A secret another terminal wrote under its key is replaced only when the user says so.
+        const bool alheio = segredo && !Decifrar(valorAtual(QStringLiteral("VALOR")));
+        if (alheio && (EditValor->text().trimmed().isEmpty() ||
+                       !TKdBase::Confirmar(TKdConfig::MensagemSegredoIlegivel(chave) +
+                                           QStringLiteral("\rSubstituir pelo valor digitado?")))) {
+            texto.clear();
+            local.clear(); // nothing is written
         }
         const QString textoData =
             dtpValor->date() == dtpValor->minimumDate() ? QString() : dtpValor->date().toString(kFormatoData);

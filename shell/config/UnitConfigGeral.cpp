@@ -247,13 +247,15 @@ void TFormConfigGeral::montar() {
     // would go into every document and be refused there.
     GroupBoxEmissor = grupo(this, "GroupBoxEmissor", "Emissor", QRect(556, 356, 436, 318));
     QWidget* e = GroupBoxEmissor;
-    EditCNPJ = campo(e, "EditCNPJ", "CNPJ", 8, 18, 180, 18);
+    EditCNPJ = campo(e, "EditCNPJ", "CNPJ", 8, 18, 180);
+    LimitarFormatado(EditCNPJ, TCampo::CNPJ_CPF, 14);
     btnConsultaCNPJ = pasta(e, "btnConsultaCNPJ", EditCNPJ);
     btnConsultaCNPJ->setText(QStringLiteral("?"));
     VincularCampo(EditCNPJ, TCampo::CNPJ_CPF);
     EditIE = campo(e, "EditIE", "IE", 196, 18, 130, 14);
     VincularCampo(EditIE, TCampo::Digitos);
-    EditCEP = campo(e, "EditCEP", "CEP", 334, 18, 94, 9);
+    EditCEP = campo(e, "EditCEP", "CEP", 334, 18, 94);
+    LimitarFormatado(EditCEP, TCampo::CEP, 8);
     // A CEP keeps its leading zero: formatted as a CEP, never read as a number.
     VincularCampo(EditCEP, TCampo::CEP);
     EditRazao = campo(e, "EditRazao", "Razão Social ou Nome Completo", 8, 60, 420, 60);
@@ -279,8 +281,10 @@ void TFormConfigGeral::montar() {
     EditNumero = campo(e, "EditNumero", "Número", 316, 186, 112, 60);
     EditBairro = campo(e, "EditBairro", "Bairro", 8, 228, 200, 60);
     EditComplemento = campo(e, "EditComplemento", "Complemento", 216, 228, 212, 60);
-    EditFone1 = campo(e, "EditFone1", "Fone 1", 8, 270, 120, 14);
-    VincularCampo(EditFone1, TCampo::Digitos);
+    EditFone1 = campo(e, "EditFone1", "Fone 1", 8, 270, 120);
+    // Up to the 14 digits of the documents' telephone, shown formatted.
+    VincularCampo(EditFone1, TCampo::Fone);
+    LimitarFormatado(EditFone1, TCampo::Fone, 14);
     EditEmail = campo(e, "EditEmail", "E-mail", 136, 270, 160, 60);
     auto* rotuloCRT = new QLabel(QStringLiteral("Regime"), e);
     rotuloCRT->setGeometry(304, 270, 124, 16);
@@ -332,7 +336,7 @@ void TFormConfigGeral::FormShow() {
     EditNumero->setText(Config->NumeroEmissor());
     EditBairro->setText(Config->BairroEmissor());
     EditComplemento->setText(Config->ComplementoEmissor());
-    EditFone1->setText(TKdBase::FormatarFone(Config->FoneEmissor()));
+    EditFone1->setText(TextoNaSaida(TCampo::Fone, Config->FoneEmissor()));
     EditEmail->setText(Config->EmailEmissor());
     SelecionarItemCombo(ComboBoxCRT, Config->CRT_Emissor());
 
@@ -361,6 +365,8 @@ void TFormConfigGeral::FormShow() {
     EditNumCTE->setText(QString::number(Config->NumeroCTE()));
     EditNumCTEOS->setText(QString::number(Config->NumeroCTEOS()));
     EditNumMDF->setText(QString::number(Config->NumeroMDF()));
+    m_numerosMostrados = {EditNumNFE->text().toInt(), EditNumNFC->text().toInt(), EditNumCTE->text().toInt(),
+                          EditNumCTEOS->text().toInt(), EditNumMDF->text().toInt()};
     EditLocalExportNFsAuto->setText(Config->LocalExportNFAuto());
     if (QAbstractButton* b =
             BotoesTipoConexao->button(int(TKdBase::ParaTipoConexao(int(Config->TipoConexao())))))
@@ -397,11 +403,14 @@ bool TFormConfigGeral::FormClose() {
     Config->SetBloquearVendas30DiasAtrazo(CheckBoxBloquerarVendas30DiasAtrazo->isChecked());
     Config->SetReservar4DigitosBalanca(CheckBoxReservar4DigitosBalanca->isChecked());
     Config->SetAbrirGavetaCaixa(CheckBoxAbrirGavetaCaixa->isChecked());
-    Config->SetNFNumero55(n55);
-    Config->SetNFNumero65(n65);
-    Config->SetCTENumero(cte);
-    Config->SetCTEOSNumero(cteos);
-    Config->SetMDFNumero(mdf);
+    // A number typed is stored as typed, below the stored one too.
+    const std::array<int, 5> numeros{n55, n65, cte, cteos, mdf};
+    static constexpr std::array<void (TConfig::*)(int), 5> gravar{
+        &TConfig::SetNFNumero55, &TConfig::SetNFNumero65, &TConfig::SetCTENumero, &TConfig::SetCTEOSNumero,
+        &TConfig::SetMDFNumero};
+    for (std::size_t i = 0; i < numeros.size(); ++i)
+        if (numeros[i] != m_numerosMostrados[i])
+            (Config->*gravar[i])(numeros[i]);
     Config->SetPossuiInternet(CheckBoxPossuiInternet->isChecked());
     Config->SetCadastraFrutas(CheckBoxBaixarFrutas->isChecked());
     Config->SetUsuarioBanco(TKdBase::Aparar33(EditUsuarioBanco->text()));
@@ -439,7 +448,33 @@ void TFormConfigGeral::done(int resultado) {
     TKdPadrao::done(resultado);
 }
 
+// The issuer's state, town and e-mail go into every document: one that is not there is named before
+// anything is stored.
+QString TFormConfigGeral::RecusaEmissor() {
+    const auto recusa = [](QWidget* campo, const QString& texto) {
+        campo->setFocus();
+        return QStringLiteral("Configurações Gerais: ") + texto;
+    };
+    if (LerCodigoCombo(ComboBoxUF) <= 0)
+        return recusa(ComboBoxUF, QStringLiteral("a UF \"%1\" do emissor não está na lista; escolha uma UF.")
+                                      .arg(ComboBoxUF->currentText().trimmed()));
+    if (LerCodigoCombo(ComboBoxMunicipio) <= 0)
+        return recusa(ComboBoxMunicipio,
+                      QStringLiteral("o município \"%1\" do emissor não está na lista da UF %2; escolha um "
+                                     "município.")
+                          .arg(ComboBoxMunicipio->currentText().trimmed(), ComboBoxUF->currentText()));
+    if (const QString email = EditEmail->text().trimmed();
+        !email.isEmpty() && !TKdBase::ValidarEmail(email, true))
+        return recusa(EditEmail,
+                      QStringLiteral("o E-mail \"%1\" do emissor não é um endereço de e-mail.").arg(email));
+    return {};
+}
+
 void TFormConfigGeral::btnSalvarClick() {
+    if (const QString recusa = RecusaEmissor(); !recusa.isEmpty()) {
+        TKdBase::MostrarAviso(recusa);
+        return;
+    }
     Config->SetCNPJEmissor(EditCNPJ->text());
     Config->SetIE_Emissor(EditIE->text());
     Config->SetRazaoEmissor(EditRazao->text());

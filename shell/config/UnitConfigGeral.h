@@ -6,6 +6,7 @@
 // "Salvar".
 #include "app/ui/KdPadrao.h"
 
+#include <array>
 #include <functional>
 
 class QButtonGroup;
@@ -32,6 +33,8 @@ class TFormConfigGeral : public TKdPadrao {
     // number: then nothing is stored and the window stays open.
     bool FormClose();
     void btnSalvarClick();
+    // Empty when the issuer may be stored; otherwise why not, naming the field (which takes the focus).
+    QString RecusaEmissor();
     void btnLoginADMClick();
     void EditCNPJChange();
     void btnConsultaCNPJClick();
@@ -122,4 +125,7 @@ class TFormConfigGeral : public TKdPadrao {
   private:
     void montar();
     bool m_carregado = false;
+    // The next document numbers as shown: only a number the user changed is stored, so one another
+    // terminal took meanwhile is never written back.
+    std::array<int, 5> m_numerosMostrados{};
 };

@@ -1194,10 +1194,12 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
         j->Acao = TAcao::acNovo;
         return std::unique_ptr<TKdPadrao>(std::move(j));
     };
-    // The document, CEP, NCM and CEST boxes hold the formatted text of the digits their columns keep; a
-    // GTIN is checked digit by digit. Their own tests type them.
-    const QStringList formatados{"EditCNPJ", "EditCPF",  "EditCNPJCPF",  "EditCEP",     "EditNCM",
-                                 "EditCEST", "EditCEAN", "EditCEANTRIB", "EditCNPJ_CPF"};
+    // The document, CEP, telephone, NCM and CEST boxes hold the formatted text of the digits their columns
+    // keep; a GTIN is checked digit by digit. Their own tests type them
+    // (CaixaFormatadaGuardaOValorMaisLongo).
+    const QStringList formatados{"EditCNPJ",     "EditCPF",   "EditCNPJCPF", "EditCEP",
+                                 "EditNCM",      "EditCEST",  "EditCEAN",    "EditCEANTRIB",
+                                 "EditCNPJ_CPF", "EditFone1", "EditFone2",   "EditFONE"};
     // A box not named after its column: the column, and where its row is when it is not the table's last.
     struct Caixa {
         const char* nome;
@@ -1320,8 +1322,8 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
           {"EditNumero", "CONFIG.VALOR", "CAMPO = 'EMISSOR_NUMERO'", 60},
           {"EditBairro", "CONFIG.VALOR", "CAMPO = 'EMISSOR_BAIRRO'", 60},
           {"EditComplemento", "CONFIG.VALOR", "CAMPO = 'EMISSOR_COMPLEMENTO'", 60},
-          {"EditFone1", "CONFIG.VALOR", "CAMPO = 'EMISSOR_FONE'", 14},
-          {"EditEmail", "CONFIG.VALOR", "CAMPO = 'EMISSOR_EMAIL'", 60}}},
+          // An e-mail box takes an address only: its own test types one.
+          {"EditEmail", "-"}}},
         {"configurações fiscais",
          {},
          janela<TFormConfigFiscal>(),
@@ -1400,7 +1402,7 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
          comAcao(&TFormCTEOS_2::ID_CTEOS, idCteos),
          nullptr,
          nullptr,
-         {},
+         {{"EditVEIC_PLACA", "CTEOS.VEIC_PLACA", nullptr, 7}},
          "its save signs the document: no certificate here"},
         {"MDF-e",
          {"MDF"},
@@ -1408,7 +1410,7 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
          nullptr,
          nullptr,
          {{"EditCINT", "MDF.VEIC_CINT"},
-          {"EditPLACA", "MDF.VEIC_PLACA"},
+          {"EditPLACA", "MDF.VEIC_PLACA", nullptr, 7},
           {"EditRENAVAM", "MDF.VEIC_RENAVAM"}},
          "its save signs the document: no certificate here"},
         {"MDF-e: condutores",
@@ -1423,7 +1425,8 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
          {"MDF_REBOQUES"},
          comId(&TFormMDF_Reboques::ID_MDF, idMdf),
          clicar("btnNovo"),
-         clicar("btnSalvar")},
+         clicar("btnSalvar"),
+         {{"EditPLACA", "MDF_REBOQUES.PLACA", nullptr, 7}}},
         {"MDF-e: seguro",
          {"MDF_SEGURO"},
          comId(&TFormMDF_Seguros::ID_MDF, idMdf),
@@ -1485,8 +1488,10 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
                     SCOPED_TRACE(nome.toStdString());
                     e->clear();
                     QTest::keyClicks(foco(e), longo);
-                    // A box that takes only digits gets digits.
-                    const QString& texto = e->text().size() < n ? digitos : longo;
+                    // A box that takes only digits (it kept only the digits of the text) gets digits.
+                    const QString& texto =
+                        e->text().size() < n || e->text().toUpper() != longo.left(e->text().size()) ? digitos
+                                                                                                    : longo;
                     if (&texto == &digitos) {
                         e->clear();
                         QTest::keyClicks(foco(e), digitos);
@@ -1527,6 +1532,212 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
                       esperados[i].toStdString())
                 << g.caixa.toStdString();
         }
+    }
+}
+
+// Every formatted box (telephone, CEP, CNPJ with letters, CPF) takes the longest value its column keeps,
+// typed key by key: left, it shows it formatted whole; saved, reopened and saved again, the column keeps
+// the same digits and the box shows the same text. A São Paulo mobile keeps its last digit (its carrier
+// prefix "0" is not kept), a 14-digit telephone (all the layouts take) is kept as typed.
+TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
+    const int idNota = nota();
+    using Abrir = std::function<std::unique_ptr<TKdPadrao>(bool)>;
+    using Passo = std::function<void(TKdPadrao&)>;
+    auto clicar = [](const char* botao) {
+        return Passo(
+            [botao](TKdPadrao& j) { j.findChild<QAbstractButton*>(QString::fromLatin1(botao))->click(); });
+    };
+    // A client or supplier: new the first time, the one stored after.
+    auto pessoaGuardada = [&]<class J>(J*, const char* tabela) {
+        return Abrir([this, tabela](bool reabrir) -> std::unique_ptr<TKdPadrao> {
+            auto j = std::make_unique<J>();
+            if (reabrir) {
+                j->Acao = 3;
+                j->ID = texto(QStringLiteral("SELECT MAX(ID) FROM %1").arg(QLatin1String(tabela))).toInt();
+            } else {
+                j->Acao = 1;
+            }
+            return j;
+        });
+    };
+    const Passo nomear = [](TKdPadrao& j) {
+        auto* razao = j.findChild<QLineEdit*>(QStringLiteral("EditRazao"));
+        if (razao->text().isEmpty())
+            razao->setText(QStringLiteral("PARTE COM TELEFONE"));
+    };
+    const Abrir geral = [](bool) { return std::unique_ptr<TKdPadrao>(std::make_unique<TFormConfigGeral>()); };
+    const Abrir entrega = [idNota](bool) { return naNota<TFormNF_LocalEntregaRetirada>(idNota)(); };
+    const Passo documentoEntrega = [](TKdPadrao& j) {
+        auto* e = j.findChild<QLineEdit*>(QStringLiteral("EditCNPJCPF"));
+        if (e->text().isEmpty())
+            digitar(e, "11222333000181", 0);
+    };
+    const struct Caso {
+        const char* janela;
+        Abrir abrir;
+        Passo preparar;
+        Passo salvar; // none: the window stores what it shows on closing
+        const char* caixa;
+        const char* digitado;
+        const char* mostrado;
+        const char* consulta; // what the column keeps
+        const char* guardado;
+    } casos[] = {
+        {"configurações gerais", geral, nullptr, clicar("btnSalvar"), "EditFone1", "11933334444",
+         "(11) 93333-4444", "SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_FONE'", "11933334444"},
+        {"configurações gerais", geral, nullptr, clicar("btnSalvar"), "EditFone1", "55119333344445",
+         "55119333344445", "SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_FONE'", "55119333344445"},
+        {"configurações gerais", geral, nullptr, clicar("btnSalvar"), "EditCEP", "01310930", "01310-930",
+         "SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_CEP'", "01310930"},
+        {"NF-e: local de entrega", entrega, documentoEntrega, nullptr, "EditFONE", "011933334444",
+         "(11) 93333-4444", "SELECT FIRST 1 FONE FROM NF_ENDERECOS ORDER BY ID DESC", "11933334444"},
+        {"NF-e: local de entrega", entrega, documentoEntrega, nullptr, "EditFONE", "55119333344445",
+         "55119333344445", "SELECT FIRST 1 FONE FROM NF_ENDERECOS ORDER BY ID DESC", "55119333344445"},
+        {"clientes", pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"), nomear,
+         clicar("btnSalvar"), "EditFone1", "011933334444", "(11) 93333-4444",
+         "SELECT FIRST 1 TEL1 FROM CLIENTES ORDER BY ID DESC", "11933334444"},
+        {"clientes", pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"), nomear,
+         clicar("btnSalvar"), "EditFone2", "55119333344445", "55119333344445",
+         "SELECT FIRST 1 TEL2 FROM CLIENTES ORDER BY ID DESC", "55119333344445"},
+        {"clientes", pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"), nomear,
+         clicar("btnSalvar"), "EditCNPJ", "12ABC34501DE35", "12.ABC.345/01DE-35",
+         "SELECT FIRST 1 CNPJ FROM CLIENTES ORDER BY ID DESC", "12ABC34501DE35"},
+        {"fornecedores", pessoaGuardada(static_cast<TFormFornecedores2*>(nullptr), "FORNECEDORES"), nomear,
+         clicar("btnSalvar"), "EditFone1", "011933334444", "(11) 93333-4444",
+         "SELECT FIRST 1 TEL1 FROM FORNECEDORES ORDER BY ID DESC", "11933334444"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.janela) + " " + c.caixa + " " + c.digitado);
+        for (const bool reaberta : {false, true}) {
+            responderSim();
+            avisos().clear();
+            std::unique_ptr<TKdPadrao> j = c.abrir(reaberta);
+            mostrar(*j);
+            if (c.preparar)
+                c.preparar(*j);
+            auto* e = j->findChild<QLineEdit*>(QLatin1String(c.caixa));
+            ASSERT_TRUE(e);
+            if (!reaberta) {
+                e->clear();
+                digitar(e, c.digitado, 0);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            EXPECT_EQ(e->text().toStdString(), c.mostrado) << (reaberta ? "reaberta" : "digitada");
+            if (c.salvar)
+                c.salvar(*j);
+            if (j->isVisible())
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : j.get(),
+                                Qt::Key_Escape);
+            EXPECT_FALSE(j->isVisible());
+            EXPECT_EQ(texto(QString::fromLatin1(c.consulta)).toStdString(), c.guardado);
+        }
+    }
+}
+
+// The company's state, town and e-mail go into every document: a state or town typed that names none of
+// the list, or an e-mail that is no address, is refused by name at "Salvar" and nothing is stored; an
+// address of the element's 60 characters is stored whole.
+TEST_F(DigitacaoJanelas, EmpresaSemUFMunicipioOuEmailValidoERecusada) {
+    const QString email60 = QString(48, u'a') + QStringLiteral("@loja.com.br");
+    const struct {
+        const char* caixa;
+        QString digitado;
+        const char* recusa; // none: stored
+    } casos[] = {
+        {"ComboBoxUF", QStringLiteral("xx"), "a UF \"XX\" do emissor não está na lista"},
+        {"ComboBoxMunicipio", QStringLiteral("sao paulx"),
+         "o município \"SAO PAULX\" do emissor não está na lista"},
+        {"EditEmail", QStringLiteral("contato"),
+         "o E-mail \"contato\" do emissor não é um endereço de e-mail"},
+        {"EditEmail", email60, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString());
+        avisos().clear();
+        const QString uf = texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_UF'");
+        const QString municipio = texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_COD_MUNIC'");
+        TFormConfigGeral j;
+        mostrar(j);
+        QWidget* caixa = j.findChild<QWidget*>(QLatin1String(c.caixa));
+        if (auto* e = qobject_cast<QLineEdit*>(caixa))
+            e->clear();
+        digitar(caixa, c.digitado.toUtf8().constData(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        j.btnSalvar->click();
+        ASSERT_EQ(avisos().size(), 1);
+        if (c.recusa) {
+            EXPECT_TRUE(avisos().front().startsWith(QStringLiteral("Configurações Gerais: ")))
+                << avisos().front().toStdString();
+            EXPECT_TRUE(avisos().front().contains(QString::fromUtf8(c.recusa), Qt::CaseInsensitive))
+                << avisos().front().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), caixa->focusProxy() ? caixa->focusProxy() : caixa);
+        } else {
+            EXPECT_TRUE(avisos().front().startsWith(QStringLiteral("Emissor salvo com sucesso")));
+            EXPECT_EQ(texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_EMAIL'").toLower(), email60);
+        }
+        EXPECT_EQ(texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_UF'"), uf);
+        EXPECT_EQ(texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_COD_MUNIC'"), municipio);
+        responderSim();
+        j.hide();
+    }
+}
+
+// The plate, RNTRC and CIOT boxes take only what their elements take: typed key by key, a longer text with
+// marks and letters where digits go keeps the element's characters, upper-cased, up to its length.
+TEST_F(DigitacaoJanelas, CaixasDePlacaRNTRCECIOTTomamSoOQueOElementoToma) {
+    const int idNota = nota();
+    banco.dm().ExecutarSQL(QStringLiteral("INSERT INTO MDF (SERIE, NMDF) VALUES (1, 99)"));
+    banco.dm().ExecutarSQL(QStringLiteral("INSERT INTO CTEOS (SERIE, NCT) VALUES (1, 99)"));
+    const int idMdf = texto(QStringLiteral("SELECT MAX(ID) FROM MDF")).toInt();
+    const int idCteos = texto(QStringLiteral("SELECT MAX(ID) FROM CTEOS")).toInt();
+    using Abrir = std::function<std::unique_ptr<TKdPadrao>()>;
+    const Abrir mdf = [idMdf] {
+        auto j = std::make_unique<TFormMDF2>();
+        j->ID_MDF = idMdf;
+        j->Acao = decltype(j->Acao)(3);
+        return std::unique_ptr<TKdPadrao>(std::move(j));
+    };
+    const Abrir cteos = [idCteos] {
+        auto j = std::make_unique<TFormCTEOS_2>();
+        j->ID_CTEOS = idCteos;
+        j->Acao = decltype(j->Acao)(3);
+        return std::unique_ptr<TKdPadrao>(std::move(j));
+    };
+    const Abrir reboques = [idMdf] {
+        auto j = std::make_unique<TFormMDF_Reboques>();
+        j->ID_MDF = idMdf;
+        return std::unique_ptr<TKdPadrao>(std::move(j));
+    };
+    const char* placa = "abc-1d23 xyz9";
+    const struct {
+        const char* janela;
+        Abrir abrir;
+        const char* caixa;
+        const char* digitado;
+        const char* mostrado;
+    } casos[] = {
+        {"NF-e: transporte", naNota<TFormNF_Transporte>(idNota), "EditPlacaVeic", placa, "ABC1D23"},
+        {"NF-e: transporte", naNota<TFormNF_Transporte>(idNota), "EditPlacaReb", placa, "ABC1D23"},
+        {"CT-e OS", cteos, "EditVEIC_PLACA", placa, "ABC1D23"},
+        {"MDF-e", mdf, "EditPLACA", placa, "ABC1D23"},
+        {"MDF-e", mdf, "EditRNTRC", "12ab-345 67890", "12345678"},
+        {"MDF-e", mdf, "EditCIOT", "abc 1234.5678-9012 345", "123456789012"},
+        {"MDF-e: reboques", reboques, "EditPLACA", placa, "ABC1D23"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.janela) + " " + c.caixa);
+        std::unique_ptr<TKdPadrao> j = c.abrir();
+        mostrar(*j);
+        if (auto* novo = j->findChild<QAbstractButton*>(QStringLiteral("btnNovo"));
+            novo && c.abrir.target_type() == reboques.target_type())
+            novo->click();
+        auto* e = j->findChild<QLineEdit*>(QLatin1String(c.caixa));
+        ASSERT_TRUE(e);
+        e->clear();
+        digitar(e, c.digitado, 0);
+        EXPECT_EQ(e->text().toStdString(), c.mostrado);
+        responderSim();
+        j->hide();
     }
 }
 
@@ -1694,8 +1905,9 @@ TEST_F(DigitacaoJanelas, CartaDeCorrecaoGuardaAsTagsComoDigitadas) {
     }
 }
 
-// "Configurações Fiscais" opened before any certificate was chosen (a certificate file not named yet, or an
-// installed certificate without its serial) says nothing; a certificate named that cannot be read still
+// "Configurações Fiscais" opened before any certificate was chosen (a certificate file not named yet or
+// the new installation's default naming no file, or an installed certificate without its serial) says
+// nothing; a certificate named that cannot be read still
 // says so.
 TEST_F(DigitacaoJanelas, ConfiguracoesFiscaisSemCertificadoNaoAvisam) {
     const struct {
@@ -1703,6 +1915,7 @@ TEST_F(DigitacaoJanelas, ConfiguracoesFiscaisSemCertificadoNaoAvisam) {
         const char* caminho;
         QStringList avisos;
     } casos[] = {{true, "", {}},
+                 {true, TConfig::kCertificadoA1Padrao, {}},
                  {false, "", {}},
                  {true, "/nao/existe/certificado.pfx", {QStringLiteral("Erro na leitura do certificado!")}}};
     for (const auto& c : casos) {

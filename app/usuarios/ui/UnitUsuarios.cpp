@@ -215,7 +215,7 @@ void TFormUsuarios::btnSalvarClick() {
     if (Acao == TAcao::acEditar && senha.trimmed().isEmpty() && confirmacao.trimmed().isEmpty())
         usuario.SetManterSenha(true);
     else
-        usuario.SetSenha(TUsuarios::CifrarSenha(senha));
+        usuario.SetSenhaDigitada(senha);
     CarregaDados(usuario.Salvar());
 }
 

@@ -233,8 +233,9 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
         {EditLocalArquivosFiscais, [c] { return c->NF_Local_Arquivos(); },
          [c](const QString& v) { c->SetNF_Local_Arquivos(v); }},
         {EditSenhaCertificado, [c] { return c->NF_Senha_Cert(); },
-         [c](const QString& v) { c->SetNFCertSenha(v); }},
-        {EditCSC_NFC, [c] { return c->NF_CSC(); }, [c](const QString& v) { c->SetNFCSC(v); }},
+         [c](const QString& v) { c->SetNFCertSenha(v); }, "NF_CERT_SENHA", "Senha do Certificado"},
+        {EditCSC_NFC, [c] { return c->NF_CSC(); }, [c](const QString& v) { c->SetNFCSC(v); }, "NF_CSC",
+         "CSC NFC-e"},
         {EditEmailContabilidade, [c] { return c->EmailContabilidade(); },
          [c](const QString& v) { c->SetEmailContabilidade(v); }},
     };
@@ -310,11 +311,23 @@ void TFormConfigFiscal::carregar() {
     for (QCheckBox* c : {CheckBoxCertA1, CheckBoxContigencia, CheckBoxAmbienteProducao, CheckBoxNFE55,
                          CheckBoxNFC65, CheckBoxCTE57, CheckBoxMDF58, CheckBoxCTEOS67})
         bloqueios.push_back(std::make_unique<QSignalBlocker>(c));
-    for (const TCampoTexto& t : m_textos)
-        t.edit->setText(t.ler());
+    QStringList ilegiveis;
+    for (const TCampoTexto& t : m_textos) {
+        // A secret this terminal cannot decipher shows nothing, is marked and is named, never read as empty.
+        const bool ilegivel = t.segredo && Config->SegredoIlegivel(QLatin1String(t.segredo));
+        t.edit->setText(ilegivel ? QString() : t.ler());
+        t.edit->setPlaceholderText(ilegivel ? QStringLiteral("Gravado por outro terminal") : QString());
+        ColorirEdit(t.edit, ilegivel ? CorInvalido : QColor());
+        if (ilegivel)
+            ilegiveis << TKdConfig::MensagemSegredoIlegivel(QLatin1String(t.segredo));
+    }
+    if (!ilegiveis.isEmpty())
+        TKdBase::MostrarAviso(ilegiveis.join(QStringLiteral("\r")));
     EditEmailContabilidade->setText(Config->EmailContabilidade().toLower());
-    for (const TCampoNumero& n : m_numeros)
-        n.edit->setText(QString::number(n.ler()));
+    for (TCampoNumero& n : m_numeros) {
+        n.mostrado = n.ler();
+        n.edit->setText(QString::number(n.mostrado));
+    }
     EditIDCSC->setText(Config->NF_ID_CSC());
     CheckBoxCertA1->setChecked(Config->NF_CertA1());
     CheckBoxContigencia->setChecked(Config->NF_Contigencia());
@@ -332,8 +345,8 @@ void TFormConfigFiscal::carregar() {
     btnCarregarDadosCertificadoClick();
 }
 
-const TFormConfigFiscal::TCampoNumero* TFormConfigFiscal::campoNumero(QLineEdit* edit) const {
-    for (const TCampoNumero& n : m_numeros)
+TFormConfigFiscal::TCampoNumero* TFormConfigFiscal::campoNumero(QLineEdit* edit) {
+    for (TCampoNumero& n : m_numeros)
         if (n.edit == edit)
             return &n;
     return nullptr;
@@ -352,20 +365,55 @@ void TFormConfigFiscal::GroupBoxSerieDblClick(QLineEdit* serie) {
 }
 
 void TFormConfigFiscal::EditLarguraNFCExit(QLineEdit* edit) {
-    const TCampoNumero* n = campoNumero(edit);
+    TCampoNumero* n = campoNumero(edit);
     if (!n || !Config)
         return;
     const int v = inteiro(edit->text());
     edit->setText(QString::number(v));
-    n->gravar(v);
+    // A number typed is stored as typed, below the stored one too.
+    if (v != n->mostrado) {
+        n->gravar(v);
+        n->mostrado = v;
+    }
     if (n->serie)
         edit->setEnabled(false);
 }
 
 void TFormConfigFiscal::EditTextoExit(QLineEdit* edit) {
     const TCampoTexto* t = campoTexto(edit);
-    if (t && Config)
-        t->gravar(edit->text().trimmed());
+    if (!t || !Config)
+        return;
+    const QString texto = edit->text().trimmed();
+    if (t->segredo && !segredoAceito(*t, texto))
+        return;
+    t->gravar(texto);
+    if (t->segredo && !Config->SegredoIlegivel(QLatin1String(t->segredo))) {
+        ColorirEdit(edit, QColor());
+        edit->setPlaceholderText(QString());
+    }
+}
+
+bool TFormConfigFiscal::segredoAceito(const TCampoTexto& t, const QString& texto) {
+    const QString chave = QLatin1String(t.segredo);
+    if (Config->SegredoIlegivel(chave)) {
+        // Left empty, the other terminal's secret stays; another value replaces it only when the user says
+        // so.
+        if (texto.isEmpty() ||
+            !TKdBase::Confirmar(TKdConfig::MensagemSegredoIlegivel(chave) +
+                                QStringLiteral("\rSubstituir pelo valor digitado em \"%1\"?")
+                                    .arg(QString::fromUtf8(t.nome)))) {
+            t.edit->clear();
+            return false;
+        }
+    }
+    if (const QString recusa = TKdConfig::SegredoGrandeDemais(QString::fromUtf8(t.nome),
+                                                              QStringLiteral("Configurações Fiscais"), texto);
+        !recusa.isEmpty()) {
+        TKdBase::MostrarAviso(recusa);
+        t.edit->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void TFormConfigFiscal::EditIDCSCExit() {

@@ -66,16 +66,25 @@ class TFormConfigFiscal : public TKdPadrao {
         std::function<int()> ler;
         std::function<void(int)> gravar;
         bool serie;
+        // As shown: only a number the user changed is stored, so a document number another terminal
+        // took meanwhile is never written back.
+        int mostrado = 0;
     };
     struct TCampoTexto {
         QLineEdit* edit;
         std::function<QString()> ler;
         std::function<void(const QString&)> gravar;
+        // A secret's CONFIG key: stored enciphered, and perhaps written under another terminal's key.
+        const char* segredo = nullptr;
+        const char* nome = nullptr;
     };
     void carregar();
     void listarCertificados();
-    const TCampoNumero* campoNumero(QLineEdit* edit) const;
+    TCampoNumero* campoNumero(QLineEdit* edit);
     const TCampoTexto* campoTexto(QLineEdit* edit) const;
+    // A secret typed: refused, with its reason, when it would replace one another terminal wrote without
+    // the user's word, or when enciphered it outgrows its column.
+    bool segredoAceito(const TCampoTexto& t, const QString& texto);
 
     std::vector<TCampoNumero> m_numeros;
     std::vector<TCampoTexto> m_textos;

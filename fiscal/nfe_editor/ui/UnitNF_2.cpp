@@ -503,10 +503,9 @@ void TFormNF_2::EditNNFExit() {
     if (!Config)
         return;
     const int proximo = EditNNF->text().toInt() + 1;
-    if (CodigoSelecionado(ComboBoxMOD) == 65)
-        Config->SetNFNumero65(proximo);
-    else
-        Config->SetNFNumero55(proximo);
+    Config->AvancarNumero(CodigoSelecionado(ComboBoxMOD) == 65 ? TDocumentoNumerado::NFCe65
+                                                               : TDocumentoNumerado::NFe55,
+                          proximo);
 }
 
 void TFormNF_2::ComboBoxTipoPagamentoChange() {

@@ -43,12 +43,13 @@ TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget* parent) : TK
     btnLimpar = Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpar"), 624, 128, 88);
     AplicarPadroes();
     LimitarPelaTabela(QStringLiteral("NF_ENDERECOS"),
-                      {EditIE, EditXNOME, EditXLGR, EditNRO, EditXCPL, EditXBAIRRO, EditFONE});
+                      {EditIE, EditXNOME, EditXLGR, EditNRO, EditXCPL, EditXBAIRRO});
+    // The telephone's digits are stored; the box shows them formatted.
     VincularCampo(EditFONE, TCampo::Fone);
-    for (QLineEdit* e : {EditIE, EditFONE})
-        SomenteDigitos(e);
+    LimitarFormatado(EditFONE, TCampo::Fone, QStringLiteral("NF_ENDERECOS"), QStringLiteral("FONE"));
+    SomenteDigitos(EditIE);
     // The CEP box of every window: a digit typed over the blank "00000-000" starts the CEP afresh.
-    EditCEP->setMaxLength(9);
+    LimitarFormatado(EditCEP, TCampo::CEP, QStringLiteral("NF_ENDERECOS"), QStringLiteral("CEP"));
     VincularCampo(EditCEP, TCampo::CEP);
     DocumentoComLetras(EditCNPJCPF); // an alphanumeric CNPJ has letters
     // FormCreate
@@ -93,7 +94,7 @@ void TFormNF_LocalEntregaRetirada::CarregarDados() {
     if (f.CMUN == 0)
         Desselecionar(ComboBoxMunicipio);
     EditCEP->setText(TKdBase::FormatarCEP(f.CEP));
-    EditFONE->setText(TKdBase::FormatarFone(f.FONE));
+    EditFONE->setText(TextoNaSaida(TCampo::Fone, f.FONE));
 }
 
 void TFormNF_LocalEntregaRetirada::EditCNPJCPFExit() {
@@ -179,7 +180,7 @@ void TFormNF_LocalEntregaRetirada::Salvar() {
     f.XMUN = ComboBoxMunicipio->currentText();
     f.UF = TextoSelecionado(ComboBoxUF);
     f.CEP = cep(EditCEP->text());
-    f.FONE = EditFONE->text();
+    f.FONE = TKdBase::ExtrairNumeros(EditFONE->text(), true);
     f.SalvarEndereco();
 }
 

@@ -3,6 +3,7 @@
 #include "app/api/KdConsultaCNPJ.h"
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/CaixaElemento.h"
 #include "app/ui/KdInput.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
@@ -106,6 +107,8 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget* parent) : TKdPadrao(parent) {
     LigarGrade(DBGridVolumes, &BufVol, m_modeloVol);
     AplicarPadroes();
     LimitarPelaTabela(QStringLiteral("NF_FRETE"), {EditIE, EditXNOME, EditXENDER});
+    for (QLineEdit* placa : {EditPlacaVeic, EditPlacaReb})
+        VincularElemento(placa, TElemento::Placa);
     LimitarPelaTabela(QStringLiteral("NF_VOLUMES"), {EditESP, EditMARCA, EditNVOL});
     VincularCampo(EditCNPJCPF, TCampo::CNPJ_CPF);
     VincularCampo(EditPESOB, TCampo::Peso);

@@ -287,19 +287,71 @@ TEST(ConfigBanco, CertificatePasswordAndCscAreKeptEnciphered) {
     EXPECT_EQ(outro.NF_CSC(), "A1B2C3D4E5F6A1B2C3D4E5F6A1B2C3D4E5F6");
 
     // A value stored in clear by an older version is enciphered at the next load; one made under
-    // another key cannot be read and comes back empty.
+    // another key cannot be read and is named, never read as empty.
     gravar(dm, "NF_CSC", "CSCANTIGO");
     gravar(dm, "NF_CERT_SENHA", "KD1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
     outro.Carregar();
     EXPECT_EQ(outro.NF_CSC(), "CSCANTIGO");
     EXPECT_EQ(Decripta(linha(dm, "NF_CSC")), "CSCANTIGO");
-    EXPECT_TRUE(outro.NF_Senha_Cert().isEmpty());
+    EXPECT_TRUE(outro.SegredoIlegivel("NF_CERT_SENHA"));
+    EXPECT_EQ(erroDe([&] { outro.NF_Senha_Cert(); }).second,
+              TKdConfig::MensagemSegredoIlegivel("NF_CERT_SENHA"));
 
     // The enciphered form must fit the column: 65 bytes of password still do, 66 do not.
     c.SetNFCertSenha(QString(65, u'p'));
     EXPECT_EQ(Decripta(linha(dm, "NF_CERT_SENHA")), QString(65, u'p'));
     EXPECT_EQ(erroDe([&] { c.SetNFCertSenha(QString(66, u'q')); }).first, "EDatabaseError");
     EXPECT_EQ(c.NF_Senha_Cert(), QString(65, u'p'));
+}
+
+// Terminals sharing the database: with the same key file each reads the secrets the other wrote; with
+// another key the terminal names each secret it cannot read, and reads it again once given the key.
+TEST(ConfigBanco, SecretsOfASharedDatabaseNeedTheSharedKey) {
+    struct Chave {
+        Chave() { KdCrypt::esquecerChave(); }
+        ~Chave() {
+            KdCrypt::FonteArquivoChave() = nullptr;
+            KdCrypt::esquecerChave();
+        }
+        void usar(const char* arquivo) {
+            KdCrypt::FonteArquivoChave() = [arquivo] { return QString::fromLatin1(arquivo); };
+        }
+    } chave;
+    Carregado t;
+    chave.usar("chave-loja.key");
+    t.config.SetNFCertSenha(QString::fromUtf8("Séñha-do-certificado-ÇÃO"));
+    t.config.SetNFCSC("A1B2C3D4E5F6A1B2C3D4E5F6A1B2C3D4E5F6");
+    const struct {
+        const char* arquivo;
+        bool legivel;
+    } casos[] = {{"chave-loja.key", true}, {"chave-outra.key", false}, {"chave-loja.key", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        chave.usar(c.arquivo);
+        TConfig outro;
+        outro.Carregar();
+        for (const char* k : {"NF_CERT_SENHA", "NF_CSC"})
+            EXPECT_EQ(outro.SegredoIlegivel(QLatin1String(k)), !c.legivel) << k;
+        if (c.legivel) {
+            EXPECT_EQ(outro.NF_Senha_Cert(), QString::fromUtf8("Séñha-do-certificado-ÇÃO"));
+            EXPECT_EQ(outro.NF_CSC(), "A1B2C3D4E5F6A1B2C3D4E5F6A1B2C3D4E5F6");
+        } else {
+            const QString senha = erroDe([&] { outro.NF_Senha_Cert(); }).second;
+            EXPECT_TRUE(senha.contains("senha do certificado") && senha.contains("NF_CERT_SENHA") &&
+                        senha.contains("ARQUIVO CHAVE"))
+                << senha.toStdString();
+            EXPECT_TRUE(erroDe([&] { outro.NF_CSC(); }).second.contains("CSC da NFC-e"));
+            // Nothing of the first terminal's was overwritten by loading.
+            chave.usar("chave-loja.key");
+            EXPECT_EQ(Decripta(linha(t.dm(), "NF_CSC")), "A1B2C3D4E5F6A1B2C3D4E5F6A1B2C3D4E5F6");
+        }
+    }
+    // The longest password that fits the column once enciphered, counted in UTF-8 bytes.
+    EXPECT_EQ(KdCrypt::MaiorTextoQueCabe(128), 65);
+    EXPECT_TRUE(TKdConfig::SegredoGrandeDemais("Senha", "Janela", QString(65, u'p')).isEmpty());
+    EXPECT_EQ(TKdConfig::SegredoGrandeDemais("Senha", "Janela", QString(33, u'é')),
+              QString::fromUtf8("Janela: \"Senha\" tem 66 bytes e cabem no máximo 65 (uma letra acentuada "
+                                "ocupa 2)."));
 }
 
 TEST(ConfigBanco, DocumentNumbersReadTheCacheInLocalModes) {
@@ -348,21 +400,27 @@ TEST(ConfigBanco, ReservingTakesTheStoredNumberAndRollbackGivesItBack) {
     EXPECT_EQ(erroDe([&] { c.ReservarNumero(TDocumentoNumerado::MDFe); }).first, "EConvertError");
 }
 
-TEST(ConfigBanco, NumberSettersNeverLowerTheRow) {
+// A number assigned (typed in a settings window) is stored as given, below the row too; only the advance
+// after a document (typed in its editor, or given back after a failed issue) never lowers the row another
+// terminal moved on.
+TEST(ConfigBanco, NumberSettersStoreAnyNumberAndTheAdvanceNeverLowersTheRow) {
     Carregado t;
     auto& c = t.config;
     auto& dm = t.dm();
     TConfig outro; // a terminal whose cache went stale
     outro.Carregar();
     c.SetMDFNumero(7);
-    outro.SetMDFNumero(2);
+    outro.AvancarNumero(TDocumentoNumerado::MDFe, 2);
     EXPECT_EQ(linha(dm, "MDF_NUMERO"), "7");
     EXPECT_EQ(outro.NumeroMDF(), 7);
-    outro.SetMDFNumero(9);
+    outro.AvancarNumero(TDocumentoNumerado::MDFe, 9);
     EXPECT_EQ(linha(dm, "MDF_NUMERO"), "9");
+    outro.SetMDFNumero(1);
+    EXPECT_EQ(linha(dm, "MDF_NUMERO"), "1");
+    EXPECT_EQ(outro.NumeroMDF(), 1);
     // A row that holds no number is replaced.
     gravar(dm, "CTE_NUMERO", "lixo");
-    c.SetCTENumero(3);
+    c.AvancarNumero(TDocumentoNumerado::CTe, 3);
     EXPECT_EQ(linha(dm, "CTE_NUMERO"), "3");
 }
 

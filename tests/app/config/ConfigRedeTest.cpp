@@ -83,11 +83,18 @@ TEST_F(ConfigRede, NetworkModeReadsTheNumbersOtherTerminalsWrote) {
     EXPECT_EQ(a.config->NumeroMDF(), 1);
     EXPECT_EQ(a.config->SerieNotaFiscal55(), 1);
 
-    // This terminal's stale assignment does not move the shared number back.
-    a.config->SetNFNumero55(2);
+    // The advance after a document does not move back the number another terminal took meanwhile; a
+    // number assigned (typed in a settings window) is stored, below the stored one too.
+    a.config->AvancarNumero(TDocumentoNumerado::NFe55, 2);
     EXPECT_EQ(b.config->NumeroNotaFiscal55(), 120);
-    a.config->SetMDFNumero(3);
+    a.config->AvancarNumero(TDocumentoNumerado::MDFe, 3);
     EXPECT_EQ(a.config->NumeroMDF(), 50);
+    b.config->SetMDFNumero(2);
+    a.config->Carregar();
+    EXPECT_EQ(a.config->NumeroMDF(), 2);
+    a.config->SetNFNumero55(2);
+    EXPECT_EQ(b.config->NumeroNotaFiscal55(), 2);
+    a.config->SetNFNumero55(120);
 
     // A deleted row reads as an empty text, which is no number.
     b.dm->ExcluirConfig("NF_NUMERO_55");

@@ -336,6 +336,14 @@ TEST(JanelaUsuarios, CreateEditBlockAndUnblockWithoutShowingPasswords) {
     EXPECT_EQ(b.coluna(log), QStringList({"NOME|JOAO|JOAO SILVA", "SENHA||ALTERADA"}));
     EXPECT_TRUE(TUsuarios().Logar(joao, "NOVA"));
     EXPECT_EQ(avisos.size(), 3) << avisos.join(" / ").toStdString();
+    // The same password typed again is no change: the hash stays and nothing more is logged.
+    const QString novo = b.valor(QStringLiteral("SELECT SENHA FROM USUARIOS WHERE ID = %1").arg(joao));
+    f.btnAlterar->click();
+    digitar(f.EditSenha, "nova");
+    digitar(f.EditConfSenha, "nova");
+    f.btnSalvar->click();
+    EXPECT_EQ(b.valor(QStringLiteral("SELECT SENHA FROM USUARIOS WHERE ID = %1").arg(joao)), novo);
+    EXPECT_EQ(b.coluna(log), QStringList({"NOME|JOAO|JOAO SILVA", "SENHA||ALTERADA"}));
 
     // A blank name raises the property's error; the window keeps editing.
     f.btnNovo->click();

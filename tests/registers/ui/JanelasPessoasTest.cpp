@@ -255,6 +255,40 @@ TEST_F(Janelas, EscapeOnTheClientEditorAsksBeforeLosingTypedData) {
     }
 }
 
+// An IE its state's check refuses is marked and the user told, naming the window and the indicator it
+// leaves; a valid one is neither. The indicator follows its own rule in both.
+TEST_F(Janelas, AnIEThatFailsItsStateIsMarkedAndNamed) {
+    const struct {
+        const char* ie;
+        bool invalida;
+        int indicador;
+    } casos[] = {{"110042490114", false, 1}, {"110042490115", true, 2}};
+    for (auto abrir : {+[] { return std::unique_ptr<TFormEdicaoPessoa>(new TFormClientes2); },
+                       +[] { return std::unique_ptr<TFormEdicaoPessoa>(new TFormFornecedores2); }})
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.ie);
+            std::unique_ptr<TFormEdicaoPessoa> f = abrir();
+            f->Acao = 1;
+            mostrar(*f);
+            f->ComboBoxUF->setCurrentIndex(f->ComboBoxUF->findText(QStringLiteral("SP")));
+            f->EditCNPJ->setText(QStringLiteral("12ABC34501DE35"));
+            sair(f->EditCNPJ, f->EditRazao);
+            avisos().clear();
+            f->EditIE->setText(QString::fromLatin1(c.ie));
+            sair(f->EditIE, f->EditRazao);
+            EXPECT_EQ(f->Invalido(f->EditIE), c.invalida);
+            EXPECT_EQ(f->ComboBoxIndIEDest->currentData().toInt(), c.indicador);
+            const QStringList esperado =
+                c.invalida ? QStringList{f->windowTitle() +
+                                         QStringLiteral(": a IE %1 não é válida para a UF SP; o Tipo de "
+                                                        "Contribuinte ICMS fica \"2 - Isento\".")
+                                             .arg(QLatin1String(c.ie))}
+                           : QStringList{};
+            EXPECT_EQ(avisos(), esperado);
+            f->hide();
+        }
+}
+
 TEST_F(Janelas, NewClientDocumentMovesExitChecksAndSave) {
     novoCliente(QStringLiteral("JA EXISTE"), QStringLiteral("52998224725"));
     {

@@ -12,6 +12,7 @@
 #include "shell/config/UnitExecutar.h"
 #include "tests/app/usuarios/BancoUsuarios.h"
 #include "tests/devices/ports/FakesDevice.h"
+#include "tests/support/CaixasNumeros.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,7 @@ TEST_F(JanelasConfig, GridEditsEachStoreInItsOwnPlace) {
 TEST_F(JanelasConfig, GridDateSearchCancelAndRefusal) {
     Config->GravarConfig("TESTE_DATA", "12/05/2024");
     Config->GravarConfig("NF_TESTE", "x");
+    TIniFile(QStringLiteral("Config.ini")).WriteString("FISCAL", "Nf Teste Misto", "x");
     TFormConfig j;
     ASSERT_TRUE(j.SelecionarCampo("TESTE_DATA"));
     EXPECT_TRUE(j.dtpValor->isVisibleTo(&j));
@@ -171,6 +173,11 @@ TEST_F(JanelasConfig, GridDateSearchCancelAndRefusal) {
     EXPECT_EQ(j.LabelQTDReg->text(), QString::number(j.QtdRegistros()) + " configurações encontradas");
     for (int i = 0; i < j.QtdRegistros(); ++i)
         EXPECT_TRUE(j.DBGridConfig->model()->index(i, 0).data().toString().contains("NF_"));
+    // Matched as written: the same letters in another case are another text.
+    j.EditBusca->setText("NF TESTE MISTO");
+    EXPECT_EQ(j.QtdRegistros(), 0);
+    j.EditBusca->setText("NF TESTE");
+    EXPECT_EQ(j.QtdRegistros(), 0);
     j.EditBusca->setText("NÃO'EXISTE");
     EXPECT_EQ(j.QtdRegistros(), 0);
     EXPECT_FALSE(j.btnEditar->isEnabled());
@@ -215,6 +222,47 @@ TEST_F(JanelasConfig, GridShowsSecretsMaskedAndStoresThemEnciphered) {
     j.EditValor->setText("novaSenha");
     j.btnSalvar->click();
     EXPECT_EQ(Decripta(ini("CONFIGS", "SENHA BANCO")), "novaSenha");
+}
+
+// A secret another terminal enciphered under its key: the grid shows no value but says so; "Salvar" with the
+// box left empty keeps it, a typed value replaces it only when the user agrees, and a password too long for
+// the column once enciphered is refused with its size.
+TEST_F(JanelasConfig, GridKeepsASecretAnotherTerminalWroteUnlessTheUserAgrees) {
+    const QString alheio = QStringLiteral("KD1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+    Config->GravarConfig("NF_CSC", alheio);
+    TFormConfig j;
+    ASSERT_TRUE(j.SelecionarCampo("NF_CSC"));
+    EXPECT_TRUE(j.EditValor->text().isEmpty());
+    EXPECT_EQ(j.EditValor->placeholderText(), "Gravado por outro terminal");
+    const struct {
+        const char* digitado;
+        QList<bool> respostas;
+        bool substitui;
+    } casos[] = {{"", {}, false}, {"NOVO-CSC", {false}, false}, {"NOVO-CSC", {true}, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        dialogos().perguntas.clear();
+        dialogos().respostas = c.respostas;
+        ASSERT_TRUE(j.SelecionarCampo("NF_CSC"));
+        j.btnEditar->click();
+        j.EditValor->setText(QString::fromLatin1(c.digitado));
+        j.btnSalvar->click();
+        EXPECT_EQ(dialogos().perguntas.size(), c.respostas.size());
+        EXPECT_EQ(db("NF_CSC") == alheio, !c.substitui);
+    }
+    EXPECT_EQ(Decripta(db("NF_CSC")), "NOVO-CSC");
+    dialogos().avisos.clear();
+    ASSERT_TRUE(j.SelecionarCampo("NF_CERT_SENHA"));
+    const QString senha = db("NF_CERT_SENHA");
+    j.btnEditar->click();
+    j.EditValor->setText(QString(66, u'p'));
+    j.btnSalvar->click();
+    EXPECT_EQ(dialogos().avisos,
+              QStringList{QString::fromUtf8("Configurações: \"NF_CERT_SENHA\" tem 66 bytes e cabem "
+                                            "no máximo 65 (uma letra acentuada ocupa 2).")});
+    EXPECT_EQ(db("NF_CERT_SENHA"), senha);
+    EXPECT_TRUE(j.btnSalvar->isEnabled()); // still editing
+    j.btnCancelar->click();
 }
 
 // ------------------------------------------------------------------ general settings
@@ -280,6 +328,22 @@ TEST_F(JanelasConfig, GeneralValuesComeBackFromTheirStores) {
         j.close();
     }
     EXPECT_EQ(ini("FISCAL", "LOCAL EXPORT NF AUTO"), pastaExport);
+}
+
+// A next number typed below the stored one is stored as typed; the others, left as shown, are not
+// written.
+TEST_F(JanelasConfig, GeneralStoresALowerNextNumberTyped) {
+    for (const auto& c : testsupport::kCaixasNumeros) {
+        SCOPED_TRACE(c.caixa);
+        banco.dm().GravarConfig(QLatin1String(c.chave), "1000");
+        Config->Carregar();
+        TFormConfigGeral j;
+        j.show();
+        j.findChild<QLineEdit*>(QLatin1String(c.caixa))->setText("1");
+        j.close();
+        EXPECT_FALSE(j.isVisible());
+        EXPECT_EQ(db(c.chave), "1");
+    }
 }
 
 // A wrong number reaches the program's error handler (logged and shown) and nothing is stored.

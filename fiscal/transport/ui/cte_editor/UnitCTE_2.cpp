@@ -404,7 +404,7 @@ void TFormCTE_2::EditNCTExit() {
     EditNCT->setEnabled(false);
     // The next new CT-e continues after a number typed by hand.
     if (Config)
-        Config->SetCTENumero(numero + 1);
+        Config->AvancarNumero(TDocumentoNumerado::CTe, numero + 1);
 }
 
 void TFormCTE_2::EditVTPRESTExit() {

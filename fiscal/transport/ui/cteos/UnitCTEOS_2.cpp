@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/CaixaElemento.h"
 #include "cte/services/McCTe.h"
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
@@ -123,9 +124,9 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     GroupBoxIDTomador = qobject_cast<QGroupBox*>(EditIDTomador->parentWidget());
 
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("CTEOS"),
-                      {EditNATOP, EditXDESCRSERV, EditVEIC_PLACA, EditVEIC_RENAVAM, EditCPLXOBX});
-    for (QLineEdit* e : {EditNATOP, EditVEIC_PLACA, EditCPLXOBX, EditXDESCRSERV})
+    LimitarPelaTabela(QStringLiteral("CTEOS"), {EditNATOP, EditXDESCRSERV, EditVEIC_RENAVAM, EditCPLXOBX});
+    VincularElemento(EditVEIC_PLACA, TElemento::Placa);
+    for (QLineEdit* e : {EditNATOP, EditCPLXOBX, EditXDESCRSERV})
         VincularCampo(e, TCampo::Texto);
     for (QLineEdit* e : {EditVTPREST, EditVREC})
         VincularCampo(e, TCampo::Valor);
@@ -189,7 +190,7 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
         EditNCT->setText(QString::number(numero));
         EditNCT->setEnabled(false);
         if (Config)
-            Config->SetCTEOSNumero(numero + 1);
+            Config->AvancarNumero(TDocumentoNumerado::CTeOS, numero + 1);
     });
     connect(EditVTPREST, &QLineEdit::editingFinished, this, [this] {
         EditVTPREST->setText(TKdBase::FormatarValorTexto(EditVTPREST->text(), 2, false));

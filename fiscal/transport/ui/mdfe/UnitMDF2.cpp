@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/CaixaElemento.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/libMDF.h"
 #include "fiscal/transport/ui/mdfe/ApoioMDF.h"
@@ -131,8 +132,10 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 876, 590, 116);
 
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("MDF"), {EditINFCPL, EditINFADFISCO, EditCIOT, EditRNTRC});
-    LimitarPelaColuna(EditPLACA, QStringLiteral("MDF"), QStringLiteral("VEIC_PLACA"));
+    LimitarPelaTabela(QStringLiteral("MDF"), {EditINFCPL, EditINFADFISCO});
+    VincularElemento(EditCIOT, TElemento::CIOT);
+    VincularElemento(EditRNTRC, TElemento::RNTRC);
+    VincularElemento(EditPLACA, TElemento::Placa);
     LimitarPelaColuna(EditRENAVAM, QStringLiteral("MDF"), QStringLiteral("VEIC_RENAVAM"));
     LimitarPelaColuna(EditCINT, QStringLiteral("MDF"), QStringLiteral("VEIC_CINT"));
     setWindowTitle(LegendaLoja(QStringLiteral("MDF")));

@@ -2,6 +2,7 @@
 
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/CaixaElemento.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/transport/libMDF.h"
@@ -47,7 +48,8 @@ TFormMDF_Reboques::TFormMDF_Reboques(QWidget* parent) : TKdPadrao(parent) {
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("MDF_REBOQUES"), {EditPLACA, EditRENAVAM, EditCINT});
+    LimitarPelaTabela(QStringLiteral("MDF_REBOQUES"), {EditRENAVAM, EditCINT});
+    VincularElemento(EditPLACA, TElemento::Placa);
     setWindowTitle(QStringLiteral("Reboques do MDF"));
     for (QLineEdit* e : {EditTARA, EditCAPKG, EditCAPM3}) {
         mdfeui::CampoInteiro(e);

@@ -8,6 +8,7 @@
 #include "platform/report/Relatorio.h"
 #include "tests/fiscal/nfe/BaseNota.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/CaixasNumeros.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/tls/KitTls.h"
 
@@ -150,6 +151,74 @@ TEST_F(JanelasContabilidade, ConfiguracoesAbremSemGravarEGuardamAoSair) {
     EXPECT_EQ(config.NFServidorOffLine(), 1);
     EXPECT_EQ(config.MaxEmitidoNFMes(), moeda("2500.50"));
     EXPECT_EQ(config.NF_Senha_Cert(), QStringLiteral("1234"));
+}
+
+// A next number typed below the stored one (a new start after homologation, a mistyped 1000 undone) is
+// stored as shown, whether left at once or stored by the close; a box left untouched writes nothing.
+TEST_F(JanelasContabilidade, UmProximoNumeroMenorDigitadoEGravado) {
+    for (const auto& c : testsupport::kCaixasNumeros) {
+        SCOPED_TRACE(c.caixa);
+        sql(QStringLiteral(
+                "UPDATE OR INSERT INTO CONFIG (CAMPO, VALOR) VALUES ('%1', '1000') MATCHING (CAMPO)")
+                .arg(QLatin1String(c.chave)));
+        config.Carregar();
+        for (const bool aoFechar : {false, true}) {
+            TFormConfigFiscal j;
+            auto* e = j.findChild<QLineEdit*>(QLatin1String(c.caixa));
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->text(), aoFechar ? QStringLiteral("2") : QStringLiteral("1000"));
+            if (aoFechar) {
+                e->setText(QStringLiteral("1"));
+                j.show();
+                j.close();
+            } else {
+                digitar(e, QStringLiteral("2"));
+            }
+            EXPECT_EQ(gravado(c.chave), aoFechar ? QStringLiteral("1") : QStringLiteral("2"));
+        }
+    }
+}
+
+// A secret another terminal enciphered under its key: the window names it once, marks its box, writes
+// nothing while it is left empty (closing included) and replaces it only when the user agrees; a password
+// whose enciphered form would not fit the column is refused at its box.
+TEST_F(JanelasContabilidade, SegredoDeOutroTerminalENomeadoENaoESobrescrito) {
+    const QString alheio = QStringLiteral("KD1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+    sql(QStringLiteral("UPDATE CONFIG SET VALOR = '%1' WHERE CAMPO = 'NF_CSC'").arg(alheio));
+    config.Carregar();
+    auto& d = banco.dialogos();
+    d.avisos.clear();
+    {
+        TFormConfigFiscal j;
+        EXPECT_EQ(d.avisos, QStringList{TKdConfig::MensagemSegredoIlegivel(QStringLiteral("NF_CSC"))});
+        EXPECT_TRUE(j.EditCSC_NFC->text().isEmpty());
+        EXPECT_EQ(j.EditCSC_NFC->placeholderText(), QStringLiteral("Gravado por outro terminal"));
+        for (const bool aceita : {false, true}) {
+            d.respostas = {aceita};
+            digitar(j.EditCSC_NFC, QStringLiteral("CSC-DESTE-TERMINAL"));
+            EXPECT_EQ(d.perguntas.size(), aceita ? 2 : 1);
+            EXPECT_EQ(gravado("NF_CSC") == alheio, !aceita);
+        }
+        EXPECT_EQ(config.NF_CSC(), QStringLiteral("CSC-DESTE-TERMINAL"));
+        d.avisos.clear();
+        const QString senha = gravado("NF_CERT_SENHA");
+        digitar(j.EditSenhaCertificado, QString(33, u'é'));
+        EXPECT_EQ(d.avisos,
+                  QStringList{QString::fromUtf8("Configurações Fiscais: \"Senha do Certificado\" tem 66 "
+                                                "bytes e cabem no máximo 65 (uma letra acentuada ocupa "
+                                                "2).")});
+        EXPECT_EQ(gravado("NF_CERT_SENHA"), senha);
+        j.EditSenhaCertificado->setText(config.NF_Senha_Cert());
+    }
+    // Left empty and closed, the other terminal's secret stays.
+    sql(QStringLiteral("UPDATE CONFIG SET VALOR = '%1' WHERE CAMPO = 'NF_CSC'").arg(alheio));
+    config.Carregar();
+    {
+        TFormConfigFiscal j;
+        j.show();
+        j.close();
+    }
+    EXPECT_EQ(gravado("NF_CSC"), alheio);
 }
 
 TEST_F(JanelasContabilidade, CertificadoDaLojaEInstaladosNoSistema) {
