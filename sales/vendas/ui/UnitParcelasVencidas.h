@@ -45,6 +45,8 @@ class TFormParcelasVencidas : public TKdPadrao {
     void DBGridDadosDblClick();
     void DefinirCliente(int id);
     void EditIDClienteEnter();
+    // The client id box is closed after every load; a double click on its group opens it again.
+    void GroupBoxIDClienteDblClick();
 
     int ClienteFiltro() const { return m_cliente; }
     int Encontradas() const { return m_encontradas; }
@@ -53,6 +55,9 @@ class TFormParcelasVencidas : public TKdPadrao {
     // The list's printout and the sales list opened on a sale of a date with a client filter.
     static std::function<void(TMemDataset& dados, QWidget* dono)> ImprimirParcelasVencidas;
     static std::function<void(QWidget* dono, int idVenda, TDateTime data, int idCliente)> AbrirVenda;
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* e) override;
 
   private:
     void exibirSelecao(int selecionadas, Currency multaJuros);
