@@ -1309,6 +1309,8 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
          janela<TFormConfig>(),
          [&](TKdPadrao& j) {
              j.findChild<QLineEdit*>("EditBusca")->setText(QStringLiteral("ROTA_CATALOGO"));
+             // The search shows the row; the user chooses it.
+             ASSERT_TRUE(static_cast<TFormConfig&>(j).SelecionarCampo(QStringLiteral("ROTA_CATALOGO")));
              clicar("btnEditar")(j);
          },
          clicar("btnSalvar"),
