@@ -505,8 +505,15 @@ void TFormNF_Itens::btnSalvarClick() {
         f.CEST = EditCEST->text().trimmed();
         f.CFOP = ComboBoxCFOP->currentText().trimmed();
         f.CSOSN_CST = Codigo(ComboBoxCSOSN_CST);
-        f.AlterarItem(false);
+        const QStringList manuais = f.AlterarItem(false);
         CarregaItens(id);
+        // The groups the product load filled followed the item; those set by hand did not.
+        if (!manuais.isEmpty())
+            TKdBase::MostrarAviso(
+                QStringLiteral("As bases de cálculo informadas à mão (%1) não acompanham a nova "
+                               "quantidade, valor ou desconto do item: confira-as nas janelas "
+                               "dos impostos.")
+                    .arg(manuais.join(QStringLiteral(", "))));
     });
 }
 
