@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -264,6 +265,30 @@ TEST_F(ItensNF, AutomacaoAjustaCFOPPeloDestino) {
     j->EditCPRODExit();
     EXPECT_EQ(item(QStringLiteral("CFOP")), QStringLiteral("6102"));
     EXPECT_EQ(j->ComboBoxCFOP->currentText(), QStringLiteral("6102"));
+
+    // A code chosen in the list of a new item stays as chosen until the box is left.
+    auto k = janela(2);
+    k->btnNovo->click();
+    const int i = k->ComboBoxCFOP->findText(QStringLiteral("5102"));
+    k->ComboBoxCFOP->setCurrentIndex(i);
+    emit k->ComboBoxCFOP->activated(i);
+    EXPECT_EQ(k->ComboBoxCFOP->currentText(), QStringLiteral("5102"));
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(k->ComboBoxCFOP, &saida);
+    EXPECT_EQ(k->ComboBoxCFOP->currentText(), QStringLiteral("6102"));
+}
+
+// A new item cancelled in an empty list leaves nothing of it in the boxes.
+TEST_F(ItensNF, ItemCanceladoNaoFicaNasCaixas) {
+    produtoComPreco(QStringLiteral("1"), regra20(), "50");
+    auto j = janela();
+    novoItem(*j, QStringLiteral("1"));
+    dialogos().respostas = {true, true};
+    j->btnCancelar->click();
+    ASSERT_EQ(j->QtdItens(), 0);
+    for (QLineEdit* e : {j->EditCPROD, j->EditXPROD, j->EditNCM, j->EditVUNCOM})
+        EXPECT_TRUE(e->text().isEmpty() || e->text() == QStringLiteral("0,00"))
+            << e->objectName().toStdString() << ": " << e->text().toStdString();
 }
 
 TEST_F(ItensNF, SalvarRecusaNCMInvalidoEExcluiItemSemCodigo) {
