@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -234,6 +235,32 @@ int ColunaDe(const TMemDataset& dados, const QString& campo) {
         if (nomes[i].compare(campo, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+namespace {
+
+class TDuploClique : public QObject {
+  public:
+    TDuploClique(QObject* alvo, std::function<void()> acao) : QObject(alvo), m_acao(std::move(acao)) {
+        alvo->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonDblClick)
+            return false;
+        m_acao();
+        return true;
+    }
+
+  private:
+    std::function<void()> m_acao;
+};
+
+} // namespace
+
+void AoDuploClique(QWidget* alvo, std::function<void()> acao) {
+    new TDuploClique(alvo, std::move(acao));
 }
 
 void ColorirEdit(QWidget* edit, const QColor& cor) {

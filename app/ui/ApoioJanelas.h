@@ -134,6 +134,9 @@ void CopiarDados(const TMemDataset& origem, TMemDataset& destino);
 
 // Index of a field in the dataset (-1 when missing).
 int ColunaDe(const TMemDataset& dados, const QString& campo);
+// Runs the action at every double click on the widget (a group box whose box the window closes after each
+// load opens it so).
+void AoDuploClique(QWidget* alvo, std::function<void()> acao);
 // Paints a line edit's background (an invalid colour gives back the default).
 void ColorirEdit(QWidget* edit, const QColor& cor);
 

@@ -135,8 +135,11 @@ TFormNSU::TFormNSU(QWidget* parent) : TKdPadrao(parent) {
     EditMaxNSU->setEnabled(false);
     TKdBase::CopiarAreaTransferencia(QString());
     setWindowTitle(LegendaLoja(QStringLiteral("Baixar NFs por NSU")));
-    GroupBox1->installEventFilter(this);
-    GroupBox2->installEventFilter(this);
+    for (auto [grupo, caixa] : {std::pair{GroupBox1, EditUltimaNSU}, std::pair{GroupBox2, EditMaxNSU}})
+        AoDuploClique(grupo, [caixa] {
+            caixa->setEnabled(true);
+            caixa->setFocus();
+        });
     EditChave->installEventFilter(this);
 
     connect(btnBuscarDocumentos, &QPushButton::clicked, this, [this] { btnBuscarDocumentosClick(); });
@@ -384,12 +387,6 @@ void TFormNSU::btnImportarChavesClick() {
 }
 
 bool TFormNSU::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::MouseButtonDblClick && (objeto == GroupBox1 || objeto == GroupBox2)) {
-        QLineEdit* e = objeto == GroupBox1 ? EditUltimaNSU : EditMaxNSU;
-        e->setEnabled(true);
-        e->setFocus();
-        return true;
-    }
     if (objeto == EditChave && evento->type() == QEvent::FocusIn)
         EditChaveEnter();
     return TKdPadrao::eventFilter(objeto, evento);

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -146,7 +145,7 @@ TFormParcelasVencidas::TFormParcelasVencidas(QWidget* parent) : TKdPadrao(parent
     VincularCampo(EditRecebido, TCampo::Valor);
     VincularCampo(EditIDCliente, TCampo::Digitos);
     AplicarPadroes();
-    GroupBoxIDCliente->installEventFilter(this);
+    AoDuploClique(GroupBoxIDCliente, [this] { GroupBoxIDClienteDblClick(); });
     setWindowTitle(LegendaLoja(QStringLiteral("Parcelas Vencidas")));
 
     EditRecebido->setText(QStringLiteral("0,00"));
@@ -358,14 +357,6 @@ void TFormParcelasVencidas::DefinirCliente(int id) {
 void TFormParcelasVencidas::GroupBoxIDClienteDblClick() {
     EditIDCliente->setEnabled(true);
     EditIDCliente->setFocus();
-}
-
-bool TFormParcelasVencidas::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == GroupBoxIDCliente && e->type() == QEvent::MouseButtonDblClick) {
-        GroupBoxIDClienteDblClick();
-        return true;
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 void TFormParcelasVencidas::EditIDClienteEnter() {

@@ -56,9 +56,6 @@ class TFormParcelasVencidas : public TKdPadrao {
     static std::function<void(TMemDataset& dados, QWidget* dono)> ImprimirParcelasVencidas;
     static std::function<void(QWidget* dono, int idVenda, TDateTime data, int idCliente)> AbrirVenda;
 
-  protected:
-    bool eventFilter(QObject* objeto, QEvent* e) override;
-
   private:
     void exibirSelecao(int selecionadas, Currency multaJuros);
     int idAtual() const;

@@ -135,7 +135,7 @@ TFormVendas::TFormVendas(QWidget* parent) : TKdPadrao(parent) {
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     VincularCampo(EditIDCliente, TCampo::Digitos);
     AplicarPadroes();
-    GroupBoxIDCliente->installEventFilter(this);
+    AoDuploClique(GroupBoxIDCliente, [this] { GroupBoxIDClienteDblClick(); });
     setWindowTitle(LegendaLoja(QStringLiteral("Vendas")));
 
     const TDateTime hoje = QDateTimeToDateTime(Relogio::atual().agora());
@@ -266,14 +266,6 @@ void TFormVendas::DefinirCliente(int id) {
 void TFormVendas::GroupBoxIDClienteDblClick() {
     EditIDCliente->setEnabled(true);
     EditIDCliente->setFocus();
-}
-
-bool TFormVendas::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == GroupBoxIDCliente && e->type() == QEvent::MouseButtonDblClick) {
-        GroupBoxIDClienteDblClick();
-        return true;
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 void TFormVendas::EditIDClienteEnter() {

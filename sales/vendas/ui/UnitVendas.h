@@ -82,7 +82,6 @@ class TFormVendas : public TKdPadrao {
 
   protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* objeto, QEvent* e) override;
 
   private:
     void imprimirDetalhada(bool modelo02);
