@@ -4,9 +4,11 @@
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
+#include "shell/UnitPrincipal.h"
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <memory>
 
@@ -84,14 +86,13 @@ QString escolherProduto(QWidget* dono, const QString& busca, int* idProduto = nu
 
 int escolherCliente(QWidget* dono) {
     if (conexaoEmRede()) {
-        // Kept by the finishing window for its sale and freed with it.
-        auto* mantida =
-            dono ? dono->findChild<TFormBuscaClientes*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        // Read once per run: the finishing window that asks is made anew for every sale, so the lookup is
+        // kept by the main window (freed with it), or for the process when there is none.
+        static QPointer<TFormBuscaClientes> mantida;
         if (!mantida)
-            mantida = new TFormBuscaClientes(dono);
+            mantida = new TFormBuscaClientes(FormPrincipal);
         mantida->SetDono(dono);
-        mantida->EditBusca->clear();
-        mantida->ID = 0;
+        mantida->Reabrir();
         executar(mantida);
         return mantida->ID;
     }

@@ -9,10 +9,12 @@
 #include "platform/report/Formatacao.h"
 #include "platform/util/DocumentosBR.h"
 
+#include <QAbstractProxyModel>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -147,14 +149,47 @@ class TDelegadoCoresDoModelo : public QStyledItemDelegate {
 
 } // namespace
 
-void LigarGrade(QTableView* grade, TMemDataset* dados, TModeloGrade* modelo) {
+namespace {
+
+// A grid's index as the row of the model at the bottom of its proxies (the dataset), and back.
+QModelIndex IndiceNosDados(QModelIndex indice) {
+    while (indice.isValid()) {
+        const auto* proxy = qobject_cast<const QAbstractProxyModel*>(indice.model());
+        if (!proxy)
+            break;
+        indice = proxy->mapToSource(indice);
+    }
+    return indice;
+}
+
+QModelIndex IndiceNaGrade(const QAbstractItemModel* modelo, int linha, int coluna) {
+    QList<const QAbstractProxyModel*> proxies;
+    for (auto* p = qobject_cast<const QAbstractProxyModel*>(modelo); p;
+         p = qobject_cast<const QAbstractProxyModel*>(p->sourceModel()))
+        proxies.prepend(p);
+    const QAbstractItemModel* base = proxies.isEmpty() ? modelo : proxies.first()->sourceModel();
+    QModelIndex indice = base ? base->index(linha, coluna) : QModelIndex();
+    for (const QAbstractProxyModel* p : proxies)
+        indice = p->mapFromSource(indice);
+    return indice;
+}
+
+} // namespace
+
+void LigarGrade(QTableView* grade, TMemDataset* dados, TModeloGrade* modelo, TFiltroTexto* filtro) {
     modelo->setSourceModel(dados);
-    grade->setModel(modelo);
+    if (filtro) {
+        filtro->setSourceModel(modelo);
+        grade->setModel(filtro);
+    } else {
+        grade->setModel(modelo);
+    }
     grade->setItemDelegate(new TDelegadoCoresDoModelo(grade));
     QObject::connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, grade,
                      [dados](const QModelIndex& atual) {
-                         if (atual.isValid() && atual.row() + 1 != dados->RecNo())
-                             dados->SetRecNo(atual.row() + 1);
+                         const QModelIndex linha = IndiceNosDados(atual);
+                         if (linha.isValid() && linha.row() + 1 != dados->RecNo())
+                             dados->SetRecNo(linha.row() + 1);
                      });
 }
 
@@ -165,8 +200,42 @@ void MostrarLinhaAtual(QTableView* grade, const TMemDataset& dados) {
     int coluna = 0;
     while (coluna < grade->model()->columnCount() - 1 && grade->isColumnHidden(coluna))
         ++coluna;
-    grade->selectionModel()->setCurrentIndex(grade->model()->index(linha, coluna),
+    const QModelIndex indice = IndiceNaGrade(grade->model(), linha, coluna);
+    if (!indice.isValid()) {
+        grade->selectionModel()->clear();
+        return;
+    }
+    grade->selectionModel()->setCurrentIndex(indice,
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int LinhaEscolhida(const QTableView* grade) {
+    // The highlighted row, not the current index: a filter that removes the chosen row hands the current
+    // index to a neighbour without selecting it, and a click makes a row current before it selects it.
+    const QItemSelectionModel* selecao = grade->selectionModel();
+    const QModelIndexList marcadas = selecao ? selecao->selectedIndexes() : QModelIndexList();
+    if (marcadas.isEmpty())
+        return -1;
+    const QModelIndex linha = IndiceNosDados(marcadas.first());
+    return linha.isValid() ? linha.row() : -1;
+}
+
+void FiltrarGrade(QTableView* grade, const std::function<void()>& filtrar) {
+    const int antes = LinhaEscolhida(grade);
+    filtrar();
+    if (LinhaEscolhida(grade) != antes && grade->selectionModel())
+        grade->selectionModel()->clear();
+}
+
+QList<int> LinhasVisiveis(const QTableView* grade) {
+    QList<int> r;
+    const QAbstractItemModel* modelo = grade->model();
+    for (int i = 0; modelo && i < modelo->rowCount(); ++i) {
+        const QModelIndex linha = IndiceNosDados(modelo->index(i, 0));
+        if (linha.isValid())
+            r << linha.row();
+    }
+    return r;
 }
 
 int ColunaDe(const TMemDataset& dados, const QString& campo) {
@@ -175,6 +244,32 @@ int ColunaDe(const TMemDataset& dados, const QString& campo) {
         if (nomes[i].compare(campo, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+namespace {
+
+class TDuploClique : public QObject {
+  public:
+    TDuploClique(QObject* alvo, std::function<void()> acao) : QObject(alvo), m_acao(std::move(acao)) {
+        alvo->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonDblClick)
+            return false;
+        m_acao();
+        return true;
+    }
+
+  private:
+    std::function<void()> m_acao;
+};
+
+} // namespace
+
+void AoDuploClique(QWidget* alvo, std::function<void()> acao) {
+    new TDuploClique(alvo, std::move(acao));
 }
 
 void ColorirEdit(QWidget* edit, const QColor& cor) {

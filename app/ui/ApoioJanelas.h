@@ -103,10 +103,21 @@ void ConfigurarGrade(QTableView* grade, const TMemDataset& dados, TModeloGrade* 
                      const QList<TColunaGrade>& colunas, int margem = 40,
                      TTitulosGrade titulos = TTitulosGrade::Centrados);
 
-// The grid shows the dataset through the model; selecting a row moves the dataset's cursor there.
-void LigarGrade(QTableView* grade, TMemDataset* dados, TModeloGrade* modelo);
-// Selects in the grid the dataset's current row.
+class TFiltroTexto;
+// The grid shows the dataset through the model (and the filter, when given, over it); selecting a row moves
+// the dataset's cursor there.
+void LigarGrade(QTableView* grade, TMemDataset* dados, TModeloGrade* modelo, TFiltroTexto* filtro = nullptr);
+// Selects in the grid the dataset's current row; a row the grid's filter hides leaves none chosen.
 void MostrarLinhaAtual(QTableView* grade, const TMemDataset& dados);
+// The dataset row (from 0) the user sees chosen (highlighted) in the grid, through the grid's filter; -1
+// when none is (no row yet, or the filter hid the one that was). A window acts on this row only, never on the
+// dataset's cursor alone.
+int LinhaEscolhida(const QTableView* grade);
+// The dataset rows (from 0) the grid shows, in the grid's order.
+QList<int> LinhasVisiveis(const QTableView* grade);
+// Runs a change of the grid's filter: the chosen row stays chosen while the grid shows it, and a filter that
+// hides it leaves none chosen (the toolkit would choose a neighbour the user never picked).
+void FiltrarGrade(QTableView* grade, const std::function<void()>& filtrar);
 // A memory dataset as the data module's copy routines fill it.
 class TDestinoMem : public TDestinoDados {
   public:
@@ -122,6 +133,9 @@ void CopiarDados(const TMemDataset& origem, TMemDataset& destino);
 
 // Index of a field in the dataset (-1 when missing).
 int ColunaDe(const TMemDataset& dados, const QString& campo);
+// Runs the action at every double click on the widget (a group box whose box the window closes after each
+// load opens it so).
+void AoDuploClique(QWidget* alvo, std::function<void()> acao);
 // Paints a line edit's background (an invalid colour gives back the default).
 void ColorirEdit(QWidget* edit, const QColor& cor);
 

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTextEdit>
@@ -536,14 +537,16 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
         return true;
     if (c == QChar(13)) {
         // Enter acts on the focused push button, as Esc does on "btnCancelar"; the program's own button
-        // presses itself on Enter, check boxes keep the key.
+        // presses itself on Enter. A check box or a radio button is a field like any other: Enter moves on
+        // (left to the box, the dialog would click its default button: "Salvar" under a ticked option).
         if (foco && foco->isEnabled() &&
             (qobject_cast<QPushButton*>(foco) || qobject_cast<QToolButton*>(foco))) {
             static_cast<QAbstractButton*>(foco)->click();
             return true;
         }
-        if (qobject_cast<QAbstractButton*>(foco) || qobject_cast<QPlainTextEdit*>(foco) ||
-            qobject_cast<QTextEdit*>(foco) || (foco && foco->inherits("TKdBtn")))
+        const bool marca = qobject_cast<QCheckBox*>(foco) || qobject_cast<QRadioButton*>(foco);
+        if ((qobject_cast<QAbstractButton*>(foco) && !marca) || qobject_cast<QPlainTextEdit*>(foco) ||
+            qobject_cast<QTextEdit*>(foco))
             return false;
         focusNextChild();
         return true;

@@ -147,9 +147,11 @@ bool fiscal::TNotaItens::BuscarProdutoTributavel(const QString& cprod, TFiscal::
     // The same reading the product register does: the product by its trimmed code, then its tax rule
     // by its NCM and CEST.
     TSQLQuery q(DataModulo->Conexao.get());
-    q.SetSQL(QStringLiteral("SELECT FIRST 1 P.UTRIB, P.QTRIB, T.ADREMICMSRET FROM PRODUTOS P LEFT JOIN "
-                            "PRODUTOS_TRIB T ON T.NCM = P.NCM AND T.CEST = P.CEST WHERE P.CPROD = :CPROD "
-                            "ORDER BY P.ID"));
+    q.SetSQL(
+        QStringLiteral("SELECT FIRST 1 P.UTRIB, P.QTRIB, T.ADREMICMSRET, T.PIS_COFINS_PRED FROM PRODUTOS "
+                       "P LEFT JOIN "
+                       "PRODUTOS_TRIB T ON T.NCM = P.NCM AND T.CEST = P.CEST WHERE P.CPROD = :CPROD "
+                       "ORDER BY P.ID"));
     q.ParamByName(QStringLiteral("CPROD")).SetAsString(TKdBase::Aparar33(cprod));
     q.Open();
     if (q.Eof())
@@ -157,16 +159,29 @@ bool fiscal::TNotaItens::BuscarProdutoTributavel(const QString& cprod, TFiscal::
     produto.UTRIB = q.FieldByName(QStringLiteral("UTRIB")).AsString();
     produto.QTRIB = q.FieldByName(QStringLiteral("QTRIB")).AsCurrency();
     produto.ADREMICMSRET = q.FieldByName(QStringLiteral("ADREMICMSRET")).AsCurrency();
+    produto.PIS_COFINS_PRED = q.FieldByName(QStringLiteral("PIS_COFINS_PRED")).AsCurrency();
     return true;
 }
 
-void fiscal::TNotaItens::AlterarItem(int idItem, TItemNota& item, bool codigos) {
+QStringList fiscal::TNotaItens::AlterarItem(int idItem, TItemNota& item, bool codigos) {
     const QString cean =
         TKdBase::ValidarEAN13(aparar(item.CEAN)) ? aparar(item.CEAN) : QStringLiteral("SEM GTIN");
     const QString ceanTrib = TKdBase::ValidarEAN13(aparar(item.CEANTRIB)) ? aparar(item.CEANTRIB) : cean;
     Currency adRem;
     Currency qtrib;
+    QStringList manuais;
     executar(m_f, QStringLiteral("Erro ao alterar item!\r"), [&](TOperacaoFiscal& op) {
+        // The item's value before the change, which the groups the product load filled were worked on.
+        TSQLQuery& antes = op.sql(QStringLiteral("SELECT QCOM, VUNCOM, VDESC FROM NF_ITENS WHERE ID = :ID"));
+        p(antes, "ID").SetAsInteger(idItem);
+        antes.Open();
+        const Currency valorAntes =
+            antes.Eof() ? Currency()
+                        : tributos::ValorItem(antes.FieldByName(QStringLiteral("QCOM")).AsCurrency(),
+                                              antes.FieldByName(QStringLiteral("VUNCOM")).AsCurrency(),
+                                              antes.FieldByName(QStringLiteral("VDESC")).AsCurrency());
+        const bool existia = !antes.Eof();
+        antes.Close();
         TFiscal::TProdutoTributavel produto;
         Currency fator = Currency(1);
         QString utrib = aparar(item.UCOM);
@@ -222,7 +237,23 @@ void fiscal::TNotaItens::AlterarItem(int idItem, TItemNota& item, bool codigos) 
         } else if (limpou) {
             grupos.SalvarICMS(idItem, linha);
         }
+        const Currency valorNovo = tributos::ValorItem(item.QCOM, item.VUNCOM, item.VDESC);
+        if (existia && valorNovo != valorAntes) {
+            grupos.CarregarPIS(idItem, linha);
+            grupos.CarregarCOFINS(idItem, linha);
+            linha.CSOSN_CST = item.CSOSN_CST;
+            const TItemNota anterior = linha;
+            manuais = tributos::AcompanharValor(linha, produto.PIS_COFINS_PRED, valorAntes, valorNovo);
+            // Only the groups that followed are written again.
+            if (linha.VBC != anterior.VBC || linha.VICMS != anterior.VICMS)
+                grupos.SalvarICMS(idItem, linha);
+            if (linha.PIS_VBC != anterior.PIS_VBC || linha.VPIS != anterior.VPIS)
+                grupos.SalvarPIS(idItem, linha);
+            if (linha.COFINS_VBC != anterior.COFINS_VBC || linha.VCOFINS != anterior.VCOFINS)
+                grupos.SalvarCOFINS(idItem, linha);
+        }
     });
+    return manuais;
 }
 
 void fiscal::TNotaItens::AlterarItemOutros(int idItem, const TItemNota& item) {
@@ -289,8 +320,8 @@ bool TFiscal::BuscarProdutoTributavel(const QString& cprod, TProdutoTributavel& 
     return fiscal::TNotaItens::BuscarProdutoTributavel(cprod, produto);
 }
 
-void TFiscal::AlterarItem(bool codigos) {
-    fiscal::TNotaItens(*this).AlterarItem(ID_Item, ItemAtual(), codigos);
+QStringList TFiscal::AlterarItem(bool codigos) {
+    return fiscal::TNotaItens(*this).AlterarItem(ID_Item, ItemAtual(), codigos);
 }
 
 void TFiscal::AlterarItemOutros() {

@@ -16,7 +16,7 @@ class TNotaItens {
     // The item's row into the value; gives the item's note.
     int CarregarItem(int idItem, TItemNota& item);
     static bool BuscarProdutoTributavel(const QString& cprod, TFiscal::TProdutoTributavel& produto);
-    void AlterarItem(int idItem, TItemNota& item, bool codigos);
+    QStringList AlterarItem(int idItem, TItemNota& item, bool codigos);
     void AlterarItemOutros(int idItem, const TItemNota& item);
     bool ExcluirItem();
     void UltimoNCM(QString& ncm);

@@ -3,6 +3,8 @@
 #include "fiscal/nfe/GerarNFe.h"
 #include "fiscal/nfe/ItemNota.h"
 
+#include <functional>
+
 namespace tributos {
 
 namespace {
@@ -156,6 +158,58 @@ void PreencherCOFINS(fiscal::TItemNota& item, const TRegraTributaria& r, Currenc
     item.VCOFINS = t.valor;
     item.COFINS_QBCPROD = item.COFINS_VALIQPROD = Currency();
     item.INDSOMACOFINSST = 1;
+}
+
+namespace {
+
+// A base and its tax, as a group stores them.
+struct TBaseImposto {
+    Currency& base;
+    Currency& valor;
+};
+
+// True when the group is what the calculation gives on the former value; it then takes the new value's.
+bool seguir(TBaseImposto g, const std::function<TCalculoTributo(Currency)>& calculo, Currency antes,
+            Currency novo) {
+    const TResultadoTributo a = Calcular(calculo(antes));
+    if (g.base != a.base || g.valor != a.valor)
+        return false;
+    const TResultadoTributo n = Calcular(calculo(novo));
+    g.base = n.base;
+    g.valor = n.valor;
+    return true;
+}
+
+} // namespace
+
+QStringList AcompanharValor(fiscal::TItemNota& g, Currency pisCofinsReducao, Currency antes, Currency novo) {
+    QStringList manuais;
+    if (antes == novo)
+        return manuais;
+    const bool icmsCalculado = g.CSOSN_CST == 0 || g.CSOSN_CST == 20;
+    const Currency reducaoICMS = g.CSOSN_CST == 20 ? g.PREDBC : Currency();
+    const bool icms =
+        icmsCalculado &&
+        seguir(
+            {g.VBC, g.VICMS}, [&](Currency v) { return BaseReduzida(v, reducaoICMS, g.PICMS); }, antes, novo);
+    if (!icms && g.VBC != Currency())
+        manuais << QStringLiteral("ICMS");
+    // PIS and COFINS: the product load's reduced base, none without a rate.
+    auto contribuicao = [&](Currency aliquota) {
+        return [aliquota, pisCofinsReducao](Currency v) {
+            TCalculoTributo c = BaseReduzida(v, pisCofinsReducao, aliquota);
+            c.zerarBaseSemAliquota = true;
+            return c;
+        };
+    };
+    if (!(g.PIS_QBCPROD == Currency() && seguir({g.PIS_VBC, g.VPIS}, contribuicao(g.PPIS), antes, novo)) &&
+        (g.PIS_VBC != Currency() || g.PIS_QBCPROD != Currency()))
+        manuais << QStringLiteral("PIS");
+    if (!(g.COFINS_QBCPROD == Currency() &&
+          seguir({g.COFINS_VBC, g.VCOFINS}, contribuicao(g.PCOFINS), antes, novo)) &&
+        (g.COFINS_VBC != Currency() || g.COFINS_QBCPROD != Currency()))
+        manuais << QStringLiteral("COFINS");
+    return manuais;
 }
 
 } // namespace tributos

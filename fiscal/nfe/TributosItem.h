@@ -6,6 +6,8 @@
 // program's rounding, a percentage x of y being x / 100 × y.
 #include "platform/core/Currency.h"
 
+#include <QStringList>
+
 namespace fiscal {
 struct TItemNota;
 }
@@ -76,5 +78,13 @@ void PreencherPIS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency v
                   bool zerarBaseSemAliquota = false);
 void PreencherCOFINS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem,
                      bool zerarBaseSemAliquota = false);
+
+// An item whose quantity, price or discount changed (its value going from valorAntes to valorNovo): the
+// ICMS (CST 00 and 20), PIS and COFINS groups that are still what the product load made of the former value
+// (its rates, the ICMS reduction and pisCofinsReducao) are worked out again on the new value. A group set by
+// hand stays as it was; the names of those ("ICMS", "PIS", "COFINS") that have a base the change leaves
+// behind come back, for the user to be told.
+QStringList AcompanharValor(fiscal::TItemNota& grupos, Currency pisCofinsReducao, Currency valorAntes,
+                            Currency valorNovo);
 
 } // namespace tributos

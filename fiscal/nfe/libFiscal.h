@@ -398,8 +398,10 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     std::shared_ptr<fiscal::TLinhasDaNota> LinhasDaNota;
     void LerLinhasDaNota();
     // With codigos also the GTINs, barcodes, benefit code, origin and additional text. The item's ICMS row
-    // is left with only what the group of its CSOSN_CST carries.
-    void AlterarItem(bool codigos);
+    // is left with only what the group of its CSOSN_CST carries; the ICMS, PIS and COFINS groups the product
+    // load filled follow a new quantity, price or discount (tributos::AcompanharValor). Gives the names of
+    // the groups set by hand whose base the change left behind.
+    QStringList AlterarItem(bool codigos);
     void AlterarItemOutros();
     bool ExcluirItem();
     void UltimoNCM(QString& ncm);
@@ -410,6 +412,7 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
         QString UTRIB;
         Currency QTRIB;
         Currency ADREMICMSRET;
+        Currency PIS_COFINS_PRED;
     };
     static bool BuscarProdutoTributavel(const QString& cprod, TProdutoTributavel& produto);
 

@@ -77,10 +77,9 @@ void TFormBuscaClientes::mover(int passo) {
 }
 
 void TFormBuscaClientes::DBGridDadosDblClick() {
+    // Enter over a search that found nobody closes with no client (ID 0), as the product picker does.
     const QModelIndex atual = DBGridDados->currentIndex();
-    if (!atual.isValid())
-        return;
-    ID = Dados.IDDaLinha(atual.row());
+    ID = atual.isValid() && Dados.Quantidade() > 0 ? Dados.IDDaLinha(atual.row()) : 0;
     close();
 }
 

@@ -805,12 +805,9 @@ void TFormCaixa::FecharVendaExecute() {
 // ------------------------------------------------------------------ devices and other windows
 
 void TFormCaixa::CalculadoraExecute() {
-    // The result comes back to the code box, where keypad * makes it the quantity.
+    // A side calculation with its tape: what the code box holds stays as typed.
     Currency resultado;
-    if (TFormCalculadora::Executar(this, resultado) && EditCBarras->isEnabled()) {
-        EditCBarras->setText(TKdBase::FormatarValor(4, false, resultado));
-        EditCBarras->setFocus();
-    }
+    TFormCalculadora::Executar(this, resultado);
 }
 
 void TFormCaixa::ReimpressaoExecute() {

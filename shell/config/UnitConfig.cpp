@@ -165,8 +165,8 @@ TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
     CheckBoxValor->setGeometry(EditValor->geometry());
     dtpValor->setGeometry(EditValor->geometry());
 
-    connect(DBGridConfig->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& atual) { linhaAtual(atual); });
+    connect(DBGridConfig->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { linhaAtual(); });
     connect(DBGridConfig, &QTableView::doubleClicked, this, [this] {
         if (btnEditar->isEnabled())
             btnEditarClick();
@@ -189,10 +189,19 @@ QString TFormConfig::valorAtual(const QString& campo) const {
     return BufConfig.IsEmpty() ? QString() : BufConfig.FieldByName(campo).AsString();
 }
 
-void TFormConfig::linhaAtual(const QModelIndex& atual) {
-    if (!atual.isValid())
+void TFormConfig::linhaAtual() {
+    // Only a setting the user sees chosen is shown and edited: the search hiding it leaves none.
+    const int linha = LinhaEscolhida(DBGridConfig);
+    btnEditar->setEnabled(linha >= 0 && EditBusca->isEnabled());
+    if (linha < 0) {
+        CheckBoxValor->hide();
+        dtpValor->hide();
+        EditValor->setEchoMode(QLineEdit::Normal);
+        EditValor->clear();
+        EditValor->show();
         return;
-    BufConfig.SetRecNo(m_filtro->mapToSource(atual).row() + 1);
+    }
+    BufConfig.SetRecNo(linha + 1);
     DataSourceConfigDataChange();
 }
 
@@ -201,7 +210,7 @@ bool TFormConfig::SelecionarCampo(const QString& campo) {
         const QModelIndex indice = m_filtro->index(i, 0);
         if (indice.data().toString() == campo) {
             DBGridConfig->setCurrentIndex(indice);
-            linhaAtual(indice);
+            linhaAtual();
             return true;
         }
     }
@@ -246,6 +255,8 @@ void TFormConfig::DataSourceConfigDataChange() {
 }
 
 void TFormConfig::btnEditarClick() {
+    if (LinhaEscolhida(DBGridConfig) < 0)
+        return;
     DBGridConfig->setEnabled(false);
     EditBusca->setEnabled(false);
     btnEditar->setEnabled(false);
@@ -305,7 +316,6 @@ void TFormConfig::btnSalvarClick(QObject* sender) {
     EditBuscaChange();
     CheckBoxValor->setEnabled(false);
     dtpValor->setEnabled(false);
-    btnEditar->setEnabled(true);
     btnSalvar->setEnabled(false);
     btnCancelar->setEnabled(false);
     SoltarEstadoCampos();
@@ -321,7 +331,7 @@ void TFormConfig::sairEdicao(const QString& chave) {
         DBGridConfig->setCurrentIndex(indice);
         BufConfig.SetRecNo(atual);
     }
-    DataSourceConfigDataChange();
+    linhaAtual();
     LabelQTDReg->setText(QString::number(n) + QStringLiteral(" configurações encontradas"));
 }
 
@@ -332,9 +342,10 @@ void TFormConfig::CheckBoxValorChange() {
 
 void TFormConfig::EditBuscaChange() {
     const QString busca = TKdBase::Aparar33(EditBusca->text());
-    m_filtro->DefinirBusca(TKdBase::ContarCaracteres(busca) > 0 ? busca : QString());
+    FiltrarGrade(DBGridConfig,
+                 [&] { m_filtro->DefinirBusca(TKdBase::ContarCaracteres(busca) > 0 ? busca : QString()); });
     const int n = QtdRegistros();
-    btnEditar->setEnabled(n > 0 && EditBusca->isEnabled());
+    btnEditar->setEnabled(LinhaEscolhida(DBGridConfig) >= 0 && EditBusca->isEnabled());
     LabelQTDReg->setText(QString::number(n) + QStringLiteral(" configurações encontradas"));
 }
 

@@ -50,7 +50,7 @@ class TFormConfig : public TKdPadrao {
 
   private:
     void sairEdicao(const QString& chave);
-    void linhaAtual(const QModelIndex& atual);
+    void linhaAtual();
     QString valorAtual(const QString& campo) const;
     TFiltroConfig* m_filtro;
 };

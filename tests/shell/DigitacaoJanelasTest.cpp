@@ -48,6 +48,8 @@
 #include "sales/financeiro/ui/UnitSangrias.h"
 #include "sales/restaurante/ui/UnitContasPagar.h"
 #include "sales/restaurante/ui/UnitOrcamento_2.h"
+#include "shell/Nucleo.h"
+#include "shell/ServicosPrincipal.h"
 #include "shell/config/UnitConfig.h"
 #include "shell/config/UnitConfigGeral.h"
 #include "shell/config/UnitConfigImpressao.h"
@@ -59,9 +61,11 @@
 #include "tests/support/TeclaSegurada.h"
 #include "tests/support/tls/KitTls.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -71,7 +75,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -1305,6 +1311,8 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
          janela<TFormConfig>(),
          [&](TKdPadrao& j) {
              j.findChild<QLineEdit*>("EditBusca")->setText(QStringLiteral("ROTA_CATALOGO"));
+             // The search shows the row; the user chooses it.
+             ASSERT_TRUE(static_cast<TFormConfig&>(j).SelecionarCampo(QStringLiteral("ROTA_CATALOGO")));
              clicar("btnEditar")(j);
          },
          clicar("btnSalvar"),
@@ -1775,6 +1783,58 @@ TEST_F(DigitacaoJanelas, TabPassaPelaJanelaSemDigitar) {
         EXPECT_TRUE(banco.dialogos().perguntas.isEmpty())
             << banco.dialogos().perguntas.join('|').toStdString();
     }
+}
+
+// Enter on a check box or a radio button is a field's Enter in every window the main window opens: it moves
+// on and clicks nothing (no box, no question, no save), the mark stays and the window stays open.
+TEST_F(DigitacaoJanelas, EnterNumaMarcaNaoClicaNada) {
+    TNucleo nucleo;
+    const TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
+    QStringList classes = s.Janelas.keys();
+    classes.sort();
+    int marcas = 0;
+    for (const QString& classe : classes) {
+        SCOPED_TRACE(classe.toStdString());
+        std::unique_ptr<QDialog> j(s.Janelas.value(classe)());
+        j->show();
+        j->activateWindow();
+        if (!QTest::qWaitForWindowActive(j.get(), 3000))
+            continue; // a window that refuses to open in this state
+        QList<QAbstractButton*> botoes;
+        for (QAbstractButton* b : j->findChildren<QAbstractButton*>())
+            if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) && b->isVisible() &&
+                b->isEnabled())
+                botoes << b;
+        for (QAbstractButton* b : botoes) {
+            banco.dialogos().avisos.clear();
+            banco.dialogos().perguntas.clear();
+            const bool marcada = b->isChecked();
+            if (foco(b) != b)
+                continue;
+            // A window the click would open is named and closed, never left waiting.
+            QString aberta;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* m = QApplication::activeModalWidget(); m && m != j.get()) {
+                    aberta = QString::fromLatin1(m->metaObject()->className());
+                    m->close();
+                }
+            });
+            QTest::keyClick(b, Qt::Key_Return);
+            QApplication::processEvents();
+            ++marcas;
+            EXPECT_EQ(aberta, QString()) << b->objectName().toStdString();
+            EXPECT_TRUE(j->isVisible()) << b->objectName().toStdString();
+            EXPECT_EQ(b->isChecked(), marcada) << b->objectName().toStdString();
+            EXPECT_NE(QApplication::focusWidget(), b) << b->objectName().toStdString();
+            EXPECT_TRUE(avisos().isEmpty() && banco.dialogos().perguntas.isEmpty())
+                << b->objectName().toStdString() << ": "
+                << (avisos() + banco.dialogos().perguntas).join(u'|').toStdString();
+            if (!j->isVisible())
+                break;
+        }
+        j->hide();
+    }
+    EXPECT_GT(marcas, 20);
 }
 
 // "Cancelar" over a new NF-e item, once its code was typed and left (which stores the item), asks as every

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,8 @@ TEST_F(LigacoesJanelas, CheckoutSeamsOpenTheRealWindows) {
               QStringList({"TFormProdutos", "TFormVendedores", "TFormMesas", "QDialog", "TFormPizza"}));
 }
 
-// The checkout opens the notes list on the consumer note (model 65); on the network the kept pickers
-// belong to the window that asked and go with it, and the product picker reads the stock again.
+// The checkout opens the notes list on the consumer note (model 65); on the network the kept product picker
+// belongs to the checkout and goes with it, and reads the stock again.
 TEST_F(LigacoesJanelas, NotasNoModelo65EPickersDeRedeComDono) {
     using testsupport::C;
     janelas.insert(QStringLiteral("TFormNF"), [] { return new QDialog; });
@@ -134,13 +135,29 @@ TEST_F(LigacoesJanelas, NotasNoModelo65EPickersDeRedeComDono) {
     caixa.reset();
     EXPECT_FALSE(mantida) << "freed with the checkout";
 
-    TFormFinalizaVenda finaliza;
-    aoAbrir = [](QDialog* j) {
-        if (auto* f = qobject_cast<TFormBuscaClientes*>(j))
+    // The client lookup reads the clients once for the run, though every sale makes its finishing window
+    // anew: a client registered after the first sale's search is not listed at the next sale's, which
+    // opens on an empty search.
+    QList<QPointer<TFormBuscaClientes>> lookups;
+    QList<int> linhas;
+    aoAbrir = [&](QDialog* j) {
+        if (auto* f = qobject_cast<TFormBuscaClientes*>(j)) {
+            lookups << f;
+            linhas << f->DBGridDados->model()->rowCount();
+            EXPECT_EQ(f->EditBusca->text(), "");
+            f->EditBusca->setText(QStringLiteral("x"));
             f->ID = 1;
+        }
     };
-    EXPECT_EQ(TFormFinalizaVenda::BuscarCliente(&finaliza), 1);
-    EXPECT_EQ(finaliza.findChildren<TFormBuscaClientes*>().size(), 1);
+    for (int venda = 0; venda < 2; ++venda) {
+        TFormFinalizaVenda finaliza;
+        EXPECT_EQ(TFormFinalizaVenda::BuscarCliente(&finaliza), 1);
+        novoCliente(QStringLiteral("CLIENTE NOVO %1").arg(venda));
+    }
+    ASSERT_EQ(lookups.size(), 2);
+    EXPECT_TRUE(lookups[0]) << "kept after its sale";
+    EXPECT_EQ(lookups[0], lookups[1]);
+    EXPECT_EQ(linhas[0], linhas[1]);
     config().SetTipoConexao(TTipoConexao(0));
 }
 

@@ -119,7 +119,8 @@ TFormNSU::TFormNSU(QWidget* parent) : TKdPadrao(parent) {
     LabelQTDReg->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_modelo = new TModeloGrade(this);
-    LigarGrade(DBGridDados, &BufDados, m_modelo);
+    m_filtro = new TFiltroTexto(this);
+    LigarGrade(DBGridDados, &BufDados, m_modelo, m_filtro);
     AplicarPadroes();
     VincularCampo(EditUltimaNSU, TCampo::Digitos);
     VincularCampo(EditMaxNSU, TCampo::Digitos);
@@ -134,8 +135,11 @@ TFormNSU::TFormNSU(QWidget* parent) : TKdPadrao(parent) {
     EditMaxNSU->setEnabled(false);
     TKdBase::CopiarAreaTransferencia(QString());
     setWindowTitle(LegendaLoja(QStringLiteral("Baixar NFs por NSU")));
-    GroupBox1->installEventFilter(this);
-    GroupBox2->installEventFilter(this);
+    for (auto [grupo, caixa] : {std::pair{GroupBox1, EditUltimaNSU}, std::pair{GroupBox2, EditMaxNSU}})
+        AoDuploClique(grupo, [caixa] {
+            caixa->setEnabled(true);
+            caixa->setFocus();
+        });
     EditChave->installEventFilter(this);
 
     connect(btnBuscarDocumentos, &QPushButton::clicked, this, [this] { btnBuscarDocumentosClick(); });
@@ -153,9 +157,17 @@ TFormNSU::TFormNSU(QWidget* parent) : TKdPadrao(parent) {
     connect(EditChave, &QLineEdit::textChanged, this, [this] { EditChaveChange(); });
     connect(dtpInicio, &QDateEdit::dateChanged, this, [this] { Atualizar(); });
     connect(dtpFim, &QDateEdit::dateChanged, this, [this] { Atualizar(); });
-    connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(DBGridDados->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { DataSourceDadosDataChange(); });
     Atualizar();
+}
+
+bool TFormNSU::linhaEscolhida() {
+    const int linha = LinhaEscolhida(DBGridDados);
+    if (linha < 0)
+        return false;
+    BufDados.SetRecNo(linha + 1);
+    return true;
 }
 
 int TFormNSU::idAtual() const {
@@ -167,7 +179,7 @@ QString TFormNSU::campo(const char* nome) const {
 }
 
 void TFormNSU::Atualizar(int id) {
-    const int alvo = id != 0 ? id : idAtual();
+    const int alvo = id != 0 ? id : linhaEscolhida() ? idAtual() : 0;
     {
         TFiscal f;
         f.ListarNSUs(BufDados, DataDe(dtpInicio), DataDe(dtpFim));
@@ -178,16 +190,20 @@ void TFormNSU::Atualizar(int id) {
     for (QPushButton* b : {btnTomarCiencia, btnReconhecer, btnCopiarChave, btnExportarXML, btnExportarChaves,
                            btnImprimir, btnExcluir})
         b->setEnabled(n > 0);
+    m_filtro->DefinirColunas({ColunaDe(BufDados, QStringLiteral("CHAVE"))}, Qt::CaseInsensitive);
+    aplicarFiltro();
     financeiro::Posicionar(BufDados, alvo);
     MostrarLinhaAtual(DBGridDados, BufDados);
-    aplicarFiltro();
     EditUltimaNSU->setText(QString::number(Config->UltimoNSU().toLongLong()));
     EditMaxNSU->setText(QString::number(Config->MaxNSU().toLongLong()));
     DataSourceDadosDataChange();
 }
 
 void TFormNSU::DataSourceDadosDataChange() {
-    if (BufDados.IsEmpty())
+    const bool escolhida = linhaEscolhida();
+    for (QPushButton* b : {btnTomarCiencia, btnReconhecer, btnCopiarChave, btnImprimir, btnExcluir})
+        b->setEnabled(escolhida);
+    if (!escolhida)
         return;
     const bool manifestada = BufDados.FieldByName(QStringLiteral("MANIFESTADA")).AsBoolean();
     btnReconhecer->setEnabled(!manifestada);
@@ -213,7 +229,7 @@ void TFormNSU::btnBuscarDocumentosClick() {
 }
 
 void TFormNSU::btnReconhecerClick(bool ciencia) {
-    if (BufDados.IsEmpty())
+    if (!linhaEscolhida())
         return;
     const int id = idAtual();
     {
@@ -227,18 +243,24 @@ void TFormNSU::btnReconhecerClick(bool ciencia) {
 }
 
 void TFormNSU::btnImprimirClick() {
-    if (BufDados.IsEmpty())
+    if (!linhaEscolhida())
         return;
     TFiscal f;
     f.ImprimirNSU(idAtual());
 }
 
 void TFormNSU::btnExcluirClick() {
-    if (BufDados.IsEmpty() || !TKdBase::Confirmar(QStringLiteral("Deseja excluir o registro selecionado?")))
+    if (!linhaEscolhida() || !TKdBase::Confirmar(QStringLiteral("Deseja excluir o registro selecionado?")))
         return;
     const int id = idAtual();
-    BufDados.Prior();
-    const int anterior = idAtual() != id ? idAtual() : 0;
+    // The previous row the user sees, where the list comes back.
+    const QList<int> visiveis = LinhasVisiveis(DBGridDados);
+    const int i = visiveis.indexOf(BufDados.RecNo() - 1);
+    int anterior = 0;
+    if (i > 0) {
+        BufDados.SetRecNo(visiveis.at(i - 1) + 1);
+        anterior = idAtual();
+    }
     {
         TFiscal f;
         f.ExcluirNSU(id);
@@ -276,6 +298,8 @@ void TFormNSU::btnExportarXMLClick(bool somenteChaves) {
 }
 
 void TFormNSU::btnCopiarChaveClick() {
+    if (!linhaEscolhida())
+        return;
     TKdBase::CopiarAreaTransferencia(campo("CHAVE"));
     TKdBase::MostrarAviso(QStringLiteral("Chave ") + TKdBase::ColarAreaTransferencia() +
                           QStringLiteral(" copiada para área de transfência."));
@@ -286,8 +310,10 @@ void TFormNSU::btnLimparClick() {
         return;
     DBGridDados->setEnabled(false);
     {
+        // The rows the user sees: those the key filter hides stay.
         TFiscal f;
-        for (BufDados.First(); !BufDados.Eof(); BufDados.Next()) {
+        for (int linha : LinhasVisiveis(DBGridDados)) {
+            BufDados.SetRecNo(linha + 1);
             const QString tipo = campo("TIPO");
             if (tipo == kNotaCompleta)
                 continue;
@@ -314,15 +340,11 @@ void TFormNSU::EditChaveChange() {
     aplicarFiltro();
 }
 
-// Rows whose key holds the typed text, matched as plain text.
+// Rows whose key holds the typed text, matched as plain text; a row the filter hides is chosen no more.
 void TFormNSU::aplicarFiltro() {
-    const QString filtro = TKdBase::LimparTexto(EditChave->text(), false).trimmed();
-    const int coluna = ColunaDe(BufDados, QStringLiteral("CHAVE"));
-    for (int i = 0; i < BufDados.RecordCount(); ++i) {
-        const bool mostra = filtro.isEmpty() || coluna < 0 ||
-                            BufDados.Valor(i, coluna).texto.contains(filtro, Qt::CaseInsensitive);
-        DBGridDados->setRowHidden(i, !mostra);
-    }
+    const QString texto = TKdBase::LimparTexto(EditChave->text(), false).trimmed();
+    FiltrarGrade(DBGridDados, [&] { m_filtro->Filtrar(texto); });
+    DataSourceDadosDataChange();
 }
 
 bool TFormNSU::adicionarChave(const QString& chave, const QString& motivo) {
@@ -365,26 +387,21 @@ void TFormNSU::btnImportarChavesClick() {
 }
 
 bool TFormNSU::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::MouseButtonDblClick && (objeto == GroupBox1 || objeto == GroupBox2)) {
-        QLineEdit* e = objeto == GroupBox1 ? EditUltimaNSU : EditMaxNSU;
-        e->setEnabled(true);
-        e->setFocus();
-        return true;
-    }
     if (objeto == EditChave && evento->type() == QEvent::FocusIn)
         EditChaveEnter();
     return TKdPadrao::eventFilter(objeto, evento);
 }
 
 void TFormNSU::keyPressEvent(QKeyEvent* evento) {
-    if (!DBGridDados->hasFocus() && !BufDados.IsEmpty() &&
+    const QList<int> visiveis = LinhasVisiveis(DBGridDados);
+    if (!DBGridDados->hasFocus() && !visiveis.isEmpty() &&
         (evento->key() == Qt::Key_Down || evento->key() == Qt::Key_Up)) {
-        if (evento->key() == Qt::Key_Down)
-            BufDados.Next();
-        else
-            BufDados.Prior();
-        if (BufDados.Eof())
-            BufDados.Last();
+        // From row to row the user sees; with none chosen, Down takes the first and Up the last.
+        const bool abaixo = evento->key() == Qt::Key_Down;
+        const int i = visiveis.indexOf(LinhaEscolhida(DBGridDados));
+        const int proxima = i < 0 ? (abaixo ? 0 : int(visiveis.size()) - 1)
+                                  : qBound(0, i + (abaixo ? 1 : -1), int(visiveis.size()) - 1);
+        BufDados.SetRecNo(visiveis.at(proxima) + 1);
         MostrarLinhaAtual(DBGridDados, BufDados);
         DataSourceDadosDataChange();
         return;

@@ -12,6 +12,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class TFiltroTexto;
 class TModeloGrade;
 
 class TFormNSU : public TKdPadrao {
@@ -51,10 +52,14 @@ class TFormNSU : public TKdPadrao {
     void keyPressEvent(QKeyEvent* evento) override;
 
   private:
+    // The row the user sees chosen, the dataset's cursor put on it; false when none is (the key filter
+    // hides the row that was): no action then reaches a row the user cannot see.
+    bool linhaEscolhida();
     int idAtual() const;
     QString campo(const char* nome) const;
     // Adds a valid key by hand; false when it is not a valid access key.
     bool adicionarChave(const QString& chave, const QString& motivo);
     void aplicarFiltro();
     TModeloGrade* m_modelo;
+    TFiltroTexto* m_filtro;
 };

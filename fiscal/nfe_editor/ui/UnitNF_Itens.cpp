@@ -197,6 +197,7 @@ TFormNF_Itens::TFormNF_Itens(QWidget* parent) : TKdPadrao(parent) {
     SomenteDigitos(EditCEST);
     for (QLineEdit* e : {EditCPROD, EditNCM, EditCEST})
         e->installEventFilter(this);
+    ComboBoxCFOP->installEventFilter(this);
 
     // FormCreate
     setWindowTitle(Legenda(Config ? Config->FantasiaEmissor() : QString(), QStringLiteral("Itens da Nota")));
@@ -229,7 +230,6 @@ TFormNF_Itens::TFormNF_Itens(QWidget* parent) : TKdPadrao(parent) {
     connect(btnConsultaProduto, &QToolButton::clicked, this, [this] { btnConsultaProdutoClick(); });
     connect(btnConsultaNCM, &QToolButton::clicked, this, [this] { btnConsultaNCMClick(); });
     connect(btnConsultaCest, &QToolButton::clicked, this, [this] { btnConsultaCestClick(); });
-    connect(ComboBoxCFOP, &QComboBox::activated, this, [this] { ComboBoxCFOPExit(); });
     connect(CheckBoxAutoCFOPCSOSN, &QCheckBox::clicked, this, [this] { CheckBoxAutoCFOPCSOSNChange(); });
     connect(CheckBoxPegarTributacaoCadastrada, &QCheckBox::clicked, this,
             [this] { CheckBoxPegarTributacaoCadastradaChange(); });
@@ -285,6 +285,9 @@ bool TFormNF_Itens::eventFilter(QObject* objeto, QEvent* e) {
                 EditNCMExit(true);
             else if (objeto == EditCEST && EditCEST->isEnabled())
                 EditCESTExit();
+            else if (objeto == ComboBoxCFOP)
+                // Adjusted when the box is left, not at each code chosen in its list.
+                ComboBoxCFOPExit();
         }
     }
     return TKdPadrao::eventFilter(objeto, e);
@@ -363,8 +366,16 @@ void TFormNF_Itens::DataSourceDadosDataChange() {
     btnICMS->setEnabled(false);
     Desselecionar(ComboBoxCFOP);
     Desselecionar(ComboBoxCSOSN_CST);
-    if (BufDados.IsEmpty())
+    if (BufDados.IsEmpty()) {
+        // No item to show: the boxes keep nothing of an item cancelled or deleted.
+        for (QLineEdit* e : {EditCPROD, EditXPROD, EditNCM, EditCEST})
+            e->clear();
+        EditUCOM->setText(QStringLiteral("UND"));
+        EditQCOM->setText(QStringLiteral("1,0000"));
+        for (QLineEdit* e : {EditVUNCOM, EditVDESC, EditTotal})
+            e->setText(QStringLiteral("0,00"));
         return;
+    }
     auto campo = [this](const char* nome) -> const TField& {
         return BufDados.FieldByName(QString::fromLatin1(nome));
     };
@@ -505,8 +516,15 @@ void TFormNF_Itens::btnSalvarClick() {
         f.CEST = EditCEST->text().trimmed();
         f.CFOP = ComboBoxCFOP->currentText().trimmed();
         f.CSOSN_CST = Codigo(ComboBoxCSOSN_CST);
-        f.AlterarItem(false);
+        const QStringList manuais = f.AlterarItem(false);
         CarregaItens(id);
+        // The groups the product load filled followed the item; those set by hand did not.
+        if (!manuais.isEmpty())
+            TKdBase::MostrarAviso(
+                QStringLiteral("As bases de cálculo informadas à mão (%1) não acompanham a nova "
+                               "quantidade, valor ou desconto do item: confira-as nas janelas "
+                               "dos impostos.")
+                    .arg(manuais.join(QStringLiteral(", "))));
     });
 }
 

@@ -188,8 +188,10 @@ void TFormOrcamento::BtnNovoClick(QObject* sender) {
         f.Acao = 3;
         f.LabelCliente->setText(QStringLiteral("Cliente: ") + Texto(BufDados, "RAZAO"));
     }
+    // The list comes back on the row that was chosen, a new budget's too.
+    const int atual = f.ID_Orca;
     f.exec();
-    CarregarDados(f.ID_Orca);
+    CarregarDados(atual);
 }
 
 void TFormOrcamento::btnExcluirClick() {

@@ -57,7 +57,8 @@ TFormPizza::TFormPizza(QWidget* parent) : TKdPadrao(parent) {
     connect(SpinEditQTD, &QSpinBox::valueChanged, this, [this] { SpinEditQTDChange(); });
     for (QLineEdit* e : {EditBorda, EditSabor[0], EditSabor[1], EditSabor[2], EditSabor[3]}) {
         connect(e, &QLineEdit::textChanged, this, [this] { EditBordaChange(); });
-        e->installEventFilter(this);
+        // Codes are digits: the numeric key filter ("." typed as ",", other keys dropped).
+        VincularCampo(e, TCampo::Digitos);
     }
     connect(btnAdicionar, &QPushButton::clicked, this, [this] { btnAdicionarClick(); });
     connect(btnImprimirClick, &QPushButton::clicked, this, [this] { btnImprimirClickClick(); });
@@ -87,10 +88,6 @@ bool TFormPizza::eventFilter(QObject* objeto, QEvent* e) {
             edit->setFocus();
             return true;
         }
-        // Codes are digits: the numeric filter drops everything else.
-        if (!k->text().isEmpty() && k->text()[0].isPrint() &&
-            TKdBase::FiltrarTeclaNumero(k->text()[0]).isNull())
-            return true;
     }
     return TKdPadrao::eventFilter(objeto, e);
 }

@@ -1,6 +1,7 @@
 #include "sales/vendas/ui/UnitParcelasVencidas.h"
 
 #include "app/base/KdBase.h"
+#include "app/config/ConversoesConfig.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "platform/core/Relogio.h"
@@ -55,10 +56,9 @@ QLineEdit* caixaTexto(QWidget* pai, const QString& texto, const QString& nome, i
     e->setGeometry(x, y + 18, w, 24);
     return e;
 }
-Currency moeda(const QLineEdit* e) {
-    Currency v;
-    vendasui::LerMoeda(e->text(), v);
-    return v;
+// A rate box's value; a text that is no number raises: a fine or interest never silently becomes 0.
+Currency taxa(const QLineEdit* e) {
+    return conversao::TextoParaMoeda(e->text().trimmed());
 }
 QString dois(Currency v) {
     return TKdBase::FormatarValor(2, false, v);
@@ -143,7 +143,9 @@ TFormParcelasVencidas::TFormParcelasVencidas(QWidget* parent) : TKdPadrao(parent
     VincularCampo(EditMulta, TCampo::Valor);
     VincularCampo(EditJuros, TCampo::Valor);
     VincularCampo(EditRecebido, TCampo::Valor);
+    VincularCampo(EditIDCliente, TCampo::Digitos);
     AplicarPadroes();
+    AoDuploClique(GroupBoxIDCliente, [this] { GroupBoxIDClienteDblClick(); });
     setWindowTitle(LegendaLoja(QStringLiteral("Parcelas Vencidas")));
 
     EditRecebido->setText(QStringLiteral("0,00"));
@@ -218,11 +220,11 @@ void TFormParcelasVencidas::CarregarDados(int id) {
     EditIDCliente->setEnabled(false);
     EditIDCliente->setText(QString::number(m_cliente));
     btnLimpaCliente->setEnabled(m_cliente > 0);
-    const Currency multa = moeda(EditMulta);
-    const Currency taxa = caixa::Arredondar(4, moeda(EditJuros) / Currency(100));
+    const Currency multa = taxa(EditMulta);
+    const Currency juros = caixa::Arredondar(4, taxa(EditJuros) / Currency(100));
     TVenda v;
     m_encontradas = v.ListarParcelasVencidas(BufDados, id, DataDe(dtpInicio), DataDe(dtpFim),
-                                             DataDe(dtpCalculo), taxa, multa, m_cliente);
+                                             DataDe(dtpCalculo), juros, multa, m_cliente);
     ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     m_selecionado = v.TotalParcelasSelecionadas;
@@ -283,7 +285,7 @@ void TFormParcelasVencidas::CheckBoxCobrarAcrescimoChange() {
 }
 
 void TFormParcelasVencidas::btnRecalcularClick() {
-    const Currency multa = moeda(EditMulta), juros = moeda(EditJuros);
+    const Currency multa = taxa(EditMulta), juros = taxa(EditJuros);
     if (multa < Currency()) {
         TKdBase::MostrarAviso(QStringLiteral("Multa não pode ser negativa!"));
         EditMulta->setFocus();
@@ -350,6 +352,11 @@ void TFormParcelasVencidas::DBGridDadosDblClick() {
 void TFormParcelasVencidas::DefinirCliente(int id) {
     m_cliente = id;
     CarregarDados(0);
+}
+
+void TFormParcelasVencidas::GroupBoxIDClienteDblClick() {
+    EditIDCliente->setEnabled(true);
+    EditIDCliente->setFocus();
 }
 
 void TFormParcelasVencidas::EditIDClienteEnter() {

@@ -45,6 +45,8 @@ class TFormParcelasVencidas : public TKdPadrao {
     void DBGridDadosDblClick();
     void DefinirCliente(int id);
     void EditIDClienteEnter();
+    // The client id box is closed after every load; a double click on its group opens it again.
+    void GroupBoxIDClienteDblClick();
 
     int ClienteFiltro() const { return m_cliente; }
     int Encontradas() const { return m_encontradas; }

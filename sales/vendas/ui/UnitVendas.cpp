@@ -133,7 +133,9 @@ TFormVendas::TFormVendas(QWidget* parent) : TKdPadrao(parent) {
     btnImprimir = Botao(this, QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), 892, 560, 100);
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
+    VincularCampo(EditIDCliente, TCampo::Digitos);
     AplicarPadroes();
+    AoDuploClique(GroupBoxIDCliente, [this] { GroupBoxIDClienteDblClick(); });
     setWindowTitle(LegendaLoja(QStringLiteral("Vendas")));
 
     const TDateTime hoje = QDateTimeToDateTime(Relogio::atual().agora());
@@ -259,6 +261,11 @@ void TFormVendas::DefinirCliente(int id) {
         }
     }
     CarregarDados(0);
+}
+
+void TFormVendas::GroupBoxIDClienteDblClick() {
+    EditIDCliente->setEnabled(true);
+    EditIDCliente->setFocus();
 }
 
 void TFormVendas::EditIDClienteEnter() {

@@ -77,6 +77,9 @@ class TFormVendas : public TKdPadrao {
     // issuing it with `emitir`; the note's id, 0 on failure. Unset, no note is built.
     static inline std::function<int(int idVenda, int modelo, bool emitir)> CriarNFdaVenda;
 
+    // The client id box is closed after every load; a double click on its group opens it again.
+    void GroupBoxIDClienteDblClick();
+
   protected:
     void showEvent(QShowEvent* e) override;
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -144,7 +145,7 @@ TEST_F(ItensNF, ProdutoCadastradoGravaOItemComOsImpostosDaRegra) {
     EXPECT_EQ(grupo("NF_ITEM_COFINS", "VCOFINS", id), moeda("7.6"));
     EXPECT_EQ(j->LabelTotal->text(), QStringLiteral("R$ 100,00"));
 
-    // Quantity and discount corrected: only the item's own columns change.
+    // Quantity and discount corrected: the groups the product load filled follow the item.
     j->EditQCOM->setText(QStringLiteral("3"));
     j->EditQCOMExit(j->EditQCOM);
     j->EditVDESC->setText(QStringLiteral("5"));
@@ -156,7 +157,11 @@ TEST_F(ItensNF, ProdutoCadastradoGravaOItemComOsImpostosDaRegra) {
     EXPECT_EQ(j->Modo(), 0);
     EXPECT_EQ(item(QStringLiteral("QCOM || '|' || VDESC || '|' || QTRIB")),
               QStringLiteral("3.0000|5.0000|3.0000"));
-    EXPECT_EQ(grupo("NF_ITEM_ICMS", "VBC", id), moeda("90"));
+    EXPECT_EQ(grupo("NF_ITEM_ICMS", "VBC", id), moeda("130.5"));
+    EXPECT_EQ(grupo("NF_ITEM_ICMS", "VICMS", id), moeda("23.49"));
+    EXPECT_EQ(grupo("NF_ITEM_PIS", "VBC", id), moeda("145"));
+    EXPECT_EQ(grupo("NF_ITEM_COFINS", "VCOFINS", id), moeda("11.02"));
+    EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
     EXPECT_EQ(j->LabelQTD->text(), QStringLiteral("1"));
     EXPECT_EQ(j->LabelTotal->text(), QStringLiteral("R$ 145,00"));
     EXPECT_EQ(j->LabelTotalDescontos->text(), QStringLiteral("R$ 5,00"));
@@ -164,6 +169,54 @@ TEST_F(ItensNF, ProdutoCadastradoGravaOItemComOsImpostosDaRegra) {
     EXPECT_TRUE(j->btnICMS->isEnabled());
     EXPECT_EQ(j->ComboBoxCSOSN_CST->currentText(), QStringLiteral("20"));
     foto(*j, QStringLiteral("UnitNF_Itens"));
+}
+
+// Quantity, price or discount changed after the pick (item of 2 x 50,00 under ICMS 20 at 18 % reduced by
+// 10 %, PIS 2 %, COFINS 7,6 %): the groups the product load filled follow the item as they did at the pick;
+// a group set by hand stays as it was, and the user is told which.
+TEST_F(ItensNF, BasesDoProdutoAcompanhamOItemEAsManuaisSaoAvisadas) {
+    produtoComPreco(QStringLiteral("1"), regra20(), "50");
+    auto j = janela();
+    const struct {
+        const char* campo;
+        const char* texto;
+        const char* icmsManual; // the ICMS base set by hand before the change, or none
+        const char* vbc;
+        const char* vicms;
+        const char* pisCofins; // the base both share
+        const char* aviso;
+    } casos[] = {{"EditQCOM", "3", nullptr, "135", "24.3", "150", nullptr},
+                 {"EditVUNCOM", "60", nullptr, "108", "19.44", "120", nullptr},
+                 {"EditVDESC", "10", nullptr, "81", "14.58", "90", nullptr},
+                 {"EditQCOM", "3", "77", "77", "16.2", "150", "(ICMS)"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + (c.icmsManual ? " manual" : ""));
+        novoItem(*j, QStringLiteral("1"), QStringLiteral("2"));
+        salvarNovo(*j);
+        const int id = inteiro(QStringLiteral("SELECT MAX(ID) FROM NF_ITENS WHERE ID_NF = %1").arg(nota));
+        if (c.icmsManual)
+            sql(QStringLiteral("UPDATE NF_ITEM_ICMS SET VBC = %1 WHERE ID_ITEM = %2")
+                    .arg(QLatin1String(c.icmsManual))
+                    .arg(id));
+        j->CarregaItens(id);
+        j->btnEditar->click();
+        auto* edit = j->findChild<QLineEdit*>(QLatin1String(c.campo));
+        edit->setText(QLatin1String(c.texto));
+        j->EditQCOMExit(edit);
+        dialogos().avisos.clear();
+        j->btnSalvar->click();
+        EXPECT_EQ(grupo("NF_ITEM_ICMS", "VBC", id), moeda(c.vbc));
+        EXPECT_EQ(grupo("NF_ITEM_ICMS", "VICMS", id), moeda(c.vicms));
+        EXPECT_EQ(grupo("NF_ITEM_PIS", "VBC", id), moeda(c.pisCofins));
+        EXPECT_EQ(grupo("NF_ITEM_COFINS", "VBC", id), moeda(c.pisCofins));
+        if (c.aviso) {
+            ASSERT_EQ(dialogos().avisos.size(), 1);
+            EXPECT_TRUE(dialogos().avisos[0].contains(QLatin1String(c.aviso)))
+                << dialogos().avisos[0].toStdString();
+        } else {
+            EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
+        }
+    }
 }
 
 TEST_F(ItensNF, SemRegraNemProdutoOItemSaiDoQueFoiDigitado) {
@@ -212,6 +265,30 @@ TEST_F(ItensNF, AutomacaoAjustaCFOPPeloDestino) {
     j->EditCPRODExit();
     EXPECT_EQ(item(QStringLiteral("CFOP")), QStringLiteral("6102"));
     EXPECT_EQ(j->ComboBoxCFOP->currentText(), QStringLiteral("6102"));
+
+    // A code chosen in the list of a new item stays as chosen until the box is left.
+    auto k = janela(2);
+    k->btnNovo->click();
+    const int i = k->ComboBoxCFOP->findText(QStringLiteral("5102"));
+    k->ComboBoxCFOP->setCurrentIndex(i);
+    emit k->ComboBoxCFOP->activated(i);
+    EXPECT_EQ(k->ComboBoxCFOP->currentText(), QStringLiteral("5102"));
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(k->ComboBoxCFOP, &saida);
+    EXPECT_EQ(k->ComboBoxCFOP->currentText(), QStringLiteral("6102"));
+}
+
+// A new item cancelled in an empty list leaves nothing of it in the boxes.
+TEST_F(ItensNF, ItemCanceladoNaoFicaNasCaixas) {
+    produtoComPreco(QStringLiteral("1"), regra20(), "50");
+    auto j = janela();
+    novoItem(*j, QStringLiteral("1"));
+    dialogos().respostas = {true, true};
+    j->btnCancelar->click();
+    ASSERT_EQ(j->QtdItens(), 0);
+    for (QLineEdit* e : {j->EditCPROD, j->EditXPROD, j->EditNCM, j->EditVUNCOM})
+        EXPECT_TRUE(e->text().isEmpty() || e->text() == QStringLiteral("0,00"))
+            << e->objectName().toStdString() << ": " << e->text().toStdString();
 }
 
 TEST_F(ItensNF, SalvarRecusaNCMInvalidoEExcluiItemSemCodigo) {

@@ -849,6 +849,16 @@ TEST_F(Janelas, NetworkLookupMatchesQuotesAndPercentLiterally) {
     QTest::keyClick(f.EditBusca, Qt::Key_Up);
     QTest::keyClick(f.EditBusca, Qt::Key_Return);
     EXPECT_EQ(f.ID, bar);
+
+    // Enter over a search that found nobody closes with no client, even after a pick.
+    f.Reabrir();
+    mostrar(f);
+    f.EditBusca->setFocus();
+    f.EditBusca->setText("ninguem assim");
+    ASSERT_EQ(f.DBGridDados->model()->rowCount(), 0);
+    QTest::keyClick(f.EditBusca, Qt::Key_Return);
+    EXPECT_EQ(f.ID, 0);
+    EXPECT_FALSE(f.isVisible());
 }
 
 TEST_F(Janelas, TheMainWindowEntriesOpenTheRegisterWindows) {

@@ -459,11 +459,13 @@ TEST_F(CaixaJanela, LarguraDepoisDeDezItens) {
     EXPECT_TRUE(c->LabelVisor->text().startsWith(QStringLiteral("REFRIGERANTE")));
 }
 
-// "C" opens the calculator; its result lands in the code box, where keypad * makes it the quantity.
-TEST_F(CaixaJanela, CalculadoraDevolveAoCodigo) {
+// "C" opens the calculator with its tape; its result stays there: the code box keeps what was typed and the
+// quantity stays.
+TEST_F(CaixaJanela, CalculadoraNaoMexeNoCodigo) {
     TempDir pasta;
     DirGuard aqui(pasta.path());
     auto c = caixaAberto();
+    c->EditCBarras->setText(QStringLiteral("789"));
     TFormCalculadora::ExecutarModal = [](TFormCalculadora* calc) {
         for (QChar t : QStringLiteral("2x3"))
             calc->Digitar(t);
@@ -472,9 +474,8 @@ TEST_F(CaixaJanela, CalculadoraDevolveAoCodigo) {
     };
     c->Acao(QStringLiteral("Calculadora"))->trigger();
     TFormCalculadora::ExecutarModal = nullptr;
-    EXPECT_EQ(c->EditCBarras->text(), QStringLiteral("6,0000"));
-    c->VezesExecute();
-    EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("6,0000"));
+    EXPECT_EQ(c->EditCBarras->text(), QStringLiteral("789"));
+    EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("1,0000"));
     EXPECT_TRUE(QFile::exists(pasta.file(QStringLiteral("MemCalc.txt"))));
 }
 

@@ -201,6 +201,25 @@ TEST_F(JanelasConfig, GridDateSearchCancelAndRefusal) {
     EXPECT_TRUE(j.btnEditar->isEnabled());
 }
 
+// A search that hides the chosen setting leaves none chosen: no value shown to edit and "Editar" off; the
+// setting the user then chooses is the one shown.
+TEST_F(JanelasConfig, BuscaQueEscondeOCampoEscolhidoNaoDeixaNenhum) {
+    Config->GravarConfig("TESTE_A", "VALOR A");
+    Config->GravarConfig("TESTE_B", "VALOR B");
+    TFormConfig j;
+    ASSERT_TRUE(j.SelecionarCampo("TESTE_A"));
+    EXPECT_EQ(j.EditValor->text(), "VALOR A");
+    j.EditBusca->setText("TESTE_B");
+    ASSERT_EQ(j.QtdRegistros(), 1);
+    EXPECT_FALSE(j.btnEditar->isEnabled());
+    EXPECT_EQ(j.EditValor->text(), "");
+    j.btnEditarClick();
+    EXPECT_FALSE(j.btnSalvar->isEnabled());
+    ASSERT_TRUE(j.SelecionarCampo("TESTE_B"));
+    EXPECT_EQ(j.EditValor->text(), "VALOR B");
+    EXPECT_TRUE(j.btnEditar->isEnabled());
+}
+
 TEST_F(JanelasConfig, GridShowsSecretsMaskedAndStoresThemEnciphered) {
     Config->SetNFCertSenha("segredo1");
     TFormConfig j;

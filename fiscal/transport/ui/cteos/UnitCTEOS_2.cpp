@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 using janelas::BotaoRapido;
@@ -153,7 +154,7 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     m_preenchendo = false;
 
     // Every input's change leaves the record unsaved, except the three state lists: theirs reload the
-    // municipalities (and, at the end of the trip, set the CFOP, which counts).
+    // municipalities and, at the end of the trip, set the CFOP, none of which is a change of the user's.
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (!qobject_cast<QComboBox*>(e->parentWidget()) && !qobject_cast<QDateTimeEdit*>(e->parentWidget()))
             connect(e, &QLineEdit::textChanged, this, [this] { alterado(); });
@@ -268,7 +269,10 @@ void TFormCTEOS_2::UFFimAlterada() {
     // Outside the issuer's state the trip is interstate (6353) and carries the charter term; inside,
     // the state registration.
     const bool dentro = DentroDoEstado();
-    SelecionarCodigo(ComboBoxCFOP, dentro ? 5353 : 6353);
+    {
+        const QScopedValueRollback<bool> preenchendo(m_preenchendo, true);
+        SelecionarCodigo(ComboBoxCFOP, dentro ? 5353 : 6353);
+    }
     const QString sentidoAntes = GroupBoxTAF->title();
     GroupBoxTAF->setTitle(dentro ? QStringLiteral("Nº Registro Estadual") : QStringLiteral("TAF"));
     LimitarPelaColuna(EditTAF, QStringLiteral("CTEOS"),
@@ -412,8 +416,9 @@ bool TFormCTEOS_2::Salvar(bool doBotao) {
     e.VREC = moeda(EditVREC);
     e.DHVIAGEM = QDateTimeToDateTime(dtpDHVIAGEM->dateTime());
     e.NATOP = EditNATOP->text();
-    e.CMUNINI = std::max(0, Codigo(ComboBoxMunicipio_Ini));
-    e.CMUNFIM = std::max(0, Codigo(ComboBoxMunicipio_Fim));
+    // No municipality chosen: -1, the code of no item.
+    e.CMUNINI = Codigo(ComboBoxMunicipio_Ini);
+    e.CMUNFIM = Codigo(ComboBoxMunicipio_Fim);
     e.UFINI = TextoSelecionado(ComboBoxUF_Ini);
     e.UFFIM = TextoSelecionado(ComboBoxUF_Fim);
     e.XMUNINI = ComboBoxMunicipio_Ini->currentText();

@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -70,12 +73,7 @@ class JanelaNSU : public JanelasFiscais {
         dm().Transacao->Commit();
         return id;
     }
-    static int visiveis(const TFormNSU& j) {
-        int n = 0;
-        for (int i = 0; i < j.BufDados.RecordCount(); ++i)
-            n += j.DBGridDados->isRowHidden(i) ? 0 : 1;
-        return n;
-    }
+    static int visiveis(const TFormNSU& j) { return j.DBGridDados->model()->rowCount(); }
 };
 
 TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
@@ -161,6 +159,51 @@ TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
                            b == j.btnImportarChaves || b == j.btnLimpar;
         EXPECT_EQ(b->isEnabled(), livre) << b->objectName().toStdString();
     }
+}
+
+// Row A chosen, then part of B's key typed: only B is shown and no row is chosen, so no action reaches A (nor
+// B, which the user did not choose). Down then chooses B, the row the user sees; "Limpar todos Resumos"
+// cleans only the rows shown.
+TEST_F(JanelaNSU, FiltroQueEscondeALinhaEscolhidaNaoDeixaNenhuma) {
+    const QString a = chave(31, QStringLiteral("12ABC34501DE35")),
+                  b = chave(32, QStringLiteral("12ABC34501DE35"));
+    const int idA = linha(QStringLiteral("RESUMO NOTA"), a, false);
+    const int idB = linha(QStringLiteral("RESUMO NOTA"), b, false);
+    TKdSistemaUIFalso sistema;
+    TFormNSU j;
+    j.Atualizar(idA);
+    ASSERT_TRUE(j.btnExcluir->isEnabled());
+    j.EditChave->setText(b.mid(25, 9));
+    ASSERT_EQ(visiveis(j), 1);
+    const struct {
+        const char* nome;
+        QPushButton* botao;
+        std::function<void()> clicar;
+    } acoes[] = {{"Excluir", j.btnExcluir, [&] { j.btnExcluirClick(); }},
+                 {"Reconhecer", j.btnReconhecer, [&] { j.btnReconhecerClick(false); }},
+                 {"Tomar Ciência", j.btnTomarCiencia, [&] { j.btnReconhecerClick(true); }},
+                 {"Imprimir", j.btnImprimir, [&] { j.btnImprimirClick(); }},
+                 {"Copiar Chave", j.btnCopiarChave, [&] { j.btnCopiarChaveClick(); }}};
+    for (const auto& acao : acoes) {
+        SCOPED_TRACE(acao.nome);
+        EXPECT_FALSE(acao.botao->isEnabled());
+        dialogos().respostas = {true};
+        dialogos().perguntas.clear();
+        dialogos().avisos.clear();
+        EXPECT_NO_THROW(acao.clicar());
+        EXPECT_TRUE(dialogos().perguntas.isEmpty()) << dialogos().perguntas.join(u'|').toStdString();
+        EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE MANIFESTADA = FALSE")), 2);
+    }
+
+    QTest::keyClick(j.EditChave, Qt::Key_Down);
+    EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), idB);
+    EXPECT_TRUE(j.btnExcluir->isEnabled());
+
+    dialogos().respostas = {true};
+    j.btnLimpar->click();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE ID = %1").arg(idA)), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE ID = %1").arg(idB)), 0);
 }
 
 // The NSU boxes and the key box are digit strings: leaving them keeps every digit and the leading zeros

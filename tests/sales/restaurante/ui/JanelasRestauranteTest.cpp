@@ -39,6 +39,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,34 @@ TEST_F(JanelasRestaurante, OrcamentoPedeClienteFaturaEImprime) {
     EXPECT_EQ(avisos().value(0), "Abra o caixa primeiro!");
     EXPECT_TRUE(f.property("Faturado").toBool());
     EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
+}
+
+// After "Novo" the list comes back on the budget that was chosen, not on the new one.
+TEST_F(JanelasRestaurante, NovoOrcamentoVoltaAoOrcamentoEscolhido) {
+    const int c = cliente("MARIA");
+    QList<int> ids;
+    for (int i = 0; i < 2; ++i) {
+        TOrcamento o;
+        o.ID_Cliente = c;
+        o.Inserir();
+        ids << o.ID;
+    }
+    TFormOrcamento f;
+    f.show();
+    f.IDClienteFiltro = c;
+    f.CarregarDados(ids[0]);
+    ASSERT_EQ(f.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), ids[0]);
+    b.dialogos().respostas = {true};
+    // The editor is closed once it made the new budget.
+    QTimer fechar;
+    QObject::connect(&fechar, &QTimer::timeout, [] {
+        if (auto* e = qobject_cast<TFormOrcamento_2*>(QApplication::activeModalWidget()); e && e->isVisible())
+            e->close();
+    });
+    fechar.start(10);
+    f.BtnNovo->click();
+    EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM ORCA")), 3);
+    EXPECT_EQ(f.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), ids[0]);
 }
 
 TEST_F(JanelasRestaurante, HistoricoDasMesasFiltraColoreERestaura) {
@@ -450,6 +479,11 @@ TEST_F(JanelasRestaurante, PizzaMontaPrecoERecusaIncompleta) {
     f.btnAdicionar->click();
     EXPECT_TRUE(f.OK);
     EXPECT_EQ(f.Valor, Currency(53));
+
+    // The code boxes take the numeric keys: "." is typed as ",", letters are dropped.
+    f.EditSabor[2]->clear();
+    QTest::keyClicks(f.EditSabor[2], QStringLiteral("1.a2"));
+    EXPECT_EQ(f.EditSabor[2]->text(), QStringLiteral("1,2"));
 }
 
 TEST_F(JanelasRestaurante, AsEntradasDaJanelaPrincipalAbremAsJanelas) {

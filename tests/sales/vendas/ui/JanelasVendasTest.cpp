@@ -4,6 +4,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/Calculadora.h"
 #include "devices/posprinter/KdImpTerm.h"
+#include "platform/dfeutil/McException.h"
 #include "platform/report/Relatorio.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -547,6 +549,53 @@ TEST_F(JanelasVendas, ParcelasVencidasReceberEImprimir) {
     const QString texto = testerelatorio::TextoPdf(arquivo);
     EXPECT_TRUE(texto.contains(QStringLiteral("Parcelas Vencidas"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("JOSE"))) << texto.toStdString();
+}
+
+// The sales list and the overdue instalments close the client id box after every load: a double click on
+// its group opens it with the focus, letters never reach it, and the id typed filters the list.
+TEST_F(JanelasVendas, DuploCliqueNoGrupoReabreOIDDoCliente) {
+    TFormVendas vendas;
+    TFormParcelasVencidas vencidas;
+    const struct {
+        const char* nome;
+        QWidget* janela;
+        QGroupBox* grupo;
+        QLineEdit* edit;
+        std::function<int()> filtro;
+    } casos[] = {{"vendas", &vendas, vendas.GroupBoxIDCliente, vendas.EditIDCliente,
+                  [&] { return vendas.ClienteFiltro(); }},
+                 {"parcelas vencidas", &vencidas, vencidas.GroupBoxIDCliente, vencidas.EditIDCliente,
+                  [&] { return vencidas.ClienteFiltro(); }}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.janela->show();
+        c.janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.janela));
+        ASSERT_FALSE(c.edit->isEnabled());
+        QTest::mouseDClick(c.grupo, Qt::LeftButton, {}, QPoint(c.grupo->width() - 6, c.grupo->height() - 8));
+        ASSERT_TRUE(c.edit->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), c.edit);
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, QStringLiteral("a%1b").arg(cliente));
+        EXPECT_EQ(c.edit->text(), QString::number(cliente));
+        QTest::keyClick(c.edit, Qt::Key_Return);
+        EXPECT_EQ(c.filtro(), cliente);
+        EXPECT_FALSE(c.edit->isEnabled());
+        c.janela->hide();
+    }
+}
+
+// A fine or an interest rate that is no number is not read as 0: the reading raises.
+TEST_F(JanelasVendas, MultaOuJurosQueNaoENumeroLevanta) {
+    TFormParcelasVencidas j;
+    for (QLineEdit* e : {j.EditMulta, j.EditJuros}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        const QString antes = e->text();
+        e->setText(QStringLiteral("DOIS"));
+        EXPECT_THROW(j.btnRecalcularClick(), EConvertError);
+        EXPECT_THROW(j.CarregarDados(0), EConvertError);
+        e->setText(antes);
+    }
 }
 
 TEST_F(JanelasVendas, EntradasDaJanelaPrincipal) {

@@ -282,6 +282,20 @@ TEST_F(JanelasCTeOS, NumeroDigitadoVaiParaTAFOuRegistroAoSalvar) {
     }
 }
 
+// A trip end with no municipality chosen is stored as the code of no item, -1.
+TEST_F(JanelasCTeOS, SemMunicipioGuardaMenosUm) {
+    const int t = tomador();
+    TFormCTEOS_2 e;
+    e.Acao = TAcao::acNovo;
+    dialogos().respostas = {true};
+    ASSERT_TRUE(e.Iniciar());
+    preencher(e, t);
+    e.ComboBoxMunicipio_Fim->setCurrentIndex(-1);
+    e.ComboBoxMunicipio_Fim->setEditText(QString());
+    ASSERT_TRUE(e.Salvar(false));
+    EXPECT_EQ(texto(QStringLiteral("SELECT CMUNFIM FROM CTEOS WHERE ID = %1").arg(e.ID_CTEOS)), "-1");
+}
+
 TEST_F(JanelasCTeOS, SairSemSalvarDescartaOuFica) {
     const int t = tomador();
     TFormCTEOS_2 e;
@@ -339,8 +353,8 @@ TEST_F(JanelasCTeOS, TomadorComDocumentoInvalidoRecusadoPeloNome) {
     EXPECT_EQ(dialogos().avisos, aviso);
 }
 
-// The three state lists only reload their municipalities: choosing one leaves the record saved. What
-// was typed survives the client picker.
+// The three state lists only reload their municipalities (the end state also sets the CFOP): choosing
+// one leaves the record saved. What was typed survives the client picker.
 TEST_F(JanelasCTeOS, ListasDeEstadoNaoContamComoAlteracao) {
     const int t = tomador();
     TFormCTEOS_2 e;
@@ -352,6 +366,11 @@ TEST_F(JanelasCTeOS, ListasDeEstadoNaoContamComoAlteracao) {
     EXPECT_EQ(e.ComboBoxVEIC_UF->currentText(), QStringLiteral("RJ"));
     EXPECT_GT(e.ComboBoxMunicipio_Ini->count(), 50);
     EXPECT_TRUE(e.Salvo);
+    for (const char* uf : {"RJ", "SP"}) {
+        janelas::DefinirTexto(e.ComboBoxUF_Fim, QLatin1String(uf));
+        EXPECT_EQ(e.ComboBoxCFOP->currentText().left(4), uf == QByteArray("SP") ? "5353" : "6353");
+        EXPECT_TRUE(e.Salvo) << uf;
+    }
     e.ComboBoxTPSERV->setCurrentIndex(e.ComboBoxTPSERV->currentIndex() == 0 ? 1 : 0);
     EXPECT_FALSE(e.Salvo);
     e.EditXDESCRSERV->setText(QStringLiteral("FRETAMENTO"));
