@@ -77,6 +77,15 @@ class GerarCTe : public BaseCTe {
         e.SalvarICMS();
         return e.ID_CTE;
     }
+    // One cargo line of the CT-e `id`, as its window stores it.
+    static void carga(int id) {
+        TCTE e;
+        e.ID_CTE = id;
+        e.CUNID = 1;
+        e.TPMED = QStringLiteral("PESO BRUTO");
+        e.QCARGA = reais("10.5");
+        e.InserirInfCarga();
+    }
 };
 
 TEST_F(GerarCTe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
@@ -201,13 +210,10 @@ TEST_F(GerarCTe, UnfillableTypeNoCargoAndCst00WithoutTaxAreToldByName) {
         return r;
     };
     EXPECT_EQ(gerar(), QStringLiteral("Informe a quantidade da carga do CT-e no botão \"Info Carga\"."));
+    carga(id);
     {
         TCTE e;
         e.ID_CTE = id;
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais("10.5");
-        e.InserirInfCarga();
         e.Carregar();
         e.CarregarICMS();
         e.VBC = e.PICMS = e.VICMS = Currency();
@@ -343,14 +349,7 @@ TEST_F(GerarCTe, MissingA1FileLoadsNoOtherCertificate) {
 // and the record cleared but for its ID.
 TEST_F(GerarCTe, CertificateThatCannotBeOpenedLeavesTheBuiltDocumentUnsigned) {
     const int id = registro(3, 1001);
-    {
-        TCTE carga;
-        carga.ID_CTE = id;
-        carga.CUNID = 1;
-        carga.TPMED = QStringLiteral("PESO BRUTO");
-        carga.QCARGA = reais("10");
-        carga.InserirInfCarga();
-    }
+    carga(id);
     config.SetCRT_Emissor(0);
     config.SetNFCertA1(true);
     config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
