@@ -201,6 +201,7 @@ void Conhecimento::Validar() {
 }
 
 void Conhecimento::ConcluirValidacao(const TResultadoValidacao& resultado) {
+    m_documentoValidado = resultado.documento;
     if (resultado.Valido())
         return;
     m_erroValidacao = resultado.inicio + QString::number(m_cte->ide.nCT) + QStringLiteral("\r\n") + m_alertas;
@@ -246,7 +247,7 @@ TResultadoValidacao Conhecimento::ConferirSchemas() const {
             m_owner.SSL().Validar(documento.toUtf8(), m_owner.ArquivoSchemaDoLayout(layout, versao), erro);
     if (!valido)
         return {QStringLiteral("Falha na validação dos dados do Conhecimento: "), erro};
-    return {};
+    return {{}, {}, documento};
 }
 
 bool Conhecimento::LerXML(const QString& xml) {

@@ -59,11 +59,13 @@ TLeiauteRecebido LeiauteEventoRecebido(const QByteArray& xml);
 
 } // namespace dfe
 
-// What checking a document against its schemas found: valid, or the opening of the message ("Falha na
+// What checking a document against its schemas found: valid, with the document element validated whole
+// (what the processed document of its send is compared with), or the opening of the message ("Falha na
 // validação dos dados da nota: ") and the validator's error.
 struct TResultadoValidacao {
     QString inicio;
     QString erro;
+    QString documento = {};
     bool Valido() const { return inicio.isEmpty(); }
 };
 

@@ -57,6 +57,8 @@ class TManifesto : public IDFeDocumentoLote {
     // Validar's two steps: the checks, which change nothing, then the error recorded and raised.
     TResultadoValidacao ConferirSchemas() const;
     void ConcluirValidacao(const TResultadoValidacao& resultado);
+    // The document element as the last validation that passed checked it whole; empty before one.
+    const QString& DocumentoValidado() const { return m_documentoValidado; }
     bool LerXML(const QString& xml);
     // Saves XMLOriginal (generated first when empty) under CalcularNomeArquivoCompleto.
     bool GravarXML(const QString& nomeArquivo = {}, const QString& pathArquivo = {});
@@ -118,6 +120,7 @@ class TManifesto : public IDFeDocumentoLote {
     QString m_alertas;
     QString m_erroValidacao;
     QString m_erroValidacaoCompleto;
+    QString m_documentoValidado;
 };
 
 class TManifestos : public TMcDFeDocumentos<TMcMDFe, TManifesto, EMcMDFeException> {
