@@ -61,7 +61,8 @@ QString modalIsolado(const QString& xml, TSchemaCTe schema) {
 
 // ------------------------------------------------------------------------------------------- document
 
-Conhecimento::Conhecimento(TMcCTe& owner) : m_owner(owner), m_cte(std::make_unique<TCTe>()) {
+Conhecimento::Conhecimento(TMcCTe& owner)
+    : m_owner(owner), m_cte(std::make_unique<TCTe>()), m_leitorIni(*m_cte), m_escritorIni(*m_cte) {
     TConfiguracoesCTe& c = configuracoes();
     TCTe& d = *m_cte;
     d.ide.tpCTe = TpcteTipoCTe::tcNormal;

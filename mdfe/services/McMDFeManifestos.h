@@ -20,16 +20,8 @@ class TMDFeXmlReader;
 class TMDFeXmlWriter;
 
 // Kept with the manifest for callers that exchange manifests as INI; they only hold it.
-class TMDFeIniReader {
-  public:
-    explicit TMDFeIniReader(TMDFe& mdfe) : MDFe(mdfe) {}
-    TMDFe& MDFe;
-};
-class TMDFeIniWriter {
-  public:
-    explicit TMDFeIniWriter(TMDFe& mdfe) : MDFe(mdfe) {}
-    TMDFe& MDFe;
-};
+using TMDFeIniReader = dfe::TDocumentoIni<TMDFe, dfe::TLeituraIni>;
+using TMDFeIniWriter = dfe::TDocumentoIni<TMDFe, dfe::TEscritaIni>;
 
 class TManifesto : public IDFeDocumentoLote {
   public:
