@@ -296,40 +296,6 @@ void GuardarErroCompat(void* dados, xmlErrorPtr erro) {
     GuardarErro(dados, erro);
 }
 
-std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msgErro) {
-    const QString chave = QFileInfo(arquivo).absoluteFilePath();
-    const QByteArray caminho = QFile::encodeName(chave);
-    // The file's own time, compared as stored: every validation asks, and a local date would cost a
-    // time zone lookup each time.
-    std::error_code falha;
-    const auto modificado = std::filesystem::last_write_time(caminho.constData(), falha);
-    std::lock_guard trava(g_schemasTrava);
-    auto it = g_schemas.find(chave);
-    if (!falha && it != g_schemas.end() && it->second->modificado == modificado)
-        return it->second;
-
-    xmlResetLastError();
-    const lx::SchemaParser ctx(xmlSchemaNewParserCtxt(caminho.constData()));
-    if (!ctx) {
-        msgErro = ComErroLibXml(
-            QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema"));
-        return nullptr;
-    }
-    ErrosLibXml erros;
-    xmlSchemaSetParserStructuredErrors(ctx.get(), &GuardarErroCompat, &erros);
-    auto guardado = std::make_shared<SchemaGuardado>();
-    guardado->schema.reset(xmlSchemaParse(ctx.get()));
-    ++g_leiturasDeSchema;
-    guardado->modificado = modificado;
-    if (!guardado->schema) {
-        msgErro = erros.ultimo.isEmpty() ? ComErroLibXml(QStringLiteral("Erro: Schema inválido"))
-                                         : QStringLiteral("Erro: Schema inválido") + erros.ultimo;
-        return nullptr;
-    }
-    g_schemas[chave] = guardado;
-    return guardado;
-}
-
 // ---- a part's schema: one declaration of a layout and the definitions it needs, nothing else
 
 constexpr const char* kNsXsd = "http://www.w3.org/2001/XMLSchema";
@@ -507,12 +473,23 @@ lx::Doc SchemaDaParte(const QString& arquivo, const QByteArray& raiz, const QByt
     return novo;
 }
 
-std::shared_ptr<SchemaGuardado> ObterSchemaDaParte(const QString& arquivo, const QByteArray& raiz,
-                                                   const QByteArray& parte, QString& msgErro) {
+// The key a schema is kept by: its file, and the part when it is a part's.
+QString ChaveDoSchema(const QString& arquivo, const QByteArray& raiz = {}, const QByteArray& parte = {}) {
     const QString absoluto = QFileInfo(arquivo).absoluteFilePath();
-    const QString chave = absoluto + u'#' + QString::fromUtf8(raiz) + u'/' + QString::fromUtf8(parte);
+    return parte.isEmpty() ? absoluto
+                           : absoluto + u'#' + QString::fromUtf8(raiz) + u'/' + QString::fromUtf8(parte);
+}
+
+// The schema of a file, or of the part `parte` of the root `raiz` it declares (SchemaDaParte), parsed
+// once and kept until the file changes.
+std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msgErro,
+                                            const QByteArray& raiz = {}, const QByteArray& parte = {}) {
+    const QString chave = ChaveDoSchema(arquivo, raiz, parte);
+    const QByteArray caminho = QFile::encodeName(QFileInfo(arquivo).absoluteFilePath());
+    // The file's own time, compared as stored: every validation asks, and a local date would cost a
+    // time zone lookup each time.
     std::error_code falha;
-    const auto modificado = std::filesystem::last_write_time(QFile::encodeName(absoluto).constData(), falha);
+    const auto modificado = std::filesystem::last_write_time(caminho.constData(), falha);
     std::lock_guard trava(g_schemasTrava);
     auto it = g_schemas.find(chave);
     if (!falha && it != g_schemas.end() && it->second->modificado == modificado)
@@ -520,11 +497,14 @@ std::shared_ptr<SchemaGuardado> ObterSchemaDaParte(const QString& arquivo, const
 
     auto guardado = std::make_shared<SchemaGuardado>();
     guardado->modificado = modificado;
-    guardado->origem = SchemaDaParte(arquivo, raiz, parte, msgErro);
-    if (!guardado->origem)
-        return nullptr;
+    if (!parte.isEmpty()) {
+        guardado->origem = SchemaDaParte(arquivo, raiz, parte, msgErro);
+        if (!guardado->origem)
+            return nullptr;
+    }
     xmlResetLastError();
-    const lx::SchemaParser ctx(xmlSchemaNewDocParserCtxt(guardado->origem.get()));
+    const lx::SchemaParser ctx(guardado->origem ? xmlSchemaNewDocParserCtxt(guardado->origem.get())
+                                                : xmlSchemaNewParserCtxt(caminho.constData()));
     if (!ctx) {
         msgErro = ComErroLibXml(
             QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema"));
@@ -541,6 +521,31 @@ std::shared_ptr<SchemaGuardado> ObterSchemaDaParte(const QString& arquivo, const
     }
     g_schemas[chave] = guardado;
     return guardado;
+}
+
+// Runs `validar` with this thread's context of the schema (ObterSchema), the validator's last error in
+// `msgErro` when it fails.
+template <class Validar>
+bool ValidarPeloSchema(const QString& arqSchema, QString& msgErro, const QByteArray& raiz,
+                       const QByteArray& parte, Validar validar) {
+    std::shared_ptr<SchemaGuardado> schema = ObterSchema(arqSchema, msgErro, raiz, parte);
+    if (!schema)
+        return false;
+    xmlResetLastError();
+    xmlSchemaValidCtxtPtr ctx = ContextoValidacao(ChaveDoSchema(arqSchema, raiz, parte), schema);
+    if (!ctx) {
+        msgErro = ComErroLibXml(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));
+        return false;
+    }
+    ErrosLibXml erros;
+    xmlSchemaSetValidStructuredErrors(ctx, &GuardarErroCompat, &erros);
+    const int r = validar(ctx);
+    xmlSchemaSetValidStructuredErrors(ctx, nullptr, nullptr); // `erros` dies here
+    if (r == 0)
+        return true;
+    msgErro = erros.ultimo.isEmpty() ? QStringLiteral("Erro indefinido, ao validar o Documento com o Schema")
+                                     : erros.ultimo;
+    return false;
 }
 
 } // namespace
@@ -1068,24 +1073,8 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray& conteudoXML, const QString
 bool TDFeSSLXmlSignLibXml2::ValidarDocumento(xmlDocPtr doc, const QString& arqSchema, QString& msgErro) {
     Inicializar();
     msgErro.clear();
-    std::shared_ptr<SchemaGuardado> schema = ObterSchema(arqSchema, msgErro);
-    if (!schema)
-        return false;
-    xmlResetLastError();
-    xmlSchemaValidCtxtPtr ctx = ContextoValidacao(arqSchema, schema);
-    if (!ctx) {
-        msgErro = ComErroLibXml(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));
-        return false;
-    }
-    ErrosLibXml erros;
-    xmlSchemaSetValidStructuredErrors(ctx, &GuardarErroCompat, &erros);
-    const int r = xmlSchemaValidateDoc(ctx, doc);
-    xmlSchemaSetValidStructuredErrors(ctx, nullptr, nullptr); // `erros` dies here
-    if (r == 0)
-        return true;
-    msgErro = erros.ultimo.isEmpty() ? QStringLiteral("Erro indefinido, ao validar o Documento com o Schema")
-                                     : erros.ultimo;
-    return false;
+    return ValidarPeloSchema(arqSchema, msgErro, {}, {},
+                             [doc](xmlSchemaValidCtxtPtr ctx) { return xmlSchemaValidateDoc(ctx, doc); });
 }
 
 bool TDFeSSLXmlSignLibXml2::ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema,
@@ -1115,27 +1104,9 @@ bool TDFeSSLXmlSignLibXml2::ValidarParte(const QByteArray& conteudoXML, const QS
     }
     const QByteArray nomeRaiz(reinterpret_cast<const char*>(raiz->name));
     const QByteArray nomeParte(reinterpret_cast<const char*>(parte->name));
-    std::shared_ptr<SchemaGuardado> schema = ObterSchemaDaParte(arqSchema, nomeRaiz, nomeParte, msgErro);
-    if (!schema)
-        return false;
-    xmlResetLastError();
-    xmlSchemaValidCtxtPtr ctx =
-        ContextoValidacao(QFileInfo(arqSchema).absoluteFilePath() + u'#' + QString::fromUtf8(nomeRaiz) +
-                              u'/' + QString::fromUtf8(nomeParte),
-                          schema);
-    if (!ctx) {
-        msgErro = ComErroLibXml(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));
-        return false;
-    }
-    ErrosLibXml erros;
-    xmlSchemaSetValidStructuredErrors(ctx, &GuardarErroCompat, &erros);
-    const int r = xmlSchemaValidateOneElement(ctx, parte);
-    xmlSchemaSetValidStructuredErrors(ctx, nullptr, nullptr);
-    if (r == 0)
-        return true;
-    msgErro = erros.ultimo.isEmpty() ? QStringLiteral("Erro indefinido, ao validar o Documento com o Schema")
-                                     : erros.ultimo;
-    return false;
+    return ValidarPeloSchema(arqSchema, msgErro, nomeRaiz, nomeParte, [parte](xmlSchemaValidCtxtPtr ctx) {
+        return xmlSchemaValidateOneElement(ctx, parte);
+    });
 }
 
 int TDFeSSLXmlSignLibXml2::LeiturasDeSchema() {
