@@ -329,9 +329,31 @@ bool LerLeiauteXsd(const QString& arquivo, LeiauteXsd& l, QSet<QString>& lidos, 
         msgErro = QStringLiteral("Erro: Schema não encontrado: ") + caminho;
         return false;
     }
-    lx::Doc doc = TDFeSSLXmlSignLibXml2::LerXml(f.readAll(), msgErro);
-    if (!doc)
+    // Only the definitions are wanted: the documentation and the blanks between elements, most of a
+    // layout's text, never become nodes (the whole layout is read here once, beside a send).
+    const QByteArray lido = f.readAll();
+    constexpr QByteArrayView kAbre("<xs:annotation"), kFecha("</xs:annotation>");
+    QByteArray texto;
+    texto.reserve(lido.size());
+    qsizetype de = 0;
+    for (qsizetype i = lido.indexOf(kAbre); i >= 0; i = lido.indexOf(kAbre, de)) {
+        const qsizetype abertura = lido.indexOf('>', i);
+        const qsizetype fim =
+            abertura < 0 || lido.at(abertura - 1) == '/' ? abertura : lido.indexOf(kFecha, abertura);
+        if (fim < 0)
+            break;
+        texto.append(lido.constData() + de, i - de);
+        de = fim == abertura ? abertura + 1 : fim + kFecha.size();
+    }
+    texto.append(lido.constData() + de, lido.size() - de);
+    xmlResetLastError();
+    lx::Doc doc(
+        xmlReadMemory(texto.constData(), int(texto.size()), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!doc) {
+        msgErro = ComErroLibXml(QStringLiteral("Erro: Schema inválido: ") + caminho);
         return false;
+    }
     doc->URL = xmlStrdup(BAD_CAST QFile::encodeName(caminho).constData());
     xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
     if (!EhXsd(raiz, "schema")) {
