@@ -61,7 +61,8 @@ QString modalIsolado(const QString& xml, TSchemaCTe schema) {
 
 // ------------------------------------------------------------------------------------------- document
 
-Conhecimento::Conhecimento(TMcCTe& owner) : m_owner(owner), m_cte(std::make_unique<TCTe>()) {
+Conhecimento::Conhecimento(TMcCTe& owner)
+    : m_owner(owner), m_cte(std::make_unique<TCTe>()), m_leitorIni(*m_cte), m_escritorIni(*m_cte) {
     TConfiguracoesCTe& c = configuracoes();
     TCTe& d = *m_cte;
     d.ide.tpCTe = TpcteTipoCTe::tcNormal;
@@ -201,6 +202,7 @@ void Conhecimento::Validar() {
 }
 
 void Conhecimento::ConcluirValidacao(const TResultadoValidacao& resultado) {
+    m_documentoValidado = resultado.documento;
     if (resultado.Valido())
         return;
     m_erroValidacao = resultado.inicio + QString::number(m_cte->ide.nCT) + QStringLiteral("\r\n") + m_alertas;
@@ -246,7 +248,7 @@ TResultadoValidacao Conhecimento::ConferirSchemas() const {
             m_owner.SSL().Validar(documento.toUtf8(), m_owner.ArquivoSchemaDoLayout(layout, versao), erro);
     if (!valido)
         return {QStringLiteral("Falha na validação dos dados do Conhecimento: "), erro};
-    return {};
+    return {{}, {}, documento};
 }
 
 bool Conhecimento::LerXML(const QString& xml) {

@@ -17,6 +17,10 @@ class TCTe;
 class TMcCTe;
 class TConfiguracoesCTe;
 
+// Kept with the document for callers that exchange documents as INI; they only hold it.
+using TCTeIniReader = dfe::TDocumentoIni<TCTe, dfe::TLeituraIni>;
+using TCTeIniWriter = dfe::TDocumentoIni<TCTe, dfe::TEscritaIni>;
+
 class Conhecimento : public IDFeDocumentoLote {
   public:
     explicit Conhecimento(TMcCTe& owner);
@@ -26,6 +30,8 @@ class Conhecimento : public IDFeDocumentoLote {
 
     TCTe& CTe() { return *m_cte; }
     const TCTe& CTe() const { return *m_cte; }
+    TCTeIniReader& IniReader() { return m_leitorIni; }
+    TCTeIniWriter& IniWriter() { return m_escritorIni; }
 
     // Writes the XML from the model; a new key moves NomeArq along, in the same folder.
     QString GerarXML();
@@ -43,6 +49,8 @@ class Conhecimento : public IDFeDocumentoLote {
     // Validar's two steps: the checks, which change nothing, then the error recorded and raised.
     TResultadoValidacao ConferirSchemas() const;
     void ConcluirValidacao(const TResultadoValidacao& resultado);
+    // The document element as the last validation that passed checked it whole; empty before one.
+    const QString& DocumentoValidado() const { return m_documentoValidado; }
     bool LerXML(const QString& xml);
     // Saves XMLOriginal (generated first when empty) under CalcularNomeArquivoCompleto.
     bool GravarXML(const QString& nomeArquivo = {}, const QString& pasta = {});
@@ -98,12 +106,15 @@ class Conhecimento : public IDFeDocumentoLote {
 
     TMcCTe& m_owner;
     std::unique_ptr<TCTe> m_cte;
+    TCTeIniReader m_leitorIni;
+    TCTeIniWriter m_escritorIni;
     QString m_xmlOriginal;
     bool m_modeloDoTexto = false;
     QString m_xmlAssinado;
     QString m_alertas;
     QString m_erroValidacao;
     QString m_erroValidacaoCompleto;
+    QString m_documentoValidado;
 };
 
 class TConhecimentos : public TMcDFeDocumentos<TMcCTe, Conhecimento, EMcCTeException> {

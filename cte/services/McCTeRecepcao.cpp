@@ -151,6 +151,7 @@ void TCTeServicoDocumentos::GravarProtocolo(TCTeWebService& servico, Conheciment
     TConfiguracoesCTe& c = owner.Configuracoes();
     TDFePassosAnexo passos;
     passos.componente = &owner;
+    passos.documentoValidado = doc.DocumentoValidado();
     if (TMcCTe::CStatProcessado(prot.cStat))
         passos.montarProcessado = [&] { return MontarProcessado(doc, xmlProt, servico.VersaoServico); };
     passos.gravar = [&](const QString& processado) {

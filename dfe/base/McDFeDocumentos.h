@@ -57,13 +57,25 @@ bool ConfirmarLido(const QString& chaveLida, const TAssinadoRecebido& assinado);
 // answer, of any family), with its instant (dhEvento), its author (CNPJ/CPF) and the key it names.
 TLeiauteRecebido LeiauteEventoRecebido(const QByteArray& xml);
 
+// The INI reader and writer a family's document holds for callers that exchange documents as INI: they
+// only keep the document model they were given (`Papel` tells the reader from the writer).
+struct TLeituraIni;
+struct TEscritaIni;
+template <class TModelo, class Papel> class TDocumentoIni {
+  public:
+    explicit TDocumentoIni(TModelo& documento) : Documento(documento) {}
+    TModelo& Documento;
+};
+
 } // namespace dfe
 
-// What checking a document against its schemas found: valid, or the opening of the message ("Falha na
+// What checking a document against its schemas found: valid, with the document element validated whole
+// (what the processed document of its send is compared with), or the opening of the message ("Falha na
 // validação dos dados da nota: ") and the validator's error.
 struct TResultadoValidacao {
     QString inicio;
     QString erro;
+    QString documento = {};
     bool Valido() const { return inicio.isEmpty(); }
 };
 

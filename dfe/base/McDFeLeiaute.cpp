@@ -57,8 +57,10 @@ TRaiz lerInicio(const QByteArray& xml) {
     return raiz;
 }
 
-// Why `xml`, whose root is `raiz`, fails the schema `esquema` of `owner`'s folder at the root's version.
-QString foraDoEsquema(TMcDFe& owner, const QByteArray& xml, const TRaiz& raiz, const QString& esquema) {
+// Why a text whose root is `raiz` fails the schema `esquema` of `owner`'s folder at the root's version,
+// by `validar` (the whole text, or a part of it).
+template <class Validar>
+QString foraDoEsquema(TMcDFe& owner, const TRaiz& raiz, const QString& esquema, Validar validar) {
     double numero = owner.TextoParaVersao(raiz.versao);
     QString arquivo;
     if (numero > 0)
@@ -68,10 +70,30 @@ QString foraDoEsquema(TMcDFe& owner, const QByteArray& xml, const TRaiz& raiz, c
     if (arquivo.isEmpty())
         return QStringLiteral("não há leiaute de ") + nome + u'.';
     QString erro;
-    if (owner.SSL().Validar(xml, arquivo, erro))
+    if (validar(arquivo, erro))
         return {};
     return nome + QStringLiteral(" inválido pelo esquema ") + QFileInfo(arquivo).fileName() + u':' +
            (erro.isEmpty() ? QStringLiteral(" sem detalhe.") : u' ' + erro.trimmed());
+}
+
+QString foraDoEsquema(TMcDFe& owner, const QByteArray& xml, const TRaiz& raiz, const QString& esquema) {
+    return foraDoEsquema(owner, raiz, esquema, [&](const QString& arquivo, QString& erro) {
+        return owner.SSL().Validar(xml, arquivo, erro);
+    });
+}
+
+// Where the text after its XML declaration starts (0 without one; 1 for a declaration left open).
+qsizetype fimDaDeclaracao(QStringView texto) {
+    return texto.startsWith(QLatin1String("<?xml")) ? texto.indexOf(QLatin1String("?>")) + 2 : 0;
+}
+
+// The name of the element a text opens with ("<cteProc versao=..." gives cteProc).
+QString nomeDaAbertura(QStringView abertura) {
+    qsizetype fim = 1;
+    while (fim < abertura.size() && !abertura.at(fim).isSpace() && abertura.at(fim) != u'>' &&
+           abertura.at(fim) != u'/')
+        ++fim;
+    return abertura.sliced(1, fim - 1).toString();
 }
 
 } // namespace
@@ -107,10 +129,60 @@ QString ProcessadoForaDoLeiaute(TMcDFe& owner, const QString& processado) {
                          documentoComProtocolo ? QStringLiteral("proc") + raiz.primeiro : raiz.nome);
 }
 
-void ConferirProcessado(TMcDFe& owner, const QString& processado) {
-    const QString motivo = ProcessadoForaDoLeiaute(owner, processado);
+QString ProcessadoDoEnvioForaDoLeiaute(TMcDFe& owner, const QString& processado,
+                                       const QString& documentoValidado) {
+    const QStringView texto(processado);
+    const qsizetype inicio = fimDaDeclaracao(texto);
+    // The validated text may open with its declaration, which the processed document does not repeat.
+    const QStringView documento = QStringView(documentoValidado).sliced(fimDaDeclaracao(documentoValidado));
+    const qsizetype fimAbertura = texto.indexOf(u'>', inicio);
+    if (inicio == 1 || fimAbertura < 0 || texto.at(inicio) != u'<')
+        return QStringLiteral("o documento processado está vazio.");
+    // The wrapper's opening and closing tags are the program's own text.
+    const QStringView abertura = texto.sliced(inicio, fimAbertura + 1 - inicio);
+    TRaiz raiz;
+    raiz.nome = nomeDaAbertura(abertura);
+    raiz.primeiro = nomeDaAbertura(documento);
+    const QString fechamento = QStringLiteral("</") + raiz.nome + u'>';
+    const QStringView resto = texto.sliced(fimAbertura + 1);
+    if (documento.isEmpty() || !resto.startsWith(documento))
+        return QStringLiteral("o ") + raiz.primeiro +
+               QStringLiteral(" do documento processado não é o que foi validado e enviado.");
+    if (!resto.endsWith(fechamento) || resto.size() < documento.size() + fechamento.size())
+        return QStringLiteral("o documento processado não termina em ") + fechamento + u'.';
+    const QStringView protocolo =
+        resto.sliced(documento.size(), resto.size() - documento.size() - fechamento.size());
+    const qsizetype versao = abertura.indexOf(QLatin1String(" versao=\""));
+    if (versao >= 0) {
+        const qsizetype de = versao + 9;
+        raiz.versao = abertura.sliced(de, std::max<qsizetype>(0, abertura.indexOf(u'"', de) - de)).toString();
+    }
+    if (!owner.CarregaLeiaute(owner.TextoParaVersao(raiz.versao)))
+        return {};
+    // The protocol as it stands in the wrapper, which declares its namespace: its bytes, checked
+    // against its own type alone.
+    const QByteArray parte = (abertura.toString() + protocolo.toString() + fechamento).toUtf8();
+    return foraDoEsquema(owner, raiz, QStringLiteral("proc") + raiz.primeiro,
+                         [&](const QString& arquivo, QString& erro) {
+                             return owner.SSL().ValidarParte(parte, arquivo, erro);
+                         });
+}
+
+namespace {
+
+void recusarProcessado(const QString& motivo) {
     if (!motivo.isEmpty())
         throw EMcDFeException(QStringLiteral("O documento processado com a resposta da SEFAZ não segue o "
                                              "leiaute e não foi guardado; nada foi alterado.\r\n") +
                               motivo);
+}
+
+} // namespace
+
+void ConferirProcessado(TMcDFe& owner, const QString& processado) {
+    recusarProcessado(ProcessadoForaDoLeiaute(owner, processado));
+}
+
+void ConferirProcessadoDoEnvio(TMcDFe& owner, const QString& processado, const QString& documentoValidado) {
+    recusarProcessado(ProcessadoDoEnvioForaDoLeiaute(owner, processado, documentoValidado));
 }

@@ -92,7 +92,7 @@ void TEscritorEvento::AlertaConteudo(const char* id, const char* tag, const QStr
 
 void TEscritorEvento::Documento(TMcXmlNode& pai, const QString& digitos, const char* idCNPJ,
                                 const char* idCPF) {
-    if (!util::DocumentoDeCPF(digitos)) {
+    if (util::CNPJDoAutorDoEvento(digitos)) {
         const QString d = QStringLiteral("CNPJ(MF)");
         Campo(pai, T::tcxTexto, idCNPJ, "CNPJ", 14, 14, 1, digitos, d);
         if (!CNPJEhValido(digitos))
@@ -214,7 +214,7 @@ bool LerEventoArmazenado(const QString& xml, const TFamiliaEvento& familia, cons
             evento(ev, true);
             respostas(xml::Filho(raiz, familia.tagRetorno));
         } else if (nome == familia.tagRetorno) {
-            versao = xml::Atributo(raiz, "versao"); // the answer's own layout, for the service's log
+            // Only a stored processed event names its version; an answer alone gives its answers.
             respostas(raiz);
         } else if ((nome == familia.tagEvento || nome == QStringLiteral("evento")) && daFamilia(raiz)) {
             evento(raiz, assinaturaDoPedido);

@@ -24,7 +24,10 @@ void AnexarProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocol
             throw EMcDFeException(QStringLiteral("Documento processado da chave ") +
                                   util::ChaveDoId(documento.chave) +
                                   QStringLiteral(" sem leiaute a conferir."));
-        ConferirProcessado(*passos.componente, processado);
+        if (passos.documentoValidado.isEmpty())
+            ConferirProcessado(*passos.componente, processado);
+        else
+            ConferirProcessadoDoEnvio(*passos.componente, processado, passos.documentoValidado);
     }
     if (passos.gravar)
         passos.gravar(processado);

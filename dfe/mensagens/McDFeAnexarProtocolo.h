@@ -26,6 +26,10 @@ struct TDFePassosAnexo {
     // The component whose schema folder the processed document must pass (ConferirProcessado) before
     // anything takes it; required with montarProcessado.
     TMcDFe* componente = nullptr;
+    // The document element as it was validated whole and sent, when the processed document is built
+    // around it (the send just made): then only the protocol is validated and the document part is
+    // compared byte for byte (ConferirProcessadoDoEnvio). Empty: the whole is validated.
+    QString documentoValidado = {};
 };
 
 // Checks the protocol against the document (ConferirProtocolo) and only then takes it: a refusal, a

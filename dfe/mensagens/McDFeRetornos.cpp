@@ -273,7 +273,8 @@ QString ProtocoloDoRecibo(const TFormatoProc& f, const QString& retorno, const Q
             continue;
         nProt = numero;
         QString protocolo = grupo;
-        if (!protocolo.contains(QStringLiteral("infProt Id")))
+        // With infFisco the layout keeps the protocol's own Id, none when it has none: the group as received.
+        if (!f.infFisco && !protocolo.contains(QStringLiteral("infProt Id")))
             protocolo.replace(infProtSemId,
                               QStringLiteral("<infProt Id=\"ID") + numero + QStringLiteral("\">"));
         return protocolo;

@@ -136,8 +136,9 @@ QStringList ElementosComoRecebidos(const QString& xml, const QString& tag);
 // prot<DFe> built from the fields; the Id is "ID" + nProt (an nProt that already holds "ID" stays, unless
 // idSempreComPrefixo), or the protocol's own with infFisco.
 QString ProtocoloDosCampos(const TFormatoProc& f, const TCamposProtocolo& p);
-// The protocol of `chave` cut from a receipt answer as received, given the Id it lacks; empty when
-// no protocol with a number names that key. `nProt` gets its number.
+// The protocol of `chave` cut from a receipt answer as received, given the Id it lacks (not with
+// infFisco, whose layout keeps the protocol's own); empty when no protocol with a number names that key.
+// `nProt` gets its number.
 QString ProtocoloDoRecibo(const TFormatoProc& f, const QString& retorno, const QString& chave,
                           QString& nProt);
 // prot<DFe> rebuilt from a situation answer: from the cancellation's group when the document was

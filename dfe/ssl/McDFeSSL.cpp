@@ -388,6 +388,9 @@ QByteArray TDFeSSLXmlSignClass::Assinar(const QByteArray&, const QString&, const
 bool TDFeSSLXmlSignClass::Validar(const QByteArray&, const QString&, QString&) {
     NaoSuportado("Validar");
 }
+bool TDFeSSLXmlSignClass::ValidarParte(const QByteArray&, const QString&, QString&) {
+    NaoSuportado("ValidarParte");
+}
 bool TDFeSSLXmlSignClass::ValidarAssinatura(const QByteArray&, QString&, const QString&, const QString&,
                                             const QString&, const QString&, const QString&) {
     NaoSuportado("ValidarAssinatura");
@@ -786,6 +789,14 @@ bool TDFeSSL::Validar(const QByteArray& conteudoXML, const QString& arqSchema, Q
                               QStringLiteral("\r\nNão encontrado"));
     msgErro.clear();
     return m_xmlSign->Validar(conteudoXML, arqSchema, msgErro);
+}
+
+bool TDFeSSL::ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro) {
+    if (!QFileInfo::exists(arqSchema))
+        throw EMcDFeException(QStringLiteral("Arquivo \r\n") + arqSchema +
+                              QStringLiteral("\r\nNão encontrado"));
+    msgErro.clear();
+    return m_xmlSign->ValidarParte(conteudoXML, arqSchema, msgErro);
 }
 
 bool TDFeSSL::ValidacaoEmParalelo() const {

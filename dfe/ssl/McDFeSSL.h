@@ -207,6 +207,8 @@ class TDFeSSLXmlSignClass {
                                const QString& selectionNamespaces, const QString& idSignature,
                                const QString& nomeAtributoId, const QString& idValorAssinatura);
     virtual bool Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
+    // See TDFeSSL::ValidarParte.
+    virtual bool ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
     virtual bool ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement,
                                    const QString& signatureNode, const QString& selectionNamespaces,
                                    const QString& idSignature, const QString& idValorAssinatura);
@@ -341,6 +343,11 @@ class TDFeSSL {
                       bool validarCodigoHTTP = false);
     QByteArray BaixarUrl(const QString& url);
     bool Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
+    // The one element inside the root of `conteudoXML` (blanks may stand beside it, nothing else)
+    // against its declaration inside that root's declaration in `arqSchema`, by a schema holding that
+    // declaration and the definitions it refers to alone (built once and kept): a part checked as it
+    // stands in the whole, with the namespace the root declares, without compiling the whole layout.
+    bool ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
     // Whether documents may be validated on several threads at once (the libxml2 validator: a parsed
     // schema shared read-only, a validation context per thread).
     bool ValidacaoEmParalelo() const;

@@ -12,8 +12,11 @@
 #include <libxml/xmlschemas.h>
 #include <libxml/xmlschemastypes.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <map>
@@ -251,6 +254,7 @@ QByteArray SerializarNo(xmlDocPtr doc, xmlNodePtr no) {
 
 // Schemas parsed once per file and kept; a changed file is parsed again.
 struct SchemaGuardado {
+    lx::Doc origem; // the schema document built in memory (a part's), kept while the schema lives
     lx::Schema schema;
     std::filesystem::file_time_type modificado;
 };
@@ -292,9 +296,218 @@ void GuardarErroCompat(void* dados, xmlErrorPtr erro) {
     GuardarErro(dados, erro);
 }
 
-std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msgErro) {
-    const QString chave = QFileInfo(arquivo).absoluteFilePath();
-    const QByteArray caminho = QFile::encodeName(chave);
+// ---- a part's schema: one declaration of a layout and the definitions it needs, nothing else
+
+constexpr const char* kNsXsd = "http://www.w3.org/2001/XMLSchema";
+
+bool EhXsd(const xmlNode* n, const char* nome = nullptr) {
+    return n && n->type == XML_ELEMENT_NODE && n->ns && xmlStrEqual(n->ns->href, BAD_CAST kNsXsd) &&
+           (!nome || xmlStrEqual(n->name, BAD_CAST nome));
+}
+
+QByteArray AtributoXsd(xmlNodePtr n, const char* nome) {
+    const lx::Texto v(xmlGetProp(n, BAD_CAST nome));
+    return v ? QByteArray(reinterpret_cast<const char*>(v.get())) : QByteArray();
+}
+
+// A layout's schema file with the files it includes: its top-level definitions by kind and name
+// ("complexType:TProtCTe") and its imports.
+struct LeiauteXsd {
+    std::vector<lx::Doc> docs;
+    QByteArray alvo;
+    std::map<QByteArray, xmlNodePtr> definicoes;
+    std::vector<xmlNodePtr> importacoes;
+};
+
+bool LerLeiauteXsd(const QString& arquivo, LeiauteXsd& l, QSet<QString>& lidos, QString& msgErro) {
+    const QString caminho = QFileInfo(arquivo).absoluteFilePath();
+    if (lidos.contains(caminho))
+        return true;
+    lidos.insert(caminho);
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        msgErro = QStringLiteral("Erro: Schema não encontrado: ") + caminho;
+        return false;
+    }
+    // Only the definitions are wanted: the documentation and the blanks between elements, most of a
+    // layout's text, never become nodes (the whole layout is read here once, beside a send).
+    const QByteArray lido = f.readAll();
+    constexpr QByteArrayView kAbre("<xs:annotation"), kFecha("</xs:annotation>");
+    QByteArray texto;
+    texto.reserve(lido.size());
+    qsizetype de = 0;
+    for (qsizetype i = lido.indexOf(kAbre); i >= 0; i = lido.indexOf(kAbre, de)) {
+        const qsizetype abertura = lido.indexOf('>', i);
+        const qsizetype fim =
+            abertura < 0 || lido.at(abertura - 1) == '/' ? abertura : lido.indexOf(kFecha, abertura);
+        if (fim < 0)
+            break;
+        texto.append(lido.constData() + de, i - de);
+        de = fim == abertura ? abertura + 1 : fim + kFecha.size();
+    }
+    texto.append(lido.constData() + de, lido.size() - de);
+    xmlResetLastError();
+    lx::Doc doc(
+        xmlReadMemory(texto.constData(), int(texto.size()), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!doc) {
+        msgErro = ComErroLibXml(QStringLiteral("Erro: Schema inválido: ") + caminho);
+        return false;
+    }
+    doc->URL = xmlStrdup(BAD_CAST QFile::encodeName(caminho).constData());
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+    if (!EhXsd(raiz, "schema")) {
+        msgErro = QStringLiteral("Erro: Schema inválido: ") + caminho;
+        return false;
+    }
+    if (l.docs.empty())
+        l.alvo = AtributoXsd(raiz, "targetNamespace");
+    const QString pasta = QFileInfo(caminho).absolutePath() + u'/';
+    l.docs.push_back(std::move(doc));
+    for (xmlNodePtr n = raiz->children; n; n = n->next) {
+        if (EhXsd(n, "include")) {
+            if (!LerLeiauteXsd(pasta + QString::fromUtf8(AtributoXsd(n, "schemaLocation")), l, lidos,
+                               msgErro))
+                return false;
+        } else if (EhXsd(n, "import")) {
+            l.importacoes.push_back(n);
+        } else if (EhXsd(n) && xmlHasProp(n, BAD_CAST "name")) {
+            l.definicoes.try_emplace(
+                QByteArray(reinterpret_cast<const char*>(n->name)) + ':' + AtributoXsd(n, "name"), n);
+        }
+    }
+    return true;
+}
+
+// Every top-level definition of the layout's namespace that `no` refers to, and theirs in turn;
+// `outroNs` when one is of another namespace (the signature's), which then comes by its import.
+void ColetarDefinicoes(xmlNodePtr no, const LeiauteXsd& l, std::vector<xmlNodePtr>& usadas, bool& outroNs,
+                       bool irmaos = false) {
+    static const char* const atributos[] = {"type", "base", "itemType", "memberTypes", "ref"};
+    for (xmlNodePtr n = no; n; n = irmaos ? n->next : nullptr) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        for (const char* atributo : atributos) {
+            const QByteArray valor = AtributoXsd(n, atributo);
+            for (const QByteArray& nome : valor.simplified().split(' ')) {
+                if (nome.isEmpty())
+                    continue;
+                const qsizetype doisPontos = nome.indexOf(':');
+                const QByteArray prefixo = doisPontos < 0 ? QByteArray() : nome.left(doisPontos);
+                const xmlNs* ns =
+                    xmlSearchNs(n->doc, n, prefixo.isEmpty() ? nullptr : BAD_CAST prefixo.constData());
+                const QByteArray href =
+                    ns ? QByteArray(reinterpret_cast<const char*>(ns->href)) : QByteArray();
+                if (href == kNsXsd)
+                    continue;
+                // An include without a namespace of its own takes the layout's.
+                if (!href.isEmpty() && href != l.alvo) {
+                    outroNs = true;
+                    continue;
+                }
+                const QByteArray local = nome.mid(doisPontos + 1);
+                const QByteArray tipos[] = {QByteArray("complexType:"), QByteArray("simpleType:")};
+                const QByteArray proprio = QByteArray(reinterpret_cast<const char*>(n->name)) + ':';
+                for (const QByteArray& tipo : qstrcmp(atributo, "ref") == 0
+                                                  ? QList<QByteArray>{proprio}
+                                                  : QList<QByteArray>(std::begin(tipos), std::end(tipos))) {
+                    const auto it = l.definicoes.find(tipo + local);
+                    if (it == l.definicoes.end())
+                        continue;
+                    if (std::find(usadas.begin(), usadas.end(), it->second) == usadas.end()) {
+                        usadas.push_back(it->second);
+                        ColetarDefinicoes(it->second, l, usadas, outroNs);
+                    }
+                    break;
+                }
+            }
+        }
+        ColetarDefinicoes(n->children, l, usadas, outroNs, true);
+    }
+}
+
+// The declaration of the element `parte` inside the declaration of the root `raiz`.
+xmlNodePtr DeclaracaoDaParte(xmlNodePtr no, const QByteArray& parte) {
+    for (xmlNodePtr n = no; n; n = n->next) {
+        if (EhXsd(n, "element") && AtributoXsd(n, "name") == parte)
+            return n;
+        if (n->type == XML_ELEMENT_NODE)
+            if (xmlNodePtr achada = DeclaracaoDaParte(n->children, parte))
+                return achada;
+    }
+    return nullptr;
+}
+
+// A copy of `no` for the new schema document, with the prefixes its names are written with declared.
+xmlNodePtr CopiarDefinicao(xmlNodePtr no, xmlDocPtr destino) {
+    xmlNodePtr copia = xmlDocCopyNode(no, destino, 1);
+    if (xmlNsPtr* lista = xmlGetNsList(no->doc, no)) {
+        for (xmlNsPtr* ns = lista; *ns; ++ns)
+            if (!xmlSearchNs(destino, copia, (*ns)->prefix) ||
+                !xmlStrEqual(xmlSearchNs(destino, copia, (*ns)->prefix)->href, (*ns)->href))
+                xmlNewNs(copia, (*ns)->href, (*ns)->prefix);
+        xmlFree(lista);
+    }
+    return copia;
+}
+
+// The schema of the element `parte` as the root `raiz` of the layout `arquivo` declares it, built
+// from that declaration and what it refers to alone: a protocol's type, not the whole document.
+lx::Doc SchemaDaParte(const QString& arquivo, const QByteArray& raiz, const QByteArray& parte,
+                      QString& msgErro) {
+    LeiauteXsd l;
+    QSet<QString> lidos;
+    if (!LerLeiauteXsd(arquivo, l, lidos, msgErro))
+        return nullptr;
+    const auto daRaiz = l.definicoes.find("element:" + raiz);
+    xmlNodePtr declaracao =
+        daRaiz == l.definicoes.end() ? nullptr : DeclaracaoDaParte(daRaiz->second->children, parte);
+    // A root of a named type (nfeProc is a TNfeProc) declares its parts in that type.
+    if (!declaracao && daRaiz != l.definicoes.end()) {
+        const QByteArray tipo = AtributoXsd(daRaiz->second, "type");
+        const auto doTipo = l.definicoes.find("complexType:" + tipo.mid(tipo.indexOf(':') + 1));
+        if (doTipo != l.definicoes.end())
+            declaracao = DeclaracaoDaParte(doTipo->second->children, parte);
+    }
+    if (!declaracao) {
+        msgErro = QStringLiteral("Erro: o leiaute ") + QFileInfo(arquivo).fileName() +
+                  QStringLiteral(" não tem ") + QString::fromUtf8(parte) + QStringLiteral(" em ") +
+                  QString::fromUtf8(raiz);
+        return nullptr;
+    }
+    std::vector<xmlNodePtr> usadas;
+    bool outroNs = false;
+    ColetarDefinicoes(declaracao, l, usadas, outroNs);
+
+    lx::Doc novo(xmlNewDoc(BAD_CAST "1.0"));
+    novo->URL = xmlStrdup(l.docs.front()->URL);
+    xmlNodePtr schema = xmlDocCopyNode(xmlDocGetRootElement(l.docs.front().get()), novo.get(), 2);
+    xmlDocSetRootElement(novo.get(), schema);
+    if (outroNs)
+        for (xmlNodePtr importacao : l.importacoes)
+            xmlAddChild(schema, CopiarDefinicao(importacao, novo.get()));
+    for (xmlNodePtr definicao : usadas)
+        xmlAddChild(schema, CopiarDefinicao(definicao, novo.get()));
+    // The part's declaration becomes the schema's one element.
+    xmlNodePtr elemento = xmlAddChild(schema, CopiarDefinicao(declaracao, novo.get()));
+    xmlUnsetProp(elemento, BAD_CAST "minOccurs");
+    xmlUnsetProp(elemento, BAD_CAST "maxOccurs");
+    return novo;
+}
+
+// The key a schema is kept by: its file, and the part when it is a part's.
+QString ChaveDoSchema(const QString& arquivo, const QByteArray& raiz = {}, const QByteArray& parte = {}) {
+    const QString absoluto = QFileInfo(arquivo).absoluteFilePath();
+    return parte.isEmpty() ? absoluto
+                           : absoluto + u'#' + QString::fromUtf8(raiz) + u'/' + QString::fromUtf8(parte);
+}
+
+// The schema of a file, or of the part `parte` of the root `raiz` it declares (SchemaDaParte), parsed
+// once and kept until the file changes.
+std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msgErro,
+                                            const QByteArray& raiz = {}, const QByteArray& parte = {}) {
+    const QString chave = ChaveDoSchema(arquivo, raiz, parte);
+    const QByteArray caminho = QFile::encodeName(QFileInfo(arquivo).absoluteFilePath());
     // The file's own time, compared as stored: every validation asks, and a local date would cost a
     // time zone lookup each time.
     std::error_code falha;
@@ -304,8 +517,16 @@ std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msg
     if (!falha && it != g_schemas.end() && it->second->modificado == modificado)
         return it->second;
 
+    auto guardado = std::make_shared<SchemaGuardado>();
+    guardado->modificado = modificado;
+    if (!parte.isEmpty()) {
+        guardado->origem = SchemaDaParte(arquivo, raiz, parte, msgErro);
+        if (!guardado->origem)
+            return nullptr;
+    }
     xmlResetLastError();
-    const lx::SchemaParser ctx(xmlSchemaNewParserCtxt(caminho.constData()));
+    const lx::SchemaParser ctx(guardado->origem ? xmlSchemaNewDocParserCtxt(guardado->origem.get())
+                                                : xmlSchemaNewParserCtxt(caminho.constData()));
     if (!ctx) {
         msgErro = ComErroLibXml(
             QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema"));
@@ -313,10 +534,8 @@ std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msg
     }
     ErrosLibXml erros;
     xmlSchemaSetParserStructuredErrors(ctx.get(), &GuardarErroCompat, &erros);
-    auto guardado = std::make_shared<SchemaGuardado>();
     guardado->schema.reset(xmlSchemaParse(ctx.get()));
     ++g_leiturasDeSchema;
-    guardado->modificado = modificado;
     if (!guardado->schema) {
         msgErro = erros.ultimo.isEmpty() ? ComErroLibXml(QStringLiteral("Erro: Schema inválido"))
                                          : QStringLiteral("Erro: Schema inválido") + erros.ultimo;
@@ -324,6 +543,31 @@ std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msg
     }
     g_schemas[chave] = guardado;
     return guardado;
+}
+
+// Runs `validar` with this thread's context of the schema (ObterSchema), the validator's last error in
+// `msgErro` when it fails.
+template <class Validar>
+bool ValidarPeloSchema(const QString& arqSchema, QString& msgErro, const QByteArray& raiz,
+                       const QByteArray& parte, Validar validar) {
+    std::shared_ptr<SchemaGuardado> schema = ObterSchema(arqSchema, msgErro, raiz, parte);
+    if (!schema)
+        return false;
+    xmlResetLastError();
+    xmlSchemaValidCtxtPtr ctx = ContextoValidacao(ChaveDoSchema(arqSchema, raiz, parte), schema);
+    if (!ctx) {
+        msgErro = ComErroLibXml(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));
+        return false;
+    }
+    ErrosLibXml erros;
+    xmlSchemaSetValidStructuredErrors(ctx, &GuardarErroCompat, &erros);
+    const int r = validar(ctx);
+    xmlSchemaSetValidStructuredErrors(ctx, nullptr, nullptr); // `erros` dies here
+    if (r == 0)
+        return true;
+    msgErro = erros.ultimo.isEmpty() ? QStringLiteral("Erro indefinido, ao validar o Documento com o Schema")
+                                     : erros.ultimo;
+    return false;
 }
 
 } // namespace
@@ -851,24 +1095,40 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray& conteudoXML, const QString
 bool TDFeSSLXmlSignLibXml2::ValidarDocumento(xmlDocPtr doc, const QString& arqSchema, QString& msgErro) {
     Inicializar();
     msgErro.clear();
-    std::shared_ptr<SchemaGuardado> schema = ObterSchema(arqSchema, msgErro);
-    if (!schema)
+    return ValidarPeloSchema(arqSchema, msgErro, {}, {},
+                             [doc](xmlSchemaValidCtxtPtr ctx) { return xmlSchemaValidateDoc(ctx, doc); });
+}
+
+bool TDFeSSLXmlSignLibXml2::ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema,
+                                         QString& msgErro) {
+    Inicializar();
+    msgErro.clear();
+    const lx::Doc doc = LerXml(conteudoXML, msgErro);
+    if (!doc)
         return false;
-    xmlResetLastError();
-    xmlSchemaValidCtxtPtr ctx = ContextoValidacao(arqSchema, schema);
-    if (!ctx) {
-        msgErro = ComErroLibXml(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+    xmlNodePtr parte = nullptr;
+    for (xmlNodePtr n = raiz ? raiz->children : nullptr; n; n = n->next) {
+        // Blanks may stand between elements; anything else beside the one part would be stored with it.
+        const bool branco = n->type == XML_TEXT_NODE && xmlIsBlankNode(n);
+        if (n->type == XML_ELEMENT_NODE && !parte)
+            parte = n;
+        else if (!branco) {
+            msgErro = QStringLiteral("Erro: ") +
+                      QString::fromUtf8(reinterpret_cast<const char*>(raiz->name)) +
+                      QStringLiteral(" deve conter um só elemento");
+            return false;
+        }
+    }
+    if (!parte) {
+        msgErro = QStringLiteral("Erro: nenhum elemento a validar");
         return false;
     }
-    ErrosLibXml erros;
-    xmlSchemaSetValidStructuredErrors(ctx, &GuardarErroCompat, &erros);
-    const int r = xmlSchemaValidateDoc(ctx, doc);
-    xmlSchemaSetValidStructuredErrors(ctx, nullptr, nullptr); // `erros` dies here
-    if (r == 0)
-        return true;
-    msgErro = erros.ultimo.isEmpty() ? QStringLiteral("Erro indefinido, ao validar o Documento com o Schema")
-                                     : erros.ultimo;
-    return false;
+    const QByteArray nomeRaiz(reinterpret_cast<const char*>(raiz->name));
+    const QByteArray nomeParte(reinterpret_cast<const char*>(parte->name));
+    return ValidarPeloSchema(arqSchema, msgErro, nomeRaiz, nomeParte, [parte](xmlSchemaValidCtxtPtr ctx) {
+        return xmlSchemaValidateOneElement(ctx, parte);
+    });
 }
 
 int TDFeSSLXmlSignLibXml2::LeiturasDeSchema() {

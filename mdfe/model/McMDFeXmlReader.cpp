@@ -131,6 +131,9 @@ void lerLacres(N pai, const char* nome, TlacresCollection& lista) {
 void TLeituraMDFe::LerProtocolo(N inf) {
     TProcDFe& p = m.procMDFe;
     p.verAplic = texto(inf, "verAplic");
+    // The key as an answer's is read (as written, one only): a stored protocol passed its layout when it
+    // was stored, so a genuine file reads the same, and one not as the layout writes it names no key and
+    // matches no document instead of a trimmed or first-of-two key.
     p.chDFe = dfe::xml::Chave(inf, "chMDFe");
     p.dhRecbto = dataComOffset(inf, "dhRecbto", p.dhRecbtoOffset);
     p.nProt = texto(inf, "nProt");

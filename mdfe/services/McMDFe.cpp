@@ -21,8 +21,6 @@ QString versaoTexto(double versao) {
 } // namespace
 
 TMcMDFe::TMcMDFe() {
-    // The shared distribution readers must know the MDF-e event codes before any answer is read.
-    RegistrarConversaoEventoMDFe();
     m_manifestos = std::make_unique<TManifestos>(*this);
     m_eventoMDFe = std::make_unique<TEventoMDFe>();
     m_webServices = std::make_unique<TWebServices>(*this);

@@ -165,6 +165,7 @@ void TManifesto::Validar() {
 }
 
 void TManifesto::ConcluirValidacao(const TResultadoValidacao& resultado) {
+    m_documentoValidado = resultado.documento;
     if (resultado.Valido())
         return;
     m_erroValidacao =
@@ -200,7 +201,7 @@ TResultadoValidacao TManifesto::ConferirSchemas() const {
     if (!m_owner.SSL().Validar(documento.toUtf8(),
                                m_owner.ArquivoSchemaDoLayout(TLayOutMDFe::LayMDFeRecepcao, versao), erro))
         return {QStringLiteral("Falha na validação dos dados do Manifesto: "), erro};
-    return {};
+    return {{}, {}, documento};
 }
 
 bool TManifesto::LerXML(const QString& xml) {

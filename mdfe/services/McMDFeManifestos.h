@@ -20,16 +20,8 @@ class TMDFeXmlReader;
 class TMDFeXmlWriter;
 
 // Kept with the manifest for callers that exchange manifests as INI; they only hold it.
-class TMDFeIniReader {
-  public:
-    explicit TMDFeIniReader(TMDFe& mdfe) : MDFe(mdfe) {}
-    TMDFe& MDFe;
-};
-class TMDFeIniWriter {
-  public:
-    explicit TMDFeIniWriter(TMDFe& mdfe) : MDFe(mdfe) {}
-    TMDFe& MDFe;
-};
+using TMDFeIniReader = dfe::TDocumentoIni<TMDFe, dfe::TLeituraIni>;
+using TMDFeIniWriter = dfe::TDocumentoIni<TMDFe, dfe::TEscritaIni>;
 
 class TManifesto : public IDFeDocumentoLote {
   public:
@@ -57,6 +49,8 @@ class TManifesto : public IDFeDocumentoLote {
     // Validar's two steps: the checks, which change nothing, then the error recorded and raised.
     TResultadoValidacao ConferirSchemas() const;
     void ConcluirValidacao(const TResultadoValidacao& resultado);
+    // The document element as the last validation that passed checked it whole; empty before one.
+    const QString& DocumentoValidado() const { return m_documentoValidado; }
     bool LerXML(const QString& xml);
     // Saves XMLOriginal (generated first when empty) under CalcularNomeArquivoCompleto.
     bool GravarXML(const QString& nomeArquivo = {}, const QString& pathArquivo = {});
@@ -118,6 +112,7 @@ class TManifesto : public IDFeDocumentoLote {
     QString m_alertas;
     QString m_erroValidacao;
     QString m_erroValidacaoCompleto;
+    QString m_documentoValidado;
 };
 
 class TManifestos : public TMcDFeDocumentos<TMcMDFe, TManifesto, EMcMDFeException> {

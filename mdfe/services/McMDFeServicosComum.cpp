@@ -49,6 +49,7 @@ void AnexarProtocoloManifesto(TMcMDFe& mdfe, TManifesto& manifesto, const TProcD
                               const QString& xmlProt, const QString& versao, bool processado) {
     TDFePassosAnexo passos;
     passos.componente = &mdfe;
+    passos.documentoValidado = manifesto.DocumentoValidado();
     if (processado)
         passos.montarProcessado = [&] {
             // A manifest already processed keeps its signed element; the protocol is the answer's.

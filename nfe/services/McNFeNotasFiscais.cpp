@@ -224,23 +224,24 @@ TResultadoValidacao NotaFiscal::ConferirSchemas() const {
 
     QString erro;
     bool valido = false;
+    const QString nfe = ExtrairElementoComNameSpace(xml, QStringLiteral("NFe"), kNs);
     auto* validador = dynamic_cast<TDFeSSLXmlSignLibXml2*>(&m_owner.SSL().SSLXmlSignClass());
     if (m_arvore && validador && !m_xmlAssinado.isEmpty() && QFileInfo::exists(schema)) {
         // The signed note's own tree: the text need not be read again.
         valido = validador->ValidarDocumento(m_arvore->Document().Handle(), schema, erro);
     } else {
-        const QString nfe = ExtrairElementoComNameSpace(xml, QStringLiteral("NFe"), kNs);
         if (nfe.isEmpty())
             erro = QStringLiteral("NFe não encontrada no XML");
         else
             valido = m_owner.SSL().Validar(nfe.toUtf8(), schema, erro);
     }
     if (valido)
-        return {};
+        return {{}, {}, nfe};
     return {QStringLiteral("Falha na validação dos dados da nota: "), erro};
 }
 
 void NotaFiscal::ConcluirValidacao(const TResultadoValidacao& resultado) {
+    m_documentoValidado = resultado.documento;
     if (resultado.Valido())
         return;
     m_erroValidacao = resultado.inicio + QString::number(m_nfe->Ide.nNF) + QStringLiteral("\r\n") + m_alertas;

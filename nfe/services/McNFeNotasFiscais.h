@@ -45,6 +45,8 @@ class NotaFiscal : public IDFeDocumentoLote {
     // Validar's two steps: the check, which changes nothing, then the error recorded and raised.
     TResultadoValidacao ConferirSchemas() const;
     void ConcluirValidacao(const TResultadoValidacao& resultado);
+    // The document element as the last validation that passed checked it whole; empty before one.
+    const QString& DocumentoValidado() const { return m_documentoValidado; }
     bool LerXML(const QString& xml);
     QString MontarXml();
     bool SalvarXml(const QString& nomeArquivo = {}, const QString& pasta = {});
@@ -100,6 +102,7 @@ class NotaFiscal : public IDFeDocumentoLote {
     QString m_alertas;
     QString m_erroValidacao;
     QString m_erroValidacaoCompleto;
+    QString m_documentoValidado;
     bool m_modeloDoTexto = false;
     // The tree of m_xmlAssinado, as the writer built it (and the signer completed it), so that
     // validation needs no reading of the text; gone whenever the text is set otherwise.

@@ -66,6 +66,7 @@ void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota&
     TConfiguracoesNFe& c = ConfiguracoesNFe();
     TDFePassosAnexo passos;
     passos.componente = &NFe();
+    passos.documentoValidado = nota.DocumentoValidado();
     if (TMcNFe::StatusAutorizado(p.cStat))
         passos.montarProcessado = [&] {
             TProcNFe montador;

@@ -378,6 +378,10 @@ bool DocumentoDeCPF(QStringView documento) {
     return documento.size() <= 11 && (documento.isEmpty() || SaoDigitos(documento));
 }
 
+bool CNPJDoAutorDoEvento(QStringView documento) {
+    return documento.size() == 14;
+}
+
 QString NomeDoDocumento(QStringView texto) {
     return DocumentoDeCPF(CNPJouCPFCompacto(texto)) ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
 }

@@ -16,6 +16,9 @@ QString CNPJouCPFCompacto(QStringView texto);
 // that lost its leading zeros, and the empty text, included). A document with a letter is a CNPJ at
 // any length.
 bool DocumentoDeCPF(QStringView documento);
+// The element an event's author document is written in: exactly 14 characters (letters kept) are a
+// CNPJ, any other length a CPF (and its check tells the user it is not one).
+bool CNPJDoAutorDoEvento(QStringView documento);
 // "CPF" or "CNPJ": what a document as typed (masked or bare) is, by the rule above, for its label.
 QString NomeDoDocumento(QStringView texto);
 

@@ -135,6 +135,11 @@ QString LayOutMDFeToServico(TLayOutMDFe v) {
     return tServico.Texto(v);
 }
 TLayOutMDFe ServicoToLayOutMDFe(bool& ok, const QString& s) {
+    // The two URL layouts have no service: the empty text names none of them.
+    if (s.isEmpty()) {
+        ok = false;
+        return TLayOutMDFe::LayMDFeRecepcao;
+    }
     return tServico.Valor(ok, s);
 }
 
@@ -204,5 +209,11 @@ TMcTipoEvento StrToTpEventoMDFe(bool& ok, const QString& s) {
 void RegistrarConversaoEventoMDFe() {
     RegistrarStrToTpEventoDFe(StrToTpEventoMDFe, QStringLiteral("MDFe"));
 }
+
+namespace {
+// Made when the program starts, before any MDF-e code runs: a stored event is read by the shared readers
+// whether or not a component was ever created (the registry's own state is built on first use).
+const bool kConversaoEventoRegistrada = (RegistrarConversaoEventoMDFe(), true);
+} // namespace
 
 } // namespace mdfe

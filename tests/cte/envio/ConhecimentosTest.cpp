@@ -24,6 +24,9 @@ TEST_F(Conhecimentos, NovoTomaModeloDaConfiguracao) {
     EXPECT_EQ(d.CTe().ide.verProc, QStringLiteral("McCTe"));
     EXPECT_EQ(d.CTe().ide.tpAmb, TMcTipoAmbiente::taHomologacao);
     EXPECT_THROW(d.CalcularNomeArquivo(), EMcCTeException);
+    // Its INI reader and writer hold its own model.
+    EXPECT_EQ(&d.IniReader().Documento, &d.CTe());
+    EXPECT_EQ(&d.IniWriter().Documento, &d.CTe());
 }
 
 TEST_F(Conhecimentos, AssinaQRCodeERegeneraVerificadoAntesEDepois) {

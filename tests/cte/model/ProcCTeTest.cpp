@@ -162,6 +162,8 @@ TEST_F(ProcCTeArquivos, ProtocoloDoRecibo) {
     EXPECT_EQ(p.nProt, QStringLiteral("135260000000009"));
     EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.endsWith(p.XMLProt + QStringLiteral("</cteProc>")));
     EXPECT_TRUE(p.XMLProt.contains(k));
+    // The group as received: a protocol without an Id is given none.
+    EXPECT_EQ(p.XMLProt, protocolo(k, QStringLiteral("135260000000009")));
 
     cte::TProcCTe semProtocolo;
     semProtocolo.Versao = QStringLiteral("4.00");

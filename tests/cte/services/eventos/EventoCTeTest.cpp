@@ -251,6 +251,11 @@ TEST_F(EventoCTe, EmitenteDaChaveQuandoSemCNPJ) {
          QStringLiteral("ID:HP10/CNPJ(CNPJ(MF)) - Conteúdo inválido")},
         {QStringLiteral("12345678900"), QStringLiteral("<CPF>12345678900</CPF>"),
          QStringLiteral("ID:HP11/CPF(CPF) - Conteúdo inválido")},
+        // Only 14 characters are a CNPJ: a shorter one, lettered or not, is told as no CPF.
+        {QStringLiteral("112223330001"), QStringLiteral("<CPF>112223330001</CPF>"),
+         QStringLiteral("ID:HP11/CPF(CPF) - Conteúdo inválido")},
+        {QStringLiteral("1A2B3C4D00018"), QStringLiteral("<CPF>1A2B3C4D00018</CPF>"),
+         QStringLiteral("ID:HP11/CPF(CPF) - Conteúdo inválido")},
     };
     for (const auto& t : tabela) {
         TEventoCTe lote;

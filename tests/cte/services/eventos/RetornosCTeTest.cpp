@@ -82,6 +82,8 @@ TEST_F(RetornosCTe, DuasRespostasNoMesmoRetorno) {
     EXPECT_EQ(r.cStat, 573);
     EXPECT_EQ(r.xMotivo, QStringLiteral("Duplicidade de evento"));
     EXPECT_EQ(r.tpAmb, TMcTipoAmbiente::taHomologacao);
+    // The answer's root gives its answers, not a version (only a stored procEventoCTe names one).
+    EXPECT_TRUE(r.versao.isEmpty()) << r.versao.toStdString();
 
     // One answer alone is what the service sends: it is schema-valid as written here.
     const QString um = QStringLiteral("<retEventoCTe xmlns=\"%1\" versao=\"4.00\">").arg(kNs) +

@@ -60,10 +60,12 @@ TEST_F(EmissaoMDFe, BoxesNameTheKeyAndTheEventLayout) {
     const QString chave = texto("SELECT CHAVE" + onde(id));
     const QStringList& avisos = banco.dialogos().avisos;
     EXPECT_EQ(avisos.filter(QStringLiteral("chMDFe: ") + chave).size(), 1) << avisos.join(u'|').toStdString();
-    // The event box's layout version is the answer's own; an answer that names none is not as its
-    // layout writes it and is discarded, the request's version is not put in its place.
+    // The event box's layout version is the one the answer's reader gives: an answer root gives its
+    // answers and no version (only a stored procEventoMDFe names one), and the request's version is not
+    // put in its place; an answer that names none is not as its layout writes it and is discarded.
     for (const auto& [versaoDaResposta, dito] :
-         {std::pair{QByteArray("<retEventoMDFe versao=\"3.00\""), QStringLiteral("Versão Layout: 3.00 \r\n")},
+         {std::pair{QByteArray("<retEventoMDFe versao=\"3.00\""),
+                    QStringLiteral("Versão Layout:  \r\nAmbiente: 2")},
           std::pair{QByteArray("<retEventoMDFe"),
                     QStringLiteral("A resposta da SEFAZ não segue o leiaute e foi descartada")}}) {
         autoridade->reescrever(QStringLiteral("MDFeRecepcaoEvento"),

@@ -12,6 +12,15 @@ using namespace mdfe;
 
 namespace {
 
+// The first test of this program, before anything registers by hand: the shared readers already know
+// the MDF-e event codes from the program's start, with no component made.
+TEST(RegistroNoInicio, CodigosDeEventoMDFeConhecidosSemComponente) {
+    bool ok = false;
+    EXPECT_EQ(StrToTpEventoDFe(ok, QStringLiteral("110112"), QStringLiteral("MDFe")),
+              TMcTipoEvento::teEncerramento);
+    EXPECT_TRUE(ok);
+}
+
 // One enumeration: its name, its codes by ordinal, and the pair seen through ordinals.
 struct Enumeracao {
     const char* nome;
@@ -110,9 +119,12 @@ TEST(ConversaoMDFe, LeiautesServicosESchemas) {
             EXPECT_TRUE(ok);
         }
     }
-    bool ok = true;
-    EXPECT_EQ(ServicoToLayOutMDFe(ok, QStringLiteral("CTeRecepcao")), TLayOutMDFe::LayMDFeRecepcao);
-    EXPECT_FALSE(ok);
+    // Neither another family's service nor the empty text (the URL layouts have none) names a layout.
+    for (const QString& servico : {QStringLiteral("CTeRecepcao"), QString()}) {
+        bool ok = true;
+        EXPECT_EQ(ServicoToLayOutMDFe(ok, servico), TLayOutMDFe::LayMDFeRecepcao) << servico.toStdString();
+        EXPECT_FALSE(ok) << servico.toStdString();
+    }
 
     const char* nomes[TSchemaMDFeCount] = {"Erro",
                                            "MDFe",

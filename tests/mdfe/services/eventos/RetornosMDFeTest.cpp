@@ -118,6 +118,8 @@ TEST_F(RetornosMDFe, DuasRespostasEAmbienteEstrito) {
     EXPECT_EQ(r.retEvento.Count(), 2);
     EXPECT_EQ(r.cStat, 631);
     EXPECT_EQ(r.xMotivo, QStringLiteral("Duplicidade"));
+    // The answer's root gives its answers, not a version (only a stored procEventoMDFe names one).
+    EXPECT_TRUE(r.versao.isEmpty()) << r.versao.toStdString();
 
     const QString um = QStringLiteral("<retEventoMDFe xmlns=\"%1\" versao=\"3.00\">").arg(kNs) +
                        resposta(135, QStringLiteral("Evento registrado")) +

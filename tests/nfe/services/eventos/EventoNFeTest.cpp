@@ -131,6 +131,9 @@ TEST(EventoEscrita, AutorPessoaFisicaPelaSerie) {
         {E::teCancelamento, "000" + cpf, "<CPF>" + cpf + "</CPF>"},
         {E::teManifDestCiencia, "000" + cpf, "<CNPJ>000" + cpf + "</CNPJ>"},
         {E::teCancelamento, QString(), "<CPF>" + cpf + "</CPF>"},
+        // Only 14 characters are a CNPJ, letters kept.
+        {E::teCancelamento, "1A2B3C4D00018", "<CPF>1A2B3C4D00018</CPF>"},
+        {E::teCancelamento, "112223330001", "<CPF>112223330001</CPF>"},
     };
     for (const auto& c : casos) {
         TEventoNFe lote;
