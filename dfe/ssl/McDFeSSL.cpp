@@ -382,6 +382,9 @@ QByteArray TDFeSSLXmlSignClass::Assinar(const QByteArray&, const QString&, const
 bool TDFeSSLXmlSignClass::Validar(const QByteArray&, const QString&, QString&) {
     NaoSuportado("Validar");
 }
+bool TDFeSSLXmlSignClass::ValidarArvore(_xmlDoc*, const QString&, QString&) {
+    NaoSuportado("ValidarArvore");
+}
 bool TDFeSSLXmlSignClass::ValidarAssinatura(const QByteArray&, QString&, const QString&, const QString&,
                                             const QString&, const QString&, const QString&) {
     NaoSuportado("ValidarAssinatura");
@@ -780,6 +783,16 @@ bool TDFeSSL::Validar(const QByteArray& conteudoXML, const QString& arqSchema, Q
                               QStringLiteral("\r\nNão encontrado"));
     msgErro.clear();
     return m_xmlSign->Validar(conteudoXML, arqSchema, msgErro);
+}
+
+bool TDFeSSL::ValidarArvore(_xmlDoc* doc, const QString& arqSchema, QString& msgErro) {
+    if (arqSchema.isEmpty())
+        throw EMcDFeException(QStringLiteral("Arquivo de Schema não especificado"));
+    if (!QFileInfo::exists(arqSchema))
+        throw EMcDFeException(QStringLiteral("Arquivo \r\n") + arqSchema +
+                              QStringLiteral("\r\nNão encontrado"));
+    msgErro.clear();
+    return m_xmlSign->ValidarArvore(doc, arqSchema, msgErro);
 }
 
 bool TDFeSSL::ValidacaoEmParalelo() const {

@@ -21,6 +21,7 @@ class QDateTime;
 class QIODevice;
 typedef struct evp_pkey_st EVP_PKEY;
 typedef struct x509_st X509;
+struct _xmlDoc;
 
 enum class TSSLCryptLib { cryNone, cryOpenSSL, cryCapicom, cryWinCrypt };
 enum class TSSLHttpLib { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };
@@ -207,6 +208,8 @@ class TDFeSSLXmlSignClass {
                                const QString& selectionNamespaces, const QString& idSignature,
                                const QString& nomeAtributoId, const QString& idValorAssinatura);
     virtual bool Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
+    // The parsed tree itself against the schema, so that what is checked is what is then read.
+    virtual bool ValidarArvore(_xmlDoc* doc, const QString& arqSchema, QString& msgErro);
     virtual bool ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement,
                                    const QString& signatureNode, const QString& selectionNamespaces,
                                    const QString& idSignature, const QString& idValorAssinatura);
@@ -341,6 +344,8 @@ class TDFeSSL {
                       bool validarCodigoHTTP = false);
     QByteArray BaixarUrl(const QString& url);
     bool Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
+    // A document already parsed (an authority's answer, read from that same tree) against the schema.
+    bool ValidarArvore(_xmlDoc* doc, const QString& arqSchema, QString& msgErro);
     // Whether documents may be validated on several threads at once (the libxml2 validator: a parsed
     // schema shared read-only, a validation context per thread).
     bool ValidacaoEmParalelo() const;

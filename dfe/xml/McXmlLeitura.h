@@ -9,6 +9,11 @@
 
 namespace dfe::xml {
 
+// The lenient readers (Filho, Texto, Inteiro: the first child by local name, trimmed) read the
+// documents a user or the program keeps (stored and imported documents, their prints, the integrator's
+// files), which are not an authority's answer. What an answer says is read with Unico, Valor and Status,
+// from the tree its schema checked (TDFeWebService::RespostaLida): an element the schema did not see as
+// the layout's, or a value with blanks around it, is never taken.
 // The first child of that local name; null for a null node or none.
 const TMcXmlNode* Filho(const TMcXmlNode* no, const QString& nome);
 const TMcXmlNode* Filho(const TMcXmlNode* no, const char* nome);
@@ -35,7 +40,8 @@ TDateTime DataHora(const QString& texto);
 // The digits of the child's text as an integer, as the typed reader reads them; 0 when absent.
 int Inteiro(const TMcXmlNode* no, const char* nome);
 
-// What every service answer opens with, read from its root (or from the group that carries it).
+// What every service answer opens with, read from its root (or from the group that carries it) as
+// written, with Valor and Status.
 struct TCabecalhoResposta {
     QString versao; // attribute of the element
     QString tpAmb;  // the code as written: each reader converts it by its own rule
