@@ -191,9 +191,9 @@ bool TRetDistDFeInt::LerXml() {
         verAplic = c.verAplic;
         cStat = c.cStat;
         xMotivo = c.xMotivo;
-        dhResp = DataHora(Texto(raiz, "dhResp"));
-        ultNSU = Texto(raiz, "ultNSU");
-        maxNSU = Texto(raiz, "maxNSU");
+        dhResp = DataHora(dfe::xml::Valor(raiz, "dhResp"));
+        ultNSU = dfe::xml::Valor(raiz, "ultNSU");
+        maxNSU = dfe::xml::Valor(raiz, "maxNSU");
 
         const TMcXmlNode* lote = Filho(raiz, "loteDistDFeInt");
         if (!lote)
