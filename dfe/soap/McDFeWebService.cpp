@@ -566,6 +566,8 @@ bool TDFeWebService::Executar() {
                             kQuebra + motivo);
                 }
                 resultado = TratarResposta();
+                // Read: a large answer (a distribution batch) is not held until the next run.
+                m_resposta.reset();
                 if (m_owner.OnTransmitted)
                     m_owner.OnTransmitted(QString::fromUtf8(EnvelopeSoap), m_owner.SSL().CodigoErroHTTP());
             } catch (...) {

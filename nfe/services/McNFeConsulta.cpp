@@ -227,10 +227,10 @@ QString TNFeConsulta::GerarUFSoap() {
 namespace {
 
 // The answer's events as its tree holds them (checked by the answer's schema), in order.
-QString blocoEventos(const TRetConsSitNFe& ret) {
+QString blocoEventos(const TRetEventoNFeCollection& eventos) {
     QString bloco;
-    for (int i = 0; i < ret.procEventoNFe.Count(); ++i)
-        bloco += ret.procEventoNFe.Items(i)->RetEventoNFe.XmlRetorno;
+    for (int i = 0; i < eventos.Count(); ++i)
+        bloco += eventos.Items(i)->RetEventoNFe.XmlRetorno;
     return bloco;
 }
 
@@ -356,7 +356,7 @@ bool TNFeConsulta::TratarResposta() {
                 nota->SetXMLOriginal(processado);
         }
         XmlNFeDFe.clear();
-        const QString bloco = blocoEventos(ret);
+        const QString bloco = blocoEventos(*procEventoNFe);
         if (!bloco.isEmpty())
             XmlNFeDFe = TMensagemXml()
                             .Declaracao()
@@ -382,7 +382,7 @@ bool TNFeConsulta::TratarResposta() {
                 salvarEventos(bloco, versaoDoBloco(bloco));
         }
     } else if (m_notas.Count() == 0 && ExtrairEventos && c.Arquivos().SalvarEvento()) {
-        const QString bloco = blocoEventos(ret);
+        const QString bloco = blocoEventos(*procEventoNFe);
         if (!bloco.isEmpty())
             salvarEventos(bloco, versaoDoBloco(bloco));
     }
