@@ -130,8 +130,8 @@ QByteArray TCTeConsulta::ExtrairResposta() {
 
 bool TCTeConsulta::TratarResposta() {
     TRetConsSitCTe ret(VersaoServico);
-    ret.XML = QString::fromUtf8(RetWS);
-    ret.LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        ret.Ler(*lida);
     LerSituacao(ret, ret.chCTe, ret.XMLprotCTe, ret.protCTe);
     dhRecbto = ret.dhRecbto;
 
@@ -234,11 +234,11 @@ bool TCTeConsulta::TratarResposta() {
                 GuardarProcessado(*doc, processado);
 
             XMLCTeDFe.clear();
-            const QString retWS = QString::fromUtf8(RetWS);
-            const qsizetype inicioEventos = retWS.indexOf(QLatin1String("<procEventoCTe"));
-            if (refeito && inicioEventos >= 0) {
-                const qsizetype fim = retWS.indexOf(QLatin1String("</retConsSitCTe"), inicioEventos);
-                const QString eventos = retWS.mid(inicioEventos, fim < 0 ? -1 : fim - inicioEventos);
+            // The events as the answer's tree holds them (each checked against its schema), in order.
+            QString eventos;
+            for (int i = 0; i < procEventoCTe->Count(); ++i)
+                eventos += procEventoCTe->Items(i)->RetEventoCTe.XMLprocEvento;
+            if (refeito && !eventos.isEmpty()) {
                 XMLCTeDFe = QStringLiteral("<CTeDFe><procCTe versao=\"") + versao + QStringLiteral("\">") +
                             TextoDoElemento(doc->XMLOriginal(), QStringLiteral("cteProc")) +
                             QStringLiteral("</procCTe><procEventoCTe versao=\"") + versao +
@@ -256,7 +256,7 @@ bool TCTeConsulta::TratarResposta() {
         }
         if (ExtrairEventos)
             salvarEventos(ret);
-    } else if (ExtrairEventos && c.Arquivos().SalvarEvento() && RetWS.contains("<procEventoCTe")) {
+    } else if (ExtrairEventos && c.Arquivos().SalvarEvento() && procEventoCTe->Count() > 0) {
         salvarEventos(ret);
     }
     return resultado;

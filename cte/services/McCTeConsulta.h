@@ -43,12 +43,9 @@ class TCTeConsulta : public TDFeConsultaSituacao<TCTeWebService> {
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     QByteArray ExtrairResposta() override;
-    // The schema checks the answer without its event wrappers: they hold the event and its registration
-    // side by side where the schema names one element (which it then takes as any content, as it takes
-    // the protocol), and each event is checked as every event is when it is kept.
-    QByteArray RespostaNoLeiaute() const override {
-        return SemElementos(RetWS, QStringLiteral("procEventoCTe"));
-    }
+    // The listed events hold the event and its registration side by side where the answer's schema names
+    // one element: each is checked against its own schema, the answer without them against its own.
+    QString EventosListados() const override { return QStringLiteral("procEventoCTe"); }
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return m_chaveAcesso.trimmed(); }

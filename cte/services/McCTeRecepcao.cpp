@@ -49,33 +49,6 @@ QString recortarDocumento(const QString& xml, const QString& tag) {
     return xml.mid(i, f + fecha.size() - i);
 }
 
-// The root of a synchronous answer renamed to the situation answer's, so one reader takes them all.
-QString comoSituacao(QString ret, TModeloCTe modelo) {
-    QStringList raizes;
-    switch (modelo) {
-    case TModeloCTe::moCTeOS:
-        raizes = {QStringLiteral("retCTeOS"), QStringLiteral("retEnviOS"), QStringLiteral("retConsReciCTe")};
-        break;
-    case TModeloCTe::moCTeSimp:
-        raizes = {QStringLiteral("retCTeSimp")};
-        break;
-    case TModeloCTe::moGTVe:
-        raizes = {QStringLiteral("retGTVe")};
-        break;
-    default:
-        raizes = {QStringLiteral("retCTe")};
-    }
-    for (const QString& raiz : raizes) {
-        // Whole names only: "retCTe" must not touch "retCTeOS".
-        const QRegularExpression nome(QStringLiteral("(</?(?:[\\w.-]+:)?)") + raiz +
-                                          QStringLiteral("(?=[\\s>/])"),
-                                      QRegularExpression::CaseInsensitiveOption);
-        if (ret.contains(nome))
-            return ret.replace(nome, QStringLiteral("\\1retConsSitCTe"));
-    }
-    return ret;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------- shared by the services
@@ -360,8 +333,9 @@ bool TCTeRecepcao::TratarResposta() {
     }
 
     m_retSinc = std::make_unique<TRetConsSitCTe>(VersaoServico);
-    m_retSinc->XML = comoSituacao(QString::fromUtf8(RetWS), modelo);
-    m_retSinc->LerXml();
+    // One reader takes every synchronous answer, whatever its root, from the tree its schema checked.
+    if (const TMcXmlNode* lida = RespostaLida())
+        m_retSinc->Ler(*lida);
     const TRetConsSitCTe& r = *m_retSinc;
     versao = r.versao;
     tpAmb = r.tpAmb;

@@ -28,6 +28,12 @@ class TCTeWebService : public TDFeWebService {
   protected:
     TMcCTe& CTe() const { return m_cte; }
     TConfiguracoesCTe& ConfiguracoesCTe() const { return m_cte.Configuracoes(); }
+    // Whether this run's service is of layout 4.00 or later (its version as the address table gave it,
+    // else the configured layout): its answers are all of carried schemas.
+    bool LeiauteDoServico400() const {
+        const double v = VersaoServico.toDouble();
+        return v > 0 ? v >= 4.0 : SemCabecalho();
+    }
     // Layout 4.00 and later send no SOAP header.
     bool SemCabecalho() const { return ConfiguracoesCTe().Geral().VersaoDF() > TVersaoCTe::ve300; }
     // The header element by layout: none from 4.00 on, "cteCabecMsg" before.

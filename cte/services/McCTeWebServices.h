@@ -50,8 +50,12 @@ class TCTeRecepcaoLote : public TCTeWebService {
     int cStat = 0;
 
   protected:
-    // The batch answers of the layouts before 4.00: the program carries no schema of them.
+    // The batch answers of the layouts before 4.00: the program carries no schema of them. A 4.00
+    // service reads none of them: what it takes unchecked is its own version's business, never the root
+    // an answer names.
     QStringList RespostasSemLeiaute() const override {
+        if (LeiauteDoServico400())
+            return {};
         return {QStringLiteral("retEnviCte"), QStringLiteral("retEnviOS"), QStringLiteral("retConsReciCTe")};
     }
 };
@@ -63,7 +67,11 @@ class TCTeRetRecepcaoLote : public TCTeWebService {
 
   protected:
     // The receipt belongs to the layouts before 4.00: the program carries no schema of its answer.
-    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("retConsReciCTe")}; }
+    QStringList RespostasSemLeiaute() const override {
+        if (LeiauteDoServico400())
+            return {};
+        return {QStringLiteral("retConsReciCTe")};
+    }
 };
 
 class TDistribuicaoDFe;

@@ -21,7 +21,7 @@ namespace {
 const TMcXmlNode* raizOuFilho(const TMcXmlNode* raiz, const char* nome) {
     if (raiz && raiz->GetLocalName() == QLatin1String(nome))
         return raiz;
-    return Filho(raiz, nome);
+    return dfe::xml::Unico(raiz, nome);
 }
 
 } // namespace
@@ -34,11 +34,11 @@ bool TRetInutCTe::LerXml() {
         const TMcXmlNode* raiz = AbrirResposta(doc, XmlRetorno);
         if (!raiz)
             return false;
-        const TMcXmlNode* pedido = Filho(raizOuFilho(raiz, "inutCTe"), "infInut");
+        const TMcXmlNode* pedido = dfe::xml::Unico(raizOuFilho(raiz, "inutCTe"), "infInut");
         if (pedido)
             Id = Atributo(pedido, "Id");
         const TMcXmlNode* ret = raizOuFilho(raiz, "retInutCTe");
-        const TMcXmlNode* grupo = ret ? Filho(ret, "infInut") : raizOuFilho(raiz, "infInut");
+        const TMcXmlNode* grupo = ret ? dfe::xml::Unico(ret, "infInut") : raizOuFilho(raiz, "infInut");
         if (!grupo)
             grupo = ret;
         if (!grupo)
@@ -52,16 +52,16 @@ bool TRetInutCTe::LerXml() {
         xMotivo = c.xMotivo;
         cUF = c.cUF;
         if (cStat == 102) {
-            ano = Inteiro(grupo, "ano");
-            CNPJ = Texto(grupo, "CNPJ");
-            modelo = Inteiro(grupo, "mod");
-            serie = Inteiro(grupo, "serie");
-            nCTIni = Inteiro(grupo, "nCTIni");
-            nCTFin = Inteiro(grupo, "nCTFin");
-            dhRecbto = DataHora(Texto(grupo, "dhRecbto"));
-            nProt = Texto(grupo, "nProt");
+            ano = dfe::xml::Status(grupo, "ano");
+            CNPJ = dfe::xml::Valor(grupo, "CNPJ");
+            modelo = dfe::xml::Status(grupo, "mod");
+            serie = dfe::xml::Status(grupo, "serie");
+            nCTIni = dfe::xml::Status(grupo, "nCTIni");
+            nCTFin = dfe::xml::Status(grupo, "nCTFin");
+            dhRecbto = DataHora(dfe::xml::Valor(grupo, "dhRecbto"));
+            nProt = dfe::xml::Valor(grupo, "nProt");
         }
-        xJust = Texto(pedido ? pedido : grupo, "xJust");
+        xJust = dfe::xml::Valor(pedido ? pedido : grupo, "xJust");
         return true;
     } catch (const std::exception&) {
         return false;

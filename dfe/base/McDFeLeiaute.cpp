@@ -2,6 +2,7 @@
 
 #include "dfe/McDFeException.h"
 #include "dfe/base/McDFe.h"
+#include "dfe/ssl/McDFeHandlesLibXml2.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 
@@ -9,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -20,10 +22,9 @@ struct TRaiz {
     QString primeiro;
 };
 
-TRaiz lerRaiz(const QByteArray& xml, TTipoXmlExterno tipo) {
+TRaiz lerRaiz(const TMcXmlNode* raiz) {
     TRaiz r;
-    TMcXmlDocument doc;
-    if (const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, QString::fromUtf8(xml), tipo)) {
+    if (raiz) {
         r.nome = raiz->GetLocalName();
         r.versao = dfe::xml::Atributo(raiz, "versao");
     }
@@ -57,10 +58,10 @@ TRaiz lerInicio(const QByteArray& xml) {
     return raiz;
 }
 
-// Why a text whose root is `raiz` fails the schema `esquema` of `owner`'s folder at the root's version,
-// by `validar` (the whole text, or a part of it).
-template <class Validar>
-QString foraDoEsquema(TMcDFe& owner, const TRaiz& raiz, const QString& esquema, Validar validar) {
+// Why a document whose root is `raiz` fails the schema `esquema` of `owner`'s folder at the root's
+// version, `validar` checking it against that file.
+QString foraDoEsquema(TMcDFe& owner, const TRaiz& raiz, const QString& esquema,
+                      const std::function<bool(const QString& arquivo, QString& erro)>& validar) {
     double numero = owner.TextoParaVersao(raiz.versao);
     QString arquivo;
     if (numero > 0)
@@ -96,23 +97,83 @@ QString nomeDaAbertura(QStringView abertura) {
     return abertura.sliced(1, fim - 1).toString();
 }
 
+QString arvoreForaDoEsquema(TMcDFe& owner, xmlDocPtr doc, const TRaiz& raiz) {
+    return foraDoEsquema(owner, raiz, raiz.nome, [&](const QString& arquivo, QString& erro) {
+        return owner.SSL().ValidarArvore(doc, arquivo, erro);
+    });
+}
+
+bool chamado(xmlNodePtr no, const QByteArray& nome) {
+    return no->type == XML_ELEMENT_NODE && nome == reinterpret_cast<const char*>(no->name);
+}
+
+// Each event `nome` the root lists, alone in a document of its own (its namespaces as it inherited them)
+// against its processed-event schema; why the first that fails does.
+QString eventosForaDoEsquema(TMcDFe& owner, xmlNodePtr raiz, const QString& nome) {
+    const QByteArray tag = nome.toUtf8();
+    for (xmlNodePtr f = raiz->children; f; f = f->next) {
+        if (!chamado(f, tag))
+            continue;
+        dfe::libxml2::Doc evento(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+        xmlNodePtr copia = evento ? xmlDocCopyNode(f, evento.get(), 1) : nullptr;
+        if (!copia)
+            throw std::bad_alloc();
+        xmlDocSetRootElement(evento.get(), copia);
+        dfe::libxml2::Texto versao(xmlGetNoNsProp(f, reinterpret_cast<const xmlChar*>("versao")));
+        const TRaiz r{
+            nome, versao ? QString::fromUtf8(reinterpret_cast<const char*>(versao.get())) : QString(), {}};
+        const QString motivo = arvoreForaDoEsquema(owner, evento.get(), r);
+        if (!motivo.isEmpty())
+            return QStringLiteral("evento listado na resposta: ") + motivo;
+    }
+    return {};
+}
+
 } // namespace
 
 QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringList& semLeiaute,
                       TTipoXmlExterno tipo) {
     if (semLeiaute.contains(QStringLiteral("*")))
         return {};
-    TRaiz raiz;
+    TMcXmlDocument doc;
     try {
-        raiz = lerRaiz(resposta, tipo);
+        dfe::xml::AbrirResposta(doc, QString::fromUtf8(resposta), tipo);
     } catch (const std::exception& e) {
         return QStringLiteral("a resposta não é um XML legível: ") + QString::fromUtf8(e.what());
     }
+    return ForaDoLeiaute(owner, doc, semLeiaute);
+}
+
+QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStringList& semLeiaute,
+                      const QString& eventos) {
+    if (semLeiaute.contains(QStringLiteral("*")))
+        return {};
+    const TRaiz raiz = lerRaiz(resposta.Root());
     if (raiz.nome.isEmpty())
         return QStringLiteral("a resposta não traz documento.");
     if (semLeiaute.contains(raiz.nome))
         return {};
-    return foraDoEsquema(owner, resposta, raiz, raiz.nome);
+    if (eventos.isEmpty())
+        return arvoreForaDoEsquema(owner, resposta.Handle(), raiz);
+    // The events are taken out of a copy of the tree, never out of the text: what the schema checks is
+    // what the parser gave the readers, comments and CDATA included.
+    const QString motivo = eventosForaDoEsquema(owner, xmlDocGetRootElement(resposta.Handle()), eventos);
+    if (!motivo.isEmpty())
+        return motivo;
+    dfe::libxml2::Doc copia(xmlCopyDoc(resposta.Handle(), 1));
+    xmlNodePtr raizCopia = copia ? xmlDocGetRootElement(copia.get()) : nullptr;
+    if (!raizCopia)
+        throw std::bad_alloc();
+    const QByteArray tag = eventos.toUtf8();
+    for (xmlNodePtr f = raizCopia->children; f;) {
+        xmlNodePtr proximo = f->next;
+        if (chamado(f, tag)) {
+            xmlUnlinkNode(f);
+            xmlFreeNode(f);
+        }
+        f = proximo;
+    }
+    return arvoreForaDoEsquema(owner, copia.get(), raiz);
 }
 
 QString ProcessadoForaDoLeiaute(TMcDFe& owner, const QString& processado) {

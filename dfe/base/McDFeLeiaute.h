@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class TMcDFe;
+class TMcXmlDocument;
 
 // Why an answer document is not as its layout writes it: its root names the schema of `owner`'s folder
 // (`<root>_v<versao>.xsd`, the newest not above that version) and the document must pass it, so a value
@@ -17,6 +18,13 @@ class TMcDFe;
 // `semLeiaute` ("*": any).
 QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringList& semLeiaute = {},
                       TTipoXmlExterno tipo = TTipoXmlExterno::RespostaServico);
+// The same check on the parsed answer itself: the tree the services then read is the tree checked.
+// `eventos` names the wrapper (a child of the root: "procEventoCTe", "procEventoMDFe") of the events a
+// consultation lists where its schema holds one element and the authority writes the event and its
+// answer there: the answer is checked on a copy of the tree without them, and each of them against its
+// own processed-event schema at its `versao`; one that fails refuses the answer.
+QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStringList& semLeiaute,
+                      const QString& eventos = {});
 
 // Why a processed document (a document with its protocol, a processed event, a processed voiding) is not
 // as its layout writes it: the schema is named after what it holds, `proc<document>` for a document with

@@ -191,9 +191,9 @@ bool TRetDistDFeInt::LerXml() {
         verAplic = c.verAplic;
         cStat = c.cStat;
         xMotivo = c.xMotivo;
-        dhResp = DataHora(Texto(raiz, "dhResp"));
-        ultNSU = Texto(raiz, "ultNSU");
-        maxNSU = Texto(raiz, "maxNSU");
+        dhResp = DataHora(dfe::xml::Valor(raiz, "dhResp"));
+        ultNSU = dfe::xml::Valor(raiz, "ultNSU");
+        maxNSU = dfe::xml::Valor(raiz, "maxNSU");
 
         const TMcXmlNode* lote = Filho(raiz, "loteDistDFeInt");
         if (!lote)
@@ -451,12 +451,12 @@ QString TRetDistDFeInt::PastaArquivo(const TdocZipCollectionItem& item) const {
     const auto seguro = [](const QString& t) { return OnlyAlphaNum(t); };
     switch (item.schema) {
     case TSchemaDFe::schresEvento:
-        return a.PastaDownloadEvento(TipoEventoToString(item.resEvento.tpEvento), {},
+        return a.PastaDownloadEvento(TpEventoToNome(item.resEvento.tpEvento), {},
                                      seguro(item.resEvento.CNPJCPF), {}, item.resEvento.dhEvento);
     case TSchemaDFe::schprocEventoNFe:
     case TSchemaDFe::schprocEventoCTe:
     case TSchemaDFe::schprocEventoMDFe:
-        return a.PastaDownloadEvento(TipoEventoToString(item.procEvento.tpEvento), {},
+        return a.PastaDownloadEvento(TpEventoToNome(item.procEvento.tpEvento), {},
                                      seguro(item.procEvento.CNPJCPF), {}, item.procEvento.dhEvento);
     case TSchemaDFe::schresCTe:
     case TSchemaDFe::schresMDFe:

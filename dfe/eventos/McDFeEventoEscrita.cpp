@@ -57,11 +57,11 @@ void PreencherResposta(TRespostaEvento& r, const TRetornoEvento& lido, TMcTipoAm
 
 void LerIdentificacao(const TMcXmlNode& inf, TIdentificacaoEvento& ev) {
     ev.Id = xml::Atributo(&inf, "Id");
-    ev.cOrgao = xml::Inteiro(&inf, "cOrgao");
+    ev.cOrgao = xml::Status(&inf, "cOrgao");
     ev.CNPJ = LerCNPJouCPFNo(&inf);
-    ev.dhEvento = DataHoraFilho(&inf, "dhEvento");
-    ev.dhEventoOffset = OffsetUTCDoTexto(xml::Texto(&inf, "dhEvento"));
-    ev.nSeqEvento = xml::Inteiro(&inf, "nSeqEvento");
+    ev.dhEvento = LerConteudoNo(xml::Unico(&inf, "dhEvento"), TTipoCampoXml::tcxDataHora).toDateTime();
+    ev.dhEventoOffset = OffsetUTCDoTexto(xml::Valor(&inf, "dhEvento"));
+    ev.nSeqEvento = xml::Status(&inf, "nSeqEvento");
 }
 
 TEscritorEvento::TEscritorEvento() {
@@ -177,9 +177,16 @@ bool LerEventoArmazenado(const QString& xml, const TFamiliaEvento& familia, cons
     try {
         TMcXmlDocument doc;
         doc.LoadFromXml(xml);
-        const TMcXmlNode* raiz = doc.Root();
-        if (!raiz)
-            return true;
+        return !doc.Root() || LerEventoArmazenado(*doc.Root(), familia, leitor, versao, assinaturaDoPedido);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool LerEventoArmazenado(const TMcXmlNode& raizEvento, const TFamiliaEvento& familia,
+                         const TLeitorEvento& leitor, QString& versao, bool assinaturaDoPedido) {
+    try {
+        const TMcXmlNode* raiz = &raizEvento;
         // Another family's event (an NF-e's evento, say) is none of this family's: nothing is read, so
         // the print refuses it as it refuses a file without an event. An event or answer without a
         // namespace is no family's either: an NF-e's evento with its namespace stripped would otherwise
@@ -304,18 +311,18 @@ QString DescricaoEventoTransporte(TMcTipoEvento tipo) {
 void LerInfProt(const TMcXmlNode& infProt, const QString& tagChave, dfe::TCamposProtocolo& p) {
     // What the protocol is compared and stored by is read as written, where the layout puts it.
     p.tpAmb = StringToTipoAmbiente(xml::Valor(&infProt, "tpAmb"));
-    p.verAplic = xml::Texto(&infProt, "verAplic");
+    p.verAplic = xml::Valor(&infProt, "verAplic");
     p.chDFe = xml::Chave(&infProt, tagChave);
-    const QString recebido = xml::Texto(&infProt, "dhRecbto");
+    const QString recebido = xml::Valor(&infProt, "dhRecbto");
     p.dhRecbto = xml::DataHora(recebido);
     p.dhRecbtoOffset = OffsetUTCDoTexto(recebido);
     p.nProt = xml::Valor(&infProt, "nProt");
     p.digVal = xml::Valor(&infProt, "digVal");
     p.cStat = xml::Status(&infProt, "cStat");
-    p.xMotivo = xml::Texto(&infProt, "xMotivo");
-    if (const TMcXmlNode* fisco = xml::Filho(&infProt, "infFisco")) {
-        p.cMsg = xml::Inteiro(fisco, "cMsg");
-        p.xMsg = xml::Texto(fisco, "xMsg");
+    p.xMotivo = xml::Valor(&infProt, "xMotivo");
+    if (const TMcXmlNode* fisco = xml::Unico(&infProt, "infFisco")) {
+        p.cMsg = xml::Status(fisco, "cMsg");
+        p.xMsg = xml::Valor(fisco, "xMsg");
     }
 }
 

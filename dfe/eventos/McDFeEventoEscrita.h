@@ -120,6 +120,9 @@ struct TLeitorEvento {
 // The family says whether a bare request's signature is read too.
 bool LerEventoArmazenado(const QString& xml, const TFamiliaEvento& familia, const TLeitorEvento& leitor,
                          QString& versao, bool assinaturaDoPedido);
+// The same reading of an element already parsed (an event an answer lists, read from the answer's tree).
+bool LerEventoArmazenado(const TMcXmlNode& raiz, const TFamiliaEvento& familia, const TLeitorEvento& leitor,
+                         QString& versao, bool assinaturaDoPedido);
 
 // Typed values of a child, as the event readers take them; an absent child reads as 0.
 TDateTime DataFilho(const TMcXmlNode* no, const char* nome);     // yyyy-mm-dd

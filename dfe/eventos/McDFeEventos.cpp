@@ -16,12 +16,7 @@ namespace dfe::eventos {
 namespace {
 
 using dfe::xml::Filho;
-using dfe::xml::Texto;
 using dfe::xml::TMensagemXml;
-
-int inteiro(const TMcXmlNode* pai, const char* nome) {
-    return static_cast<int>(LerConteudoNo(Filho(pai, nome), TTipoCampoXml::tcxInteiro).toInt64());
-}
 
 } // namespace
 
@@ -44,21 +39,23 @@ TRetornoEvento LerRetornoEvento(const TMcXmlNode& inf, const TFamiliaEvento& fam
     r.Id = ObterValorAtributo(inf.Attributes().Find(QStringLiteral("Id")));
     // What the event is checked by is read as written, where the layout puts it.
     r.tpAmb = dfe::xml::Valor(&inf, "tpAmb");
-    r.verAplic = Texto(&inf, "verAplic");
-    r.cOrgao = inteiro(&inf, "cOrgao");
+    r.verAplic = dfe::xml::Valor(&inf, "verAplic");
+    r.cOrgao = dfe::xml::Status(&inf, "cOrgao");
     r.cStat = dfe::xml::Status(&inf, "cStat");
-    r.xMotivo = Texto(&inf, "xMotivo");
+    r.xMotivo = dfe::xml::Valor(&inf, "xMotivo");
     r.chDFe = dfe::xml::Chave(&inf, familia.tagChave);
     r.tpEvento = dfe::xml::Valor(&inf, "tpEvento");
-    r.xEvento = Texto(&inf, "xEvento");
+    r.xEvento = dfe::xml::Valor(&inf, "xEvento");
     r.nSeqEvento = dfe::xml::Status(&inf, "nSeqEvento");
-    r.CNPJDest = Texto(&inf, "CNPJDest");
+    r.CNPJDest = dfe::xml::Valor(&inf, "CNPJDest");
     if (r.CNPJDest.isEmpty())
-        r.CNPJDest = Texto(&inf, "CPFDest");
-    r.emailDest = Texto(&inf, "emailDest");
-    r.cOrgaoAutor = inteiro(&inf, "cOrgaoAutor");
-    r.dhRegEvento = LerConteudoNo(Filho(&inf, "dhRegEvento"), TTipoCampoXml::tcxDataHora).toDateTime();
-    r.dhRegEventoOffset = OffsetUTCDoTexto(Texto(&inf, "dhRegEvento"));
+        r.CNPJDest = dfe::xml::Valor(&inf, "CPFDest");
+    r.emailDest = dfe::xml::Valor(&inf, "emailDest");
+    r.cOrgaoAutor = dfe::xml::Status(&inf, "cOrgaoAutor");
+    const QString registro = dfe::xml::Valor(&inf, "dhRegEvento");
+    r.dhRegEvento =
+        LerConteudoNo(dfe::xml::Unico(&inf, "dhRegEvento"), TTipoCampoXml::tcxDataHora).toDateTime();
+    r.dhRegEventoOffset = OffsetUTCDoTexto(registro);
     r.nProt = dfe::xml::Valor(&inf, "nProt");
     return r;
 }

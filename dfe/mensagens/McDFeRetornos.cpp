@@ -55,8 +55,15 @@ bool TretEnvDFe::LerXml() {
     try {
         TMcXmlDocument doc;
         const TMcXmlNode* raiz = AbrirResposta(doc, TextoXml);
-        if (!raiz)
-            return false;
+        return raiz && Ler(*raiz);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TretEnvDFe::Ler(const TMcXmlNode& resposta) {
+    try {
+        const TMcXmlNode* raiz = &resposta;
         const dfe::xml::TCabecalhoResposta c = LerCabecalho(raiz);
         versao = c.versao;
         tpAmb = StringToTipoAmbiente(c.tpAmb);
@@ -64,10 +71,10 @@ bool TretEnvDFe::LerXml() {
         verAplic = c.verAplic;
         cStat = c.cStat;
         xMotivo = c.xMotivo;
-        if (const TMcXmlNode* rec = Filho(raiz, "infRec")) {
-            infRec.nRec = Texto(rec, "nRec");
-            infRec.dhRecbto = DataHora(Texto(rec, "dhRecbto"));
-            infRec.tMed = Texto(rec, "tMed").toInt();
+        if (const TMcXmlNode* rec = dfe::xml::Unico(raiz, "infRec")) {
+            infRec.nRec = dfe::xml::Valor(rec, "nRec");
+            infRec.dhRecbto = DataHora(dfe::xml::Valor(rec, "dhRecbto"));
+            infRec.tMed = dfe::xml::Valor(rec, "tMed").toInt();
         }
         return true;
     } catch (const std::exception&) {
@@ -160,12 +167,12 @@ bool TRetConsReciDFe::LerXml() {
         bool ok = false;
         tpAmb = StrToTpAmb(ok, c.tpAmb);
         verAplic = c.verAplic;
-        nRec = Texto(raiz, "nRec");
+        nRec = dfe::xml::Valor(raiz, "nRec");
         cStat = c.cStat;
         xMotivo = c.xMotivo;
         cUF = c.cUF;
-        cMsg = Inteiro(raiz, "cMsg");
-        xMsg = Texto(raiz, "xMsg");
+        cMsg = dfe::xml::Status(raiz, "cMsg");
+        xMsg = dfe::xml::Valor(raiz, "xMsg");
         if (cStat != 104)
             return true;
         const QString tagProt = QStringLiteral("prot") + Tag;
@@ -174,22 +181,22 @@ bool TRetConsReciDFe::LerXml() {
         for (size_t n = 0; n < prots.size(); ++n) {
             TProtDFeCollectionItem& item = *ProtDFe.New();
             item.XMLprotDFe = qsizetype(n) < textos.size() ? textos[qsizetype(n)] : prots[n]->OuterXml();
-            const TMcXmlNode* inf = Filho(prots[n], "infProt");
+            const TMcXmlNode* inf = dfe::xml::Unico(prots[n], "infProt");
             if (!inf)
                 continue;
             item.Id = Atributo(inf, "Id");
             bool okAmb = false;
             // What the protocol is compared and stored by is read as written, where the layout puts it.
             item.tpAmb = StrToTpAmb(okAmb, dfe::xml::Valor(inf, "tpAmb"));
-            item.verAplic = Texto(inf, "verAplic");
+            item.verAplic = dfe::xml::Valor(inf, "verAplic");
             item.chDFe = dfe::xml::Chave(inf, QStringLiteral("ch") + Tag);
-            item.dhRecbto = DataHora(Texto(inf, "dhRecbto"));
+            item.dhRecbto = DataHora(dfe::xml::Valor(inf, "dhRecbto"));
             item.nProt = dfe::xml::Valor(inf, "nProt");
             item.digVal = dfe::xml::Valor(inf, "digVal");
             item.cStat = dfe::xml::Status(inf, "cStat");
-            item.xMotivo = Texto(inf, "xMotivo");
-            item.cMsg = Inteiro(inf, "cMsg");
-            item.xMsg = Texto(inf, "xMsg");
+            item.xMotivo = dfe::xml::Valor(inf, "xMotivo");
+            item.cMsg = dfe::xml::Status(inf, "cMsg");
+            item.xMsg = dfe::xml::Valor(inf, "xMsg");
         }
         return true;
     } catch (const std::exception&) {

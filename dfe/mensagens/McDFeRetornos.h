@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class TMcXmlNode;
+
 class TInfRec {
   public:
     QString nRec;
@@ -31,6 +33,8 @@ class TretEnvDFe {
 
     // False for an empty or malformed text, or an environment other than "1"/"2".
     bool LerXml();
+    // The same reading of the answer as the service parsed and checked it.
+    bool Ler(const TMcXmlNode& raiz);
 };
 
 // consReci + tag: the query of a batch receipt.

@@ -36,10 +36,10 @@ bool TRetConsStatServ::LerXml() {
         cStat = c.cStat;
         xMotivo = c.xMotivo;
         cUF = c.cUF;
-        dhRecbto = DataHora(Texto(raiz, "dhRecbto"));
-        tMed = Texto(raiz, "tMed").toInt();
-        dhRetorno = DataHora(Texto(raiz, "dhRetorno"));
-        xObs = Texto(raiz, "xObs");
+        dhRecbto = DataHora(dfe::xml::Valor(raiz, "dhRecbto"));
+        tMed = dfe::xml::Valor(raiz, "tMed").toInt();
+        dhRetorno = DataHora(dfe::xml::Valor(raiz, "dhRetorno"));
+        xObs = dfe::xml::Valor(raiz, "xObs");
         return true;
     } catch (const std::exception&) {
         return false;

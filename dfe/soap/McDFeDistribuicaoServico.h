@@ -92,6 +92,9 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
     bool TratarResposta() override {
         retDistDFeInt->XmlRetorno = QString::fromUtf8(this->RetWS);
         retDistDFeInt->LerXml();
+        // NomeArq names the last item handled: each item starts without one, so an item that makes no
+        // file (a summary, a failed one) never shows an earlier item's name.
+        NomeArq.clear();
         // Each item is listed before it is saved, so a save that fails leaves the earlier ones listed.
         GuardarDocumentosDistribuidos(
             this->Owner(), *retDistDFeInt,
@@ -101,6 +104,8 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
                 NomeArq = NomeListado(item);
                 ListaArqs << NomeArq;
             });
+        if (!retDistDFeInt->docZip.empty() && retDistDFeInt->docZip.back().NomeArq.isEmpty())
+            NomeArq.clear();
         this->Msg = retDistDFeInt->xMotivo;
         return retDistDFeInt->cStat == 137 || retDistDFeInt->cStat == 138;
     }

@@ -4,6 +4,7 @@
 #include "dfe/base/McDFeRespostasSemAviso.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"
+#include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlMensagem.h"
 #include "dfe/xml/McXmlRecorte.h"
@@ -18,14 +19,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-
-QByteArray SemElementos(const QByteArray& xml, const QString& nome) {
-    const QRegularExpression elemento(QStringLiteral("<(?:[\\w.-]+:)?") + nome +
-                                          QStringLiteral("(?:\\s[^>]*)?>.*?</(?:[\\w.-]+:)?") + nome +
-                                          QStringLiteral("\\s*>"),
-                                      QRegularExpression::DotMatchesEverythingOption);
-    return QString::fromUtf8(xml).remove(elemento).toUtf8();
-}
 
 QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elementos) {
     const QString t = QString::fromUtf8(xml);
@@ -206,6 +199,24 @@ TDFeWebService::TDFeWebService(TMcDFe& owner) : m_owner(owner), m_configuracoes(
 
 TDFeWebService::~TDFeWebService() = default;
 
+const TMcXmlNode* TDFeWebService::RespostaLida() const {
+    return m_resposta ? m_resposta->Root() : nullptr;
+}
+
+QString TDFeWebService::lerResposta() {
+    const QStringList semLeiaute = RespostasSemLeiaute();
+    if (semLeiaute.contains(QStringLiteral("*")))
+        return {};
+    auto doc = std::make_unique<TMcXmlDocument>();
+    try {
+        dfe::xml::AbrirResposta(*doc, QString::fromUtf8(RetWS), TipoResposta);
+    } catch (const std::exception& e) {
+        return QStringLiteral("a resposta não é um XML legível: ") + QString::fromUtf8(e.what());
+    }
+    m_resposta = std::move(doc);
+    return ForaDoLeiaute(m_owner, *m_resposta, semLeiaute, EventosListados());
+}
+
 QString TDFeWebService::FalhaDaTroca(const QString& url, int codigoInterno, int codigoHttp) {
     // The libcurl code of an answer over the size the service allows.
     constexpr int kRespostaAcimaDoLimite = 63;
@@ -259,6 +270,7 @@ void TDFeWebService::Clear() {
     DadosMsg.clear();
     RetornoWS.clear();
     RetWS.clear();
+    m_resposta.reset();
     Msg.clear();
     if (TMcIntegrador* integrador = m_owner.Integrador())
         integrador->LimparComando();
@@ -544,8 +556,9 @@ bool TDFeWebService::Executar() {
                 RetWS = ExtrairResposta();
                 if (!AceitaRespostaVazia())
                     ConferirRespostaVazia();
+                m_resposta.reset();
                 if (!RetWS.isEmpty()) {
-                    const QString motivo = ForaDoLeiaute(m_owner, RespostaNoLeiaute(), RespostasSemLeiaute());
+                    const QString motivo = lerResposta();
                     if (!motivo.isEmpty())
                         throw EMcDFeException(
                             QStringLiteral("A resposta da SEFAZ não segue o leiaute e foi descartada; nada "
@@ -553,6 +566,8 @@ bool TDFeWebService::Executar() {
                             kQuebra + motivo);
                 }
                 resultado = TratarResposta();
+                // Read: a large answer (a distribution batch) is not held until the next run.
+                m_resposta.reset();
                 if (m_owner.OnTransmitted)
                     m_owner.OnTransmitted(QString::fromUtf8(EnvelopeSoap), m_owner.SSL().CodigoErroHTTP());
             } catch (...) {

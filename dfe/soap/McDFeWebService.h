@@ -15,8 +15,11 @@
 #include <QStringList>
 
 #include <exception>
+#include <memory>
 
 class TMcDFe;
+class TMcXmlDocument;
+class TMcXmlNode;
 class TConfiguracoes;
 class TGeradorOpcoes;
 class TMcXmlWriterOptions;
@@ -31,9 +34,6 @@ QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elemento
 QByteArray ConteudoDecodificado(const QByteArray& xml, const QStringList& elementos);
 // The five XML entities and the numeric references resolved in one pass (so "&amp;lt;" gives "&lt;").
 QByteArray DecodificarEntidadesXml(const QByteArray& texto);
-// `xml` without the elements named `nome` (any prefix), each cut from its start tag to the first end tag
-// of that name; one nested in another leaves a stray end tag, so the result no longer parses.
-QByteArray SemElementos(const QByteArray& xml, const QString& nome);
 
 // What the voiding services of the families share (their fields, readers and accepted codes are each
 // family's own). The processed voiding: the declaration, then `raiz` ("ProcInutNFe", "ProcInutCTe") with
@@ -138,9 +138,15 @@ class TDFeWebService {
     // comes, as the generic sending hands its answer back unread). Every other answer must pass its
     // schema (ForaDoLeiaute) before TratarResposta reads it, or it is discarded with nothing changed.
     virtual QStringList RespostasSemLeiaute() const { return {}; }
-    // What of the answer its schema is checked on: the whole answer, unless the service leaves out parts
-    // the schema cannot take as they are written (checked on their own when kept).
-    virtual QByteArray RespostaNoLeiaute() const { return RetWS; }
+    // The wrapper of the events the answer lists where its schema holds one element and the authority
+    // writes the event and its answer there ("procEventoCTe"): the answer's schema is checked on a copy of
+    // the parsed tree without them, and each of them against its own processed-event schema. Empty: the
+    // whole answer against its schema.
+    virtual QString EventosListados() const { return {}; }
+    // The answer document as parsed once and checked against its schema before TratarResposta: every
+    // reader of the answer reads this tree, never the text again. Null when there is none (no answer, or
+    // one the service takes unread).
+    const TMcXmlNode* RespostaLida() const;
     virtual bool TratarResposta();
     virtual void SalvarArquivoResposta();
     virtual void FinalizarServico() {}
@@ -176,7 +182,11 @@ class TDFeWebService {
     // The call's exchange through the linked integrator; fills RetornoWS.
     void EnviarPeloIntegrador();
     QString naoImplementado(const char* operacao) const;
+    // Parses RetWS into the answer's tree and tells why it is not as its layout writes it (empty when it
+    // is, or when the service reads that root without a carried schema).
+    QString lerResposta();
 
     TMcDFe& m_owner;
     TConfiguracoes* m_configuracoes;
+    std::unique_ptr<TMcXmlDocument> m_resposta;
 };

@@ -391,6 +391,9 @@ bool TDFeSSLXmlSignClass::Validar(const QByteArray&, const QString&, QString&) {
 bool TDFeSSLXmlSignClass::ValidarParte(const QByteArray&, const QString&, QString&) {
     NaoSuportado("ValidarParte");
 }
+bool TDFeSSLXmlSignClass::ValidarArvore(_xmlDoc*, const QString&, QString&) {
+    NaoSuportado("ValidarArvore");
+}
 bool TDFeSSLXmlSignClass::ValidarAssinatura(const QByteArray&, QString&, const QString&, const QString&,
                                             const QString&, const QString&, const QString&) {
     NaoSuportado("ValidarAssinatura");
@@ -797,6 +800,16 @@ bool TDFeSSL::ValidarParte(const QByteArray& conteudoXML, const QString& arqSche
                               QStringLiteral("\r\nNão encontrado"));
     msgErro.clear();
     return m_xmlSign->ValidarParte(conteudoXML, arqSchema, msgErro);
+}
+
+bool TDFeSSL::ValidarArvore(_xmlDoc* doc, const QString& arqSchema, QString& msgErro) {
+    if (arqSchema.isEmpty())
+        throw EMcDFeException(QStringLiteral("Arquivo de Schema não especificado"));
+    if (!QFileInfo::exists(arqSchema))
+        throw EMcDFeException(QStringLiteral("Arquivo \r\n") + arqSchema +
+                              QStringLiteral("\r\nNão encontrado"));
+    msgErro.clear();
+    return m_xmlSign->ValidarArvore(doc, arqSchema, msgErro);
 }
 
 bool TDFeSSL::ValidacaoEmParalelo() const {

@@ -21,6 +21,7 @@ class QDateTime;
 class QIODevice;
 typedef struct evp_pkey_st EVP_PKEY;
 typedef struct x509_st X509;
+struct _xmlDoc;
 
 enum class TSSLCryptLib { cryNone, cryOpenSSL, cryCapicom, cryWinCrypt };
 enum class TSSLHttpLib { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };
@@ -209,6 +210,8 @@ class TDFeSSLXmlSignClass {
     virtual bool Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
     // See TDFeSSL::ValidarParte.
     virtual bool ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
+    // The parsed tree itself against the schema, so that what is checked is what is then read.
+    virtual bool ValidarArvore(_xmlDoc* doc, const QString& arqSchema, QString& msgErro);
     virtual bool ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement,
                                    const QString& signatureNode, const QString& selectionNamespaces,
                                    const QString& idSignature, const QString& idValorAssinatura);
@@ -348,6 +351,8 @@ class TDFeSSL {
     // declaration and the definitions it refers to alone (built once and kept): a part checked as it
     // stands in the whole, with the namespace the root declares, without compiling the whole layout.
     bool ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
+    // A document already parsed (an authority's answer, read from that same tree) against the schema.
+    bool ValidarArvore(_xmlDoc* doc, const QString& arqSchema, QString& msgErro);
     // Whether documents may be validated on several threads at once (the libxml2 validator: a parsed
     // schema shared read-only, a validation context per thread).
     bool ValidacaoEmParalelo() const;

@@ -94,11 +94,11 @@ const TMcXmlNode* AbrirResposta(TMcXmlDocument& doc, const QString& texto, TTipo
 TCabecalhoResposta LerCabecalho(const TMcXmlNode* no) {
     TCabecalhoResposta c;
     c.versao = Atributo(no, "versao");
-    c.tpAmb = Texto(no, "tpAmb");
-    c.verAplic = Texto(no, "verAplic");
-    c.cStat = Inteiro(no, "cStat");
-    c.xMotivo = Texto(no, "xMotivo");
-    c.cUF = Inteiro(no, "cUF");
+    c.tpAmb = Valor(no, "tpAmb");
+    c.verAplic = Valor(no, "verAplic");
+    c.cStat = Status(no, "cStat");
+    c.xMotivo = Valor(no, "xMotivo");
+    c.cUF = Status(no, "cUF");
     return c;
 }
 

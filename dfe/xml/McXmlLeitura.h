@@ -9,6 +9,15 @@
 
 namespace dfe::xml {
 
+// The lenient readers (Filho, Texto, Inteiro: the first child by local name, trimmed) read documents:
+// the stored and imported ones and their prints, the documents a distribution hands out inside its
+// docZip items, and the event request an answer echoes (the shop's own signed event, checked by its
+// schema with the answer). What an answer says of itself (its head, protocols, registrations, receipts,
+// voidings, the distribution's position) is read with Unico, Valor and Status, from the tree its schema
+// checked (TDFeWebService::RespostaLida), so an element the schema did not see as the layout's, or a
+// value with blanks around it, is never taken. One answer is still read leniently: the register lookup
+// (retConsCad), which the program carries no schema of and whose party data is only shown to the user,
+// never compared or stored by.
 // The first child of that local name; null for a null node or none.
 const TMcXmlNode* Filho(const TMcXmlNode* no, const QString& nome);
 const TMcXmlNode* Filho(const TMcXmlNode* no, const char* nome);
@@ -35,7 +44,8 @@ TDateTime DataHora(const QString& texto);
 // The digits of the child's text as an integer, as the typed reader reads them; 0 when absent.
 int Inteiro(const TMcXmlNode* no, const char* nome);
 
-// What every service answer opens with, read from its root (or from the group that carries it).
+// What every service answer opens with, read from its root (or from the group that carries it) as
+// written, with Valor and Status.
 struct TCabecalhoResposta {
     QString versao; // attribute of the element
     QString tpAmb;  // the code as written: each reader converts it by its own rule

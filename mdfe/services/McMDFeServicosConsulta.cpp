@@ -23,13 +23,6 @@ using namespace servicos;
 
 namespace {
 
-// The text of the first element `tag` inside `xml`; empty when none.
-QString textoDe(const QString& xml, const QString& tag) {
-    const QRegularExpression re(QStringLiteral("<(?:\\w+:)?%1(?:\\s[^>]*)?>([^<]*)</").arg(tag));
-    const QRegularExpressionMatch m = re.match(xml);
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
-}
-
 // The content of the first element `tag`, between its opening and its closing tag.
 QString conteudoDe(const QString& xml, const QString& tag) {
     const QRegularExpression abertura(QStringLiteral("<%1(?:\\s[^>]*)?>").arg(tag));
@@ -77,8 +70,6 @@ void TMDFeConsulta::Clear() {
 }
 
 void TMDFeConsulta::DefinirURL() {
-    if (m_chave.size() != 44)
-        throw EMcMDFeException(QStringLiteral("Chave \"%1\" inválida.").arg(m_chave));
     const TConfiguracoesMDFe& c = ConfiguracoesMDFe();
     VersaoServico.clear();
     URL.clear();
@@ -110,8 +101,8 @@ QByteArray TMDFeConsulta::ExtrairResposta() {
 
 bool TMDFeConsulta::TratarResposta() {
     TRetConsSitMDFe ret(VersaoServico);
-    ret.XML = QString::fromUtf8(RetWS);
-    ret.LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        ret.Ler(*lida);
     LerSituacao(ret, ret.chMDFe, ret.XMLprotMDFe, ret.protMDFe);
     procInfraSA = ret.procInfraSA;
     TProcDFe& p = *protMDFe;
@@ -141,22 +132,16 @@ bool TMDFeConsulta::TratarResposta() {
     if (!resultado)
         return false;
 
-    // The answer's events as they came, up to the end of the answer.
+    // The answer's events as its tree holds them (each checked against its schema), in order.
     QString eventos;
-    const QString texto = QString::fromUtf8(RetWS);
-    const qsizetype inicio = texto.indexOf(QStringLiteral("<procEventoMDFe"));
-    if (inicio >= 0) {
-        qsizetype fim = texto.lastIndexOf(QStringLiteral("</retConsSitMDFe"));
-        if (fim < inicio)
-            fim = texto.size();
-        eventos = texto.mid(inicio, fim - inicio);
-    }
+    for (const auto& ev : *procEventoMDFe)
+        eventos += ev->RetEventoMDFe.XML;
 
     if (m_manifestos.Count() > 0) {
         if (TManifesto* m = ManifestoDaChave(m_manifestos, m_chave))
             atualizarManifesto(*m, ret, eventos);
     } else if (ExtrairEventos && ConfiguracoesMDFe().Arquivos().SalvarEvento() && !eventos.isEmpty()) {
-        extrairEventos(eventos);
+        extrairEventos();
     }
     return true;
 }
@@ -217,44 +202,30 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
         GuardarManifesto(MDFe(), m);
     }
     if (ExtrairEventos && !eventos.isEmpty())
-        extrairEventos(eventos);
+        extrairEventos();
 }
 
-void TMDFeConsulta::extrairEventos(QString eventos) {
-    const QString fechamento = QStringLiteral("</procEventoMDFe>");
+void TMDFeConsulta::extrairEventos() {
     TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
-    while (!eventos.isEmpty()) {
-        if (eventos.trimmed().startsWith(QStringLiteral("<procInfraSA")))
-            break;
-        const qsizetype inicio = eventos.indexOf(QStringLiteral("<procEventoMDFe"));
-        const qsizetype fim = eventos.indexOf(fechamento, inicio < 0 ? 0 : inicio);
-        if (inicio < 0 || fim < 0)
-            break;
-        const QString evento = eventos.mid(inicio, fim + fechamento.size() - inicio);
-        eventos = eventos.mid(fim + fechamento.size());
-
+    for (const auto& item : *procEventoMDFe) {
+        const TRetEventoMDFe& ev = item->RetEventoMDFe;
         const QString proc = QStringLiteral("<procEventoMDFe versao=\"%1\" xmlns=\"%2\">")
                                  .arg(versao, QLatin1String(kMDFeNamespace)) +
-                             conteudoDe(evento, QStringLiteral("procEventoMDFe")) + fechamento;
-        // The file is named by the event's identifier (type, key, sequence): its 52 digits and nothing
-        // else. An event without one goes under the moment it is saved; one whose identifier is something
-        // else is passed over, its text never becoming part of a path.
-        const QRegularExpressionMatch id =
-            QRegularExpression(QStringLiteral("Id=\"ID(\\d{52})\"")).match(evento);
-        if (!id.hasMatch() && evento.contains(QStringLiteral("Id=")))
-            continue;
+                             conteudoDe(ev.XML, QStringLiteral("procEventoMDFe")) +
+                             QStringLiteral("</procEventoMDFe>");
+        // The file is named by the event's identifier (type, key and sequence) as the layout writes it,
+        // the issuer's CNPJ with its letters: the event passed its schema, so the name holds only those
+        // letters and digits. An event without one goes under the moment it is saved.
+        const QString id = util::TextoId(ev.InfEvento.Id);
         const QString identificador =
-            id.hasMatch() ? id.captured(1)
-                          : Relogio::atual().agora().toString(QStringLiteral("yyyyMMddhhmmss"));
-        bool ok = false;
-        const TMcTipoEvento tipo = StrToTpEventoMDFe(ok, textoDe(evento, QStringLiteral("tpEvento")));
-        const QString dhEvento = textoDe(evento, QStringLiteral("dhEvento"));
-        const TDateTime data = QDateTimeToDateTime(
-            QDateTime(QDate::fromString(dhEvento.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0)));
-        QString cnpj = util::CNPJouCPFCompacto(textoDe(evento, QStringLiteral("CNPJ")));
-        if (cnpj.isEmpty())
-            cnpj = util::CNPJouCPFCompacto(textoDe(evento, QStringLiteral("CPF")));
-        const QString pasta = a.GetPathEvento(tipo, cnpj, QString(), data);
+            ev.InfEvento.Id.isEmpty() ? Relogio::atual().agora().toString(QStringLiteral("yyyyMMddhhmmss"))
+                                      : id;
+        if (identificador.size() < 14 || identificador.size() > 53)
+            continue;
+        const TDateTime data =
+            QDateTimeToDateTime(QDateTime(DateTimeToQDateTime(ev.InfEvento.dhEvento).date(), QTime(0, 0)));
+        const QString pasta = a.GetPathEvento(ev.InfEvento.tpEvento,
+                                              util::CNPJouCPFCompacto(ev.InfEvento.CNPJ), QString(), data);
         if (a.SalvarEvento()) {
             const QString nome = identificador + QStringLiteral("-procEventoMDFe.xml");
             MDFe().SalvarArquivoXml(nome, proc.toUtf8(), pasta);

@@ -6,6 +6,7 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/soap/McDFeSequenciaEnvio.h"
+#include "dfe/xml/McXmlDocument.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeServicosComum.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -169,17 +170,11 @@ QByteArray TMDFeRecepcao::ExtrairResposta() {
 }
 
 bool TMDFeRecepcao::TratarResposta() {
-    QString texto = QString::fromUtf8(RetWS);
-    // The synchronous answer has the situation answer's shape under another name.
-    if (texto.contains(QStringLiteral("retMDFe"), Qt::CaseInsensitive))
-        texto.replace(
-            QRegularExpression(QStringLiteral("retMDFe"), QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("retConsSitMDFe"));
+    const TMcXmlNode* lida = RespostaLida();
     // An authority that takes the manifest for later answers as a batch: its receipt is polled.
-    if (texto.contains(QStringLiteral("retEnviMDFe"))) {
+    if (lida && lida->GetLocalName() == QLatin1String("retEnviMDFe")) {
         TretEnvDFe lote;
-        lote.TextoXml = texto;
-        lote.LerXml();
+        lote.Ler(*lida);
         versao = lote.versao;
         tpAmb = lote.tpAmb;
         verAplic = lote.verAplic;
@@ -191,9 +186,11 @@ bool TMDFeRecepcao::TratarResposta() {
         dhRecbto = lote.infRec.dhRecbto;
         return cStat == TMcMDFe::CodigosStatus().LoteRecebido && !Recibo.isEmpty();
     }
+    // The synchronous answer (retMDFe) has the situation answer's shape under another name: one reader
+    // takes both, from the tree its schema checked.
     RetornoSincrono = std::make_unique<TRetConsSitMDFe>(VersaoServico);
-    RetornoSincrono->XML = texto;
-    RetornoSincrono->LerXml();
+    if (lida)
+        RetornoSincrono->Ler(*lida);
     const TRetConsSitMDFe& r = *RetornoSincrono;
     const TProcDFe& prot = r.protMDFe;
     versao = r.versao;

@@ -230,19 +230,16 @@ class TMDFeConsulta : public TDFeConsultaSituacao<TMDFeWebService> {
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     QByteArray ExtrairResposta() override;
-    // The schema checks the answer without its event wrappers: they hold the event and its registration
-    // side by side where the schema names one element (which it then takes as any content, as it takes
-    // the protocol), and each event is checked as every event is when it is kept.
-    QByteArray RespostaNoLeiaute() const override {
-        return SemElementos(RetWS, QStringLiteral("procEventoMDFe"));
-    }
+    // The listed events hold the event and its registration side by side where the answer's schema names
+    // one element: each is checked against its own schema, the answer without them against its own.
+    QString EventosListados() const override { return QStringLiteral("procEventoMDFe"); }
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
 
   private:
     void atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret, const QString& eventos);
-    void extrairEventos(QString eventos);
+    void extrairEventos();
 
     TManifestos& m_manifestos;
     QString m_chave;

@@ -29,6 +29,8 @@ using dfe::xml::Filho;
 using dfe::xml::LerCabecalho;
 using dfe::xml::Texto;
 using dfe::xml::TMensagemXml;
+using dfe::xml::Unico;
+using dfe::xml::Valor;
 using servicos::kAtributoNs;
 using servicos::ufDe;
 using servicos::versaoTexto;
@@ -63,51 +65,58 @@ bool TRetConsSitNFe::LerXml() {
     try {
         TMcXmlDocument doc;
         const TMcXmlNode* raiz = AbrirResposta(doc, TextoXml);
-        if (!raiz)
-            return false;
+        return raiz && Ler(*raiz);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TRetConsSitNFe::Ler(const TMcXmlNode& resposta) {
+    try {
+        const TMcXmlNode* raiz = &resposta;
         const dfe::xml::TCabecalhoResposta c = LerCabecalho(raiz);
         versao = c.versao;
         verAplic = c.verAplic;
         bool ok = false;
         tpAmb = StrToTpAmb(ok, c.tpAmb);
         cUF = c.cUF;
-        nRec = Texto(raiz, "nRec");
+        nRec = Valor(raiz, "nRec");
         // The batch answer carries its receipt inside infRec.
         if (nRec.isEmpty())
-            nRec = Texto(Filho(raiz, "infRec"), "nRec");
+            nRec = Valor(Unico(raiz, "infRec"), "nRec");
         cStat = c.cStat;
         xMotivo = c.xMotivo;
-        dhRecbto = DataHora(Texto(raiz, "dhRecbto"));
+        dhRecbto = DataHora(Valor(raiz, "dhRecbto"));
         chNFe = dfe::xml::Chave(raiz, "chNFe");
         // A note cancelled by event (135) is answered with its authorisation protocol as well.
         const int comProtocolo[] = {100, 101, 104, 135, 150, 151, 155};
-        const TMcXmlNode* prot = Filho(raiz, "protNFe");
+        const TMcXmlNode* prot = Unico(raiz, "protNFe");
         if (prot &&
             std::find(std::begin(comProtocolo), std::end(comProtocolo), cStat) != std::end(comProtocolo)) {
             XMLprotNFe = prot->OuterXml();
-            const TMcXmlNode* inf = Filho(prot, "infProt");
-            protNFe.tpAmb = ambiente(Texto(inf, "tpAmb"));
-            protNFe.verAplic = Texto(inf, "verAplic");
+            const TMcXmlNode* inf = Unico(prot, "infProt");
+            protNFe.tpAmb = ambiente(Valor(inf, "tpAmb"));
+            protNFe.verAplic = Valor(inf, "verAplic");
             protNFe.chDFe = dfe::xml::Chave(inf, "chNFe");
-            protNFe.dhRecbto = DataHora(Texto(inf, "dhRecbto"));
-            protNFe.nProt = Texto(inf, "nProt");
-            protNFe.digVal = Texto(inf, "digVal");
-            protNFe.cStat = Texto(inf, "cStat").toInt();
-            protNFe.xMotivo = Texto(inf, "xMotivo");
-            protNFe.cMsg = Texto(inf, "cMsg").toInt();
-            protNFe.xMsg = Texto(inf, "xMsg");
+            protNFe.dhRecbto = DataHora(Valor(inf, "dhRecbto"));
+            protNFe.nProt = Valor(inf, "nProt");
+            protNFe.digVal = Valor(inf, "digVal");
+            protNFe.cStat = dfe::xml::Status(inf, "cStat");
+            protNFe.xMotivo = Valor(inf, "xMotivo");
+            protNFe.cMsg = dfe::xml::Status(inf, "cMsg");
+            protNFe.xMsg = Valor(inf, "xMsg");
         }
         retCancNFe.cStat = 0;
-        const TMcXmlNode* canc = Filho(Filho(raiz, "retCancNFe"), "infCanc");
+        const TMcXmlNode* canc = Unico(Unico(raiz, "retCancNFe"), "infCanc");
         if (canc && (cStat == 101 || cStat == 151 || cStat == 155)) {
-            retCancNFe.tpAmb = ambiente(Texto(canc, "tpAmb"));
-            retCancNFe.verAplic = Texto(canc, "verAplic");
-            retCancNFe.cStat = Texto(canc, "cStat").toInt();
-            retCancNFe.xMotivo = Texto(canc, "xMotivo");
-            retCancNFe.cUF = Texto(canc, "cUF").toInt();
+            retCancNFe.tpAmb = ambiente(Valor(canc, "tpAmb"));
+            retCancNFe.verAplic = Valor(canc, "verAplic");
+            retCancNFe.cStat = dfe::xml::Status(canc, "cStat");
+            retCancNFe.xMotivo = Valor(canc, "xMotivo");
+            retCancNFe.cUF = dfe::xml::Status(canc, "cUF");
             retCancNFe.chNFe = dfe::xml::Chave(canc, "chNFe");
-            retCancNFe.dhRecbto = DataHora(Texto(canc, "dhRecbto"));
-            retCancNFe.nProt = Texto(canc, "nProt");
+            retCancNFe.dhRecbto = DataHora(Valor(canc, "dhRecbto"));
+            retCancNFe.nProt = Valor(canc, "nProt");
         }
         procEventoNFe.Clear();
         for (const TMcXmlNode* proc : raiz->Children().FindAllByLocalName(QStringLiteral("procEventoNFe"))) {
@@ -217,13 +226,12 @@ QString TNFeConsulta::GerarUFSoap() {
 
 namespace {
 
-// From the first "<procEventoNFe" up to the root's closing tag.
-QString blocoEventos(const QString& resposta) {
-    const qsizetype i = resposta.indexOf(QLatin1String("<procEventoNFe"));
-    if (i < 0)
-        return {};
-    const qsizetype f = resposta.indexOf(QLatin1String("</retConsSitNFe"), i);
-    return resposta.mid(i, f < 0 ? -1 : f - i);
+// The answer's events as its tree holds them (checked by the answer's schema), in order.
+QString blocoEventos(const TRetEventoNFeCollection& eventos) {
+    QString bloco;
+    for (int i = 0; i < eventos.Count(); ++i)
+        bloco += eventos.Items(i)->RetEventoNFe.XmlRetorno;
+    return bloco;
 }
 
 QString versaoDoBloco(const QString& bloco) {
@@ -252,8 +260,8 @@ QByteArray TNFeConsulta::ExtrairResposta() {
 bool TNFeConsulta::TratarResposta() {
     TConfiguracoesNFe& c = ConfiguracoesNFe();
     TRetConsSitNFe ret(VersaoServico);
-    ret.TextoXml = QString::fromUtf8(RetWS);
-    ret.LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        ret.Ler(*lida);
     LerSituacao(ret, ret.chNFe, ret.XMLprotNFe, ret.protNFe);
 
     if (ConsiderarCancelamento(ret.retCancNFe.cStat, ret.retCancNFe.chNFe, ret.retCancNFe.tpAmb,
@@ -289,7 +297,6 @@ bool TNFeConsulta::TratarResposta() {
     if (!resultado)
         return false;
 
-    const QString resposta = QString::fromUtf8(RetWS);
     NotaFiscal* nota = nullptr;
     for (const auto& n : m_notas)
         if (util::MesmaChave(util::ChaveDoId(n->NFe().infNFe.ID), m_chave)) {
@@ -349,7 +356,7 @@ bool TNFeConsulta::TratarResposta() {
                 nota->SetXMLOriginal(processado);
         }
         XmlNFeDFe.clear();
-        const QString bloco = blocoEventos(resposta);
+        const QString bloco = blocoEventos(*procEventoNFe);
         if (!bloco.isEmpty())
             XmlNFeDFe = TMensagemXml()
                             .Declaracao()
@@ -375,7 +382,7 @@ bool TNFeConsulta::TratarResposta() {
                 salvarEventos(bloco, versaoDoBloco(bloco));
         }
     } else if (m_notas.Count() == 0 && ExtrairEventos && c.Arquivos().SalvarEvento()) {
-        const QString bloco = blocoEventos(resposta);
+        const QString bloco = blocoEventos(*procEventoNFe);
         if (!bloco.isEmpty())
             salvarEventos(bloco, versaoDoBloco(bloco));
     }

@@ -50,6 +50,8 @@ class TRetConsSitNFe {
     TRetEventoNFeCollection procEventoNFe;
     QString TextoXml;
     bool LerXml();
+    // The same reading of the answer as the service parsed and checked it.
+    bool Ler(const TMcXmlNode& raiz);
 };
 
 class TConsSitNFe {

@@ -49,7 +49,7 @@ QString TDistribuicaoDFe::GerarPathDistribuicao(const TdocZipCollectionItem& ite
         return a.PastaDownload(item.resDFe.xNome, OnlyAlphaNum(item.resDFe.CNPJCPF),
                                OnlyAlphaNum(item.resDFe.IE), data);
     case TSchemaDFe::schprocEventoCTe:
-        return a.PastaDownloadEvento(TipoEventoToString(item.procEvento.tpEvento), item.resDFe.xNome,
+        return a.PastaDownloadEvento(TpEventoToNome(item.procEvento.tpEvento), item.resDFe.xNome,
                                      OnlyAlphaNum(item.procEvento.CNPJCPF), OnlyAlphaNum(item.resDFe.IE),
                                      data);
     default:

@@ -11,8 +11,8 @@ namespace cte {
 
 namespace {
 
-using dfe::xml::Filho;
-using dfe::xml::Texto;
+using dfe::xml::Unico;
+using dfe::xml::Valor;
 
 bool entre(int cStat, std::initializer_list<int> valores) {
     for (int v : valores)
@@ -33,38 +33,46 @@ bool TRetConsSitCTe::LerXml() {
     try {
         TMcXmlDocument doc;
         const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XML);
-        if (!raiz)
-            return false;
+        return raiz && Ler(*raiz);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TRetConsSitCTe::Ler(const TMcXmlNode& resposta) {
+    try {
+        const TMcXmlNode* raiz = &resposta;
         bool ok = false;
-        versao = dfe::xml::Atributo(raiz, "versao");
-        verAplic = Texto(raiz, "verAplic");
-        tpAmb = StrToTpAmb(ok, Texto(raiz, "tpAmb"));
-        cUF = dfe::xml::Inteiro(raiz, "cUF");
-        nRec = Texto(raiz, "nRec");
-        cStat = dfe::xml::Inteiro(raiz, "cStat");
-        xMotivo = Texto(raiz, "xMotivo");
-        dhRecbto = dfe::xml::DataHora(Texto(raiz, "dhRecbto"));
+        const dfe::xml::TCabecalhoResposta c = dfe::xml::LerCabecalho(raiz);
+        versao = c.versao;
+        verAplic = c.verAplic;
+        tpAmb = StrToTpAmb(ok, c.tpAmb);
+        cUF = c.cUF;
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
+        nRec = Valor(raiz, "nRec");
+        dhRecbto = dfe::xml::DataHora(Valor(raiz, "dhRecbto"));
         chCTe = dfe::xml::Chave(raiz, "chCTe");
 
         if (entre(cStat, {100, 101, 104, 150, 151, 155})) {
-            if (const TMcXmlNode* prot = Filho(raiz, "protCTe")) {
+            if (const TMcXmlNode* prot = Unico(raiz, "protCTe")) {
                 XMLprotCTe = prot->OuterXml();
-                if (const TMcXmlNode* inf = Filho(prot, "infProt"))
+                if (const TMcXmlNode* inf = Unico(prot, "infProt"))
                     dfe::eventos::LerInfProt(*inf, QStringLiteral("chCTe"), protCTe);
             }
         }
 
         RetCancCTe.cStat = 0;
         if (entre(cStat, {101, 151, 155})) {
-            if (const TMcXmlNode* canc = Filho(raiz, "infCanc")) {
-                RetCancCTe.tpAmb = StrToTpAmb(ok, Texto(canc, "tpAmb"));
-                RetCancCTe.verAplic = Texto(canc, "verAplic");
-                RetCancCTe.cStat = dfe::xml::Inteiro(canc, "cStat");
-                RetCancCTe.xMotivo = Texto(canc, "xMotivo");
-                RetCancCTe.cUF = dfe::xml::Inteiro(canc, "cUF");
+            if (const TMcXmlNode* canc = Unico(raiz, "infCanc")) {
+                RetCancCTe.tpAmb = StrToTpAmb(ok, Valor(canc, "tpAmb"));
+                RetCancCTe.verAplic = Valor(canc, "verAplic");
+                RetCancCTe.cStat = dfe::xml::Status(canc, "cStat");
+                RetCancCTe.xMotivo = Valor(canc, "xMotivo");
+                RetCancCTe.cUF = dfe::xml::Status(canc, "cUF");
                 RetCancCTe.chCTe = dfe::xml::Chave(canc, "chCTe");
-                RetCancCTe.dhRecbto = dfe::xml::DataHora(Texto(canc, "dhRecbto"));
-                RetCancCTe.nProt = Texto(canc, "nProt");
+                RetCancCTe.dhRecbto = dfe::xml::DataHora(Valor(canc, "dhRecbto"));
+                RetCancCTe.nProt = Valor(canc, "nProt");
             }
         }
 
@@ -73,7 +81,7 @@ bool TRetConsSitCTe::LerXml() {
             TRetEventoCTe& r = procEventoCTe->New()->RetEventoCTe;
             r.XML = proc->OuterXml();
             r.XMLprocEvento = r.XML;
-            r.LerXml();
+            r.Ler(*proc);
         }
         return true;
     } catch (const std::exception&) {

@@ -51,6 +51,8 @@ class TRetConsSitCTe {
     // Never raises: false for an empty or malformed text, or a protocol whose environment is neither
     // "1" nor "2"; what was read before the fault stays.
     bool LerXml();
+    // The same reading of the answer as the service parsed and checked it.
+    bool Ler(const TMcXmlNode& raiz);
 };
 
 } // namespace cte

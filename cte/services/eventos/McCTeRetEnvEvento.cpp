@@ -161,12 +161,19 @@ dfe::eventos::TFamiliaEvento FamiliaEventoCTe(TVersaoCTe versao) {
 }
 
 bool TRetEventoCTe::LerXml() {
-    const dfe::eventos::TFamiliaEvento familia = FamiliaEventoCTe();
+    return dfe::eventos::LerEventoArmazenado(XML, FamiliaEventoCTe(), leitor(), versao, true);
+}
+
+bool TRetEventoCTe::Ler(const TMcXmlNode& raiz) {
+    return dfe::eventos::LerEventoArmazenado(raiz, FamiliaEventoCTe(), leitor(), versao, true);
+}
+
+dfe::eventos::TLeitorEvento TRetEventoCTe::leitor() {
     dfe::eventos::TLeitorEvento leitor;
     leitor.evento = [this](const TMcXmlNode& inf) { lerInfEvento(inf, InfEvento); };
     leitor.assinatura = [this](const TMcXmlNode* no) { LerAssinaturaNo(no, signature); };
-    leitor.resposta = [this, &familia](const TMcXmlNode& inf) {
-        const dfe::eventos::TRetornoEvento r = dfe::eventos::LerRetornoEvento(inf, familia);
+    leitor.resposta = [this](const TMcXmlNode& inf) {
+        const dfe::eventos::TRetornoEvento r = dfe::eventos::LerRetornoEvento(inf, FamiliaEventoCTe());
         TRetInfEvento& ret = retEvento.New()->RetInfEvento;
         bool ok = false;
         const TMcTipoAmbiente amb = StrToTpAmb(ok, r.tpAmb);
@@ -176,7 +183,7 @@ bool TRetEventoCTe::LerXml() {
         cStat = ret.cStat;
         xMotivo = ret.xMotivo;
     };
-    return dfe::eventos::LerEventoArmazenado(XML, familia, leitor, versao, true);
+    return leitor;
 }
 
 } // namespace cte

@@ -2,6 +2,7 @@
 // The answer to a CT-e event (retEventoCTe), a stored event with its answer (procEventoCTe) or a stored
 // request alone (eventoCTe), read into the event objects. The caller sets XML, calls LerXml and reads.
 #include "cte/services/eventos/McCTeEventoClass.h"
+#include "dfe/eventos/McDFeEventoEscrita.h"
 #include "dfe/eventos/McDFeEventos.h"
 #include "dfe/xml/mcnSignature.h"
 
@@ -30,6 +31,11 @@ class TRetEventoCTe {
     // Never raises: an empty or malformed text gives false, keeping what was read before the fault.
     // Reading again adds answers and list items to those already held.
     bool LerXml();
+    // The same reading of an element already parsed (an event a consultation lists).
+    bool Ler(const TMcXmlNode& raiz);
+
+  private:
+    dfe::eventos::TLeitorEvento leitor();
 };
 
 // The CT-e's names for the shared event skeleton; the sequence has three digits in the Id from

@@ -27,8 +27,8 @@ bool TRetConsMDFeNaoEnc::LerXml() {
         InfMDFe = std::make_unique<TRetInfMDFeCollection>();
         for (const TMcXmlNode* inf : raiz->Children().FindAll(QStringLiteral("infMDFe"))) {
             TRetInfMDFeCollectionItem* item = InfMDFe->New();
-            item->chMDFe = dfe::xml::Texto(inf, "chMDFe");
-            item->nProt = dfe::xml::Texto(inf, "nProt");
+            item->chMDFe = dfe::xml::Valor(inf, "chMDFe");
+            item->nProt = dfe::xml::Valor(inf, "nProt");
         }
         return true;
     } catch (const std::exception&) {

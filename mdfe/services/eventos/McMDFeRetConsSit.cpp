@@ -9,8 +9,8 @@
 
 namespace mdfe {
 
-using dfe::xml::Filho;
-using dfe::xml::Texto;
+using dfe::xml::Unico;
+using dfe::xml::Valor;
 
 TRetConsSitMDFe::TRetConsSitMDFe(const QString& versaoProtocolo)
     : protMDFe(versaoProtocolo, QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/mdfe\""),
@@ -22,8 +22,15 @@ bool TRetConsSitMDFe::LerXml() {
     try {
         TMcXmlDocument doc;
         const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XML);
-        if (!raiz)
-            return false;
+        return raiz && Ler(*raiz);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TRetConsSitMDFe::Ler(const TMcXmlNode& resposta) {
+    try {
+        const TMcXmlNode* raiz = &resposta;
         const dfe::xml::TCabecalhoResposta c = dfe::xml::LerCabecalho(raiz);
         versao = c.versao;
         verAplic = c.verAplic;
@@ -34,18 +41,18 @@ bool TRetConsSitMDFe::LerXml() {
         chMDFe = dfe::xml::Chave(raiz, "chMDFe");
 
         if (cStat == 100 || cStat == 101 || cStat == 132) {
-            if (const TMcXmlNode* prot = Filho(raiz, "protMDFe")) {
+            if (const TMcXmlNode* prot = Unico(raiz, "protMDFe")) {
                 XMLprotMDFe = prot->OuterXml();
-                if (const TMcXmlNode* inf = Filho(prot, "infProt"))
+                if (const TMcXmlNode* inf = Unico(prot, "infProt"))
                     dfe::eventos::LerInfProt(*inf, QStringLiteral("chMDFe"), protMDFe);
                 // The published layout puts this protocol after the events, at the root; a protMDFe
                 // that carries it is read as well.
-                const TMcXmlNode* infra = Filho(prot, "procInfraSA");
+                const TMcXmlNode* infra = Unico(prot, "procInfraSA");
                 if (!infra)
-                    infra = Filho(raiz, "procInfraSA");
+                    infra = Unico(raiz, "procInfraSA");
                 if (infra) {
-                    procInfraSA.nProtDTe = Texto(infra, "nProtDTe");
-                    procInfraSA.dhProt = dfe::xml::DataHora(Texto(infra, "dhProt"));
+                    procInfraSA.nProtDTe = Valor(infra, "nProtDTe");
+                    procInfraSA.dhProt = dfe::xml::DataHora(Valor(infra, "dhProt"));
                 }
             }
         }
@@ -55,7 +62,7 @@ bool TRetConsSitMDFe::LerXml() {
             TRetEventoMDFe& r = procEventoMDFe->New()->RetEventoMDFe;
             r.XML = proc->OuterXml();
             r.XMLprocEvento = r.XML;
-            r.LerXml();
+            r.Ler(*proc);
         }
         return true;
     } catch (const std::exception&) {

@@ -37,6 +37,8 @@ class TRetConsSitMDFe {
     // Never raises: false for an empty or malformed text, or an environment code other than "1" or
     // "2"; what was read before the fault stays.
     bool LerXml();
+    // The same reading of the answer as the service parsed and checked it.
+    bool Ler(const TMcXmlNode& raiz);
 };
 
 } // namespace mdfe

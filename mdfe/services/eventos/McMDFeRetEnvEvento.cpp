@@ -119,6 +119,15 @@ const dfe::eventos::TFamiliaEvento& FamiliaEventoMDFe() {
 }
 
 bool TRetEventoMDFe::LerXml() {
+    // A stored request alone gives its infEvento only.
+    return dfe::eventos::LerEventoArmazenado(XML, FamiliaEventoMDFe(), leitor(), versao, false);
+}
+
+bool TRetEventoMDFe::Ler(const TMcXmlNode& raiz) {
+    return dfe::eventos::LerEventoArmazenado(raiz, FamiliaEventoMDFe(), leitor(), versao, false);
+}
+
+dfe::eventos::TLeitorEvento TRetEventoMDFe::leitor() {
     const dfe::eventos::TFamiliaEvento& familia = FamiliaEventoMDFe();
     dfe::eventos::TLeitorEvento leitor;
     leitor.evento = [this](const TMcXmlNode& inf) { lerInfEvento(inf, InfEvento); };
@@ -140,8 +149,7 @@ bool TRetEventoMDFe::LerXml() {
         cStat = ret.cStat;
         xMotivo = ret.xMotivo;
     };
-    // A stored request alone gives its infEvento only.
-    return dfe::eventos::LerEventoArmazenado(XML, familia, leitor, versao, false);
+    return leitor;
 }
 
 } // namespace mdfe

@@ -30,6 +30,11 @@ class TRetEventoMDFe {
     // Never raises: false for an empty or malformed text, or an environment code other than "1" or
     // "2"; what was read before the fault stays.
     bool LerXml();
+    // The same reading of an element already parsed (an event a consultation lists).
+    bool Ler(const TMcXmlNode& raiz);
+
+  private:
+    dfe::eventos::TLeitorEvento leitor();
 };
 
 // The MDF-e's names for the shared event skeleton (two-digit sequence in the Id).

@@ -58,7 +58,7 @@ QString TDistribuicaoDFe::GerarPathDistribuicao(const TdocZipCollectionItem& ite
             item.schema == TSchemaDFe::schresEvento ? item.resEvento.tpEvento : item.procEvento.tpEvento;
         const QString doc =
             item.schema == TSchemaDFe::schresEvento ? item.resEvento.CNPJCPF : item.procEvento.CNPJCPF;
-        return a.PastaDownloadEvento(TipoEventoToString(tipo), item.resDFe.xNome, OnlyAlphaNum(doc),
+        return a.PastaDownloadEvento(TpEventoToNome(tipo), item.resDFe.xNome, OnlyAlphaNum(doc),
                                      OnlyAlphaNum(item.resDFe.IE), data);
     }
     const TDateTime data = a.EmissaoPathNFe() ? item.resDFe.dhEmi : 0;

@@ -23,10 +23,10 @@ namespace {
 using T = TTipoCampoXml;
 
 int inteiro(const TMcXmlNode* pai, const char* nome) {
-    return static_cast<int>(LerConteudoNo(Filho(pai, nome), T::tcxInteiro).toInt64());
+    return static_cast<int>(LerConteudoNo(dfe::xml::Unico(pai, nome), T::tcxInteiro).toInt64());
 }
 TDateTime data(const TMcXmlNode* pai, const char* nome, T tipo) {
-    return LerConteudoNo(Filho(pai, nome), tipo).toDateTime();
+    return LerConteudoNo(dfe::xml::Unico(pai, nome), tipo).toDateTime();
 }
 // The root of the NF-e's own messages: its namespace, then the version.
 TMensagemXml& raiz(TMensagemXml& m, const char* nome, const QString& versao) {
@@ -79,15 +79,15 @@ bool TRetInutNFe::LerXml() {
         if (!r)
             return true;
         versao = LerCabecalho(r).versao;
-        const TMcXmlNode* base = Filho(r, "retInutNFe") ? Filho(r, "retInutNFe") : r;
-        const TMcXmlNode* inf = Filho(base, "infInut");
+        const TMcXmlNode* base = dfe::xml::Unico(r, "retInutNFe") ? dfe::xml::Unico(r, "retInutNFe") : r;
+        const TMcXmlNode* inf = dfe::xml::Unico(base, "infInut");
         if (!inf)
             return true;
         Id = ObterValorAtributo(inf->Attributes().Find(QStringLiteral("Id")));
-        tpAmb = ambiente(Texto(inf, "tpAmb"));
-        verAplic = Texto(inf, "verAplic");
+        tpAmb = ambiente(dfe::xml::Valor(inf, "tpAmb"));
+        verAplic = dfe::xml::Valor(inf, "verAplic");
         cStat = inteiro(inf, "cStat");
-        xMotivo = Texto(inf, "xMotivo");
+        xMotivo = dfe::xml::Valor(inf, "xMotivo");
         cUF = inteiro(inf, "cUF");
         ano = inteiro(inf, "ano");
         CNPJ = TrimMc(LerCNPJouCPFNo(inf));
@@ -96,8 +96,8 @@ bool TRetInutNFe::LerXml() {
         nNFIni = inteiro(inf, "nNFIni");
         nNFFin = inteiro(inf, "nNFFin");
         dhRecbto = data(inf, "dhRecbto", T::tcxDataHora);
-        nProt = Texto(inf, "nProt");
-        xJust = Texto(inf, "xJust");
+        nProt = dfe::xml::Valor(inf, "nProt");
+        xJust = dfe::xml::Valor(inf, "xJust");
         return true;
     } catch (const std::exception&) {
         return false;
@@ -129,14 +129,14 @@ bool TRetAdmCSCNFCe::LerXml() {
         const dfe::xml::TCabecalhoResposta c = LerCabecalho(r);
         versao = c.versao;
         tpAmb = ambiente(c.tpAmb);
-        indOp = StrToIndOp(ok, Texto(r, "indOp"));
+        indOp = StrToIndOp(ok, dfe::xml::Valor(r, "indOp"));
         cStat = c.cStat;
         xMotivo = c.xMotivo;
         dadosCsc.Clear();
         for (const TMcXmlNode* d : r->Children().FindAllByLocalName(QStringLiteral("dadosCsc"))) {
             TRetdadosCscCollectionItem& i = *dadosCsc.New();
             i.idCsc = inteiro(d, "idCsc");
-            i.codigoCsc = Texto(d, "codigoCsc");
+            i.codigoCsc = dfe::xml::Valor(d, "codigoCsc");
         }
         return true;
     } catch (const std::exception&) {

@@ -122,7 +122,8 @@ TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
         kChaveOS + QStringLiteral("-cte.xml"), kChaveGTVe + QStringLiteral("-cte.xml"),
         kChaveSimp + QStringLiteral("-cte.xml")};
     EXPECT_EQ(d.ListaArqs, esperados);
-    EXPECT_EQ(d.NomeArq, esperados.last());
+    // NomeArq names the last item handled: the hostile key, which makes no file.
+    EXPECT_EQ(d.NomeArq, QString());
 
     const QString raiz = QDir::cleanPath(Config().Arquivos().DownloadDFe().PathDownload) + u'/';
     const TRetDistDFeInt& ret = *d.retDistDFeInt;

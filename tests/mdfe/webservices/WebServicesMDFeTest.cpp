@@ -17,6 +17,7 @@
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 #include "tests/support/sefaz/EventosConsultados.h"
 #include "tests/support/sefaz/PerfilMDFe.h"
@@ -90,24 +91,44 @@ class WebServicesMDFe : public ::testing::Test {
         return d;
     }
 
-    // A closed manifest consulted with no manifest loaded, the answer carrying one event whose infEvento
-    // opens with `abertura`; the files its events became.
-    QStringList eventosExtraidos(const QString& chave, const QByteArray& abertura) {
+    // A closed manifest consulted with no manifest loaded, the answer listing `evento`; what the user
+    // was told (empty when the answer was taken) and, through `arquivosEventos`, the files its events
+    // became.
+    QString consultarComEvento(const QString& chave, const QByteArray& evento) {
         const Contexto c = m_sefaz.contexto();
         const PerfilMDFe& perfil = PerfilMDFe::instancia();
-        const QByteArray evento =
-            "<procEventoMDFe versao=\"3.00\" xmlns=\"" + kNs.toUtf8() + "\"><eventoMDFe versao=\"3.00\">" +
-            abertura +
-            "<tpEvento>110112</tpEvento><dhEvento>2026-03-11T09:30:00-03:00</dhEvento><CNPJ>../..</CNPJ>"
-            "</infEvento></eventoMDFe></procEventoMDFe>";
         Resposta r;
         r.retorno = perfil.RetConsSit(
             132, QStringLiteral("Encerramento de MDF-e homologado"),
             perfil.Prot(chave, 100, QStringLiteral("Autorizado"), QStringLiteral("935260000000001"), {}, c),
             {evento}, c);
         m_sefaz.enfileirar(QStringLiteral("MDFeConsulta"), r);
-        EXPECT_TRUE(m_mdfe.Consultar(chave, true));
-        return m_mdfe.WebServices().Consulta().ArquivosEventos;
+        return falha([&] { EXPECT_TRUE(m_mdfe.Consultar(chave, true)); });
+    }
+
+    // A closing of `chave` by `cnpj` with the identifier the layout writes, signed, beside the authority's
+    // registration: a listed event as an authority hands it out.
+    QByteArray encerramentoListado(const QString& chave, const QString& cnpj) {
+        const QByteArray id = "ID110112" + chave.toUtf8() + "01";
+        const QByteArray evento =
+            "<eventoMDFe xmlns=\"" + kNs.toUtf8() + "\" versao=\"3.00\"><infEvento Id=\"" + id +
+            "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + cnpj.toUtf8() + "</CNPJ><chMDFe>" +
+            chave.toUtf8() +
+            "</chMDFe><dhEvento>2026-03-11T08:00:00-03:00</dhEvento><tpEvento>110112</tpEvento>"
+            "<nSeqEvento>1</nSeqEvento><detEvento versaoEvento=\"3.00\"><evEncMDFe><descEvento>Encerramento"
+            "</descEvento><nProt>935260000000001</nProt><dtEnc>2026-03-11</dtEnc><cUF>31</cUF><cMun>3106200"
+            "</cMun></evEncMDFe></detEvento></infEvento></eventoMDFe>";
+        QByteArray assinado =
+            FacadeTeste()->Assinar(evento, QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"));
+        if (assinado.startsWith("<?xml"))
+            assinado = assinado.mid(assinado.indexOf("?>") + 2).trimmed();
+        PerfilTransporte::Evento registro;
+        registro.chave = chave;
+        registro.tpEvento = QStringLiteral("110112");
+        registro.xEvento = QStringLiteral("Encerramento registrado");
+        registro.nProt = QStringLiteral("935260000000002");
+        return "<procEventoMDFe versao=\"3.00\" xmlns=\"" + kNs.toUtf8() + "\">" + assinado +
+               PerfilMDFe::instancia().RetEvento(registro, m_sefaz.contexto()) + "</procEventoMDFe>";
     }
 
     // A manifest sent and authorised; its key.
@@ -545,20 +566,50 @@ TEST_F(WebServicesMDFe, NaoEncerradosEExtracaoDosEventos) {
     EXPECT_TRUE(AssinaturaConfere(consulta.ArquivosEventos.first(), {QStringLiteral("infEvento")}, kNs));
 }
 
-TEST_F(WebServicesMDFe, ExtracaoIgnoraIdentificadorForaDoFormato) {
-    // An answer whose event identifier is not 52 digits: no file is made of it.
-    EXPECT_TRUE(
-        eventosExtraidos(amostrasmdfe::Chave(58, 91), "<infEvento Id=\"ID110112/../../../x\">").isEmpty());
+// A listed event not as its layout writes it (an identifier that is no event's, or none, an author
+// that is no CNPJ) fails its own schema: the answer is refused, the user told, and no file is made of it.
+TEST_F(WebServicesMDFe, EventoListadoForaDoLeiauteRecusaAResposta) {
+    RelogioFalso relogio(QDateTime(QDate(2026, 3, 11), QTime(10, 20, 30)));
+    int n = 90;
+    for (const QByteArray& abertura :
+         {QByteArray("<infEvento Id=\"ID110112/../../../x\">"), QByteArray("<infEvento>")}) {
+        const QByteArray evento =
+            "<procEventoMDFe versao=\"3.00\" xmlns=\"" + kNs.toUtf8() + "\"><eventoMDFe versao=\"3.00\">" +
+            abertura +
+            "<tpEvento>110112</tpEvento><dhEvento>2026-03-11T09:30:00-03:00</dhEvento><CNPJ>../..</CNPJ>"
+            "</infEvento></eventoMDFe></procEventoMDFe>";
+        const QString dito = consultarComEvento(amostrasmdfe::Chave(58, ++n), evento);
+        EXPECT_TRUE(dito.contains(QStringLiteral("procEventoMDFe"))) << dito.toStdString();
+        EXPECT_TRUE(m_mdfe.WebServices().Consulta().ArquivosEventos.isEmpty()) << abertura.constData();
+    }
     EXPECT_TRUE(arquivos(m_pasta.path(), QStringLiteral("-procEventoMDFe.xml")).isEmpty());
 }
 
-TEST_F(WebServicesMDFe, ExtracaoSemIdentificadorGuardaPeloMomento) {
-    // An event without identifier is kept all the same, under the moment it was saved.
-    RelogioFalso relogio(QDateTime(QDate(2026, 3, 11), QTime(10, 20, 30)));
-    const QStringList guardados = eventosExtraidos(amostrasmdfe::Chave(58, 92), "<infEvento>");
-    ASSERT_EQ(guardados.size(), 1);
-    EXPECT_EQ(QFileInfo(guardados.first()).fileName(), QStringLiteral("20260311102030-procEventoMDFe.xml"));
-    EXPECT_TRUE(QFileInfo(guardados.first()).isFile());
+// The event of an issuer whose CNPJ has letters is kept as any other: its file is named by its
+// identifier as the layout writes it, letters included, and holds the event valid against its schema.
+TEST_F(WebServicesMDFe, EventoDeEmitenteComLetrasGuardado) {
+    const struct {
+        QString cnpj;
+        int numero;
+    } emitentes[] = {{QStringLiteral("12ABC34501DE35"), 93}, {QStringLiteral("11222333000181"), 94}};
+    for (const auto& e : emitentes) {
+        const QString chave =
+            MontarChaveAcesso(35, e.cnpj, 1, QDate(2026, 3, 10), e.numero, 1, 10000000 + e.numero, 58);
+        ASSERT_EQ(chave.mid(6, 14), e.cnpj);
+        EXPECT_EQ(consultarComEvento(chave, encerramentoListado(chave, e.cnpj)), QString());
+        const QStringList guardados = m_mdfe.WebServices().Consulta().ArquivosEventos;
+        ASSERT_EQ(guardados.size(), 1) << e.cnpj.toStdString();
+        EXPECT_EQ(QFileInfo(guardados.first()).fileName(),
+                  QStringLiteral("110112") + chave + QStringLiteral("01-procEventoMDFe.xml"));
+        EXPECT_TRUE(SchemaConfere(guardados.first(), schema(QStringLiteral("procEventoMDFe_v3.00.xsd"))));
+    }
+}
+
+// Without a key set the consultation asks the address of no state, as the key's state is none: it
+// never raises about a key nobody gave.
+TEST_F(WebServicesMDFe, ConsultaSemChaveNaoAcusaChaveVazia) {
+    TMDFeConsulta& consulta = m_mdfe.WebServices().Consulta();
+    EXPECT_FALSE(falha([&] { consulta.Executar(); }).contains(QStringLiteral("Chave \"\" inválida.")));
 }
 
 // ------------------------------------------------------------------------------------ distribution

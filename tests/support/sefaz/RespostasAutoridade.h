@@ -73,6 +73,36 @@ inline const CasoReescrita kChavesMalEscritas[] = {
      }},
 };
 
+// `elemento` hidden between comments shaped as one of the answer's listed events
+// (<!--<procEventoCTe>-->…<!--</procEventoCTe>-->), right after the root's start tag, before its genuine
+// content: a reader that checks a text with the events cut out and reads the whole would take it.
+inline QByteArray comEscondidoEntreComentarios(const QByteArray& r, const QString& evento,
+                                               const QByteArray& elemento) {
+    qsizetype i = 0;
+    while ((i = r.indexOf('<', i)) >= 0 && i + 1 < r.size() && (r[i + 1] == '?' || r[i + 1] == '!'))
+        ++i;
+    const qsizetype fim = i < 0 ? -1 : r.indexOf('>', i);
+    if (fim < 0)
+        return r;
+    const QByteArray e = evento.toUtf8();
+    return QByteArray(r).insert(fim + 1, "<!--<" + e + ">-->" + elemento + "<!--</" + e + ">-->");
+}
+
+// The answer document's root renamed (its start and end tags), its content as it came.
+inline QByteArray comRaiz(const QByteArray& r, const QByteArray& nova) {
+    static const QRegularExpression raiz(QStringLiteral("<([A-Za-z][\\w.-]*)[\\s>]"));
+    QString t = QString::fromUtf8(r);
+    const QRegularExpressionMatch m = raiz.match(t);
+    if (!m.hasMatch())
+        return r;
+    const QString nome = m.captured(1);
+    const qsizetype fim = t.lastIndexOf(QStringLiteral("</") + nome + u'>');
+    if (fim >= 0)
+        t.replace(fim + 2, nome.size(), QString::fromUtf8(nova));
+    t.replace(m.capturedStart(1), nome.size(), QString::fromUtf8(nova));
+    return t.toUtf8();
+}
+
 template <class Perfil> class RespostasAutoridade : public Perfil {
   protected:
     // What the user was told by `acao`: the exception's text or the warnings it showed.
@@ -86,13 +116,18 @@ template <class Perfil> class RespostasAutoridade : public Perfil {
         return this->avisos().mid(antes).join(u'\n');
     }
 
-    void conferirIntacta(int id, const LinhaGuardada& antes, const QString& dito, const char* caso) {
+    // `avisado`: the user is told at once (a row still pending may instead record the failed exchange,
+    // as the NF-e's list shows it).
+    void conferirIntacta(int id, const LinhaGuardada& antes, const QString& dito, const char* caso,
+                         bool avisado = true) {
         const LinhaGuardada depois = this->linha(id);
         EXPECT_EQ(depois.cStat, antes.cStat) << caso;
         EXPECT_EQ(depois.nProt, antes.nProt) << caso;
         EXPECT_TRUE(depois.xml == antes.xml) << caso << " (XML alterado)";
         EXPECT_EQ(depois.vinculo, antes.vinculo) << caso;
-        EXPECT_FALSE(dito.trimmed().isEmpty()) << caso << " (nada foi dito ao usuário)";
+        if (avisado) {
+            EXPECT_FALSE(dito.trimmed().isEmpty()) << caso << " (nada foi dito ao usuário)";
+        }
     }
 
     // The consultation's answer rewritten by `reescrever` while `acao` runs.
@@ -396,11 +431,131 @@ TYPED_TEST_P(RespostasAutoridade, RecepcaoComChaveMalEscritaNaoGuardaOProtocolo)
     }
 }
 
+// What the schema checks is what is read: an element hidden between comments shaped as a listed event,
+// before the answer's genuine content, is an element of the answer as parsed, so the answer is refused.
+// An authorised row keeps its status, protocol and XML, the user is told and never told the hidden text;
+// a row whose reception answer was lost takes neither the hidden status (217 "not found", 101
+// "cancelled") nor anything else. The genuine answer of each row is still read and stored.
+TYPED_TEST_P(RespostasAutoridade, ElementoEscondidoEntreComentariosNaoELido) {
+    const QString evento = QStringLiteral("procEvento") + this->tagChave().mid(2);
+    const QByteArray oculto = "Texto escondido entre comentarios";
+    const auto escondendo = [&](const QByteArray& elemento) {
+        return
+            [&, elemento](const QByteArray& r) { return comEscondidoEntreComentarios(r, evento, elemento); };
+    };
+    const QByteArray casos[] = {"<xMotivo>" + oculto + "</xMotivo>", "<cStat>217</cStat>",
+                                "<cStat>101</cStat>"};
+
+    const int autorizado = this->autorizado();
+    const LinhaGuardada antes = this->linha(autorizado);
+    ASSERT_EQ(antes.cStat, 100);
+    for (const QByteArray& elemento : casos) {
+        QString dito;
+        this->comConsultaReescrita(escondendo(elemento),
+                                   [&] { dito = this->dito([&] { this->consultar(autorizado); }); });
+        this->conferirIntacta(autorizado, antes, dito, ("autorizado, " + elemento).constData());
+        EXPECT_FALSE(dito.contains(QString::fromUtf8(oculto))) << dito.toStdString();
+    }
+    this->consultar(autorizado);
+    EXPECT_EQ(this->linha(autorizado).cStat, 100);
+    EXPECT_TRUE(this->linha(autorizado).xml == antes.xml);
+
+    this->autoridade().perderResposta(this->servicoEnvio());
+    const int pendente = this->enviado();
+    const LinhaGuardada semResposta = this->linha(pendente);
+    ASSERT_NE(semResposta.cStat, 100);
+    for (const QByteArray& elemento : casos) {
+        QString dito;
+        this->comConsultaReescrita(escondendo(elemento),
+                                   [&] { dito = this->dito([&] { this->consultar(pendente); }); });
+        this->conferirIntacta(pendente, semResposta, dito, ("pendente, " + elemento).constData(), false);
+        EXPECT_FALSE(dito.contains(QString::fromUtf8(oculto))) << dito.toStdString();
+    }
+    this->consultar(pendente);
+    const LinhaGuardada autorizada = this->linha(pendente);
+    EXPECT_EQ(autorizada.cStat, 100);
+    EXPECT_TRUE(autorizada.xml.contains("<nProt>" + autorizada.nProt.toUtf8() + "</nProt>"));
+    this->conferirGuardado(autorizada.xml, "pendente consultado");
+}
+
+// A listed cancellation (and the manifest's closing) decides the row and gives it its protocol only as
+// its own layout writes it: its registration's nProt between blanks or with an attribute, or its key in
+// another namespace, refuses the answer (the row byte for byte, the user told). The genuine listing then
+// cancels (or closes) the row with the registration's protocol.
+TYPED_TEST_P(RespostasAutoridade, EventoListadoForaDoLeiauteNaoDecide) {
+    const QString sufixo = this->tagChave().mid(2);
+    const QByteArray proc = ("procEvento" + sufixo).toUtf8();
+    const QByteArray retorno = sufixo == u"NFe" ? QByteArray("retEvento") : ("retEvento" + sufixo).toUtf8();
+    const QString tag = this->tagChave();
+    // Inside the listed event's registration.
+    const auto noRegistro = [&](std::function<QByteArray(const QByteArray&)> trocar) {
+        return [&, trocar](const QByteArray& r) {
+            return xml::DentroDe(r, proc,
+                                 [&](const QByteArray& p) { return xml::DentroDe(p, retorno, trocar); });
+        };
+    };
+    const struct {
+        const char* nome;
+        std::function<QByteArray(const QByteArray&)> trocar;
+    } casos[] = {
+        {"espaços em volta de nProt do evento",
+         [](const QByteArray& r) { return foradoleiaute::comBrancos(r, QStringLiteral("nProt")); }},
+        {"atributo em nProt do evento",
+         [](QByteArray r) { return r.replace("<nProt>", "<nProt Id=\"a\">"); }},
+        {"chave do evento em outro namespace",
+         [tag](QByteArray r) {
+             const QByteArray t = tag.toUtf8();
+             return r.replace("<" + t + ">", "<z:" + t + " xmlns:z=\"urn:outro\">")
+                 .replace("</" + t + ">", "</z:" + t + ">");
+         }},
+    };
+    const auto conferir = [&](int id, int situacao) {
+        const LinhaGuardada antes = this->linha(id);
+        for (const auto& c : casos) {
+            QString dito;
+            this->comConsultaReescrita(noRegistro(c.trocar),
+                                       [&] { dito = this->dito([&] { this->consultar(id); }); });
+            this->conferirIntacta(id, antes, dito, c.nome);
+        }
+        this->consultar(id);
+        const LinhaGuardada depois = this->linha(id);
+        EXPECT_EQ(depois.cStat, situacao);
+        EXPECT_EQ(depois.nProt, depois.nProt.trimmed());
+        EXPECT_FALSE(depois.nProt.isEmpty());
+    };
+    const int cancelado = this->autorizado();
+    this->cancelar(cancelado);
+    conferir(cancelado, 101);
+
+    const int encerrado = this->autorizado();
+    if (this->encerrar(encerrado))
+        conferir(encerrado, 132);
+}
+
+// A 4.00 service reads its own layout's answers: its answer under the root of a layout before 4.00 (a
+// batch, a receipt), which the program carries no schema of, is refused and the user told, never read
+// as the answer it renames.
+TYPED_TEST_P(RespostasAutoridade, RespostaSobRaizAnteriorRecusada) {
+    for (const QByteArray raiz : {"retEnviCte", "retEnviOS", "retConsReciCTe"}) {
+        this->autoridade().reescrever(this->servicoEnvio(),
+                                      [&](const Pedido&, const QByteArray& r) { return comRaiz(r, raiz); });
+        int id = 0;
+        const QString dito = this->dito([&] { id = this->enviado(); });
+        this->autoridade().reescrever(this->servicoEnvio(), nullptr);
+        ASSERT_GT(id, 0) << raiz.constData();
+        EXPECT_TRUE(dito.contains(QStringLiteral("leiaute")))
+            << raiz.constData() << ": " << dito.toStdString();
+        this->conferirGuardado(this->linha(id).xml, raiz.constData());
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMudaNada,
                             CorpoAcimaDoLimiteNaoMudaNada, FalhaDaConsultaAposCancelamentoNaoMudaNada,
                             StatusEProtocoloDeUmaSoFonte, SituacaoSoMudaPeloEventoQueAMudou,
                             CancelamentoRegistradoCancelaALinha, PendenteSoTomaOQueARespostaProva,
                             Consulta135NaoEASituacaoDoDocumento, ConsultaSemSituacaoDoDocumentoNaoMudaNada,
-                            RecepcaoComChaveMalEscritaNaoGuardaOProtocolo);
+                            RecepcaoComChaveMalEscritaNaoGuardaOProtocolo,
+                            ElementoEscondidoEntreComentariosNaoELido, EventoListadoForaDoLeiauteNaoDecide,
+                            RespostaSobRaizAnteriorRecusada);
 
 } // namespace testsupport::sefaz

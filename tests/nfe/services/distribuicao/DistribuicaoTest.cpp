@@ -369,6 +369,31 @@ TEST_F(ServicoDistribuicao, LoteDe50ComItensHostis) {
     }
 }
 
+// A downloaded event lands where the program puts the one it sent: under "Evento" and its type's name
+// (a cancellation in ".../Cancelamento", a correction letter in ".../CCe"), never its code. NomeArq
+// names the last item handled, so a last item that makes no file leaves it empty.
+TEST_F(ServicoDistribuicao, EventoBaixadoNaPastaDoSeuNome) {
+    m_nfe.Configuracoes().Arquivos().SetAdicionarLiteral(true);
+    retorno::DocumentoDistribuido quebrado = Documento(13);
+    quebrado.docZipBruto = "%%%";
+    QList<retorno::DocumentoDistribuido> docs = {Documento(10), Documento(11), quebrado};
+    docs[0].schema = QStringLiteral("resEvento_v1.01.xsd");
+    docs[0].xml = distribuicao::ResEvento(Chave(10), 110111);
+    docs[1].schema = QStringLiteral("procEventoNFe_v1.00.xsd");
+    docs[1].xml =
+        ProcEventoAssinado(distribuicao::EventoNFe(Chave(11)), distribuicao::RetEventoNFe(Chave(11)));
+    responder(docs, 138, Nsu(13));
+    ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(9)));
+    const QStringList listados = servico().ListaArqs;
+    ASSERT_EQ(listados.size(), 2) << listados.join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(listados[0]).dir().dirName(), QStringLiteral("Cancelamento"))
+        << listados[0].toStdString();
+    EXPECT_EQ(QFileInfo(listados[1]).dir().dirName(), QStringLiteral("CCe")) << listados[1].toStdString();
+    for (const QString& a : listados)
+        EXPECT_TRUE(QFile::exists(a)) << a.toStdString();
+    EXPECT_EQ(servico().NomeArq, QString());
+}
+
 TEST_F(ServicoDistribuicao, EventosListadosSemSalvar) {
     m_nfe.Configuracoes().Arquivos().SetSalvarEvento(false);
     responder({Documento(4), Documento(6), Documento(7)}, 138, Nsu(7));
