@@ -784,30 +784,33 @@ QByteArray TDFeSSL::BaixarUrl(const QString& url) {
     return m_http->DataResp();
 }
 
-bool TDFeSSL::Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro) {
+namespace {
+
+// The schema every validation names must be given and exist.
+void exigirSchema(const QString& arqSchema) {
     if (arqSchema.isEmpty())
         throw EMcDFeException(QStringLiteral("Arquivo de Schema não especificado"));
     if (!QFileInfo::exists(arqSchema))
         throw EMcDFeException(QStringLiteral("Arquivo \r\n") + arqSchema +
                               QStringLiteral("\r\nNão encontrado"));
+}
+
+} // namespace
+
+bool TDFeSSL::Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro) {
+    exigirSchema(arqSchema);
     msgErro.clear();
     return m_xmlSign->Validar(conteudoXML, arqSchema, msgErro);
 }
 
 bool TDFeSSL::ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro) {
-    if (!QFileInfo::exists(arqSchema))
-        throw EMcDFeException(QStringLiteral("Arquivo \r\n") + arqSchema +
-                              QStringLiteral("\r\nNão encontrado"));
+    exigirSchema(arqSchema);
     msgErro.clear();
     return m_xmlSign->ValidarParte(conteudoXML, arqSchema, msgErro);
 }
 
 bool TDFeSSL::ValidarArvore(_xmlDoc* doc, const QString& arqSchema, QString& msgErro) {
-    if (arqSchema.isEmpty())
-        throw EMcDFeException(QStringLiteral("Arquivo de Schema não especificado"));
-    if (!QFileInfo::exists(arqSchema))
-        throw EMcDFeException(QStringLiteral("Arquivo \r\n") + arqSchema +
-                              QStringLiteral("\r\nNão encontrado"));
+    exigirSchema(arqSchema);
     msgErro.clear();
     return m_xmlSign->ValidarArvore(doc, arqSchema, msgErro);
 }
