@@ -50,15 +50,7 @@ const TMcXmlNode* primeiroElemento(const TMcXmlNode* no, const QString& nome) {
 // ---- retEnvi ----
 
 bool TretEnvDFe::LerXml() {
-    if (TextoXml.isEmpty())
-        return false;
-    try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* raiz = AbrirResposta(doc, TextoXml);
-        return raiz && Ler(*raiz);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return dfe::xml::LerTextoResposta(TextoXml, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
 }
 
 bool TretEnvDFe::Ler(const TMcXmlNode& resposta) {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace dfe::xml {
 
 // The lenient readers (Filho, Texto, Inteiro: the first child by local name, trimmed) read documents:
@@ -58,6 +60,20 @@ struct TCabecalhoResposta {
 // text holds none. Malformed or oversized text raises as TMcXmlDocument::LoadFromXml does.
 const TMcXmlNode* AbrirResposta(TMcXmlDocument& doc, const QString& texto,
                                 TTipoXmlExterno tipo = TTipoXmlExterno::RespostaServico);
+// An answer read from its text: parsed as AbrirResposta does and its root handed to `ler`; false for an
+// empty text, one with no root, or one that does not parse (the readers of a tree already checked take the
+// node itself).
+template <class Leitor> bool LerTextoResposta(const QString& texto, Leitor&& ler) {
+    if (texto.isEmpty())
+        return false;
+    try {
+        TMcXmlDocument doc;
+        const TMcXmlNode* raiz = AbrirResposta(doc, texto);
+        return raiz && ler(*raiz);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 TCabecalhoResposta LerCabecalho(const TMcXmlNode* no);
 // Where a stored document's markup begins: after a byte-order mark, blanks and an XML declaration in
 // any case or naming any encoding (the text is Unicode already, and goes to the parser as UTF-8).

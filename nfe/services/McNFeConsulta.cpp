@@ -60,15 +60,7 @@ TRetConsSitNFe::TRetConsSitNFe(const QString& versaoServico)
     : protNFe(versaoServico, kAtributoNs, QStringLiteral("nfeProc"), QStringLiteral("NFe")) {}
 
 bool TRetConsSitNFe::LerXml() {
-    if (TextoXml.isEmpty())
-        return false;
-    try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* raiz = AbrirResposta(doc, TextoXml);
-        return raiz && Ler(*raiz);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return dfe::xml::LerTextoResposta(TextoXml, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
 }
 
 bool TRetConsSitNFe::Ler(const TMcXmlNode& resposta) {

@@ -28,15 +28,7 @@ TRetConsSitCTe::TRetConsSitCTe(const QString& versaoProtocolo)
               QStringLiteral("cteProc"), QStringLiteral("CTe")) {}
 
 bool TRetConsSitCTe::LerXml() {
-    if (XML.isEmpty())
-        return false;
-    try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XML);
-        return raiz && Ler(*raiz);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return dfe::xml::LerTextoResposta(XML, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
 }
 
 bool TRetConsSitCTe::Ler(const TMcXmlNode& resposta) {

@@ -17,15 +17,7 @@ TRetConsSitMDFe::TRetConsSitMDFe(const QString& versaoProtocolo)
                QStringLiteral("mdfeProc"), QStringLiteral("MDFe")) {}
 
 bool TRetConsSitMDFe::LerXml() {
-    if (XML.isEmpty())
-        return false;
-    try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XML);
-        return raiz && Ler(*raiz);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return dfe::xml::LerTextoResposta(XML, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
 }
 
 bool TRetConsSitMDFe::Ler(const TMcXmlNode& resposta) {
