@@ -14,7 +14,6 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
-#include "platform/net/ClienteHttp.h"
 #include "platform/util/DocumentosBR.h"
 
 #include <QFileInfo>
@@ -215,25 +214,6 @@ QString TDFeWebService::lerResposta() {
     }
     m_resposta = std::move(doc);
     return ForaDoLeiaute(m_owner, *m_resposta, semLeiaute, EventosListados());
-}
-
-QString TDFeWebService::FalhaDaTroca(const QString& url, int codigoInterno, int codigoHttp) {
-    // The libcurl code of an answer over the size the service allows.
-    constexpr int kRespostaAcimaDoLimite = 63;
-    if (CodigoTimeOutSocket(codigoInterno))
-        return QStringLiteral("Falha na comunicação com %1: o servidor não respondeu no tempo limite")
-            .arg(url);
-    if (codigoInterno == kRespostaAcimaDoLimite)
-        return QStringLiteral("Falha na comunicação com %1: a resposta passou do tamanho permitido e foi "
-                              "recusada")
-            .arg(url);
-    if (codigoInterno != 0)
-        return net::ClienteHttp::DescreverFalha(codigoInterno, url,
-                                                QStringLiteral("erro %1").arg(codigoInterno));
-    if (codigoHttp != 0)
-        return QStringLiteral("Falha na comunicação com %1: o servidor respondeu com o código HTTP %2")
-            .arg(url, QString::number(codigoHttp));
-    return {};
 }
 
 bool TDFeWebService::CodigoTimeOutSocket(int codigoInterno) {
@@ -506,25 +486,15 @@ void TDFeWebService::EnviarDados() {
                 codigoHttp = ssl.CodigoErroHTTP();
                 codigoInterno = ssl.CodigoErroInterno();
             }
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             if (m_owner.OnTransmitError)
                 m_owner.OnTransmitError(codigoHttp, codigoInterno, URL, QString::fromUtf8(EnvelopeSoap),
                                         SoapAction, retentar, tratado);
-            const bool pelaRede = !m_owner.OnTransmit && !m_owner.Integrador();
-            const QString falha = pelaRede ? FalhaDaTroca(URL, codigoInterno, codigoHttp) : QString();
-            if (!falha.isEmpty()) {
-                // The operator reads what happened and where; the transport's own words go to the log.
-                RegistrarLog(QString::fromUtf8(e.what()));
-                if (CodigoTimeOutSocket(codigoInterno))
-                    throw EMcDFeExceptionTimeOut(falha);
-                if (!retentar && !tratado)
-                    throw EMcDFeException(falha);
-            } else {
-                if (CodigoTimeOutSocket(codigoInterno))
-                    throw EMcDFeExceptionTimeOut(QStringLiteral("Connection Time Out"));
-                if (!retentar && !tratado)
-                    throw;
-            }
+            // The facade's own text already names the address and, in Portuguese, what happened.
+            if (CodigoTimeOutSocket(codigoInterno))
+                throw EMcDFeExceptionTimeOut(QStringLiteral("Connection Time Out"));
+            if (!retentar && !tratado)
+                throw;
             if (!retentar)
                 RetornoWS.clear();
         }

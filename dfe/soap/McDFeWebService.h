@@ -112,10 +112,6 @@ class TDFeWebService {
     // Internal code a transport reports for a socket time-out: the socket library's (10060) and the
     // libcurl transport's operation time-out (28).
     static bool CodigoTimeOutSocket(int codigoInterno);
-    // A failed exchange as the operator reads it: the address and, in Portuguese, what happened (no
-    // answer in time, an answer over the size allowed, the transport's failure, the server's HTTP
-    // error); empty when the transport gave no code (the integrator, the program's own hook).
-    static QString FalhaDaTroca(const QString& url, int codigoInterno, int codigoHttp);
 
   protected:
     virtual void RegistrarLog(const QString& mensagem, bool exibir = false);

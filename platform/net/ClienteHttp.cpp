@@ -223,7 +223,10 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
         return true;
     m_codigoErro = int(rc);
     if (ctx.excedeu || rc == CURLE_FILESIZE_EXCEEDED)
-        m_descricaoErro = QStringLiteral("Resposta maior que o limite de %1 bytes").arg(req.limiteCorpo);
+        m_descricaoErro =
+            QStringLiteral("Falha na comunicação com %1: a resposta passou do tamanho permitido "
+                           "(%2 bytes) e foi recusada")
+                .arg(req.url, QString::number(req.limiteCorpo));
     else if (ctx.falhaEscrita)
         m_descricaoErro = QStringLiteral("Falha ao gravar o arquivo: %1").arg(req.destino->errorString());
     else

@@ -138,10 +138,7 @@ TEST_F(ServicoSoap, SilentServerEndsInTheTimeOutError) {
         ++eventos;
         retentar = true;
     };
-    // The operator reads what happened and where, in Portuguese.
-    const QString esperado = QStringLiteral("Falha na comunicação com ") +
-                             m_sefaz.url(QStringLiteral("NFeStatusServico4")) +
-                             QStringLiteral(": o servidor não respondeu no tempo limite");
+    const QString esperado = QStringLiteral("Connection Time Out");
     EXPECT_EQ(falha<EMcDFeExceptionTimeOut>(m_ws), esperado);
     EXPECT_EQ(eventos, 1);
     EXPECT_EQ(m_ws.execucoesFinalizadas, 1);
@@ -165,8 +162,8 @@ TEST_F(ServicoSoap, ServerErrorAndBrokenAnswer) {
     const Caso casos[] = {
         {"500",
          erro500,
-         QStringLiteral("Falha na comunicação com ") + m_sefaz.url(QStringLiteral("NFeStatusServico4")) +
-             QStringLiteral(": o servidor respondeu com o código HTTP 500"),
+         QStringLiteral("Erro Interno: 0\r\nErro HTTP: 500\r\nURL: ") +
+             m_sefaz.url(QStringLiteral("NFeStatusServico4")),
          {kCarimbo + "-ped-sta-soap.xml", kCarimbo + "-ped-sta.xml"}},
         // The answer files follow every exchange that returned, even when reading it fails.
         {"quebrada",

@@ -113,6 +113,38 @@ TEST_F(NotasFiscais, TextoAssinadoENaoAssinado) {
     EXPECT_FALSE(QFile::exists(arquivo));
 }
 
+// A loaded note counts as signed by its Signature element, not by a "<signature" written in a comment
+// or in the text of a field: such an unsigned note is signed before it goes (verified with xmlsec1 and
+// the schema), never sent as it was loaded.
+TEST_F(NotasFiscais, AssinadaPeloElementoNaoPeloTexto) {
+    const struct {
+        const char* nome;
+        QString de, para;
+    } casos[] = {
+        {"comentario", QStringLiteral("<infAdic>"),
+         QStringLiteral("<!-- <signature> conferida pelo balcao --><infAdic>")},
+        {"cdata", QStringLiteral("<infCpl>X</infCpl>"),
+         QStringLiteral("<infCpl><![CDATA[Pedido <signature> 123]]></infCpl>")},
+    };
+    int numero = 40;
+    for (const auto& c : casos) {
+        NotaFiscal& modelo = servicosteste::NovaNota(m_nfe, 55, ++numero, 1);
+        modelo.NFe().InfAdic.infCpl = QStringLiteral("X");
+        QString texto = modelo.MontarXml();
+        ASSERT_TRUE(texto.contains(c.de)) << c.nome;
+        texto.replace(c.de, c.para);
+        m_nfe.NotasFiscais().Clear();
+        ASSERT_TRUE(m_nfe.NotasFiscais().CarregarDeString(texto)) << c.nome;
+        NotaFiscal& n = m_nfe.NotasFiscais()[0];
+        EXPECT_TRUE(n.XMLAssinadoAtual().isEmpty()) << c.nome;
+        const QString arquivo = artifactsDir(QStringLiteral("assinatura")) + u'/' + n.NumID() + u'-' +
+                                QString::fromLatin1(c.nome) + QStringLiteral(".xml");
+        writeFile(arquivo, n.XMLAssinado().toUtf8());
+        EXPECT_TRUE(AssinaturaConfere(arquivo)) << c.nome;
+        EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + "/nfe/nfe_v4.00.xsd")) << c.nome;
+    }
+}
+
 TEST_F(NotasFiscais, NomesEPastas) {
     NotaFiscal& n = m_nfe.NotasFiscais().Add();
     EXPECT_EQ(falha([&] { n.NomeArquivoCompleto(); }), "ID Inválido. Impossível Salvar XML");

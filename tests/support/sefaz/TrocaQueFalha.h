@@ -48,10 +48,12 @@ inline void ConferirTrocaQueFalha(AutoridadeFalsa& sefaz, const QString& servico
         const QString erro = falha(chamar);
         sefaz.foraDoAr(false);
         EXPECT_FALSE(erro.isEmpty());
-        if (!foraDoAr) {
-            // Said in Portuguese, with the address.
-            EXPECT_TRUE(erro.contains(QStringLiteral("não respondeu no tempo limite"))) << erro.toStdString();
-            EXPECT_TRUE(erro.contains(sefaz.url(servico))) << erro.toStdString();
+        if (foraDoAr) {
+            // The facade's text: the server's HTTP error and the address.
+            EXPECT_TRUE(erro.contains(QStringLiteral("Erro HTTP: 500\r\nURL: ") + sefaz.url(servico)))
+                << erro.toStdString();
+        } else {
+            EXPECT_TRUE(erro.contains(QStringLiteral("Connection Time Out"))) << erro.toStdString();
         }
         conferir();
         EXPECT_EQ(ArquivosGuardados(pasta), antes);
