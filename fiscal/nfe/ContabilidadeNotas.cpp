@@ -98,13 +98,10 @@ void TFiscal::ListarCertificados(QStringList& itens) {
     itens.clear();
     itens << QString();
     nfe::TMcNFe mc;
-    try {
-        // The store is the PKCS#11 module's (tokens and smart cards).
-        mc.Configuracoes().Geral().SetSSLLib(TSSLLib::libWinCrypt);
-        mc.SSL().LerCertificadosStore();
-    } catch (const std::exception&) {
-        return; // no store reachable: the empty item alone
-    }
+    // The store is the PKCS#11 module's (tokens and smart cards). Only the list is read: no certificate
+    // is loaded and no PIN asked for it. A store that cannot be read raises its own error to the caller.
+    mc.Configuracoes().Geral().SetSSLLib(TSSLLib::libWinCrypt);
+    mc.SSL().LerCertificadosStore();
     const TListaCertificados& lista = mc.SSL().GetListaCertificados();
     for (int i = 0; i < lista.Count(); ++i)
         itens << lista.GetObject(i)->NomeTitular() + u'|' + lista.GetObject(i)->NumeroSerie();

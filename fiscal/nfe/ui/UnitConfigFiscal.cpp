@@ -462,7 +462,14 @@ void TFormConfigFiscal::btnPesquisaLocalArquivosClick() {
 void TFormConfigFiscal::listarCertificados() {
     ComboBoxCertSerialWindows->clear();
     const QString configurado = Config ? Config->Cert_Serial_Windows() : QString();
-    const QStringList itens = ListarCertificados ? ListarCertificados() : QStringList{QString()};
+    QStringList itens{QString()};
+    try {
+        if (ListarCertificados)
+            itens = ListarCertificados();
+    } catch (const std::exception& e) {
+        // The store's own words, as the error logger tells them; the list keeps its empty item.
+        TKdBase::RegistrarFalha(e);
+    }
     ComboBoxCertSerialWindows->addItems(itens);
     for (int i = 0; i < itens.size(); ++i)
         if (!configurado.isEmpty() && itens[i].section(u'|', 1) == configurado)

@@ -274,4 +274,22 @@ TEST_F(Fiscal, TokenCertificateGivesItsExpiryAndHolder) {
     EXPECT_TRUE(errado.CNPJ_CERT.isEmpty());
     EXPECT_TRUE(errado.RazaoCert.isEmpty());
 }
+// A store that cannot be read (its module missing) is told with the store's own words: the list is not
+// left silently empty as if no certificate were installed.
+TEST_F(Fiscal, CertificateListTellsWhyTheStoreCannotBeRead) {
+    struct Restaurar {
+        std::function<QString()> fonte = TDFeSSL::FonteModuloPKCS11();
+        ~Restaurar() { TDFeSSL::FonteModuloPKCS11() = fonte; }
+    } restaurar;
+    const QString modulo = banco.pasta().path() + QStringLiteral("/sem-modulo.so");
+    TDFeSSL::FonteModuloPKCS11() = [modulo] { return modulo; };
+    QStringList itens{QStringLiteral("antigo")};
+    try {
+        TFiscal().ListarCertificados(itens);
+        ADD_FAILURE() << "listed " << itens.join(u',').toStdString();
+    } catch (const EMcDFeException& e) {
+        EXPECT_TRUE(MensagemDe(e).startsWith(QStringLiteral("Erro ao carregar o módulo PKCS#11: ") + modulo))
+            << MensagemDe(e).toStdString();
+    }
+}
 #endif

@@ -1,6 +1,7 @@
 // The fiscal settings window, the accountant batches window and the fiscal reports window, offscreen
 // over an embedded database with the test certificate; screenshots under test-artifacts/ui.
 #include "app/base/KdBase.h"
+#include "dfe/McDFeException.h"
 #include "fiscal/nfe/ui/UnitConfigFiscal.h"
 #include "fiscal/nfe/ui/UnitRelatFiscal.h"
 #include "fiscal/nfe/ui/UnitRelatorioEnvioXML.h"
@@ -252,6 +253,16 @@ TEST_F(JanelasContabilidade, CertificadoDaLojaEInstaladosNoSistema) {
     j.CheckBoxCertA1->setChecked(true);
     EXPECT_EQ(j.ComboBoxCertSerialWindows->count(), 0);
     EXPECT_EQ(j.LabelRazaoCert->text(), QStringLiteral("EMPRESA TESTE LTDA"));
+
+    // A store that cannot be read is told in its own words; the list keeps its empty item.
+    const QString falhaStore = QStringLiteral("Erro ao carregar o módulo PKCS#11: /opt/token/modulo.so");
+    TFormConfigFiscal::ListarCertificados = [&]() -> QStringList { throw EMcDFeException(falhaStore); };
+    banco.dialogos().avisos.clear();
+    j.CheckBoxCertA1->setChecked(false);
+    ASSERT_FALSE(banco.dialogos().avisos.isEmpty());
+    EXPECT_EQ(banco.dialogos().avisos.first(), falhaStore);
+    ASSERT_EQ(j.ComboBoxCertSerialWindows->count(), 1);
+    EXPECT_TRUE(j.ComboBoxCertSerialWindows->itemText(0).isEmpty());
 }
 
 // ---------------------------------------------------------------- accountant batches
