@@ -232,6 +232,8 @@ void TMcWinReqResp::OpenSession() {
     *m_requisicao = net::RequisicaoHttp();
     m_requisicao->agente = Agente();
     m_requisicao->proxyHost = ProxyHost;
+    if (!ProxyHost.isEmpty())
+        m_requisicao->semProxy = SemProxy();
     bool numero = false;
     const int porta = ProxyPort.toInt(&numero);
     m_requisicao->proxyPorta = numero && porta != 0 ? ProxyPort : QString();

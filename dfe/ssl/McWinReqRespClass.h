@@ -100,6 +100,8 @@ class TMcWinReqResp {
 
   protected:
     virtual QByteArray Agente() const = 0;
+    // Hosts a named proxy is bypassed for: WinHTTP's bypass list; WinINet names none.
+    virtual QString SemProxy() const { return {}; }
     // WinHTTP applies SSLType; WinINet leaves the protocol to the platform.
     virtual bool SetConnectionSSL();
     // Content-Type and Accept-Charset on each header line (both libraries send them the same way).
@@ -142,6 +144,7 @@ class TMcWinHTTPReqResp : public TMcWinReqResp {
 
   protected:
     QByteArray Agente() const override { return "WinHTTP Mc/1.0"; }
+    QString SemProxy() const override { return QStringLiteral("localhost"); }
 };
 
 class TMcWinINetReqResp : public TMcWinReqResp {

@@ -187,6 +187,8 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
         if (!req.proxyPorta.isEmpty())
             proxy += ":" + req.proxyPorta.toUtf8();
         curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
+        const QByteArray semProxy = req.semProxy.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, semProxy.isEmpty() ? nullptr : semProxy.constData());
         if (!req.proxyUsuario.isEmpty()) {
             proxyUsuario = req.proxyUsuario.toUtf8();
             proxySenha = req.proxySenha.toUtf8();

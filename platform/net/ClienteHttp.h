@@ -55,6 +55,9 @@ struct RequisicaoHttp {
     QString proxyPorta;
     QString proxyUsuario;
     QString proxySenha;
+    // Hosts reached without the named proxy (libcurl's no-proxy list: a name matches itself and its
+    // subdomains; an address matches only as written). Empty: the environment's no_proxy.
+    QString semProxy;
     OpcoesTls tls;
 };
 

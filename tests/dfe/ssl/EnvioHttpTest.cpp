@@ -365,3 +365,35 @@ TEST(EnvioHttp, ThroughAnAuthenticatingProxy) {
     EXPECT_EQ(servidor.requisicoes().size(), 2);
     EXPECT_EQ(proxy.log().count("AUTH OK"), 2);
 }
+
+// A named proxy: WinHTTP reaches "localhost" without it (its bypass list), any other host through it;
+// WinINet takes every host through it.
+TEST(EnvioHttp, NamedProxyBypassedOnlyForLocalhostByWinHttp) {
+    ProxyTeste proxy(QStringLiteral("usuario"), QStringLiteral("senha-proxy"));
+    ASSERT_FALSE(proxy.porta().isEmpty());
+    ServidorHttpsTeste servidor;
+    const QString local = QStringLiteral("localhost:%1").arg(servidor.porta());
+    const QString numerico = QStringLiteral("127.0.0.1:%1").arg(servidor.porta());
+    const struct {
+        TSSLHttpLib lib;
+        const QString& anfitriao;
+        bool peloProxy;
+    } casos[] = {{TSSLHttpLib::httpWinHttp, local, false},
+                 {TSSLHttpLib::httpWinHttp, numerico, true},
+                 {TSSLHttpLib::httpWinINet, local, true}};
+    for (const auto& c : casos) {
+        auto ssl = FacadeTeste();
+        ssl->SetSSLHttpLib(c.lib);
+        ssl->SetProxyHost("127.0.0.1");
+        ssl->SetProxyPort(proxy.porta());
+        ssl->SetProxyUser("usuario");
+        ssl->SetProxyPass("senha-proxy");
+        const qsizetype conexoes = proxy.log().count("CONNECT ");
+        EXPECT_EQ(ssl->Enviar("<x/>", QStringLiteral("https://") + c.anfitriao + QStringLiteral("/p"), "a"),
+                  "<ok/>")
+            << c.anfitriao.toStdString();
+        EXPECT_EQ(proxy.log().count("CONNECT " + c.anfitriao.toLatin1()) > 0, c.peloProxy)
+            << c.anfitriao.toStdString() << proxy.log().toStdString();
+        EXPECT_EQ(proxy.log().count("CONNECT ") - conexoes, c.peloProxy ? 1 : 0) << c.anfitriao.toStdString();
+    }
+}
