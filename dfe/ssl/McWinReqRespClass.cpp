@@ -163,6 +163,16 @@ int TMcWinReqResp::CodigoDoCurl(int codigoCurl) {
 QString TMcWinReqResp::PassoDaFalha(int codigoCurl) {
     // One exchange does every step; the step named is the one the failure belongs to.
     switch (codigoCurl) {
+    case CURLE_FAILED_INIT:
+    case CURLE_OUT_OF_MEMORY:
+        return QStringLiteral("Falha abrindo Sessão HTTP.");
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QStringLiteral("Falha abrindo Requisição HTTP.");
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+        // The server certificate's validation could not be set up (its trust or revocation file).
+        return QStringLiteral("Falha ajustando parâmetros de segurança na Conexão.");
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:

@@ -178,7 +178,11 @@ TEST(ReqResp, AFailureIsNamedByItsStep) {
     const struct {
         int codigo;
         const char* passo;
-    } casos[] = {{CURLE_SSL_CERTPROBLEM, "Falha ajustando certificado na Conexão."},
+    } casos[] = {{CURLE_FAILED_INIT, "Falha abrindo Sessão HTTP."},
+                 {CURLE_URL_MALFORMAT, "Falha abrindo Requisição HTTP."},
+                 {CURLE_UNSUPPORTED_PROTOCOL, "Falha abrindo Requisição HTTP."},
+                 {CURLE_SSL_CACERT_BADFILE, "Falha ajustando parâmetros de segurança na Conexão."},
+                 {CURLE_SSL_CERTPROBLEM, "Falha ajustando certificado na Conexão."},
                  {CURLE_RECV_ERROR, "Falha ao Receber Resposta."},
                  {CURLE_GOT_NOTHING, "Falha ao Receber Resposta."},
                  {CURLE_PARTIAL_FILE, "Falha ao Ler Dados da Resposta."},
@@ -211,10 +215,13 @@ TEST(ReqResp, FailuresCarryTheLibrariesCodesAndTexts) {
          "Sockets Layer (SSL) enviado pelo servidor"},
         {"protocolo antigo", outroNome.url("/x"), TSSLType::LT_TLSv1, 12157,
          "Falha ajustando SSL. Erro: 12157 - Erro relacionado ao Canal Seguro"},
+        {"cadeia de confianca ilegivel", outroNome.url("/x"), TSSLType::LT_TLSv1_2, CURLE_SSL_CACERT_BADFILE,
+         "Falha ajustando parâmetros de segurança na Conexão. Erro: 77 - Não foi possível ler as Autoridades "
+         "Certificadoras confiáveis (ArquivoCA: /nao-existe/ca.pem)"},
     };
     for (const Caso& c : casos) {
         TMcWinHTTPReqResp r;
-        r.ArquivoCA = caPem();
+        r.ArquivoCA = c.codigo == CURLE_SSL_CACERT_BADFILE ? QStringLiteral("/nao-existe/ca.pem") : caPem();
         // A short time-out only where it is the point: a loaded machine may take longer to shake hands.
         r.TimeOut = c.codigo == 12002 ? 300 : 20000;
         r.SSLType = c.tipo;
