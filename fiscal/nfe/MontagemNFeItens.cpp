@@ -6,6 +6,7 @@
 #include "fiscal/nfe/MontagemNFe.h"
 #include "fiscal/nfe/NotaItens.h"
 #include "fiscal/nfe/NotaTributos.h"
+#include "fiscal/nfe/TributosItem.h"
 #include "nfe/model/McNFeClasses.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
@@ -345,15 +346,13 @@ void montarCOFINS(TImposto& imp, const fiscal::TItemNota& item) {
     }
 }
 
-// An ST amount is written after its base or its quantity, which the layout requires: a row holding only
-// the amount would make a group the schema refuses without a word, so the build stops naming the base.
-void exigirBaseST(int nItem, const char* tributo, Currency vBC, Currency aliquota, Currency qBCProd,
+// A row holding only the ST amount would make a group the schema refuses without a word, so the build
+// stops naming the base.
+void exigirBaseST(int nItem, const QString& tributo, Currency vBC, Currency aliquota, Currency qBCProd,
                   Currency vAliqProd, Currency valor) {
-    if (valor > Currency() && !PISCOFINSSTComValor(vBC, aliquota, qBCProd, vAliqProd))
-        throw Exception(QStringLiteral("Item %1: %2 ST tem valor sem base de cálculo. Informe a base de "
-                                       "cálculo e a alíquota, ou a quantidade e a alíquota em reais.")
-                            .arg(nItem)
-                            .arg(QLatin1String(tributo)));
+    const QString falta = tributos::FaltaBaseST(tributo, vBC, aliquota, qBCProd, vAliqProd, valor);
+    if (!falta.isEmpty())
+        throw Exception(QStringLiteral("Item %1: ").arg(nItem) + falta);
 }
 
 // What an item adds to the note's tax sums: what its groups write, whether or not its value counts in
@@ -420,10 +419,11 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
     montarPIS(det.Imposto, item);
     montarCOFINS(det.Imposto, item);
     const TPISST& pisST = det.Imposto.PISST;
-    exigirBaseST(n, "o PIS", pisST.vBC, pisST.pPIS, pisST.qBCProd, pisST.vAliqProd, pisST.vPIS);
+    exigirBaseST(n, QStringLiteral("o PIS"), pisST.vBC, pisST.pPIS, pisST.qBCProd, pisST.vAliqProd,
+                 pisST.vPIS);
     const TCOFINSST& cofinsST = det.Imposto.COFINSST;
-    exigirBaseST(n, "a COFINS", cofinsST.vBC, cofinsST.pCOFINS, cofinsST.qBCProd, cofinsST.vAliqProd,
-                 cofinsST.vCOFINS);
+    exigirBaseST(n, QStringLiteral("a COFINS"), cofinsST.vBC, cofinsST.pCOFINS, cofinsST.qBCProd,
+                 cofinsST.vAliqProd, cofinsST.vCOFINS);
     somarTributos(det.Imposto, a);
     det.Imposto.vTotTrib = leiTransparencia ? federal + estadual : Currency();
     // The engine ends as the item's loads into its fields used to leave it: cleared, with the two

@@ -2,6 +2,7 @@
 
 #include "fiscal/nfe/GerarNFe.h"
 #include "fiscal/nfe/ItemNota.h"
+#include "nfe/model/McNFeItens.h"
 
 #include <functional>
 
@@ -210,6 +211,14 @@ QStringList AcompanharValor(fiscal::TItemNota& g, Currency pisCofinsReducao, Cur
         (g.COFINS_VBC != Currency() || g.COFINS_QBCPROD != Currency()))
         manuais << QStringLiteral("COFINS");
     return manuais;
+}
+
+QString FaltaBaseST(const QString& tributo, Currency vBC, Currency aliquota, Currency qBCProd,
+                    Currency vAliqProd, Currency valor) {
+    if (valor <= Currency() || PISCOFINSSTComValor(vBC, aliquota, qBCProd, vAliqProd))
+        return {};
+    return tributo + QStringLiteral(" ST tem valor sem base de cálculo. Informe a base de cálculo e a "
+                                    "alíquota, ou a quantidade e a alíquota em reais.");
 }
 
 } // namespace tributos

@@ -79,6 +79,13 @@ void PreencherPIS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency v
 void PreencherCOFINS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem,
                      bool zerarBaseSemAliquota = false);
 
+// A PIS or COFINS ST amount (CST 05) is written after its base and rate or its quantity and amount per
+// unit, as the layout requires: the text that refuses a row holding the amount alone ("o PIS" / "a
+// COFINS" names the tax), empty when the row can be written. The note's build and the item's window
+// tell the same.
+QString FaltaBaseST(const QString& tributo, Currency vBC, Currency aliquota, Currency qBCProd,
+                    Currency vAliqProd, Currency valor);
+
 // An item whose quantity, price or discount changed (its value going from valorAntes to valorNovo): the
 // ICMS (CST 00 and 20), PIS and COFINS groups that are still what the product load made of the former value
 // (its rates, the ICMS reduction and pisCofinsReducao) are worked out again on the new value. A group set by

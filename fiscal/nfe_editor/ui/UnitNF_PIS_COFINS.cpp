@@ -2,9 +2,11 @@
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
+#include "fiscal/nfe/TributosItem.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
+#include "platform/core/Excecao.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
 
@@ -86,6 +88,15 @@ void TFormNF_PIS_COFINS::Salvar() {
     const Currency aliquota = financeiro::TextoParaValor(EditAliquota->text());
     const Currency v = financeiro::TextoParaValor(EditValor->text());
     const int indicador = CheckBoxINDSOMA->isChecked() ? 1 : 0;
+    // An ST amount alone is refused here, as the note's build would refuse it, before anything is stored.
+    constexpr int kCstST = 5;
+    if (Codigo(ComboBoxCST) == kCstST) {
+        const QString falta =
+            tributos::FaltaBaseST(m_cofins ? QStringLiteral("A COFINS") : QStringLiteral("O PIS"), base,
+                                  aliquota, quantidade, aliquotaProduto, v);
+        if (!falta.isEmpty())
+            throw Exception(falta);
+    }
     if (m_cofins) {
         f.COFINS = Codigo(ComboBoxCST);
         f.COFINS_VBC = base;

@@ -395,6 +395,68 @@ TEST_F(ImpostosItem, PISECOFINSPelaRegra) {
     }
 }
 
+// A PIS or COFINS ST amount (CST 05) without its base and rate, or its quantity and amount per unit, is
+// refused when the window closes, with the note's build's words: the window stays open and the stored
+// group keeps its values. The same amount with either base, or under another code, is stored.
+TEST_F(ImpostosItem, STSoComValorRecusadoAoFechar) {
+    const int id = item(novaNota(55));
+    const struct {
+        bool cofins;
+        int cst;
+        const char *vbc, *aliquota, *qbcprod, *valiqprod;
+        const char* aviso;
+    } casos[] = {
+        {false, 5, "0,00", "0,00", "0,0000", "0,0000",
+         "O PIS ST tem valor sem base de cálculo. Informe a base de cálculo e a alíquota, ou a quantidade e "
+         "a "
+         "alíquota em reais."},
+        {true, 5, "0,00", "0,00", "0,0000", "0,0000",
+         "A COFINS ST tem valor sem base de cálculo. Informe a base de cálculo e a alíquota, ou a quantidade "
+         "e "
+         "a alíquota em reais."},
+        {false, 5, "1234,56", "0,65", "0,0000", "0,0000", nullptr},
+        {true, 5, "0,00", "0,00", "12,3456", "0,2500", nullptr},
+        {false, 1, "0,00", "0,00", "0,0000", "0,0000", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.cofins ? "COFINS " : "PIS ") + std::to_string(c.cst) + " " + c.vbc + " " +
+                     c.qbcprod);
+        std::unique_ptr<TFormNF_PIS_COFINS> j(c.cofins ? static_cast<TFormNF_PIS_COFINS*>(new TFormNF_COFINS)
+                                                       : new TFormNF_PIS);
+        j->ID_Item = id;
+        j->CarregarDados();
+        editornfui::SelecionarCodigo(j->ComboBoxCST, c.cst);
+        definir(j->EditVBC, c.vbc);
+        definir(j->EditAliquota, c.aliquota);
+        definir(j->EditQBCPROD, c.qbcprod);
+        definir(j->EditVALIQPROD, c.valiqprod);
+        definir(j->EditValor, "8,02");
+        banco.dialogos().avisos.clear();
+        int fechamentos = 0;
+        QObject::connect(j.get(), &QDialog::finished, [&] { ++fechamentos; });
+        j->accept();
+        TFiscal f;
+        f.ID_Item = id;
+        c.cofins ? f.CarregarCOFINS() : f.CarregarPIS();
+        const Currency valor = c.cofins ? f.VCOFINS : f.VPIS;
+        if (c.aviso) {
+            EXPECT_EQ(fechamentos, 0);
+            EXPECT_EQ(banco.dialogos().avisos, QStringList{QString::fromUtf8(c.aviso)});
+            EXPECT_NE(valor, br("8,02"));
+            // Cleared, the window closes (the group goes).
+            j->btnLimpar->click();
+            j->accept();
+            EXPECT_EQ(fechamentos, 1);
+        } else {
+            EXPECT_EQ(fechamentos, 1);
+            EXPECT_TRUE(banco.dialogos().avisos.isEmpty())
+                << banco.dialogos().avisos.join(u'|').toStdString();
+            EXPECT_EQ(valor, br("8,02"));
+            EXPECT_EQ(c.cofins ? f.COFINS : f.PIS, c.cst);
+        }
+    }
+}
+
 TEST_F(ImpostosItem, PartilhaInterestadual) {
     const int id = item(novaNota(55));
     TFormNF_ICMS_Interestadual j;
