@@ -245,6 +245,10 @@ void TFormReportRelat03::Consultar() {
             "(V.DATA BETWEEN :INICIO AND :FIM) AND V.ATIVO = TRUE") +
         FiltroCliente(IDCliente, "C.ID") + QStringLiteral(" GROUP BY 1, 2, 3");
     ExecutarConsulta(sql, kErroResumo, Periodo(DataInicio, DataFim, IDCliente), Buf);
+    MostrarPeriodo();
+}
+
+void TFormReportRelat03::MostrarPeriodo() {
     RLLabelPeriodo->setTexto(
         QStringLiteral("Período: ") + DateToQDate(DataInicio).toString(QStringLiteral("dd/MM/yyyy")) +
         QStringLiteral(" à ") + DateToQDate(DataFim).toString(QStringLiteral("dd/MM/yyyy")));
@@ -302,6 +306,10 @@ void TFormReportRelat05::Consultar() {
                        ":INICIO AND :FIM) AND V.ATIVO = TRUE") +
             FiltroCliente(IDCliente, "V.ID_CLIENTE") + QStringLiteral(" ORDER BY V.DATA"),
         kErroVendas, Periodo(DataInicio, DataFim, IDCliente), Buf);
+    MostrarCliente();
+}
+
+void TFormReportRelat05::MostrarCliente() {
     // With a client its caption goes under the title, in a taller title band.
     Banda* titulo = RLReportRelat05.banda(QStringLiteral("RLBandTitulo"));
     const bool comCliente = IDCliente > 0;

@@ -65,6 +65,8 @@ class TFormReportRelat03 {
     relatorio::Rotulo* RLLabelCliente; // the caller's client caption
     // Raises "Erro ao gerar relatório de resumo dos itens!" with the database's message.
     void Consultar();
+    // "Período: " with the two dates, as Consultar leaves it.
+    void MostrarPeriodo();
 
   private:
     kdrel::TFonteBuf m_fonte{Buf};
@@ -95,6 +97,8 @@ class TFormReportRelat05 {
     relatorio::Relatorio RLReportRelat05{QStringLiteral("RLReportRelat05")};
     relatorio::Rotulo* RLLabelCLIENTE;
     void Consultar();
+    // The client caption and the title band's height, as Consultar leaves them.
+    void MostrarCliente();
 
   private:
     kdrel::TFonteBuf m_fonte{Buf};

@@ -7,6 +7,7 @@
 #include "registers/ui/UnitReportPessoas.h"
 #include "registers/ui/UnitReportProdutos.h"
 #include "sales/financeiro/ui/UnitReportFinanceiro.h"
+#include "sales/relatorios/UnitReportRelat.h"
 #include "sales/relatorios/UnitReportTermoUso.h"
 #include "sales/relatorios/UnitReportVendas.h"
 #include "sales/restaurante/ui/UnitReportRestaurante.h"
@@ -82,6 +83,19 @@ void ItensDeVendas(TMemDataset& d) {
           "1234,5"},
          {"8", "06/03/2026", "10:00:00", "MARIA", "ADMIN", "PEDRO", "2", "3", "CHARLIE", "0,75", "3", "0",
           "2,25"}});
+}
+
+// The sales rows with each item's cost and its margin over it (LUCRO).
+void ItensDeVendasComLucro(TMemDataset& d) {
+    Preencher(d,
+              QStringLiteral("ID_VENDA:i DATA:d HORA:h RAZAO USUARIO VENDEDOR NCAIXA:i CPROD DESCR CUSTO:m "
+                             "LUCRO:m VALOR:m QTD:m DESCONTO:m TOTAL:m"),
+              {{"7", "05/03/2026", "09:00:00", "JOANA", "ADMIN", "PEDRO", "1", "1", "ALFA", "7,25", "3,25",
+                "10,5", "2", "1", "20"},
+               {"7", "05/03/2026", "09:00:00", "JOANA", "ADMIN", "PEDRO", "1", "2", "BRAVO", "1000", "234,5",
+                "1234,5", "1", "0", "1234,5"},
+               {"8", "06/03/2026", "10:00:00", "MARIA", "ADMIN", "PEDRO", "2", "3", "CHARLIE", "0,5", "0,25",
+                "0,75", "3", "0", "2,25"}});
 }
 
 // One sale of two items paid in cash, with no instalment left; with the client's details for the second
@@ -488,6 +502,118 @@ const QList<CasoLayout>& Casos() {
          },
          {"ALFA CAFE", "123", "R$ 1.234,50"},
          {"Promoção"}},
+        // The reports that run their own query, printed from the rows given instead of it.
+        {"relat01",
+         [](const QString& a) {
+             TFormReportRelat01 r;
+             ItensDeVendas(r.Buf);
+             r.RLReportRelat01.antesImprimirRelatorio = nullptr;
+             Salvar(r.RLReportRelat01, a);
+         },
+         {"Vendas", "Venda nº: 7", "Data: 05/03/2026", "Hora: 09:00:00", "Caixa nº: 1", "Cliente: JOANA",
+          "Usuário: ADMIN", "Vendedor: PEDRO", "Código Descrição Valor Qtd Desconto Total",
+          "1 ALFA 10,50 2,0000 1,00 20,00", "2 BRAVO 1.234,50 1,0000 0,00 1.234,50",
+          "Total dos Itens: R$ 1.254,50", "Venda nº: 8", "Total dos Itens: R$ 2,25",
+          "Total das Vendas: R$ 1.256,75", "Total das Quantidades: 6,000", "fl. 1/1"},
+         {},
+         {{"Código Descrição Valor Qtd Desconto Total", 2}},
+         {{"ALFA", "BRAVO", "CHARLIE"}}},
+        {"relat02",
+         [](const QString& a) {
+             TFormReportRelat02 r;
+             Preencher(
+                 r.Buf, QStringLiteral("CNPJ RAZAO CPROD XPROD CUSTO:m LUCRO:m VENDA:m ESTOQUE:m MINIMO:m"),
+                 {{"12ABC34501DE35", "ALFA DISTRIBUIDORA DE ALIMENTOS E BEBIDAS DO BRASIL LTDA", "1",
+                   "ALFA CAFE TORRADO E MOIDO EXTRA FORTE 500G", "1234,5", "35", "1666,575", "0,5", "2"},
+                  {"12ABC34501DE35", "ALFA DISTRIBUIDORA DE ALIMENTOS E BEBIDAS DO BRASIL LTDA", "2",
+                   "BRAVO ACUCAR", "3,2", "50", "4,8", "0", "10"},
+                  {"", "CHARLIE SEM DOCUMENTO", "3", "CHARLIE SAL", "1", "100", "2", "1", "1"}});
+             r.RLReportRelat02.antesImprimirRelatorio = nullptr;
+             Salvar(r.RLReportRelat02, a);
+         },
+         {"Lista de Compras",
+          "CNPJ 12.ABC.345/01DE-35 Fornecedor ALFA DISTRIBUIDORA DE ALIMENTOS E BEBIDAS DO "
+          "BRASIL LTDA",
+          "Código Descrição Custo Margem Valor Estoque Mínimo",
+          "1 ALFA CAFE TORRADO E MOIDO EXTRA FORTE 500G 1.234,50 35,00 1.666,58 0,500 2,000",
+          "2 BRAVO ACUCAR 3,20 50,00 4,80 0,000 10,000", "CNPJ Fornecedor CHARLIE SEM DOCUMENTO",
+          "3 CHARLIE SAL 1,00 100,00 2,00 1,000 1,000"},
+         {},
+         {{"Código Descrição Custo Margem Valor Estoque Mínimo", 2}},
+         {{"CAFE", "ACUCAR", "SAL"}}},
+        {"relat03",
+         [](const QString& a) {
+             TFormReportRelat03 r;
+             Preencher(r.Buf, QStringLiteral("ID:i CPROD DESCR QTD:m TOTAL:m"),
+                       {{"1", "1", "ALFA", "2", "20"},
+                        {"2", "2", "BRAVO", "1,5", "1234,5"},
+                        {"3", "3", "CHARLIE", "3", "2,25"}});
+             r.DataInicio = QDateToDateTime(QDate(2026, 3, 1));
+             r.DataFim = QDateToDateTime(QDate(2026, 3, 31));
+             r.MostrarPeriodo();
+             r.RLLabelCliente->setTexto(QStringLiteral(
+                 "Cliente Nº: 3 - DELTA COMERCIO DE ALIMENTOS LTDA - 12.ABC.345/01DE-35 - SP"));
+             r.RLReportRelat03.antesImprimirRelatorio = nullptr;
+             Salvar(r.RLReportRelat03, a);
+         },
+         {"Resumo dos Itens", "Período: 01/03/2026 à 31/03/2026",
+          "Cliente Nº: 3 - DELTA COMERCIO DE ALIMENTOS LTDA - 12.ABC.345/01DE-35 - SP",
+          "Código Descrição QTD Total", "1 ALFA 2,000 20,00", "2 BRAVO 1,500 1.234,50",
+          "3 CHARLIE 3,000 2,25", "6,500 R$ 1.256,75"},
+         {},
+         {},
+         {{"ALFA", "BRAVO", "CHARLIE"}}},
+        {"relat04",
+         [](const QString& a) {
+             TFormReportRelat04 r;
+             ItensDeVendasComLucro(r.Buf);
+             r.RLReportRelat04.antesImprimirRelatorio = nullptr;
+             Salvar(r.RLReportRelat04, a);
+         },
+         {"Vendas", "Venda nº: 7", "Usuário: ADMIN", "Código Descrição Custo Lucro Valor Qtd Desconto Total",
+          "1 ALFA 7,25 3,25 10,50 2,0000 1,00 20,00", "2 BRAVO 1.000,00 234,50 1.234,50 1,0000 0,00 1.234,50",
+          "R$ 237,75 R$ 1.254,50", "R$ 0,25 R$ 2,25", "Soma das vendas: R$ 1.256,75",
+          "Soma das quantidades: R$ 6,000", "Soma da média de lucro: R$ 238,00"},
+         {},
+         {{"Código Descrição Custo Lucro Valor Qtd Desconto Total", 2}},
+         {{"ALFA", "BRAVO", "CHARLIE"}}},
+        {"relat05",
+         [](const QString& a) {
+             TFormReportRelat05 r;
+             Preencher(r.Buf,
+                       QStringLiteral("DATA:d CPROD DESCR CUSTO:m LUCRO:m VALOR:m QTD:m DESCONTO:m TOTAL:m"),
+                       {{"05/03/2026", "1", "ALFA", "7,25", "3,25", "10,5", "2", "1", "20"},
+                        {"05/03/2026", "2", "BRAVO", "1000", "234,5", "1234,5", "1", "0", "1234,5"},
+                        {"06/03/2026", "3", "CHARLIE", "0,5", "0,25", "0,75", "3", "0", "2,25"}});
+             r.IDCliente = 3;
+             r.Cliente =
+                 QStringLiteral("Cliente Nº: 3 - DELTA COMERCIO DE ALIMENTOS LTDA - 12.ABC.345/01DE-35 - SP");
+             r.MostrarCliente();
+             r.RLReportRelat05.antesImprimirRelatorio = nullptr;
+             Salvar(r.RLReportRelat05, a);
+         },
+         {"Cliente Nº: 3 - DELTA COMERCIO DE ALIMENTOS LTDA - 12.ABC.345/01DE-35 - SP", "Data: 05/03/2026",
+          "Código Descrição Custo Lucro Valor Qtd Desconto Total", "1 ALFA 7,25 3,25 10,50 2,00 1,00 20,00",
+          "2 BRAVO 1.000,00 234,50 1.234,50 1,00 0,00 1.234,50",
+          "Totais: 1.007,25 237,75 1.245,00 3,00 1,00 1.254,50", "Data: 06/03/2026",
+          "Totais: 0,50 0,25 0,75 3,00 0,00 2,25", "Total dos Custos: R$ 1.007,75",
+          "Total dos Lucros: R$ 238,00", "Total dos Valores: R$ 1.245,75", "Total das Quantidades: R$ 6,00",
+          "Total dos Descontos: R$ 1,00", "Total Geral: R$ 1.256,75"},
+         {},
+         {{"Código Descrição Custo Lucro Valor Qtd Desconto Total", 2}},
+         {{"ALFA", "BRAVO", "CHARLIE"}}},
+        {"relat06",
+         [](const QString& a) {
+             TFormReportRelat06 r;
+             Preencher(r.Buf, QStringLiteral("CFOP TOTAL:m"),
+                       {{"5102", "1234,5"}, {"5405", "0,25"}, {"6102", "10,125"}});
+             r.RLReportRelat06.antesImprimirRelatorio = nullptr;
+             Salvar(r.RLReportRelat06, a);
+         },
+         {"SOMAS POR CFOP", "CFOP Total", "5102 1.234,50", "5405 0,25", "6102 10,13", "Total 1.244,88"},
+         {},
+         {},
+         {{"5102", "5405", "6102"}}},
         {"termo-uso",
          [](const QString& a) {
              TFormReportTermoUso r;
