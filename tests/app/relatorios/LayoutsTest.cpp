@@ -602,6 +602,20 @@ const QList<CasoLayout>& Casos() {
          {},
          {{"Código Descrição Custo Lucro Valor Qtd Desconto Total", 2}},
          {{"ALFA", "BRAVO", "CHARLIE"}}},
+        {"relat05-sem-cliente",
+         [](const QString& a) {
+             TFormReportRelat05 r;
+             Preencher(r.Buf,
+                       QStringLiteral("DATA:d CPROD DESCR CUSTO:m LUCRO:m VALOR:m QTD:m DESCONTO:m TOTAL:m"),
+                       {{"05/03/2026", "1", "ALFA", "7,25", "3,25", "10,5", "2", "1", "20"}});
+             r.Cliente = QStringLiteral("Cliente Nº: 3 - DELTA COMERCIO DE ALIMENTOS LTDA");
+             r.MostrarCliente();
+             r.RLReportRelat05.antesImprimirRelatorio = nullptr;
+             Salvar(r.RLReportRelat05, a);
+         },
+         {"Vendas por Dia", "Data: 05/03/2026", "1 ALFA 7,25 3,25 10,50 2,00 1,00 20,00",
+          "Total Geral: R$ 20,00"},
+         {"Cliente Nº", "DELTA"}},
         {"relat06",
          [](const QString& a) {
              TFormReportRelat06 r;
