@@ -101,6 +101,9 @@ void TFiscal::ListarCertificados(QStringList& itens) {
     // The store is the PKCS#11 module's (tokens and smart cards). Only the list is read: no certificate
     // is loaded and no PIN asked for it. A store that cannot be read raises its own error to the caller.
     mc.Configuracoes().Geral().SetSSLLib(TSSLLib::libWinCrypt);
+    // No module installed is a machine without tokens (a fresh installation), not a store that failed.
+    if (mc.SSL().ModuloPKCS11().isEmpty())
+        return;
     mc.SSL().LerCertificadosStore();
     const TListaCertificados& lista = mc.SSL().GetListaCertificados();
     for (int i = 0; i < lista.Count(); ++i)
