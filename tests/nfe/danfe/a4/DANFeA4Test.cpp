@@ -615,64 +615,55 @@ TEST(DANFeA4, TaxCellsOfTheFirstRow) {
 // titles, the issuer's name and the additional data keep their size. Read back from the laid-out page.
 TEST(DANFeA4, FontsByTheKindOfText) {
     struct Caso {
-        TNomeFonte nome;
         const char* texto;
-        const char* face;
-        double pontos;
-        bool identificacao = false; // the copy in the identification area (the stub holds another)
+        double arial, courier, times; // its size in points under each family
+        bool faceDesenho = false;     // keeps the design face (Arial) under Times New Roman
+        bool identificacao = false;   // the copy in the identification area (the stub holds another)
     };
     const char* const natOp = "VENDA DE MERCADORIA";
     const char* const infCpl = "INFORMACAO COMPLEMENTAR CURTA";
     const char* const nome = "EMPRESA DO NOME";
-    const char* const consulta = "Consulta de autenticidade no portal nacional da NF-e";
-    const char* const numero = "Nº 000.001.220";
     const Caso casos[] = {
-        {TNomeFonte::nfArial, "NATUREZA DA OPERAÇÃO", "Arial", 5},
-        {TNomeFonte::nfArial, "DADOS ADICIONAIS", "Arial", 6},
-        {TNomeFonte::nfArial, natOp, "Arial", 8},
-        {TNomeFonte::nfArial, nome, "Arial", 8},
-        {TNomeFonte::nfArial, infCpl, "Arial", 7},
-        {TNomeFonte::nfArial, "DANFE", "Arial", 14},
-        {TNomeFonte::nfArial, consulta, "Arial", 7},
-        {TNomeFonte::nfArial, numero, "Arial", 10, true},
-        {TNomeFonte::nfCourierNew, "NATUREZA DA OPERAÇÃO", "Courier New", 5},
-        {TNomeFonte::nfCourierNew, "DADOS ADICIONAIS", "Courier New", 6},
-        {TNomeFonte::nfCourierNew, natOp, "Courier New", 7},
-        {TNomeFonte::nfCourierNew, nome, "Courier New", 8},
-        {TNomeFonte::nfCourierNew, infCpl, "Courier New", 7},
-        {TNomeFonte::nfCourierNew, "DANFE", "Courier New", 13},
-        {TNomeFonte::nfCourierNew, consulta, "Courier New", 6},
-        {TNomeFonte::nfCourierNew, numero, "Courier New", 7, true},
-        {TNomeFonte::nfTimesNewRoman, "NATUREZA DA OPERAÇÃO", "Times New Roman", 5},
-        {TNomeFonte::nfTimesNewRoman, "DADOS ADICIONAIS", "Times New Roman", 6},
-        {TNomeFonte::nfTimesNewRoman, natOp, "Times New Roman", 8},
-        {TNomeFonte::nfTimesNewRoman, nome, "Times New Roman", 8},
-        {TNomeFonte::nfTimesNewRoman, infCpl, "Arial", 7},
-        {TNomeFonte::nfTimesNewRoman, "DANFE", "Times New Roman", 14},
-        {TNomeFonte::nfTimesNewRoman, consulta, "Times New Roman", 7},
-        {TNomeFonte::nfTimesNewRoman, numero, "Times New Roman", 10, true},
+        {"NATUREZA DA OPERAÇÃO", 5, 5, 5},
+        {"DADOS ADICIONAIS", 6, 6, 6},
+        {natOp, 8, 7, 8},
+        {nome, 8, 8, 8},
+        {infCpl, 7, 7, 7, true},
+        {"DANFE", 14, 13, 14},
+        {"Consulta de autenticidade no portal nacional da NF-e", 7, 6, 7},
+        {"Nº 000.001.220", 10, 7, 10, false, true},
     };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(std::string(caso.texto) + " / " + caso.face);
-        TMcNFe componente;
-        ConfigurarComponente(componente);
-        TNFe& nota = NovaNFe(componente, 1, 1220);
-        nota.Ide.natOp = QString::fromUtf8(natOp);
-        nota.Emit.xNome = QString::fromUtf8(nome);
-        nota.InfAdic.infCpl = QString::fromUtf8(infCpl);
-        TMcNFeDANFeRL impressora;
-        impressora.Fonte().Nome = caso.nome;
-        impressora.SetMcNFe(&componente);
-        TfrlDANFeRLRetrato form(impressora, nota);
-        ASSERT_TRUE(form.RLNFe().preparar());
-        const relatorio::Elemento* achado = nullptr;
-        for (const relatorio::Elemento& e : form.RLNFe().paginas().front().elementos)
-            if (e.tipo == relatorio::Elemento::Tipo::Texto &&
-                e.texto.contains(QString::fromUtf8(caso.texto)) &&
-                (!caso.identificacao || (e.ret.left() >= 272 && e.ret.left() < 390)))
-                achado = &e;
-        ASSERT_NE(achado, nullptr);
-        EXPECT_EQ(achado->fonte.family(), QString::fromUtf8(caso.face));
-        EXPECT_EQ(achado->fonte.pointSizeF(), caso.pontos);
-    }
+    const struct {
+        TNomeFonte nome;
+        const char* face;
+        double Caso::*pontos;
+    } familias[] = {{TNomeFonte::nfArial, "Arial", &Caso::arial},
+                    {TNomeFonte::nfCourierNew, "Courier New", &Caso::courier},
+                    {TNomeFonte::nfTimesNewRoman, "Times New Roman", &Caso::times}};
+    for (const auto& familia : familias)
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(std::string(caso.texto) + " / " + familia.face);
+            TMcNFe componente;
+            ConfigurarComponente(componente);
+            TNFe& nota = NovaNFe(componente, 1, 1220);
+            nota.Ide.natOp = QString::fromUtf8(natOp);
+            nota.Emit.xNome = QString::fromUtf8(nome);
+            nota.InfAdic.infCpl = QString::fromUtf8(infCpl);
+            TMcNFeDANFeRL impressora;
+            impressora.Fonte().Nome = familia.nome;
+            impressora.SetMcNFe(&componente);
+            TfrlDANFeRLRetrato form(impressora, nota);
+            ASSERT_TRUE(form.RLNFe().preparar());
+            const relatorio::Elemento* achado = nullptr;
+            for (const relatorio::Elemento& e : form.RLNFe().paginas().front().elementos)
+                if (e.tipo == relatorio::Elemento::Tipo::Texto &&
+                    e.texto.contains(QString::fromUtf8(caso.texto)) &&
+                    (!caso.identificacao || (e.ret.left() >= 272 && e.ret.left() < 390)))
+                    achado = &e;
+            ASSERT_NE(achado, nullptr);
+            const bool desenho = caso.faceDesenho && familia.nome == TNomeFonte::nfTimesNewRoman;
+            EXPECT_EQ(achado->fonte.family(),
+                      desenho ? QStringLiteral("Arial") : QString::fromUtf8(familia.face));
+            EXPECT_EQ(achado->fonte.pointSizeF(), caso.*familia.pontos);
+        }
 }
