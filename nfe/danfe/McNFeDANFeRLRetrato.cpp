@@ -671,7 +671,7 @@ void TfrlDANFeRLRetrato::montarContinuacao() {
     c.rlmContinuacaoDadosAdicionais = s->adicionar<Memo>(QStringLiteral("rlmContinuacaoDadosAdicionais"));
     c.rlmContinuacaoDadosAdicionais->setGeometria(3, kTitulo + 2, w - 6, 10);
     c.rlmContinuacaoDadosAdicionais->setFonte(
-        fonte(FComponente.Fonte().TamanhoFonteInformacoesComplementares - 1, false, TipoFonte::Adicionais));
+        fonte(FComponente.Fonte().TamanhoFonteInformacoesComplementares, false, TipoFonte::Adicionais));
     s->antesImprimir = [this](Banda&, bool&) {
         if (m_relatorio->paginaNoRelatorio() == 1 &&
             !FComponente.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina)
@@ -705,7 +705,7 @@ void TfrlDANFeRLRetrato::montarDadosAdicionais() {
     Campos& c = *m_c;
     const Construtor f = construtor();
     const double w = f.w;
-    const int tamanho = FComponente.Fonte().TamanhoFonteInformacoesComplementares - 1;
+    const int tamanho = FComponente.Fonte().TamanhoFonteInformacoesComplementares;
     Banda* da =
         m_relatorio->adicionarBanda(TipoBanda::RodapePagina, 136, QStringLiteral("rlbDadosAdicionais"));
     da->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
@@ -1369,21 +1369,27 @@ void TfrlDANFeRLRetrato::DistribuirDadosAdicionais() {
     const QString texto = k.TextoDadosAdicionais(FDocumento);
     c.rlmDadosFisco->setTexto(FDocumento.procNFe.xMsg);
     Memo* bloco = c.rlmDadosAdicionais;
+    // The homologation (or not registered) notice takes a strip of its own at the memo's foot, never
+    // over the memo's lines.
+    const double aviso = c.rllHomologacao->visivel() ? c.rllHomologacao->altura() : 0;
     if (k.ExpandirDadosAdicionaisAuto) {
         // The block grows with the whole text; its frames follow the memo.
-        const double h = std::max(bloco->altura(),
+        const double h = std::max(bloco->altura() - aviso,
                                   MedidorTexto::alturaTexto(texto, bloco->fonte(), bloco->largura(), true));
         bloco->setAltura(h);
         bloco->setTexto(texto);
-        const double quadro = h + 10 + 2;
+        c.rllHomologacao->setTopo(bloco->topo() + h);
+        const double quadro = h + aviso + 10 + 2;
         c.quadroInfCpl->setAltura(quadro);
         c.quadroFisco->setAltura(quadro);
-        c.rlmDadosFisco->setAltura(h);
+        c.rlmDadosFisco->setAltura(h + aviso);
         c.rllUsuario->setTopo(kTitulo + quadro + 1);
         c.rllSistema->setTopo(kTitulo + quadro + 1);
         c.rlbDadosAdicionais->setAltura(kTitulo + quadro + 12);
         return;
     }
+    bloco->setAltura(bloco->altura() - aviso);
+    c.rllHomologacao->setTopo(bloco->topo() + bloco->altura());
     const Corte corte = CortarTexto(texto, bloco->fonte(), bloco->largura(), bloco->altura());
     bloco->setTexto(corte.parte);
     const bool continua = !corte.resto.isEmpty();

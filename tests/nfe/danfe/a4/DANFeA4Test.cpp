@@ -328,8 +328,10 @@ TEST(DANFeA4, FSDANotePrintsTheContingencyBarcode) {
     EXPECT_TRUE(
         t.contains(QStringLiteral("DANFE em Contingência - Impresso em decorrência de problemas técnicos")));
     EXPECT_TRUE(t.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO: 135260000054321")));
-    EXPECT_TRUE(
-        t.contains(QStringLiteral("DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS")));
+    // The additional data at their set size: what the box does not hold continues after the items.
+    EXPECT_TRUE(ImpressoInteiro(
+        TextoCorridoPdf(pdf),
+        QStringLiteral("DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS")));
 }
 
 QString TextoLongo(int caracteres) {
@@ -628,7 +630,7 @@ TEST(DANFeA4, FontsByTheKindOfText) {
         {"DADOS ADICIONAIS", 6, 6, 6},
         {natOp, 8, 7, 8},
         {nome, 8, 8, 8},
-        {infCpl, 7, 7, 7, true},
+        {infCpl, 8, 8, 8, true},
         {"DANFE", 14, 13, 14},
         {"Consulta de autenticidade no portal nacional da NF-e", 7, 6, 7},
         {"Nº 000.001.220", 10, 7, 10, false, true},
