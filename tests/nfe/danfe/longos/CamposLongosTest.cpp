@@ -75,6 +75,9 @@ void TextosProprios(TNFe& n) {
         n.pag[i]->xPag = Pagamento(i);
 }
 
+const QString kCNPJLetras = QStringLiteral("12ABC34501DE35");
+const QString kCNPJLetrasFormatado = QStringLiteral("12.ABC.345/01DE-35");
+
 // A model-55 note with every field at its longest, in a component the A4 printer serves.
 struct NotaLonga {
     TMcNFe componente;
@@ -85,6 +88,10 @@ struct NotaLonga {
         nota = &NovaNFe(componente, 3, numero);
         CamposLongos(*nota);
         TextosProprios(*nota);
+        // Parties whose CNPJ has letters: the recipient, the pickup and delivery places, the carrier.
+        nota->Dest.CNPJCPF = kCNPJLetras;
+        nota->Retirada.CNPJCPF = nota->Entrega.CNPJCPF = kCNPJLetras;
+        nota->Transp.Transporta.CNPJCPF = kCNPJLetras;
         impressora.Usuario = TextoLongo(QStringLiteral("USUARIO"), 40);
         impressora.Sistema = TextoLongo(QStringLiteral("SISTEMA"), 40);
         impressora.ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipQuadro;
@@ -244,7 +251,7 @@ TEST_P(DANFeCamposLongos, NoTextCoversAnotherAndTheNeighboursRead) {
 
 // The recipient's CEP and the exit date and time stand beside the address on the A4 layouts.
 const std::vector<QString> kVizinhosEndereco{QStringLiteral("04571-925"), QStringLiteral("28/03/2026"),
-                                             QStringLiteral("23:58:59")};
+                                             QStringLiteral("23:58:59"), kCNPJLetrasFormatado};
 
 // Every address's number and district at their longest: the street's or the complement's end gives way.
 std::vector<QString> Enderecos(const QStringList& quem) {
@@ -315,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     return A4<TfrlDANFeRLSimplificado>(QStringLiteral("simplificado"), 6003,
                                                                        TMcTipoImpressao::tiSimplificado);
                                 },
-                                {QStringLiteral("11.444.777/0001-61")},
+                                {kCNPJLetrasFormatado},
                                 {},
                                 ComComplemento(ComItens(Partes(), 3))},
                       CasoLongo{"Etiqueta",
@@ -323,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     return A4<TfrlDANFeRLEtiqueta>(QStringLiteral("etiqueta"), 6004,
                                                                    TMcTipoImpressao::tiRetrato);
                                 },
-                                {},
+                                {kCNPJLetrasFormatado},
                                 {},
                                 ComComplemento(Partes())},
                       CasoLongo{"NFCe80mm",
@@ -338,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 ComPagamentos(ComComplemento(ComItens(Partes(), 1)))},
                       CasoLongo{"Evento",
                                 Evento,
-                                {QStringLiteral("04571-925")},
+                                {QStringLiteral("04571-925"), kCNPJLetrasFormatado},
                                 Enderecos({QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO")})},
                       CasoLongo{"Inutilizacao", Inutilizacao, {QStringLiteral("999999990 a 999999999")}}),
     [](const ::testing::TestParamInfo<CasoLongo>& i) { return std::string(i.param.nome); });
