@@ -1102,13 +1102,13 @@ void TfrmDACTeRLRetratoA5::rlb_08_ItensAfterPrint() {
     }
 }
 
-QString TfrmDACTeRLRetratoA5::MensagemStatus(const TCTe& cte) {
+QString TfrmDACTeRLRetratoA5::MensagemStatus(const TCTe& cte, bool cancelada) {
     if (cte.ide.tpAmb == TMcTipoAmbiente::taHomologacao)
         return kHomologacao;
     const int cStat = cte.procCTe.cStat;
     if (cStat < 1)
         return QStringLiteral("CT-E NÃO ENVIADO PARA SEFAZ");
-    if (cStat == 101)
+    if (cStat == 101 || cancelada)
         return QStringLiteral("CT-e CANCELADO");
     if (cStat == 110)
         return QStringLiteral("CT-e DENEGADO");
@@ -1125,7 +1125,7 @@ void TfrmDACTeRLRetratoA5::rlb_09_ObsBeforePrint(bool& imprimir) {
     c.rllLotacao->setTexto(rodo.lota == TpcteLotacao::ltSim ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
     c.rllDtPrevEntrega->setTexto(DateToQDate(rodo.dPrev).toString(QStringLiteral("dd/MM/yyyy")));
 
-    const QString mensagem = MensagemStatus(FCTe);
+    const QString mensagem = MensagemStatus(FCTe, FDACTe.Cancelada);
     c.rllMsgTeste->setTexto(mensagem);
     c.rllMsgTeste->setVisivel(!mensagem.isEmpty());
 }

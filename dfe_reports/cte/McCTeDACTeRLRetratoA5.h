@@ -20,8 +20,9 @@ class TfrmDACTeRLRetratoA5 : public TfrmDACTeRL {
 
     // Fills the originating-documents table once, before the first page.
     void PreencherDocumentos();
-    // The status message of the observations band; empty for an authorised CT-e in production.
-    static QString MensagemStatus(const TCTe& cte);
+    // The status message of the observations band; empty for an authorised CT-e in production. A CT-e
+    // printed as cancelled (the printer's Cancelada) is told cancelled whatever its processed status.
+    static QString MensagemStatus(const TCTe& cte, bool cancelada);
     // The memo a weight goes to by its type of measure: 0 gross, 1 calculation base, 2 measured.
     static int ColunaDoPeso(const QString& tpMed);
 

@@ -26,16 +26,24 @@ QString retorno(int cStat, const QString& xMotivo) {
 
 } // namespace
 
-bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
-                       int& cStat, QString& xMotivo, const TAtoConsultado& consultado,
-                       const QString& documento) {
-    const int guardado = ler(motor, QStringLiteral("Erro ao carregar o status!\r"), [&](TOperacaoFiscal& op) {
+int SituacaoGuardada(TMotorFiscal& motor, const QString& tabela, int id) {
+    return ler(motor, QStringLiteral("Erro ao carregar o status!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
             op.sql(QStringLiteral("SELECT CSTAT FROM ") + tabela + QStringLiteral(" WHERE ID = :ID"));
         p(q, "ID").SetAsInteger(id);
         q.Open();
         return q.Eof() ? 0 : c(q, "CSTAT").AsInteger();
     });
+}
+
+bool LinhaCancelada(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos) {
+    return codigos.Cancelou(SituacaoGuardada(motor, tabela, id));
+}
+
+bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
+                       int& cStat, QString& xMotivo, const TAtoConsultado& consultado,
+                       const QString& documento) {
+    const int guardado = SituacaoGuardada(motor, tabela, id);
     const TDFeAtoSituacao ato = consultado.ato;
     if (!codigos.MudaDocumento(guardado)) {
         const int provado = codigos.SituacaoProvada(cStat, ato, consultado.cStatProtocolo);

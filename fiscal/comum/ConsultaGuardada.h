@@ -1,5 +1,6 @@
 #pragma once
-// What a consultation may change in a row every family keeps (NF, CTE, CTEOS, MDF).
+// What a consultation may change in a row every family keeps (NF, CTE, CTEOS, MDF), and what the row's
+// status says to the prints of its stored document.
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 
 #include <QString>
@@ -25,6 +26,14 @@ struct TAtoConsultado {
 // row answered cancelled or closed with only the document's own protocol takes that protocol's
 // authorisation (`cStat` and `xMotivo` become the protocol's; the operator is told). `documento` names
 // the family with its article ("a NF-e", "o CT-e").
+// The status the row `id` of `tabela` holds (0 when there is no such row).
+int SituacaoGuardada(TMotorFiscal& motor, const QString& tabela, int id);
+
+// Whether the row `id` of `tabela` holds a cancelled document. A registered cancellation moves the row, not
+// the stored processed document, which keeps its authorisation: every print of the stored document asks
+// this, so that it carries the cancelled mark the row and "Consultar" tell.
+bool LinhaCancelada(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos);
+
 bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
                        int& cStat, QString& xMotivo, const TAtoConsultado& consultado,
                        const QString& documento);

@@ -72,6 +72,7 @@ void GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QStr
         report = std::move(recibo);
     }
     report->MostraPreview = false;
+    report->Cancelada = fiscal.NotaCancelada();
     report->SetPathPDF(pasta);
     mc.SetDANFE(report.get());
     mc.NotasFiscais().ImprimirTodasPDF();

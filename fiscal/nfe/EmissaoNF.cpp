@@ -701,6 +701,7 @@ void fiscal::TEmissaoNF::ImprimirCupom() {
     }
     TMcNFeDANFCeFortes report;
     ConfigurarDANFCe(report);
+    report.Cancelada = m_f.NotaCancelada();
     mc.SetDANFE(&report);
     TFiscal::ImprimirNotas(mc, report);
     mc.SetDANFE(nullptr);
@@ -722,8 +723,10 @@ void fiscal::TEmissaoNF::ExportarNF() {
     if (!ValidarChaveAcesso(m_f.CHAVE))
         throw Exception(QStringLiteral("Chave de acesso inválida: ") + m_f.CHAVE);
     const QString destino = QDir(m_f.Local).absolutePath() + u'/';
+    const bool cancelada = m_f.NotaCancelada();
     auto gravar = [&](TMcDFeDANFeReport& report) {
         report.MostraPreview = false;
+        report.Cancelada = cancelada;
         report.SetPathPDF(destino);
         mc.SetDANFE(&report);
         mc.NotasFiscais().ImprimirTodasPDF();

@@ -54,6 +54,7 @@ void fiscal::TImpressaoNF::ImprimirA4() {
     if (nfe.Ide.mod == 55) {
         TMcNFeDANFeRL danfe;
         ConfigurarDANFE(danfe, nfe);
+        danfe.Cancelada = m_f.NotaCancelada();
         mc.SetDANFE(&danfe);
         ImprimirNotas(mc, danfe);
         mc.SetDANFE(nullptr);
@@ -61,6 +62,7 @@ void fiscal::TImpressaoNF::ImprimirA4() {
         TMcNFeDANFCeFortesA4 recibo;
         ConfigurarSistemaDANFE(recibo);
         definirLogo(recibo);
+        recibo.Cancelada = m_f.NotaCancelada();
         mc.SetDANFE(&recibo);
         ImprimirNotas(mc, recibo);
         mc.SetDANFE(nullptr);

@@ -4,8 +4,10 @@
 
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/PartesNota.h"
+#include "nfe/services/McNFe.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
@@ -313,4 +315,8 @@ void TFiscal::SalvarIntermediador() {
 
 bool TFiscal::CarregarXML(QIODevice& destino) {
     return fiscal::TNotaCabecalho(*this).CarregarXML(destino);
+}
+
+bool TFiscal::NotaCancelada() {
+    return fiscal::LinhaCancelada(*this, QStringLiteral("NF"), ID_NF, nfe::TMcNFe::CodigosStatus());
 }

@@ -384,6 +384,9 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     void SalvarIntermediador();
     // True when the note has XML; the stream is rewound either way.
     bool CarregarXML(QIODevice& destino);
+    // True when the row ID_NF holds a cancelled note: every print of its stored XML carries the cancelled
+    // mark (the stored note keeps its authorisation after a registered cancellation).
+    bool NotaCancelada();
 
     // ---------------------------------------------------------------- items
     // The current item, as the building steps take and give it: the engine's own item fields, which the

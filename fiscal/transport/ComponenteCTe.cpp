@@ -232,7 +232,7 @@ void Imprimir(TMcCTe& mc, TConfigurarDACTE configurar) {
         mc.SetDACTE(nullptr);
 }
 
-void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configurar) {
+void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configurar, bool cancelado) {
     TMcCTe mc;
     if (!CarregarDocumento(mc, xml)) {
         Dialogos::atual().MostrarAviso(semXml);
@@ -240,6 +240,7 @@ void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configu
     }
     TMcCTeDACTeRL dacte;
     configurar(dacte);
+    dacte.Cancelada = cancelado;
     // "Imprimir" prints with the shop's logo, whatever the family's set-up took.
     ColocarLogo(dacte);
     mc.SetDACTE(&dacte);
@@ -401,7 +402,8 @@ QString ChaveValida(TMcCTe& mc) {
     return chave.size() == 44 && TKdBase::ValidarChaveAcesso(chave, false) ? chave : QString();
 }
 
-QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml, TConfigurarDACTE configurar) {
+QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml, TConfigurarDACTE configurar,
+                       bool cancelado) {
     // A file name from outside data: only a valid 44-digit key names the files.
     const QString chave = ChaveValida(mc);
     if (chave.isEmpty())
@@ -411,6 +413,7 @@ QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml, TConfigura
         throw Exception(QStringLiteral("Não foi possível criar a pasta ") + destino);
     TMcCTeDACTeRL dacte;
     configurar(dacte);
+    dacte.Cancelada = cancelado;
     dacte.MostraPreview = false;
     dacte.SetPathPDF(destino);
     mc.SetDACTE(&dacte);
@@ -427,12 +430,12 @@ QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml, TConfigura
 }
 
 QString GravarXML(QIODevice& xml, const QString& semXml, const QString& pasta, bool comXml, QString& chave,
-                  TConfigurarDACTE configurar) {
+                  TConfigurarDACTE configurar, bool cancelado) {
     TMcCTe mc;
     if (!CarregarDocumento(mc, xml))
         throw Exception(semXml);
     chave = ChaveValida(mc);
-    return GravarArquivos(mc, pasta, comXml, configurar);
+    return GravarArquivos(mc, pasta, comXml, configurar, cancelado);
 }
 
 } // namespace transporte

@@ -83,8 +83,9 @@ bool CarregarDocumento(cte::TMcCTe& mc, QIODevice& xml);
 void Imprimir(cte::TMcCTe& mc, TConfigurarDACTE configurar);
 
 // "Imprimir": the DACTE of the document of the stored XML through a printer the family set up, with the
-// shop's logo; a row without a document warns `semXml` and prints nothing.
-void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configurar);
+// shop's logo, marked cancelled when `cancelado` (the row's status, LinhaCancelada); a row without a
+// document warns `semXml` and prints nothing.
+void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configurar, bool cancelado);
 
 // What the issuing cycle (fiscal/comum/CicloEmissao.h) needs of a CT-e engine: its table and row, the
 // component set up, the signed document built into it, and the answer of a mode stored (the status stored).
@@ -138,13 +139,15 @@ void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(c
 QString ChaveValida(cte::TMcCTe& mc);
 
 // The DACTE of the first loaded document, through a printer the family set up, as <key>-cte.pdf in
-// `pasta` (created when missing), and, when asked, its XML as <key>.xml beside it. Raises when the
-// document has no valid key. Gives the PDF's path.
-QString GravarArquivos(cte::TMcCTe& mc, const QString& pasta, bool comXml, TConfigurarDACTE configurar);
+// `pasta` (created when missing), and, when asked, its XML as <key>.xml beside it; the DACTE marked
+// cancelled when `cancelado` (the row's status, LinhaCancelada). Raises when the document has no valid
+// key. Gives the PDF's path.
+QString GravarArquivos(cte::TMcCTe& mc, const QString& pasta, bool comXml, TConfigurarDACTE configurar,
+                       bool cancelado);
 
 // GravarArquivos for the document of a stored XML; `chave` ends as its valid key (empty when invalid). A
 // row without a document raises `semXml`.
 QString GravarXML(QIODevice& xml, const QString& semXml, const QString& pasta, bool comXml, QString& chave,
-                  TConfigurarDACTE configurar);
+                  TConfigurarDACTE configurar, bool cancelado);
 
 } // namespace transporte

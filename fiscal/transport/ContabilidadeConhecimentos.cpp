@@ -6,6 +6,7 @@
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
 #include "fiscal/comum/ConfigurarMc.h"
+#include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RelatorioXMLMes.h"
 #include "fiscal/transport/ComponenteCTe.h"
@@ -154,7 +155,9 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
                 return false;
             throw Exception(familia.semXml);
         }
-        gravado.pdf = ::transporte::GravarArquivos(mc, pasta, true, configurarDACTE);
+        gravado.pdf = ::transporte::GravarArquivos(
+            mc, pasta, true, configurarDACTE,
+            LinhaCancelada(motor, familia.tabela, id, cte::TMcCTe::CodigosStatus()));
         gravado.chave = chave = ::transporte::ChaveValida(mc);
         gravado.cstat = mc.Conhecimentos().GetItem(0).cStat();
         gravado.xml = pasta + gravado.chave + QStringLiteral(".xml");

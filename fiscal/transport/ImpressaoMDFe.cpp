@@ -7,6 +7,7 @@
 #include "app/mail/KdMail.h"
 #include "database/KdDB.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
+#include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/PacoteContabil.h"
 #include "fiscal/comum/SistemaRelatorio.h"
@@ -65,11 +66,16 @@ bool TImpressaoMDFe::ImprimirGuardado(const QByteArray& xml, TMcMDFeDAMDFeRL& da
     return true;
 }
 
+bool TImpressaoMDFe::Cancelado() {
+    return fiscal::LinhaCancelada(m, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus());
+}
+
 void TImpressaoMDFe::Imprimir() {
     QByteArray xml;
     m.CarregarXML(xml);
     TMcMDFeDAMDFeRL damdfe;
     m.ConfigurarDAMDFE(damdfe);
+    damdfe.Cancelada = Cancelado();
     // The logo only on the print asked from the list.
     if (Config && QFileInfo(Config->NF_Local_LogoNFe()).isFile())
         damdfe.Logo = Config->NF_Local_LogoNFe();
@@ -94,6 +100,7 @@ QString TImpressaoMDFe::GravarArquivos(TMcMDFe& mc) {
         throw EDatabaseError(QStringLiteral("Chave do MDF-e inválida!"));
     TMcMDFeDAMDFeRL damdfe;
     m.ConfigurarDAMDFE(damdfe);
+    damdfe.Cancelada = Cancelado();
     damdfe.MostraPreview = false;
     damdfe.SetPathPDF(m.Local);
     mc.SetDAMDFE(&damdfe);
@@ -137,7 +144,7 @@ void TImpressaoMDFe::EnviarEmailMotoristas() {
     const QString xml = GravarArquivos(mc);
     const QString pdf = pasta + m.CHAVE + QStringLiteral("-mdfe.pdf");
     const int cStat = mc.Manifestos()[0].cStat();
-    if (cStat != 100) {
+    if (cStat != 100 || Cancelado()) {
         aviso(QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));
         return;
     }

@@ -25,13 +25,19 @@ class TImpressaoMDFe {
     // The manifest of a stored XML through `damdfe`; false when the XML holds none (nothing printed).
     static bool ImprimirGuardado(const QByteArray& xml, mdfe::TMcMDFeDAMDFeRL& damdfe);
 
+    // The stored manifest of the row ID_MDF; a cancelled row prints it with the cancelled mark.
     void Imprimir();
     QString Exportar();
     // The loaded manifest as <key>-mdfe.pdf and <key>.xml in Local; CHAVE is its key. Gives the XML's path.
     QString GravarArquivos(mdfe::TMcMDFe& mc);
+    // Only a row the authority holds authorised is mailed: a registered cancellation moves the row, not
+    // the stored manifest.
     void EnviarEmailMotoristas();
 
   private:
+    // The row ID_MDF holds a cancelled manifest (fiscal::LinhaCancelada).
+    bool Cancelado();
+
     TMDF& m;
 };
 

@@ -5,7 +5,9 @@
 #include "fiscal/transport/ClonagemCTe.h"
 
 #include "app/config/libConfig.h"
+#include "cte/services/McCTe.h"
 #include "database/KdDB.h"
+#include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "platform/core/Dialogos.h"
@@ -305,6 +307,10 @@ void TCTE::Listar(TMemDataset& dados) {
         q.Open();
         return c(q, "T").AsCurrency();
     });
+}
+
+bool TCTE::Cancelado() {
+    return fiscal::LinhaCancelada(*this, QStringLiteral("CTE"), ID_CTE, cte::TMcCTe::CodigosStatus());
 }
 
 void TCTE::CarregarXML(QIODevice& destino) {

@@ -80,6 +80,9 @@ class TCTE : public fiscal::TMotorFiscal {
     void Listar(TMemDataset& dados);
     // The stored XML into the stream, rewound; CHAVE is the row's key.
     void CarregarXML(QIODevice& destino);
+    // True when the row holds a cancelled document: every print of its stored XML carries the cancelled
+    // mark (the stored document keeps its authorisation after a registered cancellation).
+    bool Cancelado();
     // DATA_EMISSAO of a CT-e not yet settled at the authority, empty when there is none.
     void BuscarPendente();
 

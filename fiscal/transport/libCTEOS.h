@@ -94,6 +94,9 @@ class TCTEOS : public fiscal::TMotorFiscal {
     void Transmitir(int id);
     // The stored XML into the stream, rewound; CHAVE is the row's key.
     void CarregarXML(QIODevice& destino);
+    // True when the row holds a cancelled document: every print of its stored XML carries the cancelled
+    // mark (the stored document keeps its authorisation after a registered cancellation).
+    bool Cancelado();
     // The DACTE of the stored XML (through TCTE::ImprimirCTe when set).
     void Imprimir();
     // Consults the stored document and stores the answer.

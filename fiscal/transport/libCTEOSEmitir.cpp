@@ -4,6 +4,7 @@
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/transport/ClonagemCTe.h"
 #include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/DocumentoGuardadoCTe.h"
@@ -61,6 +62,10 @@ void TCTEOS::Transmitir(int id) {
 
 void TCTEOS::CarregarXML(QIODevice& destino) {
     CHAVE = transporte::CarregarXML(*this, QStringLiteral("CTEOS"), ID_CTEOS, destino);
+}
+
+bool TCTEOS::Cancelado() {
+    return fiscal::LinhaCancelada(*this, QStringLiteral("CTEOS"), ID_CTEOS, TMcCTe::CodigosStatus());
 }
 
 void TCTEOS::Imprimir() {

@@ -54,7 +54,11 @@ Linha linha(Banda* b, const QString& legenda, const QString& nomeValor, double a
     l.legenda = l.painel->adicionar<Rotulo>(nomeLegenda);
     l.legenda->setAlinhamento(Alinhamento::Cliente);
     l.legenda->setTexto(legenda);
-    danfe::CaberNaCaixa(l.legenda); // a payment's own description may be as long as the line
+    // A payment's own description may be longer than the line: smaller type, then the lines it needs, the
+    // line growing with it.
+    danfe::CaberNaCaixa(l.legenda);
+    l.legenda->setCresce(true);
+    l.painel->setCresce(true);
     return l;
 }
 
@@ -426,6 +430,8 @@ void TMcNFeDANFCeFortesFr::montarQRLateral(Relatorio& r) {
 void TMcNFeDANFCeFortesFr::montarRodape(Relatorio& r) {
     Campos& c = *m_c;
     Banda* rodape = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbRodape"));
+    // Remarks longer than a page continue on the next one.
+    rodape->setPodeDividir(true);
     regra(rodape);
     c.lObservacoes = Topo<Memo>(rodape, QStringLiteral("lObservacoes"), 10);
     c.lTitLei12741 = MemoCentro(rodape, QStringLiteral("lTitLei12741"));
@@ -485,6 +491,7 @@ void TMcNFeDANFCeFortesFr::montarContribuinteCanc(Relatorio& r) {
     Campos& c = *m_c;
     Banda* contribuinte =
         r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbMensagemContribuinteCanc"));
+    contribuinte->setPodeDividir(true);
     regra(contribuinte);
     MemoCentro(contribuinte, {}, QStringLiteral("AREA DE MENSAGEM DE INTERESSE DO CONTRIBUINTE"))
         ->setFonte(Fonte(7, true));

@@ -4,6 +4,7 @@
 #include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
 #include "nfe/danfe/DANFeA4Campos.h"
+#include "nfe/danfe/DANFeFonteRL.h"
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
@@ -62,25 +63,19 @@ QString TfrlDANFeRLRetrato::TextoSerie(int serie) const {
     return QStringLiteral("SÉRIE ") + PadLeft(QString::number(serie), 3);
 }
 
-QFont TfrlDANFeRLRetrato::fonte(double pontos, bool negrito) const {
-    QFont f;
-    switch (FComponente.Fonte().Nome) {
-    case TNomeFonte::nfArial:
-        f = danfe::Fonte(8);
-        break;
-    case TNomeFonte::nfCourierNew:
-        f = QFont(QStringLiteral("Courier New"));
-        f.setStyleHint(QFont::Monospace);
-        pontos -= 1;
-        break;
-    case TNomeFonte::nfTimesNewRoman:
-        f = QFont(QStringLiteral("Times New Roman"));
-        f.setStyleHint(QFont::Serif);
-        break;
+QFont TfrlDANFeRLRetrato::fonte(double pontos, bool negrito, TipoFonte tipo) const {
+    TNomeFonte nome = FComponente.Fonte().Nome;
+    if (nome == TNomeFonte::nfCourierNew) {
+        // FonteRL takes Courier New one point smaller: the kinds that keep their size get it back.
+        if (tipo == TipoFonte::Numero)
+            pontos -= 2;
+        else if (tipo != TipoFonte::Desenho && tipo != TipoFonte::Dado && tipo != TipoFonte::Consulta &&
+                 tipo != TipoFonte::Chave)
+            pontos += 1;
+    } else if (tipo == TipoFonte::Adicionais) {
+        nome = TNomeFonte::nfArial; // the design face
     }
-    f.setPointSizeF(std::max(4.0, pontos));
-    f.setBold(negrito);
-    return f;
+    return danfe::FonteRL(nome, pontos, negrito);
 }
 
 double TfrlDANFeRLRetrato::AlturaQuadro(int entradas) {
@@ -147,9 +142,9 @@ TfrlDANFeRLRetrato::Construtor TfrlDANFeRLRetrato::construtor() const {
     Construtor f;
     f.w = m_relatorio->larguraUtil();
     f.L = k.AltLinhaComun;
-    f.legenda = fonte(5);
-    f.tituloBloco = fonte(6, true);
-    f.dado = fonte(k.Fonte().TamanhoFonteDemaisCampos, k.Fonte().Negrito);
+    f.legenda = fonte(5, false, TipoFonte::Legenda);
+    f.tituloBloco = fonte(6, true, TipoFonte::Titulo);
+    f.dado = fonte(k.Fonte().TamanhoFonteDemaisCampos, k.Fonte().Negrito, TipoFonte::Dado);
     return f;
 }
 
@@ -212,7 +207,7 @@ void TfrlDANFeRLRetrato::montarCanhoto() {
     c.textosCanhoto.push_back(caixa(s, 0, 0, w, 50));
     c.rllRecebemosDe = s->adicionar<Memo>(QStringLiteral("rllRecebemosDe"));
     c.rllRecebemosDe->setGeometria(4, 2, w - 130, 11);
-    c.rllRecebemosDe->setFonte(fonte(6));
+    c.rllRecebemosDe->setFonte(fonte(6, false, TipoFonte::Recebemos));
     c.rllResumo = s->adicionar<Memo>(QStringLiteral("rllResumo"));
     c.rllResumo->setGeometria(4, 13, w - 130, 10);
     c.rllResumo->setFonte(fonte(6));
@@ -249,7 +244,7 @@ void TfrlDANFeRLRetrato::montarCanhotoBarras() {
     c.rlbReciboHeaderBarra = b;
     c.rllRecebemosDeBarra = b->adicionar<Memo>(QStringLiteral("rllRecebemosDeBarra"));
     c.rllRecebemosDeBarra->setGeometria(4, 2, w - 8, 11);
-    c.rllRecebemosDeBarra->setFonte(fonte(6));
+    c.rllRecebemosDeBarra->setFonte(fonte(6, false, TipoFonte::Recebemos));
     c.rllResumoBarra = b->adicionar<Memo>(QStringLiteral("rllResumoBarra"));
     c.rllResumoBarra->setGeometria(4, 13, w - 8, 10);
     c.rllResumoBarra->setFonte(fonte(6));
@@ -279,7 +274,7 @@ void TfrlDANFeRLRetrato::montarIdentificacao() {
                                        QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"), 3, 2, 264, 8, f.legenda));
     c.rlmEmitente = e->adicionar<Memo>(QStringLiteral("rlmEmitente"));
     c.rlmEmitente->setGeometria(4, 12, 262, 26);
-    c.rlmEmitente->setFonte(fonte(k.Fonte().TamanhoFonteRazaoSocial, true));
+    c.rlmEmitente->setFonte(fonte(k.Fonte().TamanhoFonteRazaoSocial, true, TipoFonte::NomeEmitente));
     c.rlmEmitente->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     c.rlmEmitente->setCresce(false);
     c.rliLogo = e->adicionar<Imagem>(QStringLiteral("rliLogo"));
@@ -291,7 +286,7 @@ void TfrlDANFeRLRetrato::montarIdentificacao() {
     c.rlmEndereco->setGeometria(90, 40, 176, kAlturaEmitente - 40 - 15);
     c.rlmEndereco->setCresce(false);
     const int tamEnd = k.Fonte().TamanhoFonteEndereco > 0 ? k.Fonte().TamanhoFonteEndereco : 7;
-    c.rlmEndereco->setFonte(fonte(tamEnd));
+    c.rlmEndereco->setFonte(fonte(tamEnd, false, TipoFonte::Endereco));
     c.rlmEndereco->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     c.fixosIdentificacao.insert(c.fixosIdentificacao.end(), {c.rliLogo, c.rlmEmitente, c.rlmEndereco});
 
@@ -312,8 +307,10 @@ void TfrlDANFeRLRetrato::montarIdentificacao() {
     c.rllEntradaSaida = rot(e, QStringLiteral("rllEntradaSaida"), {}, 360, 44, 18, 18, fonte(12, true),
                             AlinhamentoTexto::Centro);
     c.rllEntradaSaida->bordas().todas(true);
-    c.rllNumNF1 =
-        rot(e, QStringLiteral("rllNumNF1"), {}, 272, 68, 118, 13, fonte(10, true), AlinhamentoTexto::Centro);
+    // Under Courier New the number is also one pixel lower.
+    const double topoNumero = FComponente.Fonte().Nome == TNomeFonte::nfCourierNew ? 69 : 68;
+    c.rllNumNF1 = rot(e, QStringLiteral("rllNumNF1"), {}, 272, topoNumero, 118, 13,
+                      fonte(10, true, TipoFonte::Numero), AlinhamentoTexto::Centro);
     c.rllSERIE1 =
         rot(e, QStringLiteral("rllSERIE1"), {}, 272, 82, 118, 12, fonte(9, true), AlinhamentoTexto::Centro);
     InfoSistema* folha = e->adicionar<InfoSistema>(QStringLiteral("rlsiFolha"));
@@ -330,13 +327,14 @@ void TfrlDANFeRLRetrato::montarIdentificacao() {
     c.rlbCodigoBarras->setGeometria(xk + 8, 3, wk - 16, 34);
     c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllChaveAcesso"), QStringLiteral("CHAVE DE ACESSO"),
                                        xk + 3, 39, wk - 6, 8, f.legenda));
-    c.rllChave = rot(e, QStringLiteral("rllChave"), {}, xk + 3, 48, wk - 6, 12, fonte(9, true),
-                     AlinhamentoTexto::Centro);
+    c.rllChave = rot(e, QStringLiteral("rllChave"), {}, xk + 3, 48, wk - 6, 12,
+                     fonte(9, true, TipoFonte::Chave), AlinhamentoTexto::Centro);
     const char* linhas[] = {"Consulta de autenticidade no portal nacional da NF-e",
                             "www.nfe.fazenda.gov.br/portal", "ou no site da Sefaz Autorizadora"};
     for (int i = 0; i < 3; ++i)
         c.consulta.push_back(rot(e, QStringLiteral("rllConsulta%1").arg(i + 1), QString::fromUtf8(linhas[i]),
-                                 xk + 3, 62 + 9.0 * i, wk - 6, 9, fonte(7), AlinhamentoTexto::Centro));
+                                 xk + 3, 62 + 9.0 * i, wk - 6, 9, fonte(7, false, TipoFonte::Consulta),
+                                 AlinhamentoTexto::Centro));
     c.rllXmotivo = rot(e, QStringLiteral("rllXmotivo"), {}, xk + 3, 90, wk - 6, 22, fonte(11, true),
                        AlinhamentoTexto::Centro);
     c.rllXmotivo->setCor(Qt::red);
@@ -512,7 +510,7 @@ void TfrlDANFeRLRetrato::montarImpostos() {
         c.impostoLegenda[i] = rot(t, {}, QString::fromUtf8(legendas[i]), 0, y + 1, 100, 8, f.legenda);
         c.imposto[i] = valorCelula(t, {}, 0, y, 100, L, f.dado, AlinhamentoTexto::Direita);
     }
-    c.imposto[11]->setFonte(fonte(FComponente.Fonte().TamanhoFonteDemaisCampos, true));
+    c.imposto[11]->setFonte(fonte(FComponente.Fonte().TamanhoFonteDemaisCampos, true, TipoFonte::Dado));
 }
 
 void TfrlDANFeRLRetrato::montarTransporte() {
@@ -604,7 +602,7 @@ void TfrlDANFeRLRetrato::montarGradeItens(SubDetalhe& itens) {
     it->setCresce(false);
     it->bordas().esquerda = it->bordas().direita = true;
     c.rlbItens = it;
-    c.FundoItem = rot(it, QStringLiteral("FundoItem"), {}, 0, 0, w, 12, fonte(6));
+    c.FundoItem = rot(it, QStringLiteral("FundoItem"), {}, 0, 0, w, 12, danfe::Fonte(6));
     c.FundoItem->setVisivel(false);
     const QFont fItem = danfe::Fonte(6); // the grid keeps its design font whatever Fonte says
     const char* nomesValor[15] = {"txtCodigo",     "rlmDescricao",     "txtNCM",        "txtCST",
@@ -673,7 +671,7 @@ void TfrlDANFeRLRetrato::montarContinuacao() {
     c.rlmContinuacaoDadosAdicionais = s->adicionar<Memo>(QStringLiteral("rlmContinuacaoDadosAdicionais"));
     c.rlmContinuacaoDadosAdicionais->setGeometria(3, kTitulo + 2, w - 6, 10);
     c.rlmContinuacaoDadosAdicionais->setFonte(
-        fonte(FComponente.Fonte().TamanhoFonteInformacoesComplementares - 1));
+        fonte(FComponente.Fonte().TamanhoFonteInformacoesComplementares, false, TipoFonte::Adicionais));
     s->antesImprimir = [this](Banda&, bool&) {
         if (m_relatorio->paginaNoRelatorio() == 1 &&
             !FComponente.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina)
@@ -707,7 +705,7 @@ void TfrlDANFeRLRetrato::montarDadosAdicionais() {
     Campos& c = *m_c;
     const Construtor f = construtor();
     const double w = f.w;
-    const int tamanho = FComponente.Fonte().TamanhoFonteInformacoesComplementares - 1;
+    const int tamanho = FComponente.Fonte().TamanhoFonteInformacoesComplementares;
     Banda* da =
         m_relatorio->adicionarBanda(TipoBanda::RodapePagina, 136, QStringLiteral("rlbDadosAdicionais"));
     da->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
@@ -721,11 +719,11 @@ void TfrlDANFeRLRetrato::montarDadosAdicionais() {
     rot(da, {}, QStringLiteral("RESERVADO AO FISCO"), wi + 3, kTitulo + 1, w - wi - 6, 8, f.legenda);
     c.rlmDadosAdicionais = da->adicionar<Memo>(QStringLiteral("rlmDadosAdicionais"));
     c.rlmDadosAdicionais->setGeometria(3, kTitulo + 10, wi - 6, 100);
-    c.rlmDadosAdicionais->setFonte(fonte(tamanho));
+    c.rlmDadosAdicionais->setFonte(fonte(tamanho, false, TipoFonte::Adicionais));
     c.rlmDadosAdicionais->setCresce(false);
     c.rlmDadosFisco = da->adicionar<Memo>(QStringLiteral("rlmDadosFisco"));
     c.rlmDadosFisco->setGeometria(wi + 3, kTitulo + 10, w - wi - 6, 100);
-    c.rlmDadosFisco->setFonte(fonte(tamanho));
+    c.rlmDadosFisco->setFonte(fonte(tamanho, false, TipoFonte::Adicionais));
     c.rlmDadosFisco->setCresce(false);
     c.rllHomologacao = rot(da, QStringLiteral("rllHomologacao"), {}, 0, 60, wi, 20, fonte(11, true),
                            AlinhamentoTexto::Centro);
@@ -1371,21 +1369,27 @@ void TfrlDANFeRLRetrato::DistribuirDadosAdicionais() {
     const QString texto = k.TextoDadosAdicionais(FDocumento);
     c.rlmDadosFisco->setTexto(FDocumento.procNFe.xMsg);
     Memo* bloco = c.rlmDadosAdicionais;
+    // The homologation (or not registered) notice takes a strip of its own at the memo's foot, never
+    // over the memo's lines.
+    const double aviso = c.rllHomologacao->visivel() ? c.rllHomologacao->altura() : 0;
     if (k.ExpandirDadosAdicionaisAuto) {
         // The block grows with the whole text; its frames follow the memo.
-        const double h = std::max(bloco->altura(),
+        const double h = std::max(bloco->altura() - aviso,
                                   MedidorTexto::alturaTexto(texto, bloco->fonte(), bloco->largura(), true));
         bloco->setAltura(h);
         bloco->setTexto(texto);
-        const double quadro = h + 10 + 2;
+        c.rllHomologacao->setTopo(bloco->topo() + h);
+        const double quadro = h + aviso + 10 + 2;
         c.quadroInfCpl->setAltura(quadro);
         c.quadroFisco->setAltura(quadro);
-        c.rlmDadosFisco->setAltura(h);
+        c.rlmDadosFisco->setAltura(h + aviso);
         c.rllUsuario->setTopo(kTitulo + quadro + 1);
         c.rllSistema->setTopo(kTitulo + quadro + 1);
         c.rlbDadosAdicionais->setAltura(kTitulo + quadro + 12);
         return;
     }
+    bloco->setAltura(bloco->altura() - aviso);
+    c.rllHomologacao->setTopo(bloco->topo() + bloco->altura());
     const Corte corte = CortarTexto(texto, bloco->fonte(), bloco->largura(), bloco->altura());
     bloco->setTexto(corte.parte);
     const bool continua = !corte.resto.isEmpty();

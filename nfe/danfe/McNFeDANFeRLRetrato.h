@@ -56,7 +56,24 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     void PreencherValoresImpostos();
     void PreencherISSQN();
     void PreencherTransporte();
-    QFont fonte(double pontos, bool negrito = false) const;
+    // What the font settings do to a control, by its kind: the family reaches every kind but the
+    // additional-data memos under Arial and Times New Roman (they keep the design face); under Courier New
+    // the design texts, the data values and the consultation lines are one point smaller, the number three
+    // and the key one. The item grid is none of these (it keeps its design font).
+    enum class TipoFonte {
+        Desenho,
+        Recebemos,
+        NomeEmitente,
+        Endereco,
+        Adicionais,
+        Titulo,
+        Legenda,
+        Dado,
+        Consulta,
+        Numero,
+        Chave
+    };
+    QFont fonte(double pontos, bool negrito = false, TipoFonte tipo = TipoFonte::Desenho) const;
 
     // Bands the landscape layout builds as this one does, across its own width.
     relatorio::SubDetalhe* montarSubItens();

@@ -122,6 +122,7 @@ TEST(DACTeA5, StatusMessages) {
         TMcTipoAmbiente ambiente;
         int cStat;
         const char* mensagem;
+        bool cancelada = false;
     };
     const Caso casos[] = {
         {TMcTipoAmbiente::taHomologacao, 204, "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
@@ -130,6 +131,8 @@ TEST(DACTeA5, StatusMessages) {
         {TMcTipoAmbiente::taProducao, 110, "CT-e DENEGADO"},
         {TMcTipoAmbiente::taProducao, 204, "Rejeicao: Duplicidade de CT-e"},
         {TMcTipoAmbiente::taProducao, 100, ""},
+        // The stored authorisation of a row cancelled by its registered event.
+        {TMcTipoAmbiente::taProducao, 100, "CT-e CANCELADO", true},
     };
     for (const Caso& caso : casos) {
         TCTe cte;
@@ -137,7 +140,8 @@ TEST(DACTeA5, StatusMessages) {
         cte.ide.tpAmb = caso.ambiente;
         cte.procCTe.cStat = caso.cStat;
         cte.procCTe.xMotivo = QStringLiteral("Rejeicao: Duplicidade de CT-e");
-        EXPECT_EQ(TfrmDACTeRLRetratoA5::MensagemStatus(cte), QString::fromUtf8(caso.mensagem)) << caso.cStat;
+        EXPECT_EQ(TfrmDACTeRLRetratoA5::MensagemStatus(cte, caso.cancelada), QString::fromUtf8(caso.mensagem))
+            << caso.cStat;
     }
     TCTe cancelado;
     PreencherA5(cancelado, 503, 1);

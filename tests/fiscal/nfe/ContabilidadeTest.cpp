@@ -200,17 +200,21 @@ TEST_F(Contabilidade, NotaEnviadaAoClienteEMesExportadoEmPDF) {
     EXPECT_TRUE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/temp_NF/") +
                                   chave(idB) + QStringLiteral(".xml")));
 
-    // The month as A4 receipts beside their XML; the voided number has none.
+    // The month as A4 receipts beside their XML; the voided number has none. The cancelled row's stored
+    // note keeps its authorisation: its receipt is printed as cancelled, named as a cancelled print is.
     banco.dialogos().avisos.clear();
     const QString pasta = testsupport::artifactsDir(QStringLiteral("danfe"));
     TFiscal e;
     e.ExportarNFsMes(65, 0, kMarco, pasta);
     EXPECT_EQ(avisos(), QStringList{QStringLiteral("XML ausente!")});
     for (int id : {idA, idB}) {
-        const QString pdf = pasta + u'/' + chave(id) + QStringLiteral("-nfe.pdf");
+        const bool cancelada = id == idB;
+        const QString pdf = pasta + u'/' + chave(id) +
+                            (cancelada ? QStringLiteral("-cancelado-nfe.pdf") : QStringLiteral("-nfe.pdf"));
         ASSERT_TRUE(QFileInfo::exists(pasta + u'/' + chave(id) + QStringLiteral(".xml")));
         ASSERT_TRUE(QFileInfo::exists(pdf));
         QString t = testerelatorio::TextoPdf(pdf);
+        EXPECT_EQ(t.contains(QStringLiteral("NF-e CANCELADA")), cancelada) << pdf.toStdString();
         EXPECT_TRUE(t.remove(QRegularExpression(QStringLiteral("\\s"))).contains(chave(id)))
             << pdf.toStdString();
     }

@@ -640,6 +640,7 @@ template <bool Contingencia> class ImpressaoNota : public FamiliaNota<65, Contin
     }
     static QString pastaArtefatos() { return QStringLiteral("danfe"); }
     static QString tabela() { return QStringLiteral("NF"); }
+    static QString marcaCancelada() { return QStringLiteral("NFC-e CANCELADA"); }
 
   private:
     static inline const QString kProduto = QStringLiteral(

@@ -14,7 +14,9 @@
 // imprimir(id) ("Imprimir" from the list), pastaArtefatos() ("dacte", "damdfe", "danfe"), status(id),
 // chave(id), xml(id) (the row's document) and caixas() (every box shown so far); novoDocumento() (a record
 // whose texts the writer writes as they stand: the issue prints the component's own model, nothing parsed
-// again), tabela() (the family's table) and sql(texto).
+// again), tabela() (the family's table), sql(texto) and marcaCancelada() (the cancelled mark the family's
+// print of "Imprimir" draws: "NFC-e CANCELADA", "MDF-e CANCELADO"; empty when the family's print of a
+// homologation document draws none).
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"
 
@@ -123,7 +125,38 @@ TYPED_TEST_P(ImpressaoComoAssinado, LinhaQueNaoGuardaOAssinadoNadaImprime) {
         << this->caixas().join(u'\n').toStdString();
 }
 
+// A registered cancellation moves the row (the cancelled status with the event's protocol, as the
+// family's cancellation stores it) and leaves the stored document as authorised. "Imprimir" then prints
+// it with the family's cancelled mark, as the row and "Consultar" tell; the authorised row's print has
+// none.
+TYPED_TEST_P(ImpressaoComoAssinado, LinhaCanceladaImpressaComoCancelada) {
+    if (this->statusEmitido() != 100)
+        GTEST_SKIP() << "a document issued offline is not cancelled before it is authorised";
+    if (this->marcaCancelada().isEmpty())
+        GTEST_SKIP() << "the family's print of a homologation document draws no cancelled mark";
+    QList<Impresso> impressos;
+    this->aoImprimir([&](const QString& pdf, const QByteArray& xml) { impressos << Impresso{pdf, xml}; });
+    const int id = this->novoDocumento();
+    ASSERT_GT(id, 0);
+    this->emitir(id);
+    ASSERT_EQ(this->status(id), 100) << this->caixas().join(u'\n').toStdString();
+    const QByteArray autorizado = this->xml(id);
+    this->imprimir(id);
+    this->sql(QStringLiteral("UPDATE %1 SET CSTAT = 101, NPROT = '135260000004321' WHERE ID = %2")
+                  .arg(this->tabela())
+                  .arg(id));
+    this->imprimir(id);
+    ASSERT_EQ(impressos.size(), 3) << "the issue's print and two from the list";
+    EXPECT_EQ(this->xml(id), autorizado);
+    const QString marca = this->marcaCancelada();
+    const QString autorizada = TextoImpresso(impressos[1].pdf);
+    const QString cancelada = TextoImpresso(impressos[2].pdf);
+    EXPECT_FALSE(autorizada.contains(marca)) << autorizada.toStdString();
+    EXPECT_TRUE(cancelada.contains(marca)) << cancelada.toStdString();
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ImpressaoComoAssinado, ImpressoAoEmitirEODocumentoGuardado,
-                            ModeloEscritoSemMudancaImpressoComoALista, LinhaQueNaoGuardaOAssinadoNadaImprime);
+                            ModeloEscritoSemMudancaImpressoComoALista, LinhaQueNaoGuardaOAssinadoNadaImprime,
+                            LinhaCanceladaImpressaComoCancelada);
 
 } // namespace testsupport::impressao

@@ -38,6 +38,7 @@ struct Impressao {
     double margens[4] = {0, 0, 0, 0};
     QString sistema;
     int documentos = 0;
+    bool cancelada = false;
 };
 
 // Whether a PDF carries an image of `largura` x `altura` pixels (pdfimages).
@@ -80,6 +81,7 @@ class ImpressaoCTe : public BaseCTe {
             i.margens[3] = dacte->MargemEsquerda;
             i.sistema = dacte->Sistema;
             i.documentos = mc.Conhecimentos().Count();
+            i.cancelada = dacte->Cancelada;
             impressoes << i;
         };
     }
@@ -144,6 +146,38 @@ TEST_F(ImpressaoCTe, AuthorisedIsPrintedOnceAndWrittenBesideItsXml) {
     const QStringList codigos = testerelatorio::CodigosNaPagina(pdf, 1);
     EXPECT_TRUE(codigos.contains(chave)) << codigos.join(u' ').toStdString();
     EXPECT_TRUE(codigos.contains(qr)) << codigos.join(u' ').toStdString();
+}
+
+// A registered cancellation moves the row (the cancelled status with the event's protocol) and leaves the
+// stored CT-e as authorised: "Imprimir" of either model prints it as cancelled, as the row and "Consultar"
+// tell; the authorised row's print is not.
+TEST_F(ImpressaoCTe, CanceladoPeloEventoImpressoCancelado) {
+    const int cte = autorizado();
+    ASSERT_EQ(inteiro("SELECT CSTAT FROM CTE WHERE ID = " + QString::number(cte)), 100);
+    TCTE e;
+    e.ID_CTE = cte;
+    e.Imprimir();
+    ASSERT_EQ(impressoes.size(), 2);
+    EXPECT_FALSE(impressoes.back().cancelada);
+    banco.dm().ExecutarSQL(
+        QStringLiteral("UPDATE CTE SET CSTAT = 101, NPROT = '135260000004321' WHERE ID = %1").arg(cte));
+    e.Imprimir();
+    ASSERT_EQ(impressoes.size(), 3);
+    EXPECT_TRUE(impressoes.back().cancelada);
+
+    // The CT-e OS's list prints through the same stored-document road, read from its own table.
+    const QByteArray xml = valorComo("SELECT XML FROM CTE WHERE ID = " + QString::number(cte),
+                                     [](const TField& f) { return f.AsBytes(); });
+    banco.dm().ExecutarSQL(QStringLiteral("INSERT INTO CTEOS (SERIE, NCT, CSTAT) VALUES (7, 1, 101)"));
+    const int os = inteiro(QStringLiteral("SELECT MAX(ID) FROM CTEOS"));
+    banco.dm().ExecutarSQL(QStringLiteral("UPDATE CTEOS SET XML = '%1' WHERE ID = %2")
+                               .arg(QString::fromUtf8(xml).replace(u'\'', QStringLiteral("''")))
+                               .arg(os));
+    TCTEOS o;
+    o.ID_CTEOS = os;
+    o.Imprimir();
+    ASSERT_EQ(impressoes.size(), 4);
+    EXPECT_TRUE(impressoes.back().cancelada);
 }
 
 TEST_F(ImpressaoCTe, RowWithoutDocumentWarnsAndPrintsNothing) {
@@ -263,8 +297,9 @@ TEST_F(ImpressaoCTe, OnlyAValidKeyNamesTheFiles) {
         ASSERT_EQ(mc.Conhecimentos().Count(), 1);
         QTemporaryDir destino;
         EXPECT_TRUE(transporte::ChaveValida(mc).isEmpty()) << troca.toStdString();
-        EXPECT_EQ(testsupport::falha(
-                      [&] { transporte::GravarArquivos(mc, destino.path(), true, &TCTE::ConfigurarDACTE); }),
+        EXPECT_EQ(testsupport::falha([&] {
+                      transporte::GravarArquivos(mc, destino.path(), true, &TCTE::ConfigurarDACTE, false);
+                  }),
                   QStringLiteral("Chave de acesso inválida!"));
         EXPECT_TRUE(QDir(destino.path()).isEmpty());
     }
@@ -280,7 +315,7 @@ TEST_F(ImpressaoCTe, ImpressoDaEmissaoMostraOsMomentosNumFuso) {
         sefaz.reescrever(QStringLiteral("CTeRecepcaoSincV4"), RecebidoDepoisDaEmissao(97));
         QString impresso;
         TCTE::ImprimirCTe = [&](cte::TMcCTe& mc) {
-            impresso = transporte::GravarArquivos(mc, pasta.path(), false, &TCTE::ConfigurarDACTE);
+            impresso = transporte::GravarArquivos(mc, pasta.path(), false, &TCTE::ConfigurarDACTE, false);
         };
         const int id = autorizado();
         sefaz.reescrever(QStringLiteral("CTeRecepcaoSincV4"), {});

@@ -51,6 +51,9 @@ class ImpressaoConhecimento : public FamiliaConhecimento<Base, Motor, Envio> {
         e.Imprimir();
     }
     static QString pastaArtefatos() { return QStringLiteral("dacte"); }
+    // The DACTE of a homologation CT-e shows the homologation notice in place of any status (its layout's
+    // rule); the cancelled row's print is checked by ImpressaoCTe.CanceladoPeloEventoImpressoCancelado.
+    static QString marcaCancelada() { return {}; }
     // onde(id) is " FROM <table> WHERE ID = <id>".
     QString tabela() { return this->onde(0).section(u' ', 2, 2); }
 

@@ -481,6 +481,7 @@ template <bool Contingencia> class ImpressaoMDFeFamilia : public FamiliaMDFe {
     }
     static QString pastaArtefatos() { return QStringLiteral("damdfe"); }
     static QString tabela() { return QStringLiteral("MDF"); }
+    static QString marcaCancelada() { return QStringLiteral("MDF-e CANCELADO"); }
 
   private:
     static inline const QString kObservacao = QStringLiteral("CARGA FRÁGIL, NÃO EMPILHAR");

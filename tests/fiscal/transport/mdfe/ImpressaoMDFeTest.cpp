@@ -329,6 +329,17 @@ TEST_F(EmailMotoristas, GoesToTheShopAndTheDriversOnlyWhenAuthorised) {
     enviar(id);
     EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join('|').toStdString();
     EXPECT_EQ(servidor.mensagens().size(), recebidas);
+
+    // Cancelled by its registered event (the row's status and the event's protocol; the stored manifest
+    // keeps its authorisation): not mailed, its DAMDFE written as cancelled.
+    sql(QStringLiteral("UPDATE MDF SET CSTAT = 101, NPROT = '135260000004321' WHERE ID = %1").arg(id));
+    banco.dialogos().avisos.clear();
+    enviar(id);
+    EXPECT_EQ(banco.dialogos().avisos,
+              QStringList{QStringLiteral("Só é permitido o envio de MDFs autorizadas!")});
+    EXPECT_EQ(servidor.mensagens().size(), recebidas);
+    EXPECT_TRUE(testerelatorio::TextoPdf(temp.filePath(chave + QStringLiteral("-mdfe.pdf")))
+                    .contains(QStringLiteral("MDF-e CANCELADO")));
 }
 
 } // namespace

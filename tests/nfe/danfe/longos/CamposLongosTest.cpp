@@ -51,6 +51,33 @@ Impresso Gravar(relatorio::Relatorio& rel, const QString& pasta, const QString& 
     return i;
 }
 
+// `inicio` followed by wide words numbered from `primeiro` up to `n` characters: no stretch of it repeats
+// and each text numbers its own range, so a print that drops any part of it cannot be read back whole
+// from another part or another field.
+QString TextoNumerado(const QString& inicio, int n, int primeiro) {
+    QString t = inicio;
+    for (int i = primeiro; t.size() < n; ++i)
+        t += u' ' + QStringLiteral("WMWM").left(2 + i % 3) + QString::number(i);
+    return t.left(n).trimmed();
+}
+
+// The texts no layout may drop, at their longest and each its own: the complementary information, the
+// authority's, and each payment's description.
+const QString kComplemento = TextoNumerado(QStringLiteral("COMPLEMENTO"), 5000, 1);
+const QString kFisco = TextoNumerado(QStringLiteral("FISCO"), 2000, 10000);
+QString Pagamento(int i) {
+    return TextoNumerado(QStringLiteral("PAGAMENTO %1").arg(i + 1), 60, 20000 + 100 * i);
+}
+void TextosProprios(TNFe& n) {
+    n.InfAdic.infCpl = kComplemento;
+    n.InfAdic.infAdFisco = kFisco;
+    for (int i = 0; i < n.pag.Count(); ++i)
+        n.pag[i]->xPag = Pagamento(i);
+}
+
+const QString kCNPJLetras = QStringLiteral("12ABC34501DE35");
+const QString kCNPJLetrasFormatado = QStringLiteral("12.ABC.345/01DE-35");
+
 // A model-55 note with every field at its longest, in a component the A4 printer serves.
 struct NotaLonga {
     TMcNFe componente;
@@ -60,6 +87,11 @@ struct NotaLonga {
         ConfigurarComponente(componente);
         nota = &NovaNFe(componente, 3, numero);
         CamposLongos(*nota);
+        TextosProprios(*nota);
+        // Parties whose CNPJ has letters: the recipient, the pickup and delivery places, the carrier.
+        nota->Dest.CNPJCPF = kCNPJLetras;
+        nota->Retirada.CNPJCPF = nota->Entrega.CNPJCPF = kCNPJLetras;
+        nota->Transp.Transporta.CNPJCPF = kCNPJLetras;
         impressora.Usuario = TextoLongo(QStringLiteral("USUARIO"), 40);
         impressora.Sistema = TextoLongo(QStringLiteral("SISTEMA"), 40);
         impressora.ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipQuadro;
@@ -88,6 +120,7 @@ std::unique_ptr<TNFe> NFCeLonga(int numero) {
     o.numero = numero;
     auto n = MontarNFCe(o);
     CamposLongos(*n);
+    TextosProprios(*n);
     return n;
 }
 
@@ -218,7 +251,7 @@ TEST_P(DANFeCamposLongos, NoTextCoversAnotherAndTheNeighboursRead) {
 
 // The recipient's CEP and the exit date and time stand beside the address on the A4 layouts.
 const std::vector<QString> kVizinhosEndereco{QStringLiteral("04571-925"), QStringLiteral("28/03/2026"),
-                                             QStringLiteral("23:58:59")};
+                                             QStringLiteral("23:58:59"), kCNPJLetrasFormatado};
 
 // Every address's number and district at their longest: the street's or the complement's end gives way.
 std::vector<QString> Enderecos(const QStringList& quem) {
@@ -238,8 +271,37 @@ const std::vector<QString> kEnderecosA4 = [] {
 }();
 
 // The note's additional data at their longest: the complementary information and the authority's.
-const std::vector<QString> kAdicionais{TextoLongo(QStringLiteral("COMPLEMENTO"), 5000),
-                                       TextoLongo(QStringLiteral("FISCO"), 2000)};
+const std::vector<QString> kAdicionais{kComplemento, kFisco};
+
+// The shorter layouts' parties, each read back whole: the issuer's and the recipient's name and every part
+// of their addresses (street, number, complement, district, town).
+std::vector<QString> Partes() {
+    std::vector<QString> t{TextoLongo(QStringLiteral("EMITENTE"), 60),
+                           TextoLongo(QStringLiteral("DESTINATARIO"), 60),
+                           TextoLongo(QStringLiteral("KM 12"), 60), TextoLongo(QStringLiteral("BLOCO"), 60)};
+    for (const QString& quem : {QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO")})
+        for (const QString& campo :
+             {QStringLiteral("RUA "), QStringLiteral("BAIRRO "), QStringLiteral("CIDADE ")})
+            t.push_back(TextoLongo(campo + quem, 60));
+    return t;
+}
+// The items' descriptions and additional information, and the note's complementary information.
+std::vector<QString> ComItens(std::vector<QString> t, int itens) {
+    for (int i = 1; i <= itens; ++i)
+        t.push_back(TextoLongo(QStringLiteral("PRODUTO %1").arg(i), 120));
+    t.push_back(TextoLongo(QStringLiteral("INFORMACAO"), 500));
+    return t;
+}
+std::vector<QString> ComComplemento(std::vector<QString> t) {
+    t.push_back(kComplemento);
+    return t;
+}
+// The consumer receipts' payments, each description whole.
+std::vector<QString> ComPagamentos(std::vector<QString> t) {
+    for (int i = 0; i < 2; ++i)
+        t.push_back(Pagamento(i));
+    return t;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Impressos, DANFeCamposLongos,
@@ -260,18 +322,30 @@ INSTANTIATE_TEST_SUITE_P(
                                     return A4<TfrlDANFeRLSimplificado>(QStringLiteral("simplificado"), 6003,
                                                                        TMcTipoImpressao::tiSimplificado);
                                 },
-                                {QStringLiteral("11.444.777/0001-61")}},
+                                {kCNPJLetrasFormatado},
+                                {},
+                                ComComplemento(ComItens(Partes(), 3))},
                       CasoLongo{"Etiqueta",
                                 [] {
                                     return A4<TfrlDANFeRLEtiqueta>(QStringLiteral("etiqueta"), 6004,
                                                                    TMcTipoImpressao::tiRetrato);
                                 },
-                                {}},
-                      CasoLongo{"NFCe80mm", Recibo80, {QStringLiteral("123.456.789-09")}},
-                      CasoLongo{"NFCeA4", ReciboA4, {QStringLiteral("123.456.789-09")}},
+                                {kCNPJLetrasFormatado},
+                                {},
+                                ComComplemento(Partes())},
+                      CasoLongo{"NFCe80mm",
+                                Recibo80,
+                                {QStringLiteral("123.456.789-09")},
+                                {},
+                                ComPagamentos(ComComplemento(ComItens(Partes(), 1)))},
+                      CasoLongo{"NFCeA4",
+                                ReciboA4,
+                                {QStringLiteral("123.456.789-09")},
+                                {},
+                                ComPagamentos(ComComplemento(ComItens(Partes(), 1)))},
                       CasoLongo{"Evento",
                                 Evento,
-                                {QStringLiteral("04571-925")},
+                                {QStringLiteral("04571-925"), kCNPJLetrasFormatado},
                                 Enderecos({QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO")})},
                       CasoLongo{"Inutilizacao", Inutilizacao, {QStringLiteral("999999990 a 999999999")}}),
     [](const ::testing::TestParamInfo<CasoLongo>& i) { return std::string(i.param.nome); });
