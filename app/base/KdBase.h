@@ -46,6 +46,9 @@ class TKdBase {
     static double Arredondar(uint8_t casas, double valor);
     static double Dividir(uint8_t casas, double dividendo, double divisor);
     static double DividirParcelas(double& diferenca, uint8_t casas, double total, double quantidade);
+    // Trimmed, double quotes, diaereses and line feeds removed, "&" as "E", double blanks halved; the
+    // typographic characters Windows-1252 stores beyond the layouts' range (dashes, quotes, "…") as plain
+    // ones.
     static QString LimparTexto(const QString& texto, bool maiusculas);
     static QString RemoverAcentos(const QString& texto, bool maiusculas);
     static QString LimparDocumento(const QString& texto);
