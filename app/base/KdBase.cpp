@@ -205,6 +205,12 @@ QString TKdBase::FormatarFone(const QString& texto) {
     }
 }
 
+QString TKdBase::FormatarFoneOuDigitos(const QString& texto) {
+    const QString fone = FormatarFone(texto);
+    const QString digitos = ExtrairNumeros(texto, true);
+    return fone.isEmpty() && digitos.size() >= 6 && digitos.size() <= 14 ? digitos : fone;
+}
+
 QString TKdBase::Aparar33(const QString& texto) {
     qsizetype i = 0, f = texto.size();
     while (i < f && abaixo33(texto[i]))
