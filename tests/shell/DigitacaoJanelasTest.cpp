@@ -1571,9 +1571,9 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
     }
 }
 
-// Every formatted box (telephone, CEP, CNPJ with letters, CPF) takes the longest value its column keeps,
-// typed key by key: left, it shows it formatted whole; saved, reopened and saved again, the column keeps
-// the same digits and the box shows the same text. A São Paulo mobile keeps its last digit (its carrier
+// Every formatted box (telephone, CEP, CNPJ with letters, CPF, IE, plate) takes the longest value its column
+// keeps, typed key by key: left, it shows it formatted whole; saved, reopened and saved again, the column
+// keeps the same digits and the box shows the same text. A São Paulo mobile keeps its last digit (its carrier
 // prefix "0" is not kept), a 14-digit telephone (all the layouts take) is kept as typed.
 TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
     const int idNota = nota();
@@ -1608,6 +1608,14 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
         if (e->text().isEmpty())
             digitar(e, "11222333000181", 0);
     };
+    const Abrir transporte = [idNota](bool) { return naNota<TFormNF_Transporte>(idNota)(); };
+    const Passo frete = [](TKdPadrao& j) {
+        janelas::SelecionarCodigo(static_cast<TFormNF_Transporte&>(j).ComboBoxMODFRETE, 0);
+    };
+    const Abrir intermediador = [idNota](bool) { return naNota<TFormNF_Intermed>(idNota)(); };
+    const Passo comIntermediador = [](TKdPadrao& j) {
+        janelas::SelecionarCodigo(j.findChild<QComboBox*>("ComboBoxINDINTERMED"), 1);
+    };
     const struct Caso {
         const char* janela;
         Abrir abrir;
@@ -1641,6 +1649,18 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
         {"fornecedores", pessoaGuardada(static_cast<TFormFornecedores2*>(nullptr), "FORNECEDORES"), nomear,
          clicar("btnSalvar"), "EditFone1", "011933334444", "(11) 93333-4444",
          "SELECT FIRST 1 TEL1 FROM FORNECEDORES ORDER BY ID DESC", "11933334444"},
+        // The NF-e's carrier, delivery place and intermediary: a CNPJ with letters, an IE and a plate at
+        // their longest.
+        {"NF-e: transporte", transporte, frete, nullptr, "EditCNPJCPF", "12abc34501de35",
+         "12.ABC.345/01DE-35", "SELECT FIRST 1 CNPJCPF FROM NF_FRETE ORDER BY ID DESC", "12ABC34501DE35"},
+        {"NF-e: transporte", transporte, frete, nullptr, "EditIE", "12345678901234", "12345678901234",
+         "SELECT FIRST 1 IE FROM NF_FRETE ORDER BY ID DESC", "12345678901234"},
+        {"NF-e: transporte", transporte, frete, nullptr, "EditPlacaVeic", "abc1d23", "ABC1D23",
+         "SELECT FIRST 1 VEIC_PLACA FROM NF_FRETE ORDER BY ID DESC", "ABC1D23"},
+        {"NF-e: local de entrega", entrega, nullptr, nullptr, "EditCNPJCPF", "12abc34501de35",
+         "12.ABC.345/01DE-35", "SELECT FIRST 1 CNPJCPF FROM NF_ENDERECOS ORDER BY ID DESC", "12ABC34501DE35"},
+        {"NF-e: intermediador", intermediador, comIntermediador, nullptr, "EditCNPJ", "12abc34501de35",
+         "12.ABC.345/01DE-35", "SELECT CNPJ_INTERMED FROM NF ORDER BY ID DESC", "12ABC34501DE35"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.janela) + " " + c.caixa + " " + c.digitado);
