@@ -161,6 +161,12 @@ TEST(KdBaseMascaras, CEPDocumentoTelefone) {
     };
     for (auto& f : fones)
         EXPECT_EQ(TKdBase::FormatarFone(QString::fromUtf8(f[0])), QString::fromUtf8(f[1])) << f[0];
+    // What windows and prints show: the mask, else the digits of any number the layouts take (6 to 14).
+    const char* mostrados[][2] = {
+        {"43998765432", "(43) 99876-5432"},         {"987654", "987654"}, {"5511933334444", "5511933334444"},
+        {"+55 (11) 93333-44445", "55119333344445"}, {"98765", ""},        {"551193333444456", ""}};
+    for (auto& f : mostrados)
+        EXPECT_EQ(TKdBase::FormatarFoneOuDigitos(QString::fromUtf8(f[0])), QString::fromUtf8(f[1])) << f[0];
 }
 
 // ---- text
