@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cfenv>
 #include <cmath>
@@ -204,6 +205,12 @@ QString TKdBase::FormatarFone(const QString& texto) {
     }
 }
 
+QString TKdBase::FormatarFoneOuDigitos(const QString& texto) {
+    const QString fone = FormatarFone(texto);
+    const QString digitos = ExtrairNumeros(texto, true);
+    return fone.isEmpty() && digitos.size() >= 6 && digitos.size() <= 14 ? digitos : fone;
+}
+
 QString TKdBase::Aparar33(const QString& texto) {
     qsizetype i = 0, f = texto.size();
     while (i < f && abaixo33(texto[i]))
@@ -213,8 +220,41 @@ QString TKdBase::Aparar33(const QString& texto) {
     return texto.mid(i, f - i);
 }
 
+namespace {
+
+// The characters Windows-1252 stores (so a box and its column keep them) beyond the layouts' range
+// (" " to "ÿ"), as the plain characters a shop would type for them; the typographic double quotes become
+// the double quote the cleaning then removes.
+QString dentroDosLeiautes(const QString& texto) {
+    struct Troca {
+        char16_t de;
+        const char16_t* por;
+    };
+    static constexpr Troca tabela[] = {
+        {u'€', u"EUR"}, {u'‚', u"'"}, {u'ƒ', u"f"},  {u'„', u"\""}, {u'…', u"..."}, {u'†', u"+"},
+        {u'‡', u"+"},   {u'ˆ', u"^"}, {u'‰', u"%o"}, {u'Š', u"S"},  {u'‹', u"<"},   {u'Œ', u"OE"},
+        {u'Ž', u"Z"},   {u'‘', u"'"}, {u'’', u"'"},  {u'“', u"\""}, {u'”', u"\""},  {u'•', u"-"},
+        {u'–', u"-"},   {u'—', u"-"}, {u'˜', u"~"},  {u'™', u"TM"}, {u'š', u"s"},   {u'›', u">"},
+        {u'œ', u"oe"},  {u'ž', u"z"}, {u'Ÿ', u"Y"}};
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() <= 0xFF; }))
+        return texto;
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto) {
+        const auto t = std::find_if(std::begin(tabela), std::end(tabela),
+                                    [c](const Troca& x) { return x.de == c.unicode(); });
+        if (t == std::end(tabela))
+            r += c;
+        else
+            r += QString::fromUtf16(t->por);
+    }
+    return r;
+}
+
+} // namespace
+
 QString TKdBase::LimparTexto(const QString& texto, bool maiusculas) {
-    QString s = Aparar33(texto);
+    QString s = Aparar33(dentroDosLeiautes(texto));
     s.remove(u'"');
     s.remove(QChar(0x00A8));
     s.replace(u'&', u'E');

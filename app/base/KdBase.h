@@ -38,6 +38,9 @@ class TKdBase {
     static QString FormatarCEP(const QString& cep);
     static QString FormatarCNPJ_CPF(const QString& texto);
     static QString FormatarFone(const QString& texto);
+    // What windows and prints show of a stored telephone: masked, or its digits when no mask fits a
+    // number the layouts take (6 to 14 digits, a 13- or 14-digit one with its country code).
+    static QString FormatarFoneOuDigitos(const QString& texto);
     // Raises Exception when casas is above 10.
     static QString FormatarValor(uint8_t casas, bool milhar, double valor);
     // Money as held: exact fixed point, rounded half-even to casas (at most 4 carry meaning).
@@ -46,6 +49,9 @@ class TKdBase {
     static double Arredondar(uint8_t casas, double valor);
     static double Dividir(uint8_t casas, double dividendo, double divisor);
     static double DividirParcelas(double& diferenca, uint8_t casas, double total, double quantidade);
+    // Trimmed, double quotes, diaereses and line feeds removed, "&" as "E", double blanks halved; the
+    // typographic characters Windows-1252 stores beyond the layouts' range (dashes, quotes, "…") as plain
+    // ones.
     static QString LimparTexto(const QString& texto, bool maiusculas);
     static QString RemoverAcentos(const QString& texto, bool maiusculas);
     static QString LimparDocumento(const QString& texto);

@@ -894,11 +894,8 @@ QString TKdPadrao::TextoNaSaida(TCampo campo, const QString& texto) {
         return TKdBase::FormatarValorTexto(texto, 3, false);
     case TCampo::Numero:
         return TKdBase::FormatarValorTexto(texto, 0, false);
-    case TCampo::Fone: {
-        const QString fone = TKdBase::FormatarFone(texto);
-        const QString digitos = TKdBase::ExtrairNumeros(texto, true);
-        return fone.isEmpty() && digitos.size() >= 6 && digitos.size() <= 14 ? digitos : fone;
-    }
+    case TCampo::Fone:
+        return TKdBase::FormatarFoneOuDigitos(texto);
     case TCampo::CEP:
         // Digits too many for an integer raise before the text changes.
         return TKdBase::FormatarCEP(TKdBase::ConverterInteiro(TKdBase::ExtrairNumeros(texto, false)));

@@ -4,6 +4,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/CaixaElemento.h"
 #include "database/KdDB.h"
 #include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/ApoioPessoas.h"
@@ -140,6 +141,7 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, const QString& tabela,
     AplicarPadroes();
     // E-mail addresses are written in lower case.
     EditEmail->setValidator(nullptr);
+    VincularElemento(EditEmail, TElemento::Email, QStringLiteral("E-mail"));
     connect(EditEmail, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toLower()) {
             const int pos = EditEmail->cursorPosition();
@@ -354,7 +356,7 @@ QStringList TFormEdicaoPessoa::EstadoCampos() const {
 
 void TFormEdicaoPessoa::EditEmailExit() {
     EditEmail->setText(EditEmail->text().trimmed());
-    Pintar(EditEmail, !TKdBase::ValidarEmail(EditEmail->text(), true));
+    Pintar(EditEmail, !ElementoAceita(TElemento::Email, EditEmail->text()));
 }
 
 QString TFormEdicaoPessoa::CEPDigitado() const {
@@ -466,6 +468,9 @@ void TFormEdicaoPessoa::btnSalvarClick() {
             "completo, para outras finalidades é necessário preencher ao menos a Razão!"));
         return;
     }
+    // The documents write the address as their e-mail element.
+    if (!ConferirElemento(EditEmail))
+        return;
     try {
         if (!Salvar())
             return;

@@ -91,8 +91,8 @@ void TFormClientes::imprimirFicha() {
                               QStringLiteral("Cidade: ") + c.Municipio(),
                               QStringLiteral("Estado: ") + c.UF(),
                               QStringLiteral("CEP: ") + TKdBase::FormatarCEP(c.CEP()),
-                              QStringLiteral("Telefone 01: ") + TKdBase::FormatarFone(c.Fone1()),
-                              QStringLiteral("Telefone 02: ") + TKdBase::FormatarFone(c.Fone2()),
+                              QStringLiteral("Telefone 01: ") + TKdBase::FormatarFoneOuDigitos(c.Fone1()),
+                              QStringLiteral("Telefone 02: ") + TKdBase::FormatarFoneOuDigitos(c.Fone2()),
                               QStringLiteral("Email: ") + c.Email(),
                               QStringLiteral("Data de Nascimento: ") + data(c.Nascimento()),
                               QStringLiteral("Estado Cívil: ") + c.EstadoCivil()};
@@ -112,7 +112,8 @@ void TFormClientes::imprimirFicha() {
         r.RLLabel(27)->setTexto(QStringLiteral("Cidade: ") + k.MunicipioEmissor());
         r.RLLabel(28)->setTexto(QStringLiteral("Estado: ") + k.UFEmissor());
         r.RLLabel(29)->setTexto(QStringLiteral("CEP: ") + TKdBase::FormatarCEP(k.CEP_Emissor()));
-        r.RLLabel(31)->setTexto(QStringLiteral("Telefone 01: ") + TKdBase::FormatarFone(k.FoneEmissor()));
+        r.RLLabel(31)->setTexto(QStringLiteral("Telefone 01: ") +
+                                TKdBase::FormatarFoneOuDigitos(k.FoneEmissor()));
         r.RLLabel(30)->setTexto(QStringLiteral("Email: ") + k.EmailEmissor());
     }
     kdrel::Visualizar(r.RLReportCliente, this);

@@ -94,8 +94,8 @@ QStringList TVenda::LinhasVenda() {
                 linhaEndereco = semTags(logradouro + parte(QStringLiteral(", "), f("NUMERO").AsString()) +
                                         parte(QStringLiteral(", Bairro: "), f("BAIRRO").AsString()) +
                                         parte(QStringLiteral(", "), f("COMPLEMENTO").AsString()));
-            const QString tel2 = TKdBase::FormatarFone(f("TEL2").AsString());
-            linhaFone = TKdBase::FormatarFone(f("TEL1").AsString()) +
+            const QString tel2 = TKdBase::FormatarFoneOuDigitos(f("TEL2").AsString());
+            linhaFone = TKdBase::FormatarFoneOuDigitos(f("TEL1").AsString()) +
                         (tel2.isEmpty() ? QString() : QStringLiteral(" - ") + tel2);
         }
     }

@@ -6,6 +6,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/CaixaElemento.h"
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/LeiauteCNPJ.h"
@@ -463,8 +464,7 @@ QString TFormConfigGeral::RecusaEmissor() {
                       QStringLiteral("o município \"%1\" do emissor não está na lista da UF %2; escolha um "
                                      "município.")
                           .arg(ComboBoxMunicipio->currentText().trimmed(), ComboBoxUF->currentText()));
-    if (const QString email = EditEmail->text().trimmed();
-        !email.isEmpty() && !TKdBase::ValidarEmail(email, true))
+    if (const QString email = EditEmail->text().trimmed(); !ElementoAceita(TElemento::Email, email))
         return recusa(EditEmail,
                       QStringLiteral("o E-mail \"%1\" do emissor não é um endereço de e-mail.").arg(email));
     return {};

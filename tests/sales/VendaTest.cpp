@@ -292,7 +292,7 @@ TEST_F(VendaTest, ReciboDaVenda) {
     const int cliente = novoCliente(QStringLiteral("JOSÉ <n>DA SILVA</n>"));
     executar(
         QStringLiteral("UPDATE CLIENTES SET LOGRADOURO = 'RUA A', NUMERO = '10', BAIRRO = 'CENTRO', TEL1 = "
-                       "'1133334444' WHERE ID = ") +
+                       "'5511933334444', TEL2 = '55119333344445' WHERE ID = ") +
         QString::number(cliente));
     const int a = novoProduto(QStringLiteral("1"), C("10"));
     const int b = novoProduto(QStringLiteral("2"), C("2,5"));
@@ -312,6 +312,8 @@ TEST_F(VendaTest, ReciboDaVenda) {
     EXPECT_EQ(l.first(), QStringLiteral("<ce>LOJA TESTE</ce>")) << "the shop's own header keeps its tags";
     EXPECT_EQ(l.value(1), QStringLiteral("Data: 07/03/2026 - Hora: 14:05:09"));
     EXPECT_TRUE(l.contains(QStringLiteral("RUA A, 10, Bairro: CENTRO")));
+    // Telephones with their country code (13 and 14 digits, as the columns keep them) print whole.
+    EXPECT_TRUE(l.contains(QStringLiteral("5511933334444 - 55119333344445"))) << l.join(u'|').toStdString();
     EXPECT_TRUE(l.contains(QStringLiteral("Venda nº ") + QString::number(v.ID_Venda) +
                            QStringLiteral(" - PARCELADA")));
     EXPECT_EQ(l.count(QStringLiteral("--")), 2 + 1) << "two between three items, one between two payments";

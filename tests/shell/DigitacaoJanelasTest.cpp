@@ -69,6 +69,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -89,6 +91,19 @@
 using namespace testsupport;
 
 namespace {
+
+// A window of a document's own data opened on it; an editor opened on the document to change it.
+template <class J> std::function<std::unique_ptr<TKdPadrao>()> abrirCom(int J::*membro, int id, bool editar) {
+    return [membro, id, editar]() -> std::unique_ptr<TKdPadrao> {
+        auto j = std::make_unique<J>();
+        (*j).*membro = id;
+        if constexpr (requires { j->Acao; }) {
+            if (editar)
+                j->Acao = decltype(j->Acao)(3);
+        }
+        return j;
+    };
+}
 
 class DigitacaoJanelas : public ::testing::Test {
   protected:
@@ -113,6 +128,26 @@ class DigitacaoJanelas : public ::testing::Test {
         banco.dm().Consulta->Close();
         banco.dm().Transacao->Commit();
         return v;
+    }
+    // A transport document of each kind stored (the CT-e with the taker, sender and recipient its save
+    // asks for), its editor opened on it to change it, and the MDF-e's trailers window.
+    struct Transporte {
+        std::function<std::unique_ptr<TKdPadrao>()> mdf, cteos, cte, reboques;
+    };
+    Transporte transporte() {
+        for (const char* sql :
+             {"INSERT INTO MDF (SERIE, NMDF) VALUES (1, 99)", "INSERT INTO CTEOS (SERIE, NCT) VALUES (1, 99)",
+              "INSERT INTO CTE (SERIE, NCT, ID_TOMADOR, ID_REMETENTE, ID_DESTINATARIO) VALUES (1, 99, 1, 1, "
+              "1)"})
+            banco.dm().ExecutarSQL(QString::fromLatin1(sql));
+        auto ultimo = [this](const char* tabela) {
+            return texto(QStringLiteral("SELECT MAX(ID) FROM %1").arg(QLatin1String(tabela))).toInt();
+        };
+        const int mdf = ultimo("MDF");
+        return {abrirCom(&TFormMDF2::ID_MDF, mdf, true),
+                abrirCom(&TFormCTEOS_2::ID_CTEOS, ultimo("CTEOS"), true),
+                abrirCom(&TFormCTE_2::ID_CTE, ultimo("CTE"), true),
+                abrirCom(&TFormMDF_Reboques::ID_MDF, mdf, false)};
     }
     // The editors ask before they create their record: yes, as often as they ask.
     void responderSim() { banco.dialogos().respostas = QList<bool>(8, true); }
@@ -1154,19 +1189,8 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
     const int idCte = registro("CTE", "NCT"), idCteos = registro("CTEOS", "NCT"),
               idMdf = registro("MDF", "NMDF");
     // A window of a document's own data opened on it; an editor opened on the document to change it.
-    auto abrirCom = []<class J>(int J::*membro, int id, bool editar) {
-        return [membro, id, editar]() -> std::unique_ptr<TKdPadrao> {
-            auto j = std::make_unique<J>();
-            (*j).*membro = id;
-            if constexpr (requires { j->Acao; }) {
-                if (editar)
-                    j->Acao = decltype(j->Acao)(3);
-            }
-            return j;
-        };
-    };
-    auto comId = [abrirCom]<class J>(int J::*membro, int id) { return abrirCom(membro, id, false); };
-    auto comAcao = [abrirCom]<class J>(int J::*membro, int id) { return abrirCom(membro, id, true); };
+    auto comId = []<class J>(int J::*membro, int id) { return abrirCom(membro, id, false); };
+    auto comAcao = []<class J>(int J::*membro, int id) { return abrirCom(membro, id, true); };
     // A window of the item's own data opened on the item.
     auto noItem = [idItem]<class J>(J*) {
         return [idItem]() -> std::unique_ptr<TKdPadrao> {
@@ -1226,12 +1250,16 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
          {"CLIENTES"},
          [] { return std::unique_ptr<TKdPadrao>(pessoa<TFormClientes2>()); },
          nullptr,
-         clicar("btnSalvar")},
+         clicar("btnSalvar"),
+         // An e-mail box takes an address only: CaixaDeElementoRecusaEmSalvarOQueOLeiauteRecusa types one.
+         {{"EditEmail", "-"}}},
         {"fornecedores",
          {"FORNECEDORES"},
          [] { return std::unique_ptr<TKdPadrao>(pessoa<TFormFornecedores2>()); },
          nullptr,
-         clicar("btnSalvar")},
+         clicar("btnSalvar"),
+         // An e-mail box takes an address only: CaixaDeElementoRecusaEmSalvarOQueOLeiauteRecusa types one.
+         {{"EditEmail", "-"}}},
         {"produtos", {"PRODUTOS", "PRODUTOS_OUTROS"}, produto, nullptr, clicar("btnSalvar")},
         {"grupos de produtos",
          {"PRODUTOS_GRUPOS"},
@@ -1543,9 +1571,9 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
     }
 }
 
-// Every formatted box (telephone, CEP, CNPJ with letters, CPF) takes the longest value its column keeps,
-// typed key by key: left, it shows it formatted whole; saved, reopened and saved again, the column keeps
-// the same digits and the box shows the same text. A São Paulo mobile keeps its last digit (its carrier
+// Every formatted box (telephone, CEP, CNPJ with letters, CPF, IE, plate) takes the longest value its column
+// keeps, typed key by key: left, it shows it formatted whole; saved, reopened and saved again, the column
+// keeps the same digits and the box shows the same text. A São Paulo mobile keeps its last digit (its carrier
 // prefix "0" is not kept), a 14-digit telephone (all the layouts take) is kept as typed.
 TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
     const int idNota = nota();
@@ -1580,6 +1608,14 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
         if (e->text().isEmpty())
             digitar(e, "11222333000181", 0);
     };
+    const Abrir transporte = [idNota](bool) { return naNota<TFormNF_Transporte>(idNota)(); };
+    const Passo frete = [](TKdPadrao& j) {
+        janelas::SelecionarCodigo(static_cast<TFormNF_Transporte&>(j).ComboBoxMODFRETE, 0);
+    };
+    const Abrir intermediador = [idNota](bool) { return naNota<TFormNF_Intermed>(idNota)(); };
+    const Passo comIntermediador = [](TKdPadrao& j) {
+        janelas::SelecionarCodigo(j.findChild<QComboBox*>("ComboBoxINDINTERMED"), 1);
+    };
     const struct Caso {
         const char* janela;
         Abrir abrir;
@@ -1613,6 +1649,18 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
         {"fornecedores", pessoaGuardada(static_cast<TFormFornecedores2*>(nullptr), "FORNECEDORES"), nomear,
          clicar("btnSalvar"), "EditFone1", "011933334444", "(11) 93333-4444",
          "SELECT FIRST 1 TEL1 FROM FORNECEDORES ORDER BY ID DESC", "11933334444"},
+        // The NF-e's carrier, delivery place and intermediary: a CNPJ with letters, an IE and a plate at
+        // their longest.
+        {"NF-e: transporte", transporte, frete, nullptr, "EditCNPJCPF", "12abc34501de35",
+         "12.ABC.345/01DE-35", "SELECT FIRST 1 CNPJCPF FROM NF_FRETE ORDER BY ID DESC", "12ABC34501DE35"},
+        {"NF-e: transporte", transporte, frete, nullptr, "EditIE", "12345678901234", "12345678901234",
+         "SELECT FIRST 1 IE FROM NF_FRETE ORDER BY ID DESC", "12345678901234"},
+        {"NF-e: transporte", transporte, frete, nullptr, "EditPlacaVeic", "abc1d23", "ABC1D23",
+         "SELECT FIRST 1 VEIC_PLACA FROM NF_FRETE ORDER BY ID DESC", "ABC1D23"},
+        {"NF-e: local de entrega", entrega, nullptr, nullptr, "EditCNPJCPF", "12abc34501de35",
+         "12.ABC.345/01DE-35", "SELECT FIRST 1 CNPJCPF FROM NF_ENDERECOS ORDER BY ID DESC", "12ABC34501DE35"},
+        {"NF-e: intermediador", intermediador, comIntermediador, nullptr, "EditCNPJ", "12abc34501de35",
+         "12.ABC.345/01DE-35", "SELECT CNPJ_INTERMED FROM NF ORDER BY ID DESC", "12ABC34501DE35"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.janela) + " " + c.caixa + " " + c.digitado);
@@ -1657,6 +1705,9 @@ TEST_F(DigitacaoJanelas, EmpresaSemUFMunicipioOuEmailValidoERecusada) {
          "o município \"SAO PAULX\" do emissor não está na lista"},
         {"EditEmail", QStringLiteral("contato"),
          "o E-mail \"contato\" do emissor não é um endereço de e-mail"},
+        // A dot before the at sign only: no address the documents' e-mail element takes.
+        {"EditEmail", QStringLiteral("contato.loja@com"),
+         "o E-mail \"contato.loja@com\" do emissor não é um endereço de e-mail"},
         {"EditEmail", email60, nullptr},
     };
     for (const auto& c : casos) {
@@ -1690,32 +1741,13 @@ TEST_F(DigitacaoJanelas, EmpresaSemUFMunicipioOuEmailValidoERecusada) {
     }
 }
 
-// The plate, RNTRC and CIOT boxes take only what their elements take: typed key by key, a longer text with
-// marks and letters where digits go keeps the element's characters, upper-cased, up to its length.
+// The plate, RNTRC (the CT-e's takes "ISENTO" too) and CIOT boxes take only what their elements take: typed
+// key by key, a longer text with marks and letters where digits go keeps the element's characters,
+// upper-cased, up to its length.
 TEST_F(DigitacaoJanelas, CaixasDePlacaRNTRCECIOTTomamSoOQueOElementoToma) {
     const int idNota = nota();
-    banco.dm().ExecutarSQL(QStringLiteral("INSERT INTO MDF (SERIE, NMDF) VALUES (1, 99)"));
-    banco.dm().ExecutarSQL(QStringLiteral("INSERT INTO CTEOS (SERIE, NCT) VALUES (1, 99)"));
-    const int idMdf = texto(QStringLiteral("SELECT MAX(ID) FROM MDF")).toInt();
-    const int idCteos = texto(QStringLiteral("SELECT MAX(ID) FROM CTEOS")).toInt();
     using Abrir = std::function<std::unique_ptr<TKdPadrao>()>;
-    const Abrir mdf = [idMdf] {
-        auto j = std::make_unique<TFormMDF2>();
-        j->ID_MDF = idMdf;
-        j->Acao = decltype(j->Acao)(3);
-        return std::unique_ptr<TKdPadrao>(std::move(j));
-    };
-    const Abrir cteos = [idCteos] {
-        auto j = std::make_unique<TFormCTEOS_2>();
-        j->ID_CTEOS = idCteos;
-        j->Acao = decltype(j->Acao)(3);
-        return std::unique_ptr<TKdPadrao>(std::move(j));
-    };
-    const Abrir reboques = [idMdf] {
-        auto j = std::make_unique<TFormMDF_Reboques>();
-        j->ID_MDF = idMdf;
-        return std::unique_ptr<TKdPadrao>(std::move(j));
-    };
+    const auto [mdf, cteos, cte, reboques] = transporte();
     const char* placa = "abc-1d23 xyz9";
     const struct {
         const char* janela;
@@ -1731,6 +1763,9 @@ TEST_F(DigitacaoJanelas, CaixasDePlacaRNTRCECIOTTomamSoOQueOElementoToma) {
         {"MDF-e", mdf, "EditRNTRC", "12ab-345 67890", "12345678"},
         {"MDF-e", mdf, "EditCIOT", "abc 1234.5678-9012 345", "123456789012"},
         {"MDF-e: reboques", reboques, "EditPLACA", placa, "ABC1D23"},
+        {"CT-e", cte, "EditRNTRC", "12ab-345 67890", "12345678"},
+        {"CT-e", cte, "EditRNTRC", "isento 1", "ISENTO"},
+        {"CT-e", cte, "EditRNTRC", "1sento", "1"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.janela) + " " + c.caixa);
@@ -1744,6 +1779,144 @@ TEST_F(DigitacaoJanelas, CaixasDePlacaRNTRCECIOTTomamSoOQueOElementoToma) {
         e->clear();
         digitar(e, c.digitado, 0);
         EXPECT_EQ(e->text().toStdString(), c.mostrado);
+        responderSim();
+        j->hide();
+    }
+}
+
+// The pattern of a simple type of a carried official schema, over the whole value as the authority
+// applies it.
+QRegularExpression padraoDoLeiaute(const char* arquivo, const char* tipo) {
+    QFile f(schemasDir() + u'/' + QLatin1String(arquivo));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo;
+    const QString xsd = QString::fromUtf8(f.readAll());
+    const qsizetype i = xsd.indexOf(QStringLiteral("name=\"%1\"").arg(QLatin1String(tipo)));
+    EXPECT_GE(i, 0) << tipo;
+    static const QRegularExpression padrao(QStringLiteral("<xs:pattern value=\"([^\"]*)\""));
+    return QRegularExpression(QRegularExpression::anchoredPattern(padrao.match(xsd, i).captured(1)));
+}
+
+// What the characters of a box cannot tell is refused at "Salvar" (at "Adicionar" for a trailer, at the
+// close for the NF-e's carrier) by the window's and the field's names, in Portuguese, and nothing is
+// stored: a plate too short, an RNTRC or CIOT too short, "ISEN" for the CT-e's "ISENTO", an address
+// without its domain. Each refused text is one the official schema refuses too; what the element takes is
+// stored as typed ("ISENTO" kept whole, not padded with zeros). An en dash typed in a text box comes out
+// as "-", inside the layouts' characters.
+TEST_F(DigitacaoJanelas, CaixaDeElementoRecusaEmSalvarOQueOLeiauteRecusa) {
+    const int idNota = nota();
+    const auto gerarCTe = std::exchange(TFormCTE_2::GerarCTe, nullptr);
+    const std::shared_ptr<void> restaurar(nullptr, [&](void*) { TFormCTE_2::GerarCTe = gerarCTe; });
+    using Abrir = std::function<std::unique_ptr<TKdPadrao>()>;
+    using Passo = std::function<void(TKdPadrao&)>;
+    const auto [mdf, cteos, cte, reboques] = transporte();
+    const Abrir cliente = [] { return std::unique_ptr<TKdPadrao>(pessoa<TFormClientes2>()); };
+    auto clicar = [](const char* botao) {
+        return Passo([botao](TKdPadrao& j) {
+            auto* b = j.findChild<QAbstractButton*>(QString::fromLatin1(botao));
+            ASSERT_TRUE(b && b->isEnabled()) << botao;
+            b->click();
+        });
+    };
+    const Passo esc = [](TKdPadrao&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+    const Passo nomear = [](TKdPadrao& j) {
+        j.findChild<QLineEdit*>(QStringLiteral("EditRazao"))->setText(QStringLiteral("CLIENTE COM E-MAIL"));
+    };
+    const Passo frete = [](TKdPadrao& j) {
+        janelas::SelecionarCodigo(static_cast<TFormNF_Transporte&>(j).ComboBoxMODFRETE, 0);
+    };
+    const QRegularExpression placa = padraoDoLeiaute("nfe/tiposBasico_v4.00.xsd", "TPlaca"),
+                             rntrc = padraoDoLeiaute("mdfe/mdfeModalRodoviario_v3.00.xsd", "TRNTRC"),
+                             ciot = padraoDoLeiaute("mdfe/mdfeModalRodoviario_v3.00.xsd", "TCIOT"),
+                             rntrcCTe = padraoDoLeiaute("cte/cteTiposBasico_v4.00.xsd", "TRNTRC"),
+                             email = padraoDoLeiaute("cte/cteTiposBasico_v4.00.xsd", "TEmail");
+    const QString email60 = QString(48, u'a') + QStringLiteral("@loja.com.br");
+    const struct Caso {
+        const char* janela;
+        Abrir abrir;
+        Passo preparar; // after opening: starts the edit, fills what saving needs
+        const char* caixa;
+        QString digitado;
+        Passo salvar;
+        const QRegularExpression* leiaute; // the schema's pattern; none: a text box
+        const char* recusa;                // the refusal's field and kind; none: stored
+        const char* consulta = nullptr;    // where it is stored
+        const char* guardado = nullptr;
+    } casos[] = {
+        {"NF-e: transporte", naNota<TFormNF_Transporte>(idNota), frete, "EditPlacaVeic",
+         QStringLiteral("ABC12"), esc, &placa, "\"ABC12\" em \"Placa do Veículo\" não é uma placa"},
+        {"NF-e: transporte", naNota<TFormNF_Transporte>(idNota), frete, "EditPlacaVeic",
+         QStringLiteral("abc1d23"), esc, &placa, nullptr,
+         "SELECT FIRST 1 VEIC_PLACA FROM NF_FRETE ORDER BY ID DESC", "ABC1D23"},
+        {"NF-e: transporte", naNota<TFormNF_Transporte>(idNota), frete, "EditPlacaReb",
+         QStringLiteral("ABCD12"), clicar("btnAddReboque"), &placa,
+         "\"ABCD12\" em \"Placa do Reboque\" não é uma placa"},
+        {"CT-e OS", cteos, nullptr, "EditVEIC_PLACA", QStringLiteral("AB123"), clicar("btnSalvar"), &placa,
+         "\"AB123\" em \"Placa\" não é uma placa"},
+        {"MDF-e", mdf, nullptr, "EditPLACA", QStringLiteral("ABC12"), clicar("btnSalvar"), &placa,
+         "\"ABC12\" em \"Placa\" não é uma placa"},
+        {"MDF-e", mdf, nullptr, "EditRNTRC", QStringLiteral("1234567"), clicar("btnSalvar"), &rntrc,
+         "\"1234567\" em \"RNTRC\" não é um RNTRC; o leiaute pede 8 dígitos."},
+        {"MDF-e", mdf, nullptr, "EditCIOT", QStringLiteral("12345678901"), clicar("btnSalvar"), &ciot,
+         "\"12345678901\" em \"CIOT\" não é um CIOT; o leiaute pede 12 dígitos."},
+        {"MDF-e: reboques", reboques, clicar("btnNovo"), "EditPLACA", QStringLiteral("A1"),
+         clicar("btnSalvar"), &placa, "\"A1\" em \"Placa\" não é uma placa"},
+        {"CT-e", cte, nullptr, "EditRNTRC", QStringLiteral("isen"), clicar("btnSalvar"), &rntrcCTe,
+         "\"ISEN\" em \"RNTRC\" não é um RNTRC; o leiaute pede 8 dígitos ou ISENTO."},
+        {"CT-e", cte, nullptr, "EditRNTRC", QStringLiteral("isento"), clicar("btnSalvar"), &rntrcCTe, nullptr,
+         "SELECT RNTRC FROM CTE ORDER BY ID DESC", "ISENTO"},
+        {"CT-e", cte, nullptr, "EditRNTRC", QStringLiteral("123"), clicar("btnSalvar"), &rntrcCTe, nullptr,
+         "SELECT RNTRC FROM CTE ORDER BY ID DESC", "00000123"},
+        {"clientes", cliente, nomear, "EditEmail", QStringLiteral("contato.loja@com"), clicar("btnSalvar"),
+         &email, "\"contato.loja@com\" em \"E-mail\" não é um endereço de e-mail"},
+        {"clientes", cliente, nomear, "EditEmail", QStringLiteral("contato@loja"), clicar("btnSalvar"),
+         &email, "\"contato@loja\" em \"E-mail\" não é um endereço de e-mail"},
+        {"clientes", cliente, nomear, "EditEmail", email60, clicar("btnSalvar"), &email, nullptr,
+         "SELECT FIRST 1 EMAIL FROM CLIENTES ORDER BY ID DESC", nullptr},
+        {"NF-e", naNota<TFormNF_2>(idNota), nullptr, "EditNATOP", QStringLiteral("VENDA – SP — “LOJA”"),
+         nullptr, nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.janela) + " " + c.caixa + " " + c.digitado.toStdString());
+        responderSim();
+        avisos().clear();
+        std::unique_ptr<TKdPadrao> j = c.abrir();
+        mostrar(*j);
+        if (c.preparar)
+            c.preparar(*j);
+        auto* e = j->findChild<QLineEdit*>(QLatin1String(c.caixa));
+        ASSERT_TRUE(e);
+        e->clear();
+        // Key by key, each with its character: the keyboard types what no key name has (an en dash).
+        QWidget* alvo = foco(e);
+        for (QChar ch : c.digitado)
+            QTest::sendKeyEvent(QTest::Click, alvo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        const QString digitado = e->text();
+        // The schema refuses what is refused and takes what is stored.
+        if (c.leiaute) {
+            EXPECT_EQ(c.leiaute->match(c.guardado ? QString::fromUtf8(c.guardado) : digitado).hasMatch(),
+                      !c.recusa)
+                << "the schema";
+        }
+        if (!c.salvar) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(e->text().toStdString(), "VENDA - SP - LOJA");
+        } else {
+            c.salvar(*j);
+        }
+        if (c.recusa) {
+            ASSERT_EQ(avisos().size(), 1);
+            EXPECT_TRUE(avisos().front().contains(QString::fromUtf8(c.recusa)))
+                << avisos().front().toStdString();
+            EXPECT_TRUE(avisos().front().startsWith(j->windowTitle() + QStringLiteral(": ")))
+                << avisos().front().toStdString();
+            EXPECT_TRUE(j->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), e);
+        } else if (c.consulta) {
+            for (const QString& a : avisos())
+                EXPECT_FALSE(a.contains(QStringLiteral(" em \""))) << a.toStdString();
+            EXPECT_EQ(texto(QString::fromLatin1(c.consulta)),
+                      c.guardado ? QString::fromUtf8(c.guardado) : digitado);
+        }
         responderSim();
         j->hide();
     }

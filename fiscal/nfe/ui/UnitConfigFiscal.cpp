@@ -68,12 +68,6 @@ QPushButton* botao(QWidget* pai, const QString& texto, const QString& nome, int 
     return b;
 }
 
-int inteiro(const QString& texto) {
-    bool ok = false;
-    const int v = texto.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
 } // namespace
 
 std::function<TFormConfigFiscal::TDadosCertificado()> TFormConfigFiscal::LerCertificado = [] {
@@ -271,7 +265,9 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
         {CheckBoxCTEOS67, [c](bool v) { c->SetAtivaCTEOS67(v); }},
     };
     for (const TCampoNumero& n : m_numeros) {
-        VincularCampo(n.edit, TCampo::Numero);
+        // Digits as typed: the exit below reads the text itself, so a text that is no number (pasted) is
+        // refused by name instead of becoming 0.
+        VincularCampo(n.edit, TCampo::Digitos);
         QLineEdit* e = n.edit;
         connect(e, &QLineEdit::editingFinished, this, [this, e] { EditLarguraNFCExit(e); });
         if (n.serie)
@@ -368,7 +364,22 @@ void TFormConfigFiscal::EditLarguraNFCExit(QLineEdit* edit) {
     TCampoNumero* n = campoNumero(edit);
     if (!n || !Config)
         return;
-    const int v = inteiro(edit->text());
+    int v = 0;
+    try {
+        v = conversao::TextoParaInteiro(edit->text());
+    } catch (const std::exception&) {
+        // A 0 stored for a typing slip would restart a document's numbering: the box shows what is
+        // stored again and the user is told which box.
+        const QString digitado = edit->text();
+        edit->setText(QString::number(n->mostrado));
+        if (n->serie)
+            edit->setEnabled(false);
+        const auto* g = qobject_cast<const QGroupBox*>(edit->parentWidget());
+        TKdBase::MostrarAviso(
+            QStringLiteral("Configurações Fiscais: \"%1\" não é um número em \"%2\"; fica %3.")
+                .arg(digitado, g ? g->title() : edit->objectName(), QString::number(n->mostrado)));
+        return;
+    }
     edit->setText(QString::number(v));
     // A number typed is stored as typed, below the stored one too.
     if (v != n->mostrado) {

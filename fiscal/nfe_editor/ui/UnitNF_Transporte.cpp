@@ -107,8 +107,8 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget* parent) : TKdPadrao(parent) {
     LigarGrade(DBGridVolumes, &BufVol, m_modeloVol);
     AplicarPadroes();
     LimitarPelaTabela(QStringLiteral("NF_FRETE"), {EditIE, EditXNOME, EditXENDER});
-    for (QLineEdit* placa : {EditPlacaVeic, EditPlacaReb})
-        VincularElemento(placa, TElemento::Placa);
+    VincularElemento(EditPlacaVeic, TElemento::Placa, QStringLiteral("Placa do Veículo"));
+    VincularElemento(EditPlacaReb, TElemento::Placa, QStringLiteral("Placa do Reboque"));
     LimitarPelaTabela(QStringLiteral("NF_VOLUMES"), {EditESP, EditMARCA, EditNVOL});
     VincularCampo(EditCNPJCPF, TCampo::CNPJ_CPF);
     VincularCampo(EditPESOB, TCampo::Peso);
@@ -312,7 +312,7 @@ void TFormNF_Transporte::AtualizarVolumes() {
 
 void TFormNF_Transporte::btnAddReboqueClick() {
     const QString placa = EditPlacaReb->text().trimmed();
-    if (placa.isEmpty())
+    if (placa.isEmpty() || !ConferirElemento(EditPlacaReb))
         return;
     {
         TFiscal f;
@@ -398,7 +398,8 @@ void TFormNF_Transporte::done(int resultado) {
     // Every close stores what the window shows, with no question; a carrier's document that is no CNPJ
     // or CPF is named and the window stays open, and so does a save that fails, with what was typed.
     if (ID_NF > 0) {
-        if (!DocumentoDaParteAceito(EditCNPJCPF, fiscal::TParteDocumento::Transportador))
+        if (!DocumentoDaParteAceito(EditCNPJCPF, fiscal::TParteDocumento::Transportador) ||
+            !ConferirElemento(EditPlacaVeic))
             return;
         if (!impostositemui::GravarAoFechar([this] { Salvar(); }))
             return;

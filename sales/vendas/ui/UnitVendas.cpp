@@ -459,8 +459,9 @@ void TFormVendas::imprimirDetalhada(bool modelo02) {
     }
     TFormReportVendaDetalhada02 f;
     v.ListarVendaDetalhada(f.BufVenda, f.BufPag, f.BufParc, true);
-    f.RLLabelFantasiaEmissor->setTexto(fantasia + QStringLiteral(" - ") +
-                                       TKdBase::FormatarFone(Config ? Config->FoneEmissor() : QString()));
+    f.RLLabelFantasiaEmissor->setTexto(
+        fantasia + QStringLiteral(" - ") +
+        TKdBase::FormatarFoneOuDigitos(Config ? Config->FoneEmissor() : QString()));
     const QString logo = Config ? Config->NF_Local_LogoNFe() : QString();
     if (!logo.isEmpty() && QFile::exists(logo))
         f.RLImageLogo->carregarArquivo(logo);

@@ -1,9 +1,11 @@
 #include "app/base/KdBase.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Texto.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QRegularExpression>
 #include <cmath>
 #include <string_view>
 
@@ -159,6 +161,12 @@ TEST(KdBaseMascaras, CEPDocumentoTelefone) {
     };
     for (auto& f : fones)
         EXPECT_EQ(TKdBase::FormatarFone(QString::fromUtf8(f[0])), QString::fromUtf8(f[1])) << f[0];
+    // What windows and prints show: the mask, else the digits of any number the layouts take (6 to 14).
+    const char* mostrados[][2] = {
+        {"43998765432", "(43) 99876-5432"},         {"987654", "987654"}, {"5511933334444", "5511933334444"},
+        {"+55 (11) 93333-44445", "55119333344445"}, {"98765", ""},        {"551193333444456", ""}};
+    for (auto& f : mostrados)
+        EXPECT_EQ(TKdBase::FormatarFoneOuDigitos(QString::fromUtf8(f[0])), QString::fromUtf8(f[1])) << f[0];
 }
 
 // ---- text
@@ -169,6 +177,23 @@ TEST(KdBaseTexto, Limpeza) {
     EXPECT_EQ(TKdBase::LimparTexto(u"a   b\nc\rd"_qs, true), u"A  BC\rD"_qs);
     EXPECT_EQ(TKdBase::LimparTexto(u"ação¨"_qs, true), u"AçãO"_qs);
     EXPECT_EQ(TKdBase::RemoverAcentos(u"Ação nº 5"_qs, true), u"ACAO N 5"_qs);
+    // What Windows-1252 stores beyond the layouts' characters (" " to "ÿ") comes out as plain characters,
+    // one row per kind; every one of those 27 characters comes out inside the layouts' range.
+    const char16_t* tipografia[][2] = {{u"RUA A – B — C", u"RUA A - B - C"},
+                                       {u"D’OESTE ‘X’ ‚Y", u"D'OESTE 'X' 'Y"},
+                                       {u"“LOJA” „Z“", u"LOJA Z"},
+                                       {u"ETC…", u"ETC..."},
+                                       {u"• ITEM ‹1›", u"- ITEM <1>"},
+                                       {u"10€ 5‰ MARCA™", u"10EUR 5%o MARCATM"},
+                                       {u"Šž Œœ Ÿ ƒ ˆ˜ †‡", u"Sz OEoe Y f ^~ ++"}};
+    for (const auto& t : tipografia)
+        EXPECT_EQ(TKdBase::LimparTexto(QString::fromUtf16(t[0]), false), QString::fromUtf16(t[1]))
+            << QString::fromUtf16(t[0]).toStdString();
+    static const QRegularExpression leiaute(QStringLiteral("^[ -\\x{FF}]*$"));
+    for (int b = 0x80; b <= 0x9F; ++b) {
+        const QString c = Win1252ParaUtf8(QByteArray(1, char(b)));
+        EXPECT_TRUE(leiaute.match(TKdBase::LimparTexto(u'A' + c + u'A', false)).hasMatch()) << b;
+    }
     EXPECT_EQ(TKdBase::RemoverAcentos(u"Crème|brûlée ñ ª"_qs, false), u"Cremebrulee ñ A"_qs);
     EXPECT_EQ(TKdBase::LimparDocumento(u"12.ABC.345/01DE-35"_qs), u"12ABC34501DE35"_qs);
     EXPECT_EQ(TKdBase::LimparDocumento(u"fiq-ou 1"_qs), u" 1"_qs);

@@ -580,12 +580,14 @@ TEST_F(Janelas, PrintedClientListSheetAndBirthdaysArePdfs) {
         GTEST_SKIP() << "pdftotext not installed";
     config->SetRazaoEmissor("MERCADO MODELO LTDA");
     config->SetCNPJEmissor("11222333000181");
+    config->SetFoneEmissor("5511933334444");
     TCliente c;
     c.SetAcao(TCliente::kAcaoInserir);
     c.SetRazao(QString::fromUtf8("JOSÉ D'ÁVILA"));
     c.SetCPF("12345678909");
     c.SetCEP(QStringLiteral("80010000"));
     c.SetFone1("4133334444");
+    c.SetFone2("55119333344445"); // 14 digits with the country code, as the column keeps it
     c.SetObs("CLIENTE ANTIGO");
     c.Salvar(); // without a birth date
     TCliente aniversariante;
@@ -620,8 +622,9 @@ TEST_F(Janelas, PrintedClientListSheetAndBirthdaysArePdfs) {
     f.BtnImprimir->click();
     t = textoPdf(ficha);
     for (const char* s : {"Dados do Cliente", "Empresa", "Razão: JOSÉ D'ÁVILA", "CPF: 123.456.789-09",
-                          "CEP: 80010-000", "Telefone 01: (41) 3333-4444", "Observações: CLIENTE ANTIGO",
-                          "Data de Nascimento:", "Razão: MERCADO MODELO LTDA", "CNPJ: 11.222.333/0001-81"})
+                          "CEP: 80010-000", "Telefone 01: (41) 3333-4444", "Telefone 02: 55119333344445",
+                          "Observações: CLIENTE ANTIGO", "Data de Nascimento:", "Razão: MERCADO MODELO LTDA",
+                          "CNPJ: 11.222.333/0001-81", "Telefone 01: 5511933334444"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains("1899"));
 

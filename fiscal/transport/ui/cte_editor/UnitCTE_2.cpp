@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/CaixaElemento.h"
 #include "cte/services/McCTe.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/PartesCTe.h"
@@ -151,6 +152,7 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
     VincularCampo(EditNCT, TCampo::Numero);
     for (QLineEdit* e : {EditNATOP, EditPROPRED, EditXOUTCAT, EditXOBS})
         VincularCampo(e, TCampo::Texto);
+    VincularElemento(EditRNTRC, TElemento::RNTRCCTe, QStringLiteral("RNTRC"));
     for (QLineEdit* e : {EditVTPREST, EditVREC, EditVCARGA, EditValorTranporteUnidade})
         VincularCampo(e, TCampo::Valor);
     for (TControlesParte& p : Partes) {
@@ -479,6 +481,8 @@ void TFormCTE_2::aoVoltar() {
 }
 
 bool TFormCTE_2::Salvar(bool explicito) {
+    if (explicito && !ConferirElemento(EditRNTRC))
+        return false;
     TCTE e;
     e.ID_CTE = ID_CTE;
     e.ID_TOMADOR = m_partes[Tomador];
@@ -508,7 +512,9 @@ bool TFormCTE_2::Salvar(bool explicito) {
     e.XMUNFIM = ComboBoxMunicipio_Fim->currentText();
     e.PROPRED = EditPROPRED->text();
     e.XOUTCAT = EditXOUTCAT->text();
-    e.RNTRC = TKdBase::PreencherEsquerda(EditRNTRC->text(), QStringLiteral("0"), 8);
+    // A number is padded to its 8 digits; "ISENTO" is kept as the layout takes it.
+    const QString rntrc = EditRNTRC->text().trimmed();
+    e.RNTRC = rntrc.startsWith(u'I') ? rntrc : TKdBase::PreencherEsquerda(rntrc, QStringLiteral("0"), 8);
     e.XOBS = EditXOBS->text();
     if (!e.Salvar())
         return false;

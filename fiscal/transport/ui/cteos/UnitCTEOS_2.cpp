@@ -126,7 +126,7 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
 
     AplicarPadroes();
     LimitarPelaTabela(QStringLiteral("CTEOS"), {EditNATOP, EditXDESCRSERV, EditVEIC_RENAVAM, EditCPLXOBX});
-    VincularElemento(EditVEIC_PLACA, TElemento::Placa);
+    VincularElemento(EditVEIC_PLACA, TElemento::Placa, QStringLiteral("Placa"));
     for (QLineEdit* e : {EditNATOP, EditCPLXOBX, EditXDESCRSERV})
         VincularCampo(e, TCampo::Texto);
     for (QLineEdit* e : {EditVTPREST, EditVREC})
@@ -401,7 +401,7 @@ void TFormCTEOS_2::CarregarDados() {
 
 bool TFormCTEOS_2::Salvar(bool doBotao) {
     // The button's save validates the document: a number of the wrong size is refused by its own name.
-    if (doBotao && !NumeroTAFValido())
+    if (doBotao && (!ConferirElemento(EditVEIC_PLACA) || !NumeroTAFValido()))
         return false;
     TCTEOS e;
     e.ID_CTEOS = ID_CTEOS;

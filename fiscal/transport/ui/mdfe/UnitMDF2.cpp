@@ -133,9 +133,9 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
 
     AplicarPadroes();
     LimitarPelaTabela(QStringLiteral("MDF"), {EditINFCPL, EditINFADFISCO});
-    VincularElemento(EditCIOT, TElemento::CIOT);
-    VincularElemento(EditRNTRC, TElemento::RNTRC);
-    VincularElemento(EditPLACA, TElemento::Placa);
+    VincularElemento(EditCIOT, TElemento::CIOT, QStringLiteral("CIOT"));
+    VincularElemento(EditRNTRC, TElemento::RNTRC, QStringLiteral("RNTRC"));
+    VincularElemento(EditPLACA, TElemento::Placa, QStringLiteral("Placa"));
     LimitarPelaColuna(EditRENAVAM, QStringLiteral("MDF"), QStringLiteral("VEIC_RENAVAM"));
     LimitarPelaColuna(EditCINT, QStringLiteral("MDF"), QStringLiteral("VEIC_CINT"));
     setWindowTitle(LegendaLoja(QStringLiteral("MDF")));
@@ -327,6 +327,9 @@ template <class J> void TFormMDF2::abrir() {
 }
 
 void TFormMDF2::btnSalvarClick() {
+    for (QLineEdit* e : {EditRNTRC, EditCIOT, EditPLACA})
+        if (!ConferirElemento(e))
+            return;
     TMDF m;
     m.ID_MDF = ID_MDF;
     m.TPEMIT = janelas::Codigo(ComboBoxTPEMIT);

@@ -49,7 +49,7 @@ TFormMDF_Reboques::TFormMDF_Reboques(QWidget* parent) : TKdPadrao(parent) {
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     LimitarPelaTabela(QStringLiteral("MDF_REBOQUES"), {EditRENAVAM, EditCINT});
-    VincularElemento(EditPLACA, TElemento::Placa);
+    VincularElemento(EditPLACA, TElemento::Placa, QStringLiteral("Placa"));
     setWindowTitle(QStringLiteral("Reboques do MDF"));
     for (QLineEdit* e : {EditTARA, EditCAPKG, EditCAPM3}) {
         mdfeui::CampoInteiro(e);
@@ -124,7 +124,7 @@ void TFormMDF_Reboques::btnNovoClick(int modo) {
 }
 
 void TFormMDF_Reboques::btnSalvarClick() {
-    if (Modo == 0)
+    if (Modo == 0 || !ConferirElemento(EditPLACA))
         return;
     TMDF::TReboque r;
     r.CINT = EditCINT->text();

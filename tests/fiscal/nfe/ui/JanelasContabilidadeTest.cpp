@@ -124,11 +124,10 @@ TEST_F(JanelasContabilidade, ConfiguracoesAbremSemGravarEGuardamAoSair) {
     digitar(j.EditSerieNFC, QStringLiteral("5"));
     EXPECT_FALSE(j.EditSerieNFC->isEnabled());
     EXPECT_EQ(config.SerieNotaFiscal65(), 5);
-    // A number that is no number stores 0; the last note number moves on as typed.
-    config.SetNF_Cupom_Margem_Esq(4);
-    digitar(j.EditMargEsqNFC, QStringLiteral("12x"));
-    EXPECT_EQ(j.EditMargEsqNFC->text(), QStringLiteral("0"));
-    EXPECT_EQ(config.NF_Cupom_Margem_Esq(), 0);
+    // A number is stored as typed (a text that is no number: UmTextoQueNaoENumeroERecusadoPeloNome); the
+    // last note number moves on as typed.
+    digitar(j.EditMargEsqNFC, QStringLiteral("12"));
+    EXPECT_EQ(config.NF_Cupom_Margem_Esq(), 12);
     digitar(j.EditNumNFE, QStringLiteral("130"));
     EXPECT_EQ(config.NumeroNotaFiscal55(), 130);
     // Boxes store as they are ticked.
@@ -176,6 +175,51 @@ TEST_F(JanelasContabilidade, UmProximoNumeroMenorDigitadoEGravado) {
                 digitar(e, QStringLiteral("2"));
             }
             EXPECT_EQ(gravado(c.chave), aoFechar ? QStringLiteral("1") : QStringLiteral("2"));
+        }
+    }
+}
+
+// A text that is no number ("1.000" pasted) in any number box, left or kept until the close, is refused by
+// the box's name and stores nothing: a next number of 0 would restart the numbering. The box shows what is
+// stored again.
+TEST_F(JanelasContabilidade, UmTextoQueNaoENumeroERecusadoPeloNome) {
+    const struct {
+        const char* caixa;
+        const char* titulo;
+    } caixas[] = {{"EditNumNFE", "Núm NFe (55)"},     {"EditNumNFC", "Núm NFC (65)"},
+                  {"EditNumCTE", "Núm CTE (57)"},     {"EditNumCTEOS", "Núm CTEOS (67)"},
+                  {"EditNumMDF", "Núm MDF (58)"},     {"EditSerieNFE", "Serie NFe (55)"},
+                  {"EditSerieMDF", "Serie MDF (58)"}, {"EditMargEsqNFC", nullptr},
+                  {"EditLarguraNFC", nullptr}};
+    config.SetNFNumero55(1000);
+    config.SetMDFSerie(3);
+    config.SetNF_Cupom_Margem_Esq(4);
+    for (const auto& c : caixas) {
+        for (const bool aoFechar : {false, true}) {
+            SCOPED_TRACE(std::string(c.caixa) + (aoFechar ? " ao fechar" : " ao sair"));
+            TFormConfigFiscal j;
+            auto* e = j.findChild<QLineEdit*>(QLatin1String(c.caixa));
+            ASSERT_TRUE(e);
+            const QString mostrado = e->text();
+            const QString antes = configuracao();
+            banco.dialogos().avisos.clear();
+            if (aoFechar) {
+                e->setText(QStringLiteral("1.000"));
+                j.show();
+                j.close();
+            } else {
+                digitar(e, QStringLiteral("1.000"));
+                EXPECT_EQ(e->text(), mostrado);
+            }
+            EXPECT_EQ(configuracao(), antes);
+            ASSERT_EQ(banco.dialogos().avisos.size(), 1);
+            const QString aviso = banco.dialogos().avisos.front();
+            const QString titulo =
+                c.titulo ? QString::fromUtf8(c.titulo) : static_cast<QGroupBox*>(e->parentWidget())->title();
+            EXPECT_EQ(aviso.toStdString(),
+                      QStringLiteral("Configurações Fiscais: \"1.000\" não é um número em \"%1\"; fica %2.")
+                          .arg(titulo, mostrado)
+                          .toStdString());
         }
     }
 }
