@@ -585,6 +585,41 @@ TEST_F(JanelasVendas, DuploCliqueNoGrupoReabreOIDDoCliente) {
     }
 }
 
+// The caption of a client at its longest (60 characters, a lettered CNPJ, the state) is read whole and covers
+// no other control, in both lists filtered by client.
+TEST_F(JanelasVendas, ClienteMaisLongoInteiro) {
+    const int longo =
+        novoCliente(QStringLiteral("COMERCIO ATACADISTA DE GENEROS ALIMENTICIOS DO VALE LTDA ME"));
+    executar(
+        QStringLiteral("UPDATE CLIENTES SET CNPJ = '12ABC34501DE35', UF = 'SP' WHERE ID = %1").arg(longo));
+    TFormVendas vendas;
+    TFormParcelasVencidas vencidas;
+    const struct {
+        const char* nome;
+        QWidget* janela;
+        QLineEdit* edit;
+        QLabel* rotulo;
+    } casos[] = {{"vendas", &vendas, vendas.EditIDCliente, vendas.LabelCliente},
+                 {"parcelas vencidas", &vencidas, vencidas.EditIDCliente, vencidas.LabelCliente}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.janela->show();
+        c.edit->setEnabled(true);
+        c.edit->setText(QString::number(longo));
+        QTest::keyClick(c.edit, Qt::Key_Return);
+        EXPECT_TRUE(c.rotulo->text().endsWith(QStringLiteral("CNPJ: 12.ABC.345/01DE-35, UF: SP")))
+            << c.rotulo->text().toStdString();
+        EXPECT_TRUE(RotuloMostraTudo(c.rotulo));
+        EXPECT_TRUE(c.janela->rect().contains(c.rotulo->geometry()));
+        for (QWidget* w : c.janela->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == c.rotulo || !w->isVisible())
+                continue;
+            EXPECT_FALSE(w->geometry().intersects(c.rotulo->geometry())) << w->objectName().toStdString();
+        }
+        c.janela->hide();
+    }
+}
+
 // A fine or an interest rate that is no number is not read as 0: the reading raises.
 TEST_F(JanelasVendas, MultaOuJurosQueNaoENumeroLevanta) {
     TFormParcelasVencidas j;
