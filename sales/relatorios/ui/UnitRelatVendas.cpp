@@ -65,7 +65,7 @@ TFormRelatVendas::TFormRelatVendas(QWidget* parent) : TKdPadrao(parent) {
     btnGerar->setGeometry(420, 156, 132, 34);
 
     EditIDCliente->installEventFilter(this);
-    GroupBoxIDCliente->installEventFilter(this);
+    AoDuploClique(GroupBoxIDCliente, [this] { GroupBoxIDClienteDblClick(); });
     connect(btnBuscaCliente, &QPushButton::clicked, this, [this] { btnBuscaClienteClick(btnBuscaCliente); });
     connect(btnLimpaCliente, &QPushButton::clicked, this, [this] { btnBuscaClienteClick(btnLimpaCliente); });
     connect(btnGerar, &QPushButton::clicked, this, [this] { btnGerarClick(); });
@@ -173,10 +173,6 @@ void TFormRelatVendas::AoPressionarTecla(QChar& tecla) {
 bool TFormRelatVendas::eventFilter(QObject* objeto, QEvent* e) {
     if (objeto == EditIDCliente && e->type() == QEvent::FocusOut)
         EditIDClienteExit();
-    else if (objeto == GroupBoxIDCliente && e->type() == QEvent::MouseButtonDblClick) {
-        GroupBoxIDClienteDblClick();
-        return true;
-    }
     return TKdPadrao::eventFilter(objeto, e);
 }
 

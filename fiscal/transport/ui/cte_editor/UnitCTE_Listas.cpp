@@ -9,7 +9,6 @@
 #include "registers/pessoas/libClientes.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,7 +185,10 @@ TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget* parent)
     SomenteDigitos(EditIDCliente);
     // A pasted key may carry spaces or its prefix: the key kept is its 44 characters.
     EditChave->setMaxLength(60);
-    GroupBoxIDCliente->installEventFilter(this);
+    AoDuploClique(GroupBoxIDCliente, [this] {
+        EditIDCliente->setEnabled(true);
+        EditIDCliente->setFocus();
+    });
     connect(EditIDCliente, &QLineEdit::editingFinished, this, [this] {
         if (EditIDCliente->isEnabled())
             EditIDClienteEnter();
@@ -195,14 +197,6 @@ TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget* parent)
     connect(btnLimpaCliente, &QPushButton::clicked, this, [this] { SetID_Cliente(0); });
     connect(btnBuscaCliente, &QPushButton::clicked, this, [this] { btnBuscaClienteClick(); });
     SetID_Cliente(0);
-}
-
-bool TFormCTE_CHAVES_ANT_CTE::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == GroupBoxIDCliente && e->type() == QEvent::MouseButtonDblClick) {
-        EditIDCliente->setEnabled(true);
-        EditIDCliente->setFocus();
-    }
-    return TFormCTE_Lista::eventFilter(objeto, e);
 }
 
 void TFormCTE_CHAVES_ANT_CTE::SetID_Cliente(int id) {
