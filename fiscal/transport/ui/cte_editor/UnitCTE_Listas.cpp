@@ -165,10 +165,10 @@ void TFormCTE_CHAVES::excluir(int id) {
 
 TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget* parent)
     : TFormCTE_Lista(parent, QStringLiteral("FormCTE_CHAVES_ANT_CTE"),
-                     QStringLiteral("Chaves de CTEs Anteriores"), 112) {
+                     QStringLiteral("Chaves de CTEs Anteriores"), 136) {
     GroupBoxIDCliente = new QGroupBox(QStringLiteral("Emissor da CTE anterior"), this);
     GroupBoxIDCliente->setObjectName(QStringLiteral("GroupBoxIDCliente"));
-    GroupBoxIDCliente->setGeometry(8, 4, 624, 50);
+    GroupBoxIDCliente->setGeometry(8, 4, 624, 74);
     EditIDCliente = new QLineEdit(GroupBoxIDCliente);
     EditIDCliente->setObjectName(QStringLiteral("EditIDCliente"));
     EditIDCliente->setGeometry(8, 20, 70, 24);
@@ -178,8 +178,11 @@ TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget* parent)
         Botao(GroupBoxIDCliente, QStringLiteral("Limpa"), QStringLiteral("btnLimpaCliente"), 160, 18, 70);
     LabelCliente = new QLabel(QStringLiteral("Cliente:"), GroupBoxIDCliente);
     LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
-    LabelCliente->setGeometry(238, 22, 380, 20);
-    EditChave = Edit(this, QStringLiteral("Chave"), QStringLiteral("EditChave"), 8, 58, 624);
+    // The issuer's description (name, documents, state) takes three lines beside the buttons.
+    LabelCliente->setGeometry(238, 18, 380, 52);
+    LabelCliente->setWordWrap(true);
+    LabelCliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    EditChave = Edit(this, QStringLiteral("Chave"), QStringLiteral("EditChave"), 8, 82, 624);
     AplicarPadroes();
     VincularCampo(EditIDCliente, TCampo::Numero);
     SomenteDigitos(EditIDCliente);
