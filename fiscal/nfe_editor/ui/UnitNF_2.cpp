@@ -182,7 +182,10 @@ TFormNF_2::TFormNF_2(QWidget* parent) : TKdPadrao(parent) {
         Botao(this, QStringLiteral("Limpa Cliente"), QStringLiteral("btnLimpaCliente"), 220, 132, 100);
     LabelCliente = new QLabel(this);
     LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
-    LabelCliente->setGeometry(330, 134, 660, 20);
+    // A client's caption (name, document, state) takes two lines beside the client buttons.
+    LabelCliente->setGeometry(330, 112, 660, 50);
+    LabelCliente->setWordWrap(true);
+    LabelCliente->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     EditINFADFISCO = edit(this, QStringLiteral("Informação ao Fisco, usar \"|\" (Pipe) para quebra de Linha"),
                           QStringLiteral("EditINFADFISCO"), 8, 166, 930);
     btnBuscaINFADFISCO =

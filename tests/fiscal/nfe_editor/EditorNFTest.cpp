@@ -197,15 +197,25 @@ TEST_F(EditorNF, ListaDoMesTotaisEModelo) {
                        "LTDA ME', CNPJ = '12ABC34501DE35', UF = 'SP' WHERE ID = %1")
             .arg(cliente));
     j.Listar(0);
-    EXPECT_TRUE(j.LabelCliente->text().endsWith(QStringLiteral("CNPJ: 12.ABC.345/01DE-35, UF: SP")))
-        << j.LabelCliente->text().toStdString();
-    EXPECT_TRUE(testsupport::RotuloMostraTudo(j.LabelCliente));
-    EXPECT_TRUE(j.rect().contains(j.LabelCliente->geometry()));
-    for (QWidget* w : j.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w == j.LabelCliente || !w->isVisible())
-            continue;
-        EXPECT_FALSE(w->geometry().intersects(j.LabelCliente->geometry())) << w->objectName().toStdString();
+    // The list's caption, and the editor's header when the note is this client's.
+    TFormNF_2 editor;
+    editor.ID_Cliente = cliente;
+    editor.MostrarCliente();
+    editor.show();
+    for (auto [janela, rotulo] :
+         {std::pair<QWidget*, QLabel*>{&j, j.LabelCliente}, {&editor, editor.LabelCliente}}) {
+        SCOPED_TRACE(janela->objectName().toStdString());
+        EXPECT_TRUE(rotulo->text().endsWith(QStringLiteral("CNPJ: 12.ABC.345/01DE-35, UF: SP")))
+            << rotulo->text().toStdString();
+        EXPECT_TRUE(testsupport::RotuloMostraTudo(rotulo));
+        EXPECT_TRUE(janela->rect().contains(rotulo->geometry()));
+        for (QWidget* w : janela->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == rotulo || !w->isVisible())
+                continue;
+            EXPECT_FALSE(w->geometry().intersects(rotulo->geometry())) << w->objectName().toStdString();
+        }
     }
+    editor.hide();
     j.ID_Cliente = 9999;
     j.Listar(0);
     EXPECT_EQ(j.LabelCliente->text(), QStringLiteral("Todos Clientes"));
