@@ -368,7 +368,11 @@ void TDataModulo::CarregarMunicipios(TComboItens& combo, const QString& uf) {
     for (; !Consulta->Eof(); Consulta->Next())
         combo.Adicionar(Consulta->FieldByName(QStringLiteral("NOME")).AsString(),
                         Consulta->FieldByName(QStringLiteral("CODIGO")).AsInteger());
-    combo.DefinirTexto(texto);
+    // No town typed is no town chosen (a box would show its first).
+    if (texto.trimmed().isEmpty())
+        combo.SelecionarNenhum();
+    else
+        combo.DefinirTexto(texto);
 }
 
 void TDataModulo::CarregarCFOPs(TComboItens& combo) {

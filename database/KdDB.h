@@ -30,6 +30,7 @@ class TComboItens {
     virtual QString Texto() const = 0;
     virtual void DefinirTexto(const QString& texto) = 0;
     virtual void SelecionarPrimeiro() = 0;
+    virtual void SelecionarNenhum() = 0; // no item and no text, in an editable box too
 };
 
 // A memory dataset as the copy routines fill it: its structure first, then its rows.

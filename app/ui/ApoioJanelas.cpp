@@ -55,6 +55,15 @@ void TComboQt::DefinirTexto(const QString& texto) {
 void TComboQt::SelecionarPrimeiro() {
     m_combo->setCurrentIndex(m_combo->count() > 0 ? 0 : -1);
 }
+void TComboQt::SelecionarNenhum() {
+    Desselecionar(m_combo);
+}
+
+void Desselecionar(QComboBox* combo) {
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(QString());
+}
 
 int CodigoSelecionado(const QComboBox* combo) {
     return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();

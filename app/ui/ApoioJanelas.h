@@ -35,10 +35,14 @@ class TComboQt : public TComboItens {
     QString Texto() const override;
     void DefinirTexto(const QString& texto) override;
     void SelecionarPrimeiro() override;
+    void SelecionarNenhum() override;
 
   private:
     QComboBox* m_combo;
 };
+
+// No item selected and no text (an editable box would keep the last item's text).
+void Desselecionar(QComboBox* combo);
 
 // The integer attached to the selected item (0 when none is selected).
 int CodigoSelecionado(const QComboBox* combo);

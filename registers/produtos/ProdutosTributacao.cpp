@@ -28,13 +28,15 @@ class TComboLembrado : public TComboItens {
     QString Texto() const override { return m_combo.Texto(); }
     void DefinirTexto(const QString& texto) override { m_combo.DefinirTexto(texto); }
     void SelecionarPrimeiro() override { m_combo.SelecionarPrimeiro(); }
-    // Nothing is selected when no entry carries the code.
+    void SelecionarNenhum() override { m_combo.SelecionarNenhum(); }
+    // Nothing is selected when no entry carries the code (an editable box would keep its first).
     void SelecionarCodigo(int codigo) {
         for (const auto& [texto, c] : m_itens)
             if (c == codigo) {
                 m_combo.DefinirTexto(texto);
                 return;
             }
+        m_combo.SelecionarNenhum();
     }
 
   private:

@@ -132,8 +132,7 @@ TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
     CheckBoxValor->setObjectName(QStringLiteral("CheckBoxValor"));
     dtpValor = new QDateEdit(this);
     dtpValor->setObjectName(QStringLiteral("dtpValor"));
-    dtpValor->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    dtpValor->setDisplayFormat(QStringLiteral("dd 'de' MMMM 'de' yyyy"));
+    DataPorExtenso(dtpValor);
     dtpValor->setCalendarPopup(true);
     DataOpcional(dtpValor);
 

@@ -31,6 +31,7 @@ class ComboTeste : public TComboItens {
     QString Texto() const override { return texto; }
     void DefinirTexto(const QString& t) override { texto = t; }
     void SelecionarPrimeiro() override { texto = itens.value(0); }
+    void SelecionarNenhum() override { texto.clear(); }
     QStringList itens;
     QList<int> codigos;
     QString texto;

@@ -174,6 +174,10 @@ void TComboTexto::SelecionarPrimeiro() {
     m_combo->setCurrentIndex(m_combo->count() > 0 ? 0 : -1);
 }
 
+void TComboTexto::SelecionarNenhum() {
+    Desselecionar(m_combo);
+}
+
 void DefinirTexto(QComboBox* combo, const QString& texto) {
     // A registry's "SÃO PAULO" is the list's "SAO PAULO".
     int i = combo->findText(texto, Qt::MatchFixedString);
@@ -182,12 +186,6 @@ void DefinirTexto(QComboBox* combo, const QString& texto) {
     combo->setCurrentIndex(i);
     if (i < 0 && combo->isEditable())
         combo->setEditText(texto);
-}
-
-void Desselecionar(QComboBox* combo) {
-    combo->setCurrentIndex(-1);
-    if (combo->isEditable())
-        combo->setEditText(QString());
 }
 
 void AvisarIndisponivel() {

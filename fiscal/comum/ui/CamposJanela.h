@@ -3,6 +3,7 @@
 // the field, digits-only and document edits, a plain grid, a speed button beside an input, combo boxes whose
 // items carry their code or whose text may also be typed, and the warning of an engine operation a window was
 // given no door to.
+#include "app/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/LeiauteCNPJ.h"
 
@@ -70,6 +71,7 @@ class TComboTexto : public TComboItens {
     QString Texto() const override;
     void DefinirTexto(const QString& texto) override;
     void SelecionarPrimeiro() override;
+    void SelecionarNenhum() override;
 
   private:
     QComboBox* m_combo;
@@ -77,8 +79,7 @@ class TComboTexto : public TComboItens {
 
 // Selects the item with this text (accents and case aside), or leaves the text typed in an editable box.
 void DefinirTexto(QComboBox* combo, const QString& texto);
-// No item selected and no text.
-void Desselecionar(QComboBox* combo);
+using ::Desselecionar;
 
 // An empty door to the engine: warns "Operação não disponível!" and changes nothing.
 void AvisarIndisponivel();

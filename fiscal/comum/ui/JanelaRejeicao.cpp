@@ -4,7 +4,6 @@
 #include "fiscal/comum/ui/ListaDocumentos.h"
 #include "platform/util/ChaveAcesso.h"
 
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,14 +69,8 @@ void TJanelaRejeicao::Listar(int id) {
         return;
     ListarRejeicoes();
     QtdChaves = BufDados.RecordCount();
+    // The columns in the window's order, whatever the order the rows come in.
     ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
-    // The columns in the window's order, whatever the order the rows come in (hidden ones after them).
-    QHeaderView* h = DBGridDados->horizontalHeader();
-    for (int i = 0; i < kColunas.size(); ++i) {
-        const int coluna = ColunaDe(BufDados, QString::fromLatin1(kColunas[i].campo));
-        if (coluna >= 0)
-            h->moveSection(h->visualIndex(coluna), i);
-    }
     janelas::ColorirStatus(DBGridDados, BufDados, janelas::CoresStatusEvento);
     janelas::Posicionar(DBGridDados, BufDados, id);
     mostrarStatus();

@@ -6,6 +6,7 @@
 #include "database/Operacao.h"
 #include "fiscal/comum/ui/EventosDocumento.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Excecao.h"
 #include "platform/util/ChaveAcesso.h"
 
 #include <QComboBox>
@@ -150,10 +151,10 @@ void TFormEventos::btnImportarClick() {
         guarda.Manter();
     }
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        TKdBase::MostrarAviso(QStringLiteral("Não foi possível ler o arquivo ") + arquivo);
-        return;
-    }
+    // A file that cannot be read is a failure of the import, reported by the program's error handler.
+    if (!f.open(QIODevice::ReadOnly))
+        throw Exception(
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
     const QByteArray xml = f.readAll();
     QString chaveEvento;
     TDateTime dhEvento = 0;

@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,22 +21,6 @@
 #include <memory>
 
 namespace {
-
-// Runs a function when its group box is double-clicked (the unlock of a series).
-class TDuploClique : public QObject {
-  public:
-    TDuploClique(QObject* pai, std::function<void()> f) : QObject(pai), m_f(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            m_f();
-            return true;
-        }
-        return false;
-    }
-
-  private:
-    std::function<void()> m_f;
-};
 
 QGroupBox* grupo(QWidget* pai, const QString& titulo, int x, int y, int w, int h) {
     auto* g = new QGroupBox(titulo, pai);
@@ -177,8 +160,7 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
         numero = campo(this, QStringLiteral("Núm ") + modelo, QStringLiteral("EditNum") + sufixo, xs + 220, y,
                        210);
         QLineEdit* s = serie;
-        serie->parentWidget()->installEventFilter(
-            new TDuploClique(this, [this, s] { GroupBoxSerieDblClick(s); }));
+        AoDuploClique(serie->parentWidget(), [this, s] { GroupBoxSerieDblClick(s); });
     };
     serieNumero(QStringLiteral("NFe (55)"), QStringLiteral("NFE"), 4, EditSerieNFE, EditNumNFE);
     serieNumero(QStringLiteral("NFC (65)"), QStringLiteral("NFC"), 58, EditSerieNFC, EditNumNFC);

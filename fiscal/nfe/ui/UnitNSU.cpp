@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/util/ChaveAcesso.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
@@ -374,10 +375,10 @@ void TFormNSU::btnImportarChavesClick() {
                                QStringLiteral("Texto|*.txt"), arquivo))
         return;
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        TKdBase::MostrarAviso(QStringLiteral("Não foi possível ler o arquivo ") + arquivo);
-        return;
-    }
+    // A file that cannot be read is a failure of the import, reported by the program's error handler.
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw Exception(
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
     while (!f.atEnd()) {
         const QString linha = QString::fromUtf8(f.readLine());
         // Read as the typed key is: a key of an alphanumeric CNPJ keeps its letters.

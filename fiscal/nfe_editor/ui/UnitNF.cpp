@@ -141,7 +141,11 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
     pagamentos->setGeometry(314, 58, 150, 50);
     LabelPagamentos =
         rotulo(pagamentos, QStringLiteral("LabelPagamentos"), QStringLiteral("R$ 0,00"), 8, 22, 136);
-    LabelCliente = rotulo(this, QStringLiteral("LabelCliente"), QString(), 8, 74, 298);
+    // A client's caption (name, document, state) takes three lines beside the client buttons.
+    LabelCliente = rotulo(this, QStringLiteral("LabelCliente"), QString(), 702, 58, 290);
+    LabelCliente->setGeometry(702, 58, 290, 54);
+    LabelCliente->setWordWrap(true);
+    LabelCliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     btnBuscaCliente =
         Botao(this, QStringLiteral("Busca Cliente"), QStringLiteral("btnBuscaCliente"), 470, 70, 110);
     btnLimpaCliente =

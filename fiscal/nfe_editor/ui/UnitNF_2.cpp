@@ -22,7 +22,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,7 +182,10 @@ TFormNF_2::TFormNF_2(QWidget* parent) : TKdPadrao(parent) {
         Botao(this, QStringLiteral("Limpa Cliente"), QStringLiteral("btnLimpaCliente"), 220, 132, 100);
     LabelCliente = new QLabel(this);
     LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
-    LabelCliente->setGeometry(330, 134, 660, 20);
+    // A client's caption (name, document, state) takes two lines beside the client buttons.
+    LabelCliente->setGeometry(330, 112, 660, 50);
+    LabelCliente->setWordWrap(true);
+    LabelCliente->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     EditINFADFISCO = edit(this, QStringLiteral("Informação ao Fisco, usar \"|\" (Pipe) para quebra de Linha"),
                           QStringLiteral("EditINFADFISCO"), 8, 166, 930);
     btnBuscaINFADFISCO =
@@ -291,8 +293,9 @@ TFormNF_2::TFormNF_2(QWidget* parent) : TKdPadrao(parent) {
     });
     connect(EditValor, &QLineEdit::editingFinished, this,
             [this] { EditValor->setText(TKdBase::FormatarValorTexto(EditValor->text(), 2, false)); });
-    for (QGroupBox* g : {GroupBoxSerie, GroupBoxNumero, GroupBoxIDCliente})
-        g->installEventFilter(this);
+    AoDuploClique(GroupBoxSerie, [this] { LiberarEdicao(EditSerie); });
+    AoDuploClique(GroupBoxNumero, [this] { LiberarEdicao(EditNNF); });
+    AoDuploClique(GroupBoxIDCliente, [this] { LiberarEdicao(EditIDCliente); });
     connect(btnBuscaCliente, &QPushButton::clicked, this, [this] { btnBuscaClienteClick(false); });
     connect(btnLimpaCliente, &QPushButton::clicked, this, [this] { btnBuscaClienteClick(true); });
     connect(btnAdicionarPagamento, &QPushButton::clicked, this, [this] { btnAdicionarPagamentoClick(); });
@@ -341,18 +344,6 @@ TFormNF_2::~TFormNF_2() = default;
 void TFormNF_2::alterado() {
     if (!m_preenchendo)
         Salvo = false;
-}
-
-bool TFormNF_2::eventFilter(QObject* objeto, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick) {
-        if (objeto == GroupBoxSerie)
-            LiberarEdicao(EditSerie);
-        else if (objeto == GroupBoxNumero)
-            LiberarEdicao(EditNNF);
-        else if (objeto == GroupBoxIDCliente)
-            LiberarEdicao(EditIDCliente);
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 void TFormNF_2::LiberarEdicao(QLineEdit* e) {

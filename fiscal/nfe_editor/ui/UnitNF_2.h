@@ -96,7 +96,6 @@ class TFormNF_2 : public TKdPadrao {
   protected:
     void AoAtivar() override;
     void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* objeto, QEvent* e) override;
     void done(int resultado) override;
 
   private:

@@ -4,7 +4,6 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -36,14 +35,8 @@ TFormNF_ConsultaTransportadoras::TFormNF_ConsultaTransportadoras(QWidget* parent
     m_modelo = new TModeloGrade(this);
     m_modelo->setSourceModel(m_filtro);
     DBGridDados->setModel(m_modelo);
-    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     // Shown in the order above, whatever the query's.
-    QHeaderView* cabecalho = DBGridDados->horizontalHeader();
-    for (int i = 0; i < kColunas.size(); ++i) {
-        const int coluna = ColunaDe(BufDados, QString::fromLatin1(kColunas[i].campo));
-        if (coluna >= 0)
-            cabecalho->moveSection(cabecalho->visualIndex(coluna), i);
-    }
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     m_filtro->DefinirColunas(
         {ColunaDe(BufDados, QStringLiteral("CNPJCPF")), ColunaDe(BufDados, QStringLiteral("XNOME"))},
         Qt::CaseInsensitive);

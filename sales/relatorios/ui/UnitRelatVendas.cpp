@@ -23,7 +23,7 @@ std::function<int(QWidget*)> TFormRelatVendas::EscolherCliente = [](QWidget* don
 TFormRelatVendas::TFormRelatVendas(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormRelatVendas"));
     setWindowTitle(QStringLiteral("Relatórios de Venda"));
-    resize(560, 230);
+    resize(560, 248);
     auto* periodo = new QGroupBox(QStringLiteral("Período"), this);
     periodo->setGeometry(8, 8, 260, 56);
     const TDateTime hoje = QDateTimeToDateTime(Relogio::atual().agora());
@@ -39,7 +39,7 @@ TFormRelatVendas::TFormRelatVendas(QWidget* parent) : TKdPadrao(parent) {
     }
     GroupBoxIDCliente = new QGroupBox(QStringLiteral("Cliente"), this);
     GroupBoxIDCliente->setObjectName(QStringLiteral("GroupBoxIDCliente"));
-    GroupBoxIDCliente->setGeometry(8, 70, 544, 80);
+    GroupBoxIDCliente->setGeometry(8, 70, 544, 98);
     EditIDCliente = new QLineEdit(GroupBoxIDCliente);
     EditIDCliente->setObjectName(QStringLiteral("EditIDCliente"));
     EditIDCliente->setGeometry(8, 22, 80, 24);
@@ -51,10 +51,13 @@ TFormRelatVendas::TFormRelatVendas(QWidget* parent) : TKdPadrao(parent) {
     btnLimpaCliente->setGeometry(182, 20, 80, 28);
     LabelCliente = new QLabel(GroupBoxIDCliente);
     LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
-    LabelCliente->setGeometry(8, 52, 528, 22);
+    // A client's caption (name, document, state) takes two lines.
+    LabelCliente->setGeometry(8, 52, 528, 40);
+    LabelCliente->setWordWrap(true);
+    LabelCliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ComboBoxTipos = new QComboBox(this);
     ComboBoxTipos->setObjectName(QStringLiteral("ComboBoxTipos"));
-    ComboBoxTipos->setGeometry(8, 160, 400, 28);
+    ComboBoxTipos->setGeometry(8, 178, 400, 28);
     ComboBoxTipos->addItem(QStringLiteral("Vendas por Cliente no Período"), 1);
     ComboBoxTipos->addItem(QStringLiteral("Resumo de Itens por Cliente no Período"), 2);
     ComboBoxTipos->addItem(QStringLiteral("Vendas por Cliente no Período Média de Lucro"), 3);
@@ -62,10 +65,10 @@ TFormRelatVendas::TFormRelatVendas(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxTipos->setCurrentIndex(-1);
     btnGerar = new QPushButton(QStringLiteral("Gerar"), this);
     btnGerar->setObjectName(QStringLiteral("btnGerar"));
-    btnGerar->setGeometry(420, 156, 132, 34);
+    btnGerar->setGeometry(420, 174, 132, 34);
 
     EditIDCliente->installEventFilter(this);
-    GroupBoxIDCliente->installEventFilter(this);
+    AoDuploClique(GroupBoxIDCliente, [this] { GroupBoxIDClienteDblClick(); });
     connect(btnBuscaCliente, &QPushButton::clicked, this, [this] { btnBuscaClienteClick(btnBuscaCliente); });
     connect(btnLimpaCliente, &QPushButton::clicked, this, [this] { btnBuscaClienteClick(btnLimpaCliente); });
     connect(btnGerar, &QPushButton::clicked, this, [this] { btnGerarClick(); });
@@ -173,10 +176,6 @@ void TFormRelatVendas::AoPressionarTecla(QChar& tecla) {
 bool TFormRelatVendas::eventFilter(QObject* objeto, QEvent* e) {
     if (objeto == EditIDCliente && e->type() == QEvent::FocusOut)
         EditIDClienteExit();
-    else if (objeto == GroupBoxIDCliente && e->type() == QEvent::MouseButtonDblClick) {
-        GroupBoxIDClienteDblClick();
-        return true;
-    }
     return TKdPadrao::eventFilter(objeto, e);
 }
 

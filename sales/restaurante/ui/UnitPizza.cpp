@@ -70,8 +70,12 @@ TFormPizza::TFormPizza(QWidget* parent) : TKdPadrao(parent) {
 void TFormPizza::AoAtivar() {
     const QString codigo = Config ? Config->CProdPizza() : QStringLiteral("0");
     if (!ExisteProdutoPizza(codigo)) {
-        TKdBase::MostrarAviso(QStringLiteral("CPROD_PIZZA ") + codigo +
-                              QStringLiteral(" em Config não encontrado!"));
+        // The code is set in the administrator's settings list; the shop is told where.
+        TKdBase::MostrarAviso(
+            QStringLiteral("CPROD_PIZZA ") + codigo +
+            QStringLiteral(" em Config não encontrado!\rCadastre o produto da pizza e informe "
+                           "o seu código em CPROD_PIZZA, no menu Sistema > Configurações "
+                           "(ADM Login)."));
         QTimer::singleShot(0, this, &QDialog::reject);
     }
 }
@@ -126,6 +130,9 @@ void TFormPizza::btnAdicionarClick() {
 }
 
 void TFormPizza::btnImprimirClickClick() {
+    // Asked for by the user: without a printer it says so, and the pizza waits for "Adicionar".
+    if (!TKdImpTerm::ImpressoraEscolhida())
+        return;
     const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
     TKdImpTerm().Imprimir(
         LinhasTicketPizza(MemoPizza->toPlainText().split(u'\n'), Config ? Config->NCaixa() : 1, agora));

@@ -43,8 +43,9 @@ QString semMilhar(Currency v) {
 TFormPagamentos::TFormPagamentos(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormPagamentos"));
     resize(900, 560);
-    LabelVenda = rotulo(this, QString(), QStringLiteral("LabelVenda"), 8, 6, 150);
-    LabelCliente = rotulo(this, QString(), QStringLiteral("LabelCliente"), 160, 6, 600);
+    LabelVenda = rotulo(this, QString(), QStringLiteral("LabelVenda"), 8, 6, 130);
+    // A client's caption (name, document, state) takes the width beside the sale's number.
+    LabelCliente = rotulo(this, QString(), QStringLiteral("LabelCliente"), 140, 6, 752);
     CheckBoxAtivos = new QCheckBox(QStringLiteral("Ativos"), this);
     CheckBoxAtivos->setObjectName(QStringLiteral("CheckBoxAtivos"));
     CheckBoxAtivos->setGeometry(8, 30, 100, 20);

@@ -96,8 +96,9 @@ Currency moeda(const QLineEdit* e) {
 TFormParcelas::TFormParcelas(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormParcelas"));
     resize(1000, 640);
-    LabelVenda = rotulo(this, QString(), QStringLiteral("LabelVenda"), 8, 6, 150);
-    LabelCliente = rotulo(this, QString(), QStringLiteral("LabelCliente"), 160, 6, 600);
+    LabelVenda = rotulo(this, QString(), QStringLiteral("LabelVenda"), 8, 6, 130);
+    // A client's caption (name, document, state) takes the width beside the sale's number.
+    LabelCliente = rotulo(this, QString(), QStringLiteral("LabelCliente"), 140, 6, 852);
     CheckBoxAtivas = new QCheckBox(QStringLiteral("Ativas"), this);
     CheckBoxAtivas->setObjectName(QStringLiteral("CheckBoxAtivas"));
     CheckBoxAtivas->setGeometry(8, 30, 80, 20);

@@ -107,10 +107,11 @@ TFormParcelasVencidas::TFormParcelasVencidas(QWidget* parent) : TKdPadrao(parent
         Botao(GroupBoxIDCliente, QStringLiteral("Buscar"), QStringLiteral("btnBuscaCliente"), 94, 22, 80);
     btnLimpaCliente =
         Botao(GroupBoxIDCliente, QStringLiteral("Limpar"), QStringLiteral("btnLimpaCliente"), 180, 22, 80);
-    LabelCliente = rotulo(this, QString(), QStringLiteral("LabelCliente"), 764, 64, 328);
+    // A client's caption (name, document, state) takes the width over the grid.
+    LabelCliente = rotulo(this, QString(), QStringLiteral("LabelCliente"), 8, 80, 1084);
     DBGridDados = new QTableView(this);
     DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
-    DBGridDados->setGeometry(8, 90, 1084, 340);
+    DBGridDados->setGeometry(8, 104, 1084, 326);
     LabelQTDParcelas = rotulo(this, QString(), QStringLiteral("LabelQTDParcelas"), 8, 434, 200);
     LabelQTDSelecionadas = rotulo(this, QString(), QStringLiteral("LabelQTDSelecionadas"), 216, 434, 200);
     LabelTotalEncontrado =

@@ -100,8 +100,12 @@ TFormVendas::TFormVendas(QWidget* parent) : TKdPadrao(parent) {
         Botao(GroupBoxIDCliente, QStringLiteral("Buscar"), QStringLiteral("btnBuscaCliente"), 94, 22, 80);
     btnLimpaCliente =
         Botao(GroupBoxIDCliente, QStringLiteral("Limpar"), QStringLiteral("btnLimpaCliente"), 180, 22, 80);
-    LabelCliente = rotulo(this, QStringLiteral("LabelCliente"), 714, 64, 278);
-    LabelTipoConsulta = rotulo(this, QStringLiteral("LabelTipoConsulta"), 508, 96, 300);
+    // A client's caption (name, document, state) takes two lines under the filters beside it.
+    LabelCliente = rotulo(this, QStringLiteral("LabelCliente"), 508, 62, 484);
+    LabelCliente->setGeometry(508, 62, 484, 36);
+    LabelCliente->setWordWrap(true);
+    LabelCliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelTipoConsulta = rotulo(this, QStringLiteral("LabelTipoConsulta"), 508, 102, 484);
     DBGridDados = new QTableView(this);
     DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
     DBGridDados->setGeometry(8, 134, 984, 348);

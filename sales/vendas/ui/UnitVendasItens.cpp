@@ -47,12 +47,13 @@ vendas::TModo modo(caixa::TForma f) {
 
 TFormVendasItens::TFormVendasItens(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormVendasItens"));
-    resize(860, 520);
-    LabelCliente = rotulo(this, QStringLiteral("LabelCliente"), 8, 6, 560);
-    LabelNVenda = rotulo(this, QStringLiteral("LabelNVenda"), 580, 6, 200);
+    resize(900, 520);
+    // A client's caption (name, document, state) takes the width beside the sale's number.
+    LabelNVenda = rotulo(this, QStringLiteral("LabelNVenda"), 8, 6, 130);
+    LabelCliente = rotulo(this, QStringLiteral("LabelCliente"), 140, 6, 752);
     DBGridDados = new QTableView(this);
     DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
-    DBGridDados->setGeometry(8, 30, 844, 340);
+    DBGridDados->setGeometry(8, 30, 884, 340);
     LabelQTDItens = rotulo(this, QStringLiteral("LabelQTDItens"), 8, 376, 200);
     auto* t = new QLabel(QStringLiteral("Total das Vendas"), this);
     t->setGeometry(220, 376, 110, 20);

@@ -64,6 +64,7 @@ class ComboFalso : public TComboItens {
     QString Texto() const override { return {}; }
     void DefinirTexto(const QString&) override {}
     void SelecionarPrimeiro() override {}
+    void SelecionarNenhum() override {}
     std::vector<std::pair<QString, int>> itens;
 };
 } // namespace

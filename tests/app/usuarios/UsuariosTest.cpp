@@ -20,6 +20,7 @@ class ComboFalso : public TComboItens {
     QString Texto() const override { return texto; }
     void DefinirTexto(const QString& t) override { texto = t; }
     void SelecionarPrimeiro() override { selecionado = itens.isEmpty() ? -1 : 0; }
+    void SelecionarNenhum() override { selecionado = -1, texto.clear(); }
     QStringList itens;
     QList<int> codigos;
     QString texto;

@@ -826,6 +826,7 @@ class ComboFalso : public TComboItens {
                 indice = i;
     }
     void SelecionarPrimeiro() override { indice = itens.empty() ? -1 : 0; }
+    void SelecionarNenhum() override { indice = -1; }
     std::vector<std::pair<QString, int>> itens;
     int indice = -1;
 };

@@ -12,6 +12,7 @@
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextoCabe.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -190,6 +191,31 @@ TEST_F(EditorNF, ListaDoMesTotaisEModelo) {
     j.btnBuscaCliente->click();
     EXPECT_EQ(j.QtdNotas, 1);
     EXPECT_TRUE(j.LabelCliente->text().startsWith(QStringLiteral("Cliente Nº: %1 - MARIA").arg(cliente)));
+    // A client at its longest (60 characters, a lettered CNPJ, the state) is read whole, covering nothing.
+    executar(
+        QStringLiteral("UPDATE CLIENTES SET RAZAO = 'COMERCIO ATACADISTA DE GENEROS ALIMENTICIOS DO VALE "
+                       "LTDA ME', CNPJ = '12ABC34501DE35', UF = 'SP' WHERE ID = %1")
+            .arg(cliente));
+    j.Listar(0);
+    // The list's caption, and the editor's header when the note is this client's.
+    TFormNF_2 editor;
+    editor.ID_Cliente = cliente;
+    editor.MostrarCliente();
+    editor.show();
+    for (auto [janela, rotulo] :
+         {std::pair<QWidget*, QLabel*>{&j, j.LabelCliente}, {&editor, editor.LabelCliente}}) {
+        SCOPED_TRACE(janela->objectName().toStdString());
+        EXPECT_TRUE(rotulo->text().endsWith(QStringLiteral("CNPJ: 12.ABC.345/01DE-35, UF: SP")))
+            << rotulo->text().toStdString();
+        EXPECT_TRUE(testsupport::RotuloMostraTudo(rotulo));
+        EXPECT_TRUE(janela->rect().contains(rotulo->geometry()));
+        for (QWidget* w : janela->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == rotulo || !w->isVisible())
+                continue;
+            EXPECT_FALSE(w->geometry().intersects(rotulo->geometry())) << w->objectName().toStdString();
+        }
+    }
+    editor.hide();
     j.ID_Cliente = 9999;
     j.Listar(0);
     EXPECT_EQ(j.LabelCliente->text(), QStringLiteral("Todos Clientes"));

@@ -22,6 +22,7 @@ class ComboFalso : public TComboItens {
     QString Texto() const override { return texto; }
     void DefinirTexto(const QString& t) override { texto = t; }
     void SelecionarPrimeiro() override { texto = itens.empty() ? QString() : itens.front().first; }
+    void SelecionarNenhum() override { texto.clear(); }
     // The integer of the entry the text selects; -1 when none.
     int codigo() const {
         for (const auto& [t, c] : itens)

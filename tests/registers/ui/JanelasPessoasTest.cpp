@@ -299,6 +299,9 @@ TEST_F(Janelas, NewClientDocumentMovesExitChecksAndSave) {
         mostrar(g);
         EXPECT_EQ(g.ComboBoxUF->currentText(), "PR");
         EXPECT_GE(g.ComboBoxMunicipio->findText(QStringLiteral("CURITIBA"), Qt::MatchFixedString), 0);
+        // No town is chosen for the user: a list's first town would be stored unseen.
+        EXPECT_EQ(g.ComboBoxMunicipio->currentIndex(), -1);
+        EXPECT_EQ(g.ComboBoxMunicipio->currentText(), QString());
         config->SetCodMunEmissor(0);
     }
     TFormClientes2 f;
@@ -499,17 +502,18 @@ TEST_F(Janelas, ClientTownNameFollowsItsCode) {
                    QStringLiteral("SELECT NOME FROM MUNICIPIOS WHERE CODIGO = %1").arg(f.LabelCodMun->text()))
             .value(0);
     };
-    auto conferir = [&](const char* passo) {
-        EXPECT_NE(f.LabelCodMun->text(), "0000000") << passo;
+    auto conferir = [&](const char* passo, bool escolhida = true) {
+        EXPECT_EQ(f.LabelCodMun->text() != "0000000", escolhida) << passo;
         EXPECT_EQ(f.ComboBoxMunicipio->lineEdit()->text(), nomeDoCodigo()) << passo;
         EXPECT_EQ(f.ComboBoxMunicipio->currentText(), nomeDoCodigo()) << passo;
     };
+    // Another state's list holds no town of the old one: none is chosen until the user picks one.
     f.ComboBoxUF->setFocus();
     QTest::keyClicks(f.ComboBoxUF, "RJ");
     ASSERT_EQ(f.ComboBoxUF->currentText(), "RJ");
-    conferir("state by keyboard");
+    conferir("state by keyboard", false);
     sair(f.ComboBoxUF, f.ComboBoxMunicipio);
-    conferir("leaving the state");
+    conferir("leaving the state", false);
     QTest::keyClick(f.ComboBoxMunicipio, Qt::Key_Down);
     conferir("next town by keyboard");
     sair(f.ComboBoxMunicipio, f.EditRazao);

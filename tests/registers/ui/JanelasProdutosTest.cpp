@@ -900,6 +900,20 @@ TEST_F(JanelasProdutos, FillersSelectOnARealComboBox) {
     EXPECT_EQ(CodigoSelecionado(&caixa), 0);
     p.PreencherComboOrigem(c);
     EXPECT_EQ(caixa.currentText(), "0 - Nacional");
+
+    // The editable state list of the product window starts at the shop's state; with none, at no state
+    // (an editable box would show the first one added, "AC").
+    const struct {
+        int municipio;
+        const char* uf;
+    } casos[] = {{3550308, "SP"}, {0, ""}};
+    for (const auto& u : casos) {
+        config().SetCodMunEmissor(u.municipio);
+        TFormProdutos2 e;
+        ASSERT_TRUE(e.ComboBoxUFCONS->isEditable());
+        EXPECT_EQ(e.ComboBoxUFCONS->currentText(), QString::fromLatin1(u.uf)) << u.municipio;
+        EXPECT_EQ(e.ComboBoxUFCONS->currentIndex(), e.ComboBoxUFCONS->findText(QString::fromLatin1(u.uf)));
+    }
 }
 
 // ---------------------------------------------------------------- network-mode lookup and groups

@@ -7,9 +7,11 @@
 #include "shell/ServicosPrincipal.h"
 #include "tests/sales/relatorios/SementesRelatorios.h"
 #include "tests/support/RelogioFalso.h"
+#include "tests/support/TextoCabe.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +86,25 @@ TEST_F(JanelaRelatVendas, LegendaDoClienteEQuedaParaTodos) {
         << f.LabelCliente->text().toStdString();
     EXPECT_TRUE(f.btnLimpaCliente->isEnabled());
     EXPECT_FALSE(f.EditIDCliente->isEnabled());
+    // A client at its longest (60 characters, a lettered CNPJ, the state) is read whole, covering nothing.
+    ASSERT_TRUE(b.dm().ExecutarSQL(
+        QStringLiteral(
+            "UPDATE CLIENTES SET RAZAO = 'COMERCIO ATACADISTA DE GENEROS ALIMENTICIOS DO VALE LTDA ME', "
+            "CNPJ = '12ABC34501DE35', UF = 'SP' WHERE ID = %1")
+            .arg(s.clienteAlfa)));
+    f.GroupBoxIDClienteDblClick();
+    f.EditIDCliente->setText(QString::number(s.clienteAlfa));
+    QTest::keyClick(f.EditIDCliente, Qt::Key_Return);
+    EXPECT_TRUE(f.LabelCliente->text().endsWith(QStringLiteral("CNPJ: 12.ABC.345/01DE-35, UF: SP")))
+        << f.LabelCliente->text().toStdString();
+    EXPECT_TRUE(testsupport::RotuloMostraTudo(f.LabelCliente));
+    for (QWidget* w : f.GroupBoxIDCliente->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == f.LabelCliente)
+            continue;
+        EXPECT_FALSE(w->geometry().intersects(f.LabelCliente->geometry())) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(f.GroupBoxIDCliente->contentsRect().contains(f.LabelCliente->geometry()));
+    EXPECT_FALSE(f.GroupBoxIDCliente->geometry().intersects(f.ComboBoxTipos->geometry()));
 
     // A client that does not exist falls back to all clients.
     f.GroupBoxIDClienteDblClick();

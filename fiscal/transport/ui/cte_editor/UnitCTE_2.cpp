@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,11 +228,11 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
         });
         connect(Partes[i].busca, &QPushButton::clicked, this, [this, p] { btnBuscaParteClick(p, false); });
         connect(Partes[i].limpa, &QPushButton::clicked, this, [this, p] { btnBuscaParteClick(p, true); });
-        Partes[i].grupo->installEventFilter(this);
+        AoDuploClique(Partes[i].grupo, [this, p] { LiberarEdicao(Partes[p].edit); });
         Partes[i].limpa->setEnabled(false);
     }
-    GroupBoxSerie->installEventFilter(this);
-    GroupBoxNumero->installEventFilter(this);
+    AoDuploClique(GroupBoxSerie, [this] { LiberarEdicao(EditSerie); });
+    AoDuploClique(GroupBoxNumero, [this] { LiberarEdicao(EditNCT); });
     connect(btnCalculaTotalServico, &QPushButton::clicked, this, [this] { btnCalculaTotalServicoClick(); });
     connect(btnICMS, &QPushButton::clicked, this, [this] { btnICMSClick(); });
     connect(btnInfCarga, &QPushButton::clicked, this, [this] { btnInfCargaClick(); });
@@ -247,19 +246,6 @@ TFormCTE_2::~TFormCTE_2() = default;
 void TFormCTE_2::alterado() {
     if (!m_preenchendo)
         m_salvo = false;
-}
-
-bool TFormCTE_2::eventFilter(QObject* objeto, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick) {
-        if (objeto == GroupBoxSerie)
-            LiberarEdicao(EditSerie);
-        else if (objeto == GroupBoxNumero)
-            LiberarEdicao(EditNCT);
-        for (TControlesParte& p : Partes)
-            if (objeto == p.grupo)
-                LiberarEdicao(p.edit);
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 void TFormCTE_2::LiberarEdicao(QLineEdit* e) {

@@ -85,7 +85,6 @@ class TFormCTE_2 : public TKdPadrao {
   protected:
     void AoAtivar() override;
     void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* objeto, QEvent* e) override;
     void done(int resultado) override;
 
   private:

@@ -9,7 +9,6 @@
 #include "registers/pessoas/libClientes.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,10 +165,10 @@ void TFormCTE_CHAVES::excluir(int id) {
 
 TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget* parent)
     : TFormCTE_Lista(parent, QStringLiteral("FormCTE_CHAVES_ANT_CTE"),
-                     QStringLiteral("Chaves de CTEs Anteriores"), 112) {
+                     QStringLiteral("Chaves de CTEs Anteriores"), 136) {
     GroupBoxIDCliente = new QGroupBox(QStringLiteral("Emissor da CTE anterior"), this);
     GroupBoxIDCliente->setObjectName(QStringLiteral("GroupBoxIDCliente"));
-    GroupBoxIDCliente->setGeometry(8, 4, 624, 50);
+    GroupBoxIDCliente->setGeometry(8, 4, 624, 74);
     EditIDCliente = new QLineEdit(GroupBoxIDCliente);
     EditIDCliente->setObjectName(QStringLiteral("EditIDCliente"));
     EditIDCliente->setGeometry(8, 20, 70, 24);
@@ -179,14 +178,20 @@ TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget* parent)
         Botao(GroupBoxIDCliente, QStringLiteral("Limpa"), QStringLiteral("btnLimpaCliente"), 160, 18, 70);
     LabelCliente = new QLabel(QStringLiteral("Cliente:"), GroupBoxIDCliente);
     LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
-    LabelCliente->setGeometry(238, 22, 380, 20);
-    EditChave = Edit(this, QStringLiteral("Chave"), QStringLiteral("EditChave"), 8, 58, 624);
+    // The issuer's description (name, documents, state) takes three lines beside the buttons.
+    LabelCliente->setGeometry(238, 18, 380, 52);
+    LabelCliente->setWordWrap(true);
+    LabelCliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    EditChave = Edit(this, QStringLiteral("Chave"), QStringLiteral("EditChave"), 8, 82, 624);
     AplicarPadroes();
     VincularCampo(EditIDCliente, TCampo::Numero);
     SomenteDigitos(EditIDCliente);
     // A pasted key may carry spaces or its prefix: the key kept is its 44 characters.
     EditChave->setMaxLength(60);
-    GroupBoxIDCliente->installEventFilter(this);
+    AoDuploClique(GroupBoxIDCliente, [this] {
+        EditIDCliente->setEnabled(true);
+        EditIDCliente->setFocus();
+    });
     connect(EditIDCliente, &QLineEdit::editingFinished, this, [this] {
         if (EditIDCliente->isEnabled())
             EditIDClienteEnter();
@@ -195,14 +200,6 @@ TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget* parent)
     connect(btnLimpaCliente, &QPushButton::clicked, this, [this] { SetID_Cliente(0); });
     connect(btnBuscaCliente, &QPushButton::clicked, this, [this] { btnBuscaClienteClick(); });
     SetID_Cliente(0);
-}
-
-bool TFormCTE_CHAVES_ANT_CTE::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == GroupBoxIDCliente && e->type() == QEvent::MouseButtonDblClick) {
-        EditIDCliente->setEnabled(true);
-        EditIDCliente->setFocus();
-    }
-    return TFormCTE_Lista::eventFilter(objeto, e);
 }
 
 void TFormCTE_CHAVES_ANT_CTE::SetID_Cliente(int id) {

@@ -106,7 +106,6 @@ class TFormCTE_CHAVES_ANT_CTE : public TFormCTE_Lista {
     QList<TColunaGrade> colunas() const override;
     bool adicionar() override;
     void excluir(int id) override;
-    bool eventFilter(QObject* objeto, QEvent* e) override;
 
   private:
     void mostrarCliente();

@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,8 +214,13 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     });
     connect(btnBuscaTAF_NroRegistroEstadual, &QToolButton::clicked, this, [this] { btnBuscaTAFClick(); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { Salvar(true); });
-    for (QGroupBox* g : {GroupBoxSerie, GroupBoxNCT, GroupBoxIDTomador})
-        g->installEventFilter(this);
+    // A double click on the group frees its box.
+    for (auto [grupo, edit] : {std::pair{GroupBoxSerie, EditSerie}, std::pair{GroupBoxNCT, EditNCT},
+                               std::pair{GroupBoxIDTomador, EditIDTomador}})
+        AoDuploClique(grupo, [edit] {
+            edit->setEnabled(true);
+            edit->setFocus();
+        });
     MostrarTomador();
 }
 
@@ -231,20 +235,6 @@ bool TFormCTEOS_2::tomadorAceito(int idCliente) {
 void TFormCTEOS_2::alterado() {
     if (!m_preenchendo)
         Salvo = false;
-}
-
-bool TFormCTEOS_2::eventFilter(QObject* objeto, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick) {
-        QLineEdit* liberar = objeto == GroupBoxSerie       ? EditSerie
-                             : objeto == GroupBoxNCT       ? EditNCT
-                             : objeto == GroupBoxIDTomador ? EditIDTomador
-                                                           : nullptr;
-        if (liberar) {
-            liberar->setEnabled(true);
-            liberar->setFocus();
-        }
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 bool TFormCTEOS_2::DentroDoEstado() const {

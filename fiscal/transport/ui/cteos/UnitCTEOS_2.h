@@ -59,7 +59,6 @@ class TFormCTEOS_2 : public TKdPadrao {
 
   protected:
     void AoAtivar() override;
-    bool eventFilter(QObject* objeto, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void done(int resultado) override;
 

@@ -105,6 +105,14 @@ TEST_F(JanelasFiscais, EventosImportaImprimeExportaEExclui) {
     EXPECT_EQ(sistema.titulos.first(), QStringLiteral("Selecione o XML do Evento."));
     EXPECT_EQ(sistema.filtros.first(), QStringLiteral("Evento NF|*.xml"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS")), 0);
+    // A file that cannot be read stores nothing and raises the file's error to the error handler.
+    sistema.respostas = {QStringLiteral("/nonexistent-folder/evento.xml")};
+    const QString erro = erroDe([&] { j.btnImportarClick(); });
+    EXPECT_TRUE(erro.startsWith(
+        QStringLiteral("Não foi possível abrir o arquivo \"/nonexistent-folder/evento.xml\": ")))
+        << erro.toStdString();
+    EXPECT_EQ(dialogos().avisos.size(), 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS")), 0);
 
     // The note's own event, unsigned: put to the user, and taken when they say so: stored byte for byte
     // and listed with the date of the event.

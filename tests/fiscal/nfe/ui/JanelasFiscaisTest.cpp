@@ -139,6 +139,15 @@ TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
                              .arg(importada)),
                   1)
             << importada.toStdString();
+    // A file that cannot be read adds nothing and raises the file's error to the error handler.
+    const int avisos = dialogos().avisos.size();
+    sistema.respostas = {QStringLiteral("/nonexistent-folder/chaves.txt")};
+    const QString erro = erroDe([&] { j.btnImportarChavesClick(); });
+    EXPECT_TRUE(erro.startsWith(
+        QStringLiteral("Não foi possível abrir o arquivo \"/nonexistent-folder/chaves.txt\": ")))
+        << erro.toStdString();
+    EXPECT_EQ(dialogos().avisos.size(), avisos);
+    EXPECT_EQ(j.LabelQTDReg->text(), QStringLiteral("4 registros"));
 
     // Exporting the keys of the period through the window.
     const QTemporaryDir destino;

@@ -22,6 +22,7 @@ class ComboGravado : public TComboItens {
     QString Texto() const override { return texto; }
     void DefinirTexto(const QString& t) override { texto = t; }
     void SelecionarPrimeiro() override { texto = itens.empty() ? QString() : itens.front().first; }
+    void SelecionarNenhum() override { texto.clear(); }
     std::vector<std::pair<QString, int>> itens;
     QString texto;
 };

@@ -457,7 +457,11 @@ TEST_F(JanelasRestaurante, PizzaMontaPrecoERecusaIncompleta) {
         TFormPizza f;
         f.show();
         QApplication::processEvents();
-        EXPECT_EQ(avisos().value(0), "CPROD_PIZZA 77 em Config não encontrado!");
+        // The text says where the code is set (the settings list), so the shop is not left stuck.
+        EXPECT_EQ(avisos().value(0),
+                  "CPROD_PIZZA 77 em Config não encontrado!\rCadastre o produto da pizza e "
+                  "informe o seu código em CPROD_PIZZA, no menu Sistema > Configurações "
+                  "(ADM Login).");
         EXPECT_FALSE(f.OK);
     }
     produto("77", "PIZZA", "0");
@@ -484,6 +488,16 @@ TEST_F(JanelasRestaurante, PizzaMontaPrecoERecusaIncompleta) {
     f.EditSabor[2]->clear();
     QTest::keyClicks(f.EditSabor[2], QStringLiteral("1.a2"));
     EXPECT_EQ(f.EditSabor[2]->text(), QStringLiteral("1,2"));
+
+    // "Imprimir" without a receipt printer says why nothing printed and leaves the pizza to "Adicionar".
+    config.SetImpressoraTermicaPadrao(QString());
+    TFormPizza g;
+    g.show();
+    g.EditSabor[0]->setText(QStringLiteral("11"));
+    avisos().clear();
+    g.btnImprimirClick->click();
+    EXPECT_EQ(avisos(), QStringList{TKdImpTerm::AvisoSemImpressora});
+    EXPECT_FALSE(g.OK);
 }
 
 TEST_F(JanelasRestaurante, AsEntradasDaJanelaPrincipalAbremAsJanelas) {

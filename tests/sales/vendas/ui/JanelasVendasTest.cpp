@@ -585,6 +585,56 @@ TEST_F(JanelasVendas, DuploCliqueNoGrupoReabreOIDDoCliente) {
     }
 }
 
+// The caption of a client at its longest (60 characters, a lettered CNPJ, the state) is read whole and covers
+// no other control, in every window that names the client of a sale or of a filter.
+TEST_F(JanelasVendas, ClienteMaisLongoInteiro) {
+    const int longo =
+        novoCliente(QStringLiteral("COMERCIO ATACADISTA DE GENEROS ALIMENTICIOS DO VALE LTDA ME"));
+    executar(
+        QStringLiteral("UPDATE CLIENTES SET CNPJ = '12ABC34501DE35', UF = 'SP' WHERE ID = %1").arg(longo));
+    const int id = venda(longo, "3", "", {"30"});
+    TFormVendas vendas;
+    TFormParcelasVencidas vencidas;
+    TFormParcelas parcelas;
+    TFormPagamentos pagamentos;
+    TFormVendasItens itens;
+    parcelas.ID_Venda = pagamentos.ID_Venda = itens.ID_Venda = id;
+    parcelas.ID_Cliente = pagamentos.ID_Cliente = itens.IDCliente = longo;
+    // The filters take the client typed in their box.
+    auto filtrar = [&](QLineEdit* edit) {
+        return [edit, longo] {
+            edit->setEnabled(true);
+            edit->setText(QString::number(longo));
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+    };
+    const struct {
+        const char* nome;
+        QWidget* janela;
+        QLabel* rotulo;
+        std::function<void()> escolher;
+    } casos[] = {{"vendas", &vendas, vendas.LabelCliente, filtrar(vendas.EditIDCliente)},
+                 {"parcelas vencidas", &vencidas, vencidas.LabelCliente, filtrar(vencidas.EditIDCliente)},
+                 {"parcelas", &parcelas, parcelas.LabelCliente, [] {}},
+                 {"pagamentos", &pagamentos, pagamentos.LabelCliente, [] {}},
+                 {"itens", &itens, itens.LabelCliente, [] {}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.janela->show();
+        c.escolher();
+        EXPECT_TRUE(c.rotulo->text().endsWith(QStringLiteral("CNPJ: 12.ABC.345/01DE-35, UF: SP")))
+            << c.rotulo->text().toStdString();
+        EXPECT_TRUE(RotuloMostraTudo(c.rotulo));
+        EXPECT_TRUE(c.janela->rect().contains(c.rotulo->geometry()));
+        for (QWidget* w : c.janela->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == c.rotulo || !w->isVisible())
+                continue;
+            EXPECT_FALSE(w->geometry().intersects(c.rotulo->geometry())) << w->objectName().toStdString();
+        }
+        c.janela->hide();
+    }
+}
+
 // A fine or an interest rate that is no number is not read as 0: the reading raises.
 TEST_F(JanelasVendas, MultaOuJurosQueNaoENumeroLevanta) {
     TFormParcelasVencidas j;

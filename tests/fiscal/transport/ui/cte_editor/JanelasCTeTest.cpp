@@ -10,6 +10,7 @@
 #include "fiscal/transport/ui/cte_editor/UnitCTE_ICMS.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
 #include "tests/support/ChavesAlfanumericas.h"
+#include "tests/support/TextoCabe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -636,6 +637,29 @@ TEST_F(EditorCTe, ChaveAnteriorSoComEmissor) {
     EXPECT_TRUE(c.LabelCliente->text().startsWith(
         QStringLiteral("TRANSPORTADORA ANTERIOR, CNPJ: 11.222.333/0001-81")))
         << c.LabelCliente->text().toStdString();
+    // An issuer at its longest (60 characters, a lettered CNPJ, the state) is read whole, covering nothing.
+    const int longo = inteiro(
+        QStringLiteral(
+            "UPDATE CLIENTES SET RAZAO = 'COMERCIO ATACADISTA DE GENEROS ALIMENTICIOS DO VALE LTDA ME' "
+            "WHERE ID = %1 RETURNING ID")
+            .arg(cliente(QStringLiteral("LONGO"), QStringLiteral("12ABC34501DE35"))));
+    QTest::mouseDClick(c.GroupBoxIDCliente, Qt::LeftButton);
+    c.EditIDCliente->setText(QString::number(longo));
+    sair(c.EditIDCliente);
+    EXPECT_TRUE(c.LabelCliente->text().contains(QStringLiteral("CNPJ: 12.ABC.345/01DE-35")))
+        << c.LabelCliente->text().toStdString();
+    EXPECT_TRUE(testsupport::RotuloMostraTudo(c.LabelCliente));
+    for (QWidget* w : c.GroupBoxIDCliente->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == c.LabelCliente)
+            continue;
+        EXPECT_FALSE(w->geometry().intersects(c.LabelCliente->geometry())) << w->objectName().toStdString();
+        EXPECT_TRUE(c.GroupBoxIDCliente->rect().contains(w->geometry())) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(c.GroupBoxIDCliente->rect().contains(c.LabelCliente->geometry()));
+    EXPECT_FALSE(c.GroupBoxIDCliente->geometry().intersects(c.EditChave->parentWidget()->geometry()));
+    c.EditIDCliente->setEnabled(true);
+    c.EditIDCliente->setText(QString::number(emissor));
+    sair(c.EditIDCliente);
 
     // Leaving the key: an empty one passes silently, an invalid one turns light red and warns.
     const QColor normal = c.EditChave->palette().color(QPalette::Base);
