@@ -1,5 +1,6 @@
 #include "dfe/distribuicao/McDFeDistribuicao.h"
 
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
@@ -280,6 +281,13 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
     } else if (nome == tpDFe.toLower() + QStringLiteral("Proc") ||
                nome == tpDFe.toLower() + QStringLiteral("OSProc") ||
                nome == tpDFe.toLower() + QStringLiteral("SimpProc") || nome == u"GTVeProc") {
+        // A document with its protocol is a complete document only as its layout writes it: one that
+        // fails its schema is a failed item with the reason, never stored nor exported as the document.
+        if (m_owner) {
+            const QString motivo = ProcessadoForaDoLeiaute(*m_owner, QString::fromUtf8(xml));
+            if (!motivo.isEmpty())
+                throw EMcDFeException(QStringLiteral("documento fora do leiaute: ") + motivo);
+        }
         item.XML = xmlDoItem();
         const TMcXmlNode* documento = Filho(raiz, tpDFe);
         // The CT-e family's other documents travel in their own wrappers, all signed on infCte.

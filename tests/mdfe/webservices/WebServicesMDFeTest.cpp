@@ -91,6 +91,22 @@ class WebServicesMDFe : public ::testing::Test {
         return d;
     }
 
+    // A manifest as the authority hands it out: the writer's road manifest, signed, inside mdfeProc beside
+    // the authority's protocol; its key and the document.
+    std::pair<QString, QByteArray> processado(int numero) {
+        TManifesto& m = adicionar(numero);
+        m_mdfe.Manifestos().Assinar();
+        const QString chave = m.NumID();
+        QByteArray manifesto = m.XMLOriginal().toUtf8();
+        manifesto = manifesto.mid(manifesto.indexOf("<MDFe"));
+        const QByteArray prot = PerfilMDFe::instancia().Prot(
+            chave, 100, QStringLiteral("Autorizado o uso do MDF-e"), QStringLiteral("935260000000001"),
+            m.MDFe().signature.DigestValue, m_sefaz.contexto());
+        m_mdfe.Manifestos().Clear();
+        return {chave, "<mdfeProc versao=\"3.00\" xmlns=\"" + kNs.toUtf8() + "\">" + manifesto + prot +
+                           "</mdfeProc>"};
+    }
+
     // A closed manifest consulted with no manifest loaded, the answer listing `evento`; what the user
     // was told (empty when the answer was taken) and, through `arquivosEventos`, the files its events
     // became.
@@ -614,16 +630,6 @@ TEST_F(WebServicesMDFe, ConsultaSemChaveNaoAcusaChaveVazia) {
 
 // ------------------------------------------------------------------------------------ distribution
 
-QByteArray Proc(const QString& chave) {
-    return "<mdfeProc versao=\"3.00\" xmlns=\"" + kNs.toUtf8() + "\"><MDFe><infMDFe Id=\"MDFe" +
-           chave.toUtf8() +
-           "\" versao=\"3.00\"><ide><dhEmi>2026-03-10T09:00:00-03:00</dhEmi></ide><emit><CNPJ>11222333000181"
-           "</CNPJ><IE>123456789</IE><xNome>TRANSPORTES ALFA</xNome></emit></infMDFe></MDFe><protMDFe "
-           "versao=\"3.00\"><infProt><tpAmb>2</tpAmb><chMDFe>" +
-           chave.right(44).toUtf8() +
-           "</chMDFe><nProt>935260000000001</nProt><cStat>100</cStat></infProt></protMDFe></mdfeProc>";
-}
-
 QByteArray EventoProc(const QString& id, const QString& chave) {
     return "<procEventoMDFe versao=\"3.00\" xmlns=\"" + kNs.toUtf8() +
            "\"><eventoMDFe versao=\"3.00\"><infEvento Id=\"" + id.toUtf8() +
@@ -638,11 +644,13 @@ QByteArray EventoProc(const QString& id, const QString& chave) {
 }
 
 TEST_F(WebServicesMDFe, DistribuicaoGuardaManifestoEListaOEvento) {
-    const QString chave = amostrasmdfe::Chave(58, 101);
+    const auto [chave, proc] = processado(101);
+    QByteArray hostil = proc;
+    hostil.replace("Id=\"MDFe" + chave.toUtf8(), "Id=\"MDFe../../../../tmp/y");
     const QString idEvento = QStringLiteral("ID110112") + chave + QStringLiteral("01");
     using Doc = retorno::DocumentoDistribuido;
     const QList<Doc> docs = {
-        {QStringLiteral("000000000000031"), QStringLiteral("procMDFe_v3.00.xsd"), Proc(chave), {}},
+        {QStringLiteral("000000000000031"), QStringLiteral("procMDFe_v3.00.xsd"), proc, {}},
         {QStringLiteral("000000000000032"),
          QStringLiteral("procEventoMDFe_v3.00.xsd"),
          EventoProc(idEvento, chave),
@@ -650,10 +658,7 @@ TEST_F(WebServicesMDFe, DistribuicaoGuardaManifestoEListaOEvento) {
         // Base64 as the layout asks, of something that is no gzip.
         {QStringLiteral("000000000000033"), QStringLiteral("procMDFe_v3.00.xsd"), {}, "bm9vIGd6aXA="},
         // A key that would climb out of the folder.
-        {QStringLiteral("000000000000034"),
-         QStringLiteral("procMDFe_v3.00.xsd"),
-         Proc(QStringLiteral("../../../../tmp/y")),
-         {}},
+        {QStringLiteral("000000000000034"), QStringLiteral("procMDFe_v3.00.xsd"), hostil, {}},
     };
     Resposta r;
     r.retorno = PerfilMDFe::instancia().RetDistDFeInt(
