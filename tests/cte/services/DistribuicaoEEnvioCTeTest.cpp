@@ -14,6 +14,7 @@
 #include "tests/support/fiscal/ConferenciaXml.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 using namespace cte;
@@ -220,6 +221,59 @@ TEST_F(DistribuicaoEEnvioCTe, ErroAoGuardarDeixaOsAnterioresListados) {
     EXPECT_EQ(d.ListaArqs, (QStringList{procOS.chave + QStringLiteral("-cte.xml"),
                                         procCTe.chave + QStringLiteral("-cte.xml")}));
     EXPECT_TRUE(QFileInfo(d.retDistDFeInt->docZip.at(0).NomeArq).isFile());
+}
+
+// A processed document that fails its layout is a failed item with the reason: it is neither listed nor
+// stored; the valid one of the same answer is.
+TEST_F(DistribuicaoEEnvioCTe, ProcessadoForaDoLeiauteNaoViraArquivo) {
+    using Doc = retorno::DocumentoDistribuido;
+    const Processado cte = processado(documentoscte::preencherCTe, true);
+    const Processado os = processado(documentoscte::preencherCTeOS);
+    struct Caso {
+        const char* nsu;
+        const char* schema;
+        const char* raiz;
+        QByteArray xml;
+    };
+    QByteArray segundoProtocolo = os.xml;
+    const qsizetype prot = segundoProtocolo.indexOf("<protCTe");
+    segundoProtocolo.insert(prot,
+                            segundoProtocolo.mid(prot, segundoProtocolo.indexOf("</protCTe>") + 10 - prot));
+    const Caso casos[] = {
+        {"000000000000042", "procCTe_v4.00.xsd", "cteProc",
+         QByteArray(cte.xml).replace("<nProt>", "<nProt> ")},
+        {"000000000000043", "procCTeOS_v4.00.xsd", "cteOSProc", segundoProtocolo},
+    };
+    QList<Doc> docs = {{QStringLiteral("000000000000041"), QStringLiteral("procCTe_v4.00.xsd"), cte.xml, {}}};
+    for (const Caso& c : casos)
+        docs << Doc{QString::fromLatin1(c.nsu), QString::fromLatin1(c.schema), c.xml, {}};
+    Resposta r;
+    r.retorno =
+        PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                             docs.last().nsu, docs.last().nsu, docs, m_sefaz.contexto());
+    m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
+    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
+    d.CNPJCPF = QStringLiteral("99888777000166");
+    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    EXPECT_EQ(d.ListaArqs, QStringList({cte.chave + QStringLiteral("-cte.xml")}));
+    const TRetDistDFeInt& ret = *d.retDistDFeInt;
+    ASSERT_EQ(ret.docZip.size(), docs.size());
+    EXPECT_TRUE(QFileInfo(ret.docZip.at(0).NomeArq).isFile());
+    ASSERT_EQ(ret.Falhas.size(), std::size(casos)) << ret.Falhas.join('\n').toStdString();
+    for (const Caso& c : casos) {
+        const qsizetype i = &c - casos;
+        EXPECT_TRUE(ret.Falhas.at(i).startsWith(QStringLiteral("NSU %1: documento fora do leiaute: %2 ")
+                                                    .arg(QLatin1String(c.nsu), QLatin1String(c.raiz))))
+            << ret.Falhas.at(i).toStdString();
+        EXPECT_TRUE(ret.docZip.at(i + 1).XML.isEmpty()) << c.nsu;
+        EXPECT_TRUE(ret.docZip.at(i + 1).NomeArq.isEmpty()) << c.nsu;
+    }
+    QStringList guardados;
+    for (QDirIterator it(Config().Arquivos().DownloadDFe().PathDownload, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        guardados << QFileInfo(it.next()).fileName();
+    EXPECT_EQ(guardados, QStringList({cte.chave + QStringLiteral("-cte.xml")}));
 }
 
 TEST_F(DistribuicaoEEnvioCTe, PedidoPorNSUChaveOuUltimoNSU) {

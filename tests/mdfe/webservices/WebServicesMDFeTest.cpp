@@ -690,6 +690,39 @@ TEST_F(WebServicesMDFe, DistribuicaoGuardaManifestoEListaOEvento) {
     EXPECT_TRUE(p.arquivo.contains(QStringLiteral("/soap/MDFeDistribuicaoDFe/"))) << p.arquivo.toStdString();
 }
 
+// A manifest that fails its layout is a failed item with the reason: neither listed nor stored; the valid
+// one of the same answer is.
+TEST_F(WebServicesMDFe, DistribuicaoRecusaManifestoForaDoLeiaute) {
+    const auto [chave, proc] = processado(102);
+    const QByteArray outroProc = processado(103).second;
+    using Doc = retorno::DocumentoDistribuido;
+    const QList<Doc> docs = {
+        {QStringLiteral("000000000000041"), QStringLiteral("procMDFe_v3.00.xsd"), proc, {}},
+        {QStringLiteral("000000000000042"),
+         QStringLiteral("procMDFe_v3.00.xsd"),
+         QByteArray(outroProc).replace("<nProt>", "<nProt> "),
+         {}},
+    };
+    Resposta r;
+    r.retorno =
+        PerfilMDFe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                              docs.last().nsu, docs.last().nsu, docs, m_sefaz.contexto());
+    m_sefaz.enfileirar(QStringLiteral("MDFeDistribuicaoDFe"), r);
+    TDistribuicaoDFe& d = m_mdfe.WebServices().DistribuicaoDFe();
+    d.CNPJCPF = QStringLiteral("11.222.333/0001-81");
+    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    EXPECT_EQ(d.ListaArqs, QStringList({chave + QStringLiteral("-mdfe.xml")}));
+    const QStringList guardados = arquivos(m_pasta.file(QStringLiteral("down")), QStringLiteral(".xml"));
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_EQ(QFileInfo(guardados.first()).fileName(), chave + QStringLiteral("-mdfe.xml"));
+    const QStringList falhas = d.retDistDFeInt->Falhas;
+    ASSERT_EQ(falhas.size(), 1) << falhas.join('\n').toStdString();
+    EXPECT_TRUE(falhas.first().startsWith(
+        QStringLiteral("NSU 000000000000042: documento fora do leiaute: mdfeProc ")))
+        << falhas.first().toStdString();
+    EXPECT_TRUE(d.retDistDFeInt->docZip.at(1).XML.isEmpty());
+}
+
 // ---------------------------------------------------------------------------------- generic sending
 
 TEST_F(WebServicesMDFe, EnvioGenericoSoPorHttps) {
