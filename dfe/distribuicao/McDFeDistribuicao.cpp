@@ -179,12 +179,21 @@ QByteArray DescompactarDocZip(const QByteArray& base64, qsizetype limite) {
 bool TRetDistDFeInt::LerXml() {
     if (XmlRetorno.isEmpty())
         return false;
+    try {
+        TMcXmlDocument doc;
+        const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XmlRetorno, TTipoXmlExterno::LoteDistribuicao);
+        return raiz && Ler(*raiz);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TRetDistDFeInt::Ler(const TMcXmlNode& resposta) {
     QString ultimoTratado;
     try {
         XML = XmlRetorno;
-        TMcXmlDocument doc;
-        const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XmlRetorno, TTipoXmlExterno::LoteDistribuicao);
-        if (!raiz || raiz->GetLocalName() != u"retDistDFeInt")
+        const TMcXmlNode* raiz = &resposta;
+        if (raiz->GetLocalName() != u"retDistDFeInt")
             return false;
         const dfe::xml::TCabecalhoResposta c = dfe::xml::LerCabecalho(raiz);
         versao = c.versao;
@@ -196,7 +205,7 @@ bool TRetDistDFeInt::LerXml() {
         ultNSU = dfe::xml::Valor(raiz, "ultNSU");
         maxNSU = dfe::xml::Valor(raiz, "maxNSU");
 
-        const TMcXmlNode* lote = Filho(raiz, "loteDistDFeInt");
+        const TMcXmlNode* lote = dfe::xml::Unico(raiz, "loteDistDFeInt");
         if (!lote)
             return true;
         docZip.clear();
