@@ -93,8 +93,8 @@ QByteArray TCTeInutilizacao::ExtrairResposta() {
 
 bool TCTeInutilizacao::TratarResposta() {
     TRetInutCTe ret;
-    ret.XmlRetorno = QString::fromUtf8(RetWS);
-    ret.LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        ret.Ler(*lida);
     versao = ret.versao;
     tpAmb = ret.tpAmb;
     verAplic = ret.verAplic;
@@ -108,7 +108,7 @@ bool TCTeInutilizacao::TratarResposta() {
     const TConfiguracoesCTe& c = ConfiguracoesCTe();
     const QString divergentes =
         cStat == 102 || cStat == 682
-            ? DivergenciasInutilizacao(RetWS, QStringLiteral("CTe"),
+            ? DivergenciasInutilizacao(RespostaLida(), QStringLiteral("CTe"),
                                        {c.WebServices().Ambiente(), c.WebServices().UFCodigo(), Ano, CNPJ,
                                         Modelo, Serie, NumeroInicial, NumeroFinal},
                                        cStat == 102)

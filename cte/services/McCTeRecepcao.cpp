@@ -317,8 +317,8 @@ QByteArray TCTeRecepcao::ExtrairResposta() {
 bool TCTeRecepcao::TratarResposta() {
     const TModeloCTe modelo = modeloDaExecucao();
     if (modelo == TModeloCTe::moCTe && !Sincrono) {
-        m_retLote->TextoXml = QString::fromUtf8(RetWS);
-        m_retLote->LerXml();
+        if (const TMcXmlNode* lida = RespostaLida())
+            m_retLote->Ler(*lida);
         versao = m_retLote->versao;
         tpAmb = m_retLote->tpAmb;
         verAplic = m_retLote->verAplic;
@@ -450,8 +450,8 @@ QByteArray TCTeReciboBase::ExtrairResposta() {
 }
 
 int TCTeReciboBase::LerResposta() {
-    m_ret->TextoXml = QString::fromUtf8(RetWS);
-    m_ret->LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        m_ret->Ler(*lida);
     versao = m_ret->versao;
     tpAmb = m_ret->tpAmb;
     verAplic = m_ret->verAplic;

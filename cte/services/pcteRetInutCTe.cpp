@@ -7,7 +7,6 @@
 
 namespace cte {
 
-using dfe::xml::AbrirResposta;
 using dfe::xml::Atributo;
 using dfe::xml::DataHora;
 using dfe::xml::Filho;
@@ -27,13 +26,12 @@ const TMcXmlNode* raizOuFilho(const TMcXmlNode* raiz, const char* nome) {
 } // namespace
 
 bool TRetInutCTe::LerXml() {
-    if (XmlRetorno.trimmed().isEmpty())
-        return false;
+    return dfe::xml::LerTextoResposta(XmlRetorno, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
+}
+
+bool TRetInutCTe::Ler(const TMcXmlNode& no) {
     try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* raiz = AbrirResposta(doc, XmlRetorno);
-        if (!raiz)
-            return false;
+        const TMcXmlNode* raiz = &no;
         const TMcXmlNode* pedido = dfe::xml::Unico(raizOuFilho(raiz, "inutCTe"), "infInut");
         if (pedido)
             Id = Atributo(pedido, "Id");

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class TMcXmlNode;
+
 namespace cte {
 
 class TRetInutCTe {
@@ -32,6 +34,8 @@ class TRetInutCTe {
 
     // The range and protocol are read only for a granted voiding (102).
     bool LerXml();
+    // The same from a parsed tree (the service's answer as its schema checked it).
+    bool Ler(const TMcXmlNode& raiz);
 };
 
 } // namespace cte

@@ -1,5 +1,6 @@
 #include "dfe/distribuicao/McDFeDistribuicao.h"
 
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
@@ -178,12 +179,21 @@ QByteArray DescompactarDocZip(const QByteArray& base64, qsizetype limite) {
 bool TRetDistDFeInt::LerXml() {
     if (XmlRetorno.isEmpty())
         return false;
+    try {
+        TMcXmlDocument doc;
+        const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XmlRetorno, TTipoXmlExterno::LoteDistribuicao);
+        return raiz && Ler(*raiz);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TRetDistDFeInt::Ler(const TMcXmlNode& resposta) {
     QString ultimoTratado;
     try {
         XML = XmlRetorno;
-        TMcXmlDocument doc;
-        const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XmlRetorno, TTipoXmlExterno::LoteDistribuicao);
-        if (!raiz || raiz->GetLocalName() != u"retDistDFeInt")
+        const TMcXmlNode* raiz = &resposta;
+        if (raiz->GetLocalName() != u"retDistDFeInt")
             return false;
         const dfe::xml::TCabecalhoResposta c = dfe::xml::LerCabecalho(raiz);
         versao = c.versao;
@@ -195,7 +205,7 @@ bool TRetDistDFeInt::LerXml() {
         ultNSU = dfe::xml::Valor(raiz, "ultNSU");
         maxNSU = dfe::xml::Valor(raiz, "maxNSU");
 
-        const TMcXmlNode* lote = Filho(raiz, "loteDistDFeInt");
+        const TMcXmlNode* lote = dfe::xml::Unico(raiz, "loteDistDFeInt");
         if (!lote)
             return true;
         docZip.clear();
@@ -280,6 +290,13 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
     } else if (nome == tpDFe.toLower() + QStringLiteral("Proc") ||
                nome == tpDFe.toLower() + QStringLiteral("OSProc") ||
                nome == tpDFe.toLower() + QStringLiteral("SimpProc") || nome == u"GTVeProc") {
+        // A document with its protocol is a complete document only as its layout writes it: one that
+        // fails its schema is a failed item with the reason, never stored nor exported as the document.
+        if (m_owner) {
+            const QString motivo = ProcessadoForaDoLeiaute(*m_owner, QString::fromUtf8(xml));
+            if (!motivo.isEmpty())
+                throw EMcDFeException(QStringLiteral("documento fora do leiaute: ") + motivo);
+        }
         item.XML = xmlDoItem();
         const TMcXmlNode* documento = Filho(raiz, tpDFe);
         // The CT-e family's other documents travel in their own wrappers, all signed on infCte.

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+class TMcXmlNode;
+
 // The request; shared by the three stacks through the names given to the constructor.
 class TDistDFeInt {
   public:
@@ -174,6 +176,8 @@ class TRetDistDFeInt {
 
     // False when the answer is empty or unreadable, or reading stopped on the answer's cap.
     bool LerXml();
+    // The same from the answer as its schema checked it (the service's RespostaLida).
+    bool Ler(const TMcXmlNode& raiz);
     // Folder and file name of an item by its schema, from the data read; empty when it has none or
     // the data would not make a safe name.
     QString NomeArquivo(const TdocZipCollectionItem& item) const;

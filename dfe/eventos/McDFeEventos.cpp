@@ -123,7 +123,8 @@ TRetornoEvento TEventoUnico::LerRetorno(const QString& resposta) const {
     const TFamiliaEvento f = Familia();
     TMcXmlDocument doc;
     const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, resposta);
-    const TMcXmlNode* inf = raiz && raiz->GetLocalName() == f.tagRetorno ? Filho(raiz, "infEvento") : nullptr;
+    const TMcXmlNode* inf =
+        raiz && raiz->GetLocalName() == f.tagRetorno ? dfe::xml::Unico(raiz, "infEvento") : nullptr;
     if (!inf)
         throw EMcDFeException(QStringLiteral("Resposta do evento sem o grupo ") + f.tagRetorno +
                               QStringLiteral("/infEvento."));

@@ -49,8 +49,8 @@ dfe::TCamposProtocolo dfe::ProtocoloInteiro(TCamposProtocolo campos, const QStri
         TMcXmlDocument doc;
         const TMcXmlNode* raiz = xml::AbrirResposta(doc, xml, TTipoXmlExterno::RespostaServico);
         const TMcXmlNode* inf =
-            raiz && raiz->GetLocalName() == QLatin1String("infProt") ? raiz : xml::Filho(raiz, "infProt");
-        const QString recebido = xml::Texto(inf, "dhRecbto").trimmed();
+            raiz && raiz->GetLocalName() == QLatin1String("infProt") ? raiz : xml::Unico(raiz, "infProt");
+        const QString recebido = xml::Valor(inf, "dhRecbto");
         if (!recebido.isEmpty() && xml::DataHora(recebido) != 0) {
             campos.dhRecbto = xml::DataHora(recebido);
             campos.dhRecbtoOffset = OffsetUTCDoTexto(recebido);

@@ -43,7 +43,8 @@ void AnexarProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocoloConf
 namespace dfe {
 
 // The protocol whole: the fields a family read from an answer, with the receipt moment and its offset
-// as the authority wrote them in the protocol element `xml` (prot<DFe> as received) when there is one.
+// as the authority wrote them in the protocol element `xml` (prot<DFe> as the checked answer's tree
+// holds it, serialised by the reader) when there is one.
 // A moment kept without its offset is read in the machine's zone by whoever prints it.
 TCamposProtocolo ProtocoloInteiro(TCamposProtocolo campos, const QString& xml);
 

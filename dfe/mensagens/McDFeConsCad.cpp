@@ -7,7 +7,6 @@
 
 #include <exception>
 
-using dfe::xml::AbrirResposta;
 using dfe::xml::Filho;
 using dfe::xml::Inteiro;
 using dfe::xml::LerCabecalho;
@@ -45,13 +44,12 @@ QString TConsCad::GerarXML() const {
 }
 
 bool TRetConsCad::LerXml() {
-    if (XmlRetorno.isEmpty())
-        return false;
+    return dfe::xml::LerTextoResposta(XmlRetorno, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
+}
+
+bool TRetConsCad::Ler(const TMcXmlNode& no) {
     try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* r = AbrirResposta(doc, XmlRetorno);
-        if (!r)
-            return true;
+        const TMcXmlNode* r = &no;
         versao = LerCabecalho(r).versao;
         const TMcXmlNode* inf = Filho(r, "infCons");
         if (!inf)

@@ -9,6 +9,8 @@
 
 inline constexpr const char* kConsCadNamespace = "http://www.portalfiscal.inf.br/nfe";
 
+class TMcXmlNode;
+
 class TConsCad {
   public:
     QString UF;
@@ -64,4 +66,6 @@ class TRetConsCad {
     QString XmlRetorno;
 
     bool LerXml();
+    // The same from the answer the service parsed once (RespostaLida).
+    bool Ler(const TMcXmlNode& raiz);
 };

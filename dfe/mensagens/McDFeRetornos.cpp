@@ -143,57 +143,49 @@ QStringList dfe::ElementosComoRecebidos(const QString& xml, const QString& tag) 
 
 bool TRetConsReciDFe::LerXml() {
     ProtDFe.Clear();
-    if (TextoXml.isEmpty())
+    return dfe::xml::LerTextoResposta(TextoXml, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
+}
+
+bool TRetConsReciDFe::Ler(const TMcXmlNode& resposta) {
+    ProtDFe.Clear();
+    // The answer's group is read wherever it stands (the root itself, or inside a wrapper).
+    const TMcXmlNode* raiz = primeiroElemento(&resposta, QStringLiteral("retConsReci") + Tag);
+    if (!raiz)
         return false;
-    try {
-        // One parse, under the answer's size cap; the protocols' own texts are then cut from the
-        // answer in one pass, so thousands of protocols read in linear time.
-        TMcXmlDocument doc;
-        const TMcXmlNode* raiz = AbrirResposta(doc, TextoXml);
-        // The answer's group is read wherever it stands (the root itself, or inside a wrapper).
-        raiz = primeiroElemento(raiz, QStringLiteral("retConsReci") + Tag);
-        if (!raiz)
-            return false;
-        const dfe::xml::TCabecalhoResposta c = LerCabecalho(raiz);
-        versao = c.versao;
-        bool ok = false;
-        tpAmb = StrToTpAmb(ok, c.tpAmb);
-        verAplic = c.verAplic;
-        nRec = dfe::xml::Valor(raiz, "nRec");
-        cStat = c.cStat;
-        xMotivo = c.xMotivo;
-        cUF = c.cUF;
-        cMsg = dfe::xml::Status(raiz, "cMsg");
-        xMsg = dfe::xml::Valor(raiz, "xMsg");
-        if (cStat != 104)
-            return true;
-        const QString tagProt = QStringLiteral("prot") + Tag;
-        const TMcXmlNodeArray prots = raiz->Children().FindAllByLocalName(tagProt);
-        const QStringList textos = dfe::ElementosComoRecebidos(TextoXml, tagProt);
-        for (size_t n = 0; n < prots.size(); ++n) {
-            TProtDFeCollectionItem& item = *ProtDFe.New();
-            item.XMLprotDFe = qsizetype(n) < textos.size() ? textos[qsizetype(n)] : prots[n]->OuterXml();
-            const TMcXmlNode* inf = dfe::xml::Unico(prots[n], "infProt");
-            if (!inf)
-                continue;
-            item.Id = Atributo(inf, "Id");
-            bool okAmb = false;
-            // What the protocol is compared and stored by is read as written, where the layout puts it.
-            item.tpAmb = StrToTpAmb(okAmb, dfe::xml::Valor(inf, "tpAmb"));
-            item.verAplic = dfe::xml::Valor(inf, "verAplic");
-            item.chDFe = dfe::xml::Chave(inf, QStringLiteral("ch") + Tag);
-            item.dhRecbto = DataHora(dfe::xml::Valor(inf, "dhRecbto"));
-            item.nProt = dfe::xml::Valor(inf, "nProt");
-            item.digVal = dfe::xml::Valor(inf, "digVal");
-            item.cStat = dfe::xml::Status(inf, "cStat");
-            item.xMotivo = dfe::xml::Valor(inf, "xMotivo");
-            item.cMsg = dfe::xml::Status(inf, "cMsg");
-            item.xMsg = dfe::xml::Valor(inf, "xMsg");
-        }
+    const dfe::xml::TCabecalhoResposta c = LerCabecalho(raiz);
+    versao = c.versao;
+    bool ok = false;
+    tpAmb = StrToTpAmb(ok, c.tpAmb);
+    verAplic = c.verAplic;
+    nRec = dfe::xml::Valor(raiz, "nRec");
+    cStat = c.cStat;
+    xMotivo = c.xMotivo;
+    cUF = c.cUF;
+    cMsg = dfe::xml::Status(raiz, "cMsg");
+    xMsg = dfe::xml::Valor(raiz, "xMsg");
+    if (cStat != 104)
         return true;
-    } catch (const std::exception&) {
-        return false;
+    for (const TMcXmlNode* prot : raiz->Children().FindAllByLocalName(QStringLiteral("prot") + Tag)) {
+        TProtDFeCollectionItem& item = *ProtDFe.New();
+        item.XMLprotDFe = prot->OuterXml();
+        const TMcXmlNode* inf = dfe::xml::Unico(prot, "infProt");
+        if (!inf)
+            continue;
+        item.Id = Atributo(inf, "Id");
+        bool okAmb = false;
+        // What the protocol is compared and stored by is read as written, where the layout puts it.
+        item.tpAmb = StrToTpAmb(okAmb, dfe::xml::Valor(inf, "tpAmb"));
+        item.verAplic = dfe::xml::Valor(inf, "verAplic");
+        item.chDFe = dfe::xml::Chave(inf, QStringLiteral("ch") + Tag);
+        item.dhRecbto = DataHora(dfe::xml::Valor(inf, "dhRecbto"));
+        item.nProt = dfe::xml::Valor(inf, "nProt");
+        item.digVal = dfe::xml::Valor(inf, "digVal");
+        item.cStat = dfe::xml::Status(inf, "cStat");
+        item.xMotivo = dfe::xml::Valor(inf, "xMotivo");
+        item.cMsg = dfe::xml::Status(inf, "cMsg");
+        item.xMsg = dfe::xml::Valor(inf, "xMsg");
     }
+    return true;
 }
 
 // ---- proc ----

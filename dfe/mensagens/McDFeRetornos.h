@@ -89,8 +89,10 @@ class TRetConsReciDFe {
     TProtDFeCollection ProtDFe;
     QString Tag;
 
-    // Protocols are read only when the batch was processed (cStat 104), each kept with its text as
-    // received. False when the answer group is missing, the text is malformed or over the size cap.
+    // Protocols are read only when the batch was processed (cStat 104), each kept with its element as the
+    // checked tree holds it. False when the answer group is missing.
+    bool Ler(const TMcXmlNode& resposta);
+    // TextoXml parsed, then read as above; false too when the text is malformed or over the size cap.
     bool LerXml();
 };
 

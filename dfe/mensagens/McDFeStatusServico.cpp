@@ -5,7 +5,6 @@
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlMensagem.h"
 
-using dfe::xml::AbrirResposta;
 using dfe::xml::DataHora;
 using dfe::xml::LerCabecalho;
 using dfe::xml::Texto;
@@ -22,26 +21,21 @@ QString TConsStatServ::GerarXML() const {
 }
 
 bool TRetConsStatServ::LerXml() {
-    if (TextoXml.isEmpty())
-        return false;
-    try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* raiz = AbrirResposta(doc, TextoXml);
-        if (!raiz)
-            return false;
-        const dfe::xml::TCabecalhoResposta c = LerCabecalho(raiz);
-        versao = c.versao;
-        tpAmb = StringToTipoAmbiente(c.tpAmb);
-        verAplic = c.verAplic;
-        cStat = c.cStat;
-        xMotivo = c.xMotivo;
-        cUF = c.cUF;
-        dhRecbto = DataHora(dfe::xml::Valor(raiz, "dhRecbto"));
-        tMed = dfe::xml::Valor(raiz, "tMed").toInt();
-        dhRetorno = DataHora(dfe::xml::Valor(raiz, "dhRetorno"));
-        xObs = dfe::xml::Valor(raiz, "xObs");
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return dfe::xml::LerTextoResposta(TextoXml, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
+}
+
+bool TRetConsStatServ::Ler(const TMcXmlNode& no) {
+    const TMcXmlNode* raiz = &no;
+    const dfe::xml::TCabecalhoResposta c = LerCabecalho(raiz);
+    versao = c.versao;
+    tpAmb = StringToTipoAmbiente(c.tpAmb);
+    verAplic = c.verAplic;
+    cStat = c.cStat;
+    xMotivo = c.xMotivo;
+    cUF = c.cUF;
+    dhRecbto = DataHora(dfe::xml::Valor(raiz, "dhRecbto"));
+    tMed = dfe::xml::Valor(raiz, "tMed").toInt();
+    dhRetorno = DataHora(dfe::xml::Valor(raiz, "dhRetorno"));
+    xObs = dfe::xml::Valor(raiz, "xObs");
+    return true;
 }

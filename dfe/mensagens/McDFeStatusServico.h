@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class TMcXmlNode;
+
 // consStatServ (+ suffix of the family): the status request.
 class TConsStatServ {
   public:
@@ -37,6 +39,8 @@ class TRetConsStatServ {
     QString xObs;
     QString Tag;
     QString TextoXml;
-    // False for an empty or unreadable text; never raises.
+    // The answer as parsed and checked (the service's RespostaLida).
+    bool Ler(const TMcXmlNode& raiz);
+    // TextoXml parsed, then read as above; false for an empty or unreadable text; never raises.
     bool LerXml();
 };

@@ -92,7 +92,8 @@ template <class TBaseFamilia> class TDFeConsultaCadastro : public TBaseFamilia {
 
     bool TratarResposta() override {
         RetConsCad->XmlRetorno = QString::fromUtf8(this->RetWS);
-        RetConsCad->LerXml();
+        if (const TMcXmlNode* lida = this->RespostaLida())
+            RetConsCad->Ler(*lida);
         versao = RetConsCad->versao;
         verAplic = RetConsCad->verAplic;
         cStat = RetConsCad->cStat;

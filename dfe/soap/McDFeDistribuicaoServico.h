@@ -91,7 +91,8 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
 
     bool TratarResposta() override {
         retDistDFeInt->XmlRetorno = QString::fromUtf8(this->RetWS);
-        retDistDFeInt->LerXml();
+        if (const TMcXmlNode* lida = this->RespostaLida())
+            retDistDFeInt->Ler(*lida);
         // NomeArq names the last item handled: each item starts without one, so an item that makes no
         // file (a summary, a failed one) never shows an earlier item's name.
         NomeArq.clear();

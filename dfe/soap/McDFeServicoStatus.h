@@ -70,8 +70,8 @@ template <class TBaseFamilia> class TDFeServicoStatus : public TBaseFamilia {
 
     bool TratarResposta() override {
         TRetConsStatServ ret(SufixoTag());
-        ret.TextoXml = QString::fromUtf8(this->RetWS);
-        ret.LerXml();
+        if (const TMcXmlNode* lida = this->RespostaLida())
+            ret.Ler(*lida);
         versao = ret.versao;
         tpAmb = ret.tpAmb;
         verAplic = ret.verAplic;

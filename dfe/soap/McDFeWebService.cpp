@@ -111,21 +111,16 @@ QString MontarProcInut(const QString& raiz, const QString& versao, const QString
         .Texto();
 }
 
-QString DivergenciasInutilizacao(const QByteArray& resposta, const QString& familia,
+QString DivergenciasInutilizacao(const TMcXmlNode* resposta, const QString& familia,
                                  const TPedidoInutilizacao& pedido, bool completa) {
     using namespace dfe::xml;
     const QString faixa = QStringLiteral("n") + familia.chopped(1);
     const QString numeros[] = {faixa + QStringLiteral("Ini"), faixa + QStringLiteral("Fin")};
-    TMcXmlDocument doc;
-    const TMcXmlNode* grupo = nullptr;
-    try {
-        const TMcXmlNode* raiz = AbrirResposta(doc, QString::fromUtf8(resposta));
-        const QString nomeRet = QStringLiteral("retInut") + familia;
-        const TMcXmlNode* ret = raiz && raiz->GetLocalName() == nomeRet ? raiz : Filho(raiz, nomeRet);
-        grupo = Filho(ret, "infInut");
-    } catch (const std::exception&) {
-        grupo = nullptr;
-    }
+    const QString nomeRet = QStringLiteral("retInut") + familia;
+    const TMcXmlNode* ret = resposta && resposta->GetLocalName() == nomeRet
+                                ? resposta
+                                : Unico(resposta, nomeRet.toUtf8().constData());
+    const TMcXmlNode* grupo = Unico(ret, "infInut");
     if (!grupo)
         return QStringLiteral("infInut");
 
@@ -136,7 +131,7 @@ QString DivergenciasInutilizacao(const QByteArray& resposta, const QString& fami
             campos << nome;
     };
     const auto numero = [&](const QString& nome, int esperado, int modulo = 0) {
-        const QString texto = Texto(grupo, nome);
+        const QString texto = Valor(grupo, nome.toUtf8().constData());
         bool ok = false;
         int valor = texto.toInt(&ok);
         if (ok && modulo > 0)
@@ -144,12 +139,12 @@ QString DivergenciasInutilizacao(const QByteArray& resposta, const QString& fami
         conferir(nome, texto.isEmpty() ? QString() : QString::number(ok ? valor : -1),
                  QString::number(modulo > 0 ? esperado % modulo : esperado));
     };
-    conferir(QStringLiteral("tpAmb"), Texto(grupo, "tpAmb"), TpAmbToStr(pedido.tpAmb));
+    conferir(QStringLiteral("tpAmb"), Valor(grupo, "tpAmb"), TpAmbToStr(pedido.tpAmb));
     numero(QStringLiteral("cUF"), pedido.cUF);
     numero(QStringLiteral("ano"), pedido.ano, 100);
-    QString documento = Texto(grupo, "CNPJ");
+    QString documento = Valor(grupo, "CNPJ");
     if (documento.isEmpty())
-        documento = Texto(grupo, "CPF");
+        documento = Valor(grupo, "CPF");
     conferir(QStringLiteral("CNPJ"), documento.isEmpty() ? QString() : util::CNPJouCPFCompacto(documento),
              util::CNPJouCPFCompacto(pedido.CNPJ));
     numero(QStringLiteral("mod"), pedido.modelo);
@@ -157,7 +152,7 @@ QString DivergenciasInutilizacao(const QByteArray& resposta, const QString& fami
     numero(numeros[0], pedido.numeroInicial);
     numero(numeros[1], pedido.numeroFinal);
     // A granted voiding is registered by its protocol, as every registering answer is.
-    if (completa && Texto(grupo, "nProt").trimmed().isEmpty())
+    if (completa && Valor(grupo, "nProt").isEmpty())
         campos << QStringLiteral("nProt");
     return campos.join(QStringLiteral(", "));
 }
@@ -204,13 +199,19 @@ const TMcXmlNode* TDFeWebService::RespostaLida() const {
 
 QString TDFeWebService::lerResposta() {
     const QStringList semLeiaute = RespostasSemLeiaute();
-    if (semLeiaute.contains(QStringLiteral("*")))
-        return {};
+    const bool semLer = semLeiaute.contains(QStringLiteral("*"));
     auto doc = std::make_unique<TMcXmlDocument>();
     try {
         dfe::xml::AbrirResposta(*doc, QString::fromUtf8(RetWS), TipoResposta);
     } catch (const std::exception& e) {
+        // An answer taken unread may be anything; a service that reads its answer needs a document.
+        if (semLer)
+            return {};
         return QStringLiteral("a resposta não é um XML legível: ") + QString::fromUtf8(e.what());
+    }
+    if (semLer) {
+        m_resposta = std::move(doc);
+        return {};
     }
     m_resposta = std::move(doc);
     return ForaDoLeiaute(m_owner, *m_resposta, semLeiaute, EventosListados());

@@ -53,12 +53,13 @@ struct TPedidoInutilizacao {
     int numeroInicial = 0;
     int numeroFinal = 0;
 };
-// The fields of a voiding answer (the infInut group of "retInut" + `familia`, "NFe" or "CTe") that do
+// The fields of a voiding answer (the infInut group of "retInut" + `familia`, "NFe" or "CTe", in the
+// answer's tree as its schema checked it, `resposta` its root or a wrapper of it) that do
 // not speak of `pedido`, comma-separated ("CNPJ, serie"); empty when the answer is this request's. An
 // authority may answer another request's range, so nothing is kept from an answer that names another.
 // With `completa` (a granted voiding) a missing field differs, and so does a missing protocol (nProt);
 // otherwise only those it carries count.
-QString DivergenciasInutilizacao(const QByteArray& resposta, const QString& familia,
+QString DivergenciasInutilizacao(const TMcXmlNode* resposta, const QString& familia,
                                  const TPedidoInutilizacao& pedido, bool completa);
 // The operator's message for those fields.
 QString MsgInutilizacaoDivergente(const QString& campos);
@@ -141,7 +142,8 @@ class TDFeWebService {
     virtual QString EventosListados() const { return {}; }
     // The answer document as parsed once and checked against its schema before TratarResposta: every
     // reader of the answer reads this tree, never the text again. Null when there is none (no answer, or
-    // one the service takes unread).
+    // one taken unread that does not parse); a service that takes its answers unread ("*") gets it parsed
+    // but unchecked.
     const TMcXmlNode* RespostaLida() const;
     virtual bool TratarResposta();
     virtual void SalvarArquivoResposta();

@@ -17,9 +17,12 @@ namespace dfe::xml {
 // schema with the answer). What an answer says of itself (its head, protocols, registrations, receipts,
 // voidings, the distribution's position) is read with Unico, Valor and Status, from the tree its schema
 // checked (TDFeWebService::RespostaLida), so an element the schema did not see as the layout's, or a
-// value with blanks around it, is never taken. One answer is still read leniently: the register lookup
-// (retConsCad), which the program carries no schema of and whose party data is only shown to the user,
-// never compared or stored by.
+// value with blanks around it, is never taken; each service hands its reader that tree, and no reader
+// parses the answer's text again (the readers' text forms, LerXml, stay for stored texts and tests). One
+// answer is still read leniently, from the tree parsed once: the register lookup (retConsCad), which the
+// program carries no schema of and whose party data is only shown to the user, never compared or stored
+// by. dfe::ProtocoloInteiro parses a protocol element a reader took from the checked tree (for its
+// receipt moment's offset), reading it with Unico and Valor.
 // The first child of that local name; null for a null node or none.
 const TMcXmlNode* Filho(const TMcXmlNode* no, const QString& nome);
 const TMcXmlNode* Filho(const TMcXmlNode* no, const char* nome);

@@ -288,8 +288,8 @@ QByteArray TMDFeConsultaMDFeNaoEnc::ExtrairResposta() {
 
 bool TMDFeConsultaMDFeNaoEnc::TratarResposta() {
     RetConsMDFeNaoEnc = std::make_unique<TRetConsMDFeNaoEnc>();
-    RetConsMDFeNaoEnc->XML = QString::fromUtf8(RetWS);
-    RetConsMDFeNaoEnc->LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        RetConsMDFeNaoEnc->Ler(*lida);
     const TRetConsMDFeNaoEnc& r = *RetConsMDFeNaoEnc;
     versao = r.versao;
     tpAmb = r.tpAmb;

@@ -293,8 +293,8 @@ QByteArray TMDFeReciboBase::ExtrairResposta() {
 
 int TMDFeReciboBase::LerResposta() {
     RetornoRecibo = std::make_unique<TRetConsReciDFe>(QStringLiteral("MDFe"));
-    RetornoRecibo->TextoXml = QString::fromUtf8(RetWS);
-    RetornoRecibo->LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        RetornoRecibo->Ler(*lida);
     const TRetConsReciDFe& r = *RetornoRecibo;
     versao = r.versao;
     tpAmb = r.tpAmb;

@@ -113,8 +113,9 @@ bool TRetConsSitNFe::Ler(const TMcXmlNode& resposta) {
         procEventoNFe.Clear();
         for (const TMcXmlNode* proc : raiz->Children().FindAllByLocalName(QStringLiteral("procEventoNFe"))) {
             TRetEventoNFe& e = procEventoNFe.New()->RetEventoNFe;
+            // The event's element as the tree holds it, kept for its file; read from the tree itself.
             e.XmlRetorno = proc->OuterXml();
-            e.LerXml();
+            e.Ler(*proc);
         }
         return true;
     } catch (const std::exception&) {

@@ -122,8 +122,8 @@ QByteArray TNFeInutilizacao::ExtrairResposta() {
 
 bool TNFeInutilizacao::TratarResposta() {
     TRetInutNFe ret;
-    ret.XmlRetorno = QString::fromUtf8(RetWS);
-    ret.LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        ret.Ler(*lida);
     versao = ret.versao;
     TpAmb = ret.tpAmb;
     verAplic = ret.verAplic;
@@ -138,7 +138,7 @@ bool TNFeInutilizacao::TratarResposta() {
         return false;
     TConfiguracoesNFe& c = ConfiguracoesNFe();
     const QString divergentes =
-        DivergenciasInutilizacao(RetWS, QStringLiteral("NFe"),
+        DivergenciasInutilizacao(RespostaLida(), QStringLiteral("NFe"),
                                  {c.WebServices().Ambiente(), c.WebServices().UFCodigo(), Ano, CNPJ, Modelo,
                                   Serie, NumeroInicial, NumeroFinal},
                                  cStat == 102);

@@ -12,7 +12,6 @@
 #include "platform/util/ChaveAcesso.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 namespace nfe {
 
@@ -244,8 +243,8 @@ QByteArray TNFeRecepcao::ExtrairResposta() {
 bool TNFeRecepcao::TratarResposta() {
     if (!sincronoDeFato()) {
         Retorno = std::make_unique<TretEnvDFe>();
-        Retorno->TextoXml = QString::fromUtf8(RetWS);
-        Retorno->LerXml();
+        if (const TMcXmlNode* lida = RespostaLida())
+            Retorno->Ler(*lida);
         versao = Retorno->versao;
         tpAmb = Retorno->tpAmb;
         verAplic = Retorno->verAplic;
@@ -259,18 +258,10 @@ bool TNFeRecepcao::TratarResposta() {
         return cStat == 103;
     }
 
-    QString t = QString::fromUtf8(RetWS);
-    static const QRegularExpression enviNFe(QStringLiteral("retEnviNFe"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression consReci(QStringLiteral("retConsReciNFe"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (t.contains(enviNFe))
-        t.replace(enviNFe, QStringLiteral("retConsSitNFe"));
-    else
-        t.replace(consReci, QStringLiteral("retConsSitNFe"));
     RetornoSincrono = std::make_unique<TRetConsSitNFe>(VersaoServico);
-    RetornoSincrono->TextoXml = t;
-    RetornoSincrono->LerXml();
+    // One reader takes every synchronous answer, whatever its root, from the tree its schema checked.
+    if (const TMcXmlNode* lida = RespostaLida())
+        RetornoSincrono->Ler(*lida);
     const TRetConsSitNFe& r = *RetornoSincrono;
     versao = r.versao;
     tpAmb = r.tpAmb;
@@ -431,8 +422,8 @@ QByteArray TNFeRecibo::ExtrairResposta() {
 
 int TNFeRecibo::LerResposta() {
     Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
-    Retorno->TextoXml = QString::fromUtf8(RetWS);
-    Retorno->LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        Retorno->Ler(*lida);
     versao = Retorno->versao;
     tpAmb = Retorno->tpAmb;
     verAplic = Retorno->verAplic;

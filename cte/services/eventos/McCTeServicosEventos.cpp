@@ -195,8 +195,8 @@ QByteArray TCTeEnvEvento::ExtrairResposta() {
 
 bool TCTeEnvEvento::TratarResposta() {
     m_retorno = std::make_unique<TRetEventoCTe>();
-    m_retorno->XML = QString::fromUtf8(RetWS);
-    m_retorno->LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        m_retorno->Ler(*lida);
     cStat = m_retorno->cStat;
     xMotivo = m_retorno->xMotivo;
     tpAmb = m_retorno->tpAmb;

@@ -9,13 +9,12 @@
 namespace mdfe {
 
 bool TRetConsMDFeNaoEnc::LerXml() {
-    if (XML.isEmpty())
-        return false;
+    return dfe::xml::LerTextoResposta(XML, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
+}
+
+bool TRetConsMDFeNaoEnc::Ler(const TMcXmlNode& no) {
     try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XML);
-        if (!raiz)
-            return false;
+        const TMcXmlNode* raiz = &no;
         const dfe::xml::TCabecalhoResposta c = dfe::xml::LerCabecalho(raiz);
         versao = c.versao;
         verAplic = c.verAplic;

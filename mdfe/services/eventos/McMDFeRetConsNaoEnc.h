@@ -5,6 +5,8 @@
 #include <QString>
 #include <memory>
 
+class TMcXmlNode;
+
 namespace mdfe {
 
 class TRetInfMDFeCollectionItem {
@@ -28,6 +30,8 @@ class TRetConsMDFeNaoEnc {
 
     // Never raises: false for an empty or malformed text, or an environment code other than "1" or "2".
     bool LerXml();
+    // The same from a parsed tree (the service's answer as its schema checked it).
+    bool Ler(const TMcXmlNode& raiz);
 };
 
 } // namespace mdfe

@@ -147,8 +147,8 @@ QByteArray TMDFeEnvEvento::ExtrairResposta() {
 
 bool TMDFeEnvEvento::TratarResposta() {
     m_evento.idLote = idLote;
-    EventoRetorno->XML = QString::fromUtf8(RetWS);
-    EventoRetorno->LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        EventoRetorno->Ler(*lida);
     cStat = EventoRetorno->cStat;
     xMotivo = EventoRetorno->xMotivo;
     tpAmb = EventoRetorno->tpAmb;

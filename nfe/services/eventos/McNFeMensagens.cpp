@@ -12,7 +12,6 @@
 
 namespace nfe {
 
-using dfe::xml::AbrirResposta;
 using dfe::xml::Filho;
 using dfe::xml::LerCabecalho;
 using dfe::xml::Texto;
@@ -71,13 +70,12 @@ QString TinutNFe::GerarXML() {
 }
 
 bool TRetInutNFe::LerXml() {
-    if (XmlRetorno.isEmpty())
-        return false;
+    return dfe::xml::LerTextoResposta(XmlRetorno, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
+}
+
+bool TRetInutNFe::Ler(const TMcXmlNode& no) {
     try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* r = AbrirResposta(doc, XmlRetorno);
-        if (!r)
-            return true;
+        const TMcXmlNode* r = &no;
         versao = LerCabecalho(r).versao;
         const TMcXmlNode* base = dfe::xml::Unico(r, "retInutNFe") ? dfe::xml::Unico(r, "retInutNFe") : r;
         const TMcXmlNode* inf = dfe::xml::Unico(base, "infInut");
@@ -118,13 +116,12 @@ QString TAdmCSCNFCe::GerarXML() const {
 }
 
 bool TRetAdmCSCNFCe::LerXml() {
-    if (XmlRetorno.isEmpty())
-        return false;
+    return dfe::xml::LerTextoResposta(XmlRetorno, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
+}
+
+bool TRetAdmCSCNFCe::Ler(const TMcXmlNode& no) {
     try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* r = AbrirResposta(doc, XmlRetorno);
-        if (!r)
-            return true;
+        const TMcXmlNode* r = &no;
         bool ok = false;
         const dfe::xml::TCabecalhoResposta c = LerCabecalho(r);
         versao = c.versao;

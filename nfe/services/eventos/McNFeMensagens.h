@@ -11,6 +11,8 @@
 #include <QString>
 #include <memory>
 
+class TMcXmlNode;
+
 namespace nfe {
 
 // ---- voiding ----
@@ -37,6 +39,8 @@ class TRetInutNFe {
 
     // Reads a bare retInutNFe or a document holding one.
     bool LerXml();
+    // The same from the answer as its schema checked it (the service's RespostaLida).
+    bool Ler(const TMcXmlNode& raiz);
 };
 
 class TinutNFe {
@@ -106,6 +110,8 @@ class TRetAdmCSCNFCe {
     QString XmlRetorno;
 
     bool LerXml();
+    // The same from the answer as its schema checked it (the service's RespostaLida).
+    bool Ler(const TMcXmlNode& raiz);
 };
 
 } // namespace nfe

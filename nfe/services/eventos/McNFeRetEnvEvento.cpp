@@ -123,8 +123,15 @@ bool TRetEventoNFe::LerXml() {
         // An answer, or a stored event: the same cap either way.
         TMcXmlDocument doc;
         const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XmlRetorno, TTipoXmlExterno::DocumentoFiscal);
-        if (!raiz)
-            return true;
+        return !raiz || Ler(*raiz);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TRetEventoNFe::Ler(const TMcXmlNode& no) {
+    try {
+        const TMcXmlNode* raiz = &no;
         const QString nome = raiz->GetLocalName();
         // The signature stands inside the evento element (the root of a bare one).
         const TMcXmlNode* assinado = raiz;
@@ -163,15 +170,15 @@ bool TRetEventoNFe::LerXml() {
 void TRetEventoNFe::lerRetorno(const TMcXmlNode& no) {
     const dfe::xml::TCabecalhoResposta c = dfe::xml::LerCabecalho(&no);
     versao = c.versao;
-    idLote = LerConteudoNo(Filho(&no, "idLote"), T::tcxInteiro64).toInt64();
+    idLote = dfe::xml::Valor(&no, "idLote").toLongLong();
     if (!c.tpAmb.isEmpty())
         tpAmb = ambiente(c.tpAmb);
     verAplic = c.verAplic;
-    cOrgao = inteiro(&no, "cOrgao");
+    cOrgao = dfe::xml::Status(&no, "cOrgao");
     cStat = c.cStat;
     xMotivo = c.xMotivo;
     for (const TMcXmlNode* ret : todos(no, "retEvento")) {
-        const TMcXmlNode* inf = Filho(ret, "infEvento");
+        const TMcXmlNode* inf = dfe::xml::Unico(ret, "infEvento");
         if (inf)
             lerResposta(*inf, retEvento.New()->RetInfEvento);
     }

@@ -34,6 +34,9 @@ class TRetEventoNFe {
 
     // Nothing is cleared first: a second call appends further answers.
     bool LerXml();
+    // The same from a parsed tree: an answer as its schema checked it (the service's RespostaLida), or an
+    // event the answer lists.
+    bool Ler(const TMcXmlNode& raiz);
 
   private:
     void lerRetorno(const TMcXmlNode& no);

@@ -341,8 +341,8 @@ QByteArray TNFeEnvEvento::ExtrairResposta() {
 
 bool TNFeEnvEvento::TratarResposta() {
     m_evento.idLote = idLote;
-    EventoRetorno->XmlRetorno = QString::fromUtf8(RetWS);
-    EventoRetorno->LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        EventoRetorno->Ler(*lida);
     cStat = EventoRetorno->cStat;
     xMotivo = EventoRetorno->xMotivo;
     TpAmb = EventoRetorno->tpAmb;
@@ -451,8 +451,8 @@ QByteArray TAdministrarCSCNFCe::ExtrairResposta() {
 }
 
 bool TAdministrarCSCNFCe::TratarResposta() {
-    RetAdmCSCNFCe->XmlRetorno = QString::fromUtf8(RetWS);
-    RetAdmCSCNFCe->LerXml();
+    if (const TMcXmlNode* lida = RespostaLida())
+        RetAdmCSCNFCe->Ler(*lida);
     Msg = RetAdmCSCNFCe->xMotivo;
     return RetAdmCSCNFCe->cStat >= 150 && RetAdmCSCNFCe->cStat <= 153;
 }

@@ -4,12 +4,17 @@
 // name: each document is listed and stored under the download root, the summary is not, the bad items
 // are named, and the next NSU loses nothing. The requests are checked by the authority against the
 // official distDFeInt schema and kept under test-artifacts/soap/<service>/.
+#include "cte/services/McCTeConhecimentos.h"
 #include "cte/services/McCTeEnvioWebService.h"
+#include "cte/services/McCTeRecepcao.h"
 #include "cte/services/distribuicao/McCTeDistribuicao.h"
+#include "tests/cte/escrita/DocumentosCTeTeste.h"
 #include "tests/cte/services/ComponenteNaAutoridade.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 using namespace cte;
@@ -20,24 +25,6 @@ namespace {
 
 const QByteArray kNs = "http://www.portalfiscal.inf.br/cte";
 const QString kChaveCTe = QStringLiteral("35260311222333000181570010000001231123456780");
-const QString kChaveOS = QStringLiteral("35260311222333000181670010000000071123456781");
-const QString kChaveGTVe = QStringLiteral("35260311222333000181640010000000081123456782");
-const QString kChaveSimp = QStringLiteral("35260311222333000181570020000000091123456783");
-
-// A processed document of the family: its wrapper, its signed element (infCte for every kind) and the
-// protocol.
-QByteArray Processado(const char* raiz, const char* documento, const QString& id) {
-    const QByteArray r = raiz;
-    const QByteArray d = documento;
-    return "<" + r + " versao=\"4.00\" xmlns=\"" + kNs + "\"><" + d + "><infCte Id=\"" + id.toUtf8() +
-           "\" "
-           "versao=\"4.00\"><ide><dhEmi>2026-03-10T09:00:00-03:00</dhEmi></ide><emit><CNPJ>11222333000181</"
-           "CNPJ>"
-           "<IE>123456789</IE><xNome>TRANSPORTES ALFA</xNome></emit></infCte></" +
-           d + "><protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chCTe>" + id.right(44).toUtf8() +
-           "</chCTe><nProt>135260000000001</nProt><cStat>100</cStat></infProt></protCTe></" + r + ">";
-}
-
 QByteArray EventoProcessado(const QString& id) {
     return "<procEventoCTe versao=\"4.00\" xmlns=\"" + kNs +
            "\"><eventoCTe versao=\"4.00\"><infEvento Id=\"" + id.toUtf8() +
@@ -66,16 +53,49 @@ class DistribuicaoEEnvioCTe : public ctetestes::ComponenteNaAutoridade {
         a.SetEmissaoPathCTe(true);
         a.DownloadDFe().PathDownload = m_pasta.file(QStringLiteral("down"));
     }
+
+    struct Processado {
+        QString chave;
+        QByteArray xml;
+    };
+    // A processed document of the family as the authority hands it out: the writer's document of that
+    // kind (issued in December 2026), signed and validated as the send makes it, wrapped by the component
+    // beside the authority's protocol. `alfanumerico`: issued and signed by the issuer whose CNPJ has
+    // letters.
+    Processado processado(void (*preencher)(TCTe&), bool alfanumerico = false) {
+        const QString certificado = Config().Certificados().ArquivoPFX();
+        if (alfanumerico)
+            Config().Certificados().SetArquivoPFX(certificadoA1(kCertificadoAlfa, OpcoesA1Alfanumerico()));
+        Conhecimento& d = m_cte.Conhecimentos().Add();
+        preencher(d.CTe());
+        d.CTe().ide.tpAmb = TMcTipoAmbiente::taHomologacao;
+        if (alfanumerico)
+            d.CTe().Emit.CNPJ = chaves::CnpjAlfa;
+        d.Assinar();
+        d.Validar();
+        const QByteArray prot = PerfilCTe::instancia().Prot(
+            d.NumID(), 100, QStringLiteral("Autorizado o uso do CT-e"), QStringLiteral("135260000000001"),
+            d.CTe().signature.DigestValue, m_sefaz.contexto());
+        Processado p{d.NumID(),
+                     MontarProcessado(d, QString::fromUtf8(prot), QStringLiteral("4.00")).toUtf8()};
+        Config().Certificados().SetArquivoPFX(certificado);
+        m_cte.Conhecimentos().Clear();
+        return p;
+    }
 };
 
 TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
+    // The CT-e's issuer has letters in its CNPJ.
+    const Processado cte = processado(documentoscte::preencherCTe, true);
+    const Processado os = processado(documentoscte::preencherCTeOS);
+    const Processado gtve = processado(documentoscte::preencherGTVe);
+    const Processado simp = processado(documentoscte::preencherCTeSimp);
+    QByteArray hostil = cte.xml;
+    hostil.replace("Id=\"CTe" + cte.chave.toUtf8(), "Id=\"CTe../../../../tmp/x");
     const QString idEvento = QStringLiteral("ID110111") + kChaveCTe + QStringLiteral("001");
     using Doc = retorno::DocumentoDistribuido;
     const QList<Doc> docs = {
-        {QStringLiteral("000000000000021"),
-         QStringLiteral("procCTe_v4.00.xsd"),
-         Processado("cteProc", "CTe", QStringLiteral("CTe") + kChaveCTe),
-         {}},
+        {QStringLiteral("000000000000021"), QStringLiteral("procCTe_v4.00.xsd"), cte.xml, {}},
         {QStringLiteral("000000000000022"),
          QStringLiteral("procEventoCTe_v4.00.xsd"),
          EventoProcessado(idEvento),
@@ -85,23 +105,11 @@ TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
          QStringLiteral("procCTe_v4.00.xsd"),
          {},
          QByteArray("isto nao e gzip").toBase64()},
-        {QStringLiteral("000000000000025"),
-         QStringLiteral("procCTeOS_v4.00.xsd"),
-         Processado("cteOSProc", "CTeOS", QStringLiteral("CTe") + kChaveOS),
-         {}},
-        {QStringLiteral("000000000000026"),
-         QStringLiteral("procGTVe_v4.00.xsd"),
-         Processado("GTVeProc", "GTVe", QStringLiteral("CTe") + kChaveGTVe),
-         {}},
-        {QStringLiteral("000000000000027"),
-         QStringLiteral("procCTeSimp_v4.00.xsd"),
-         Processado("cteSimpProc", "CTeSimp", QStringLiteral("CTe") + kChaveSimp),
-         {}},
+        {QStringLiteral("000000000000025"), QStringLiteral("procCTeOS_v4.00.xsd"), os.xml, {}},
+        {QStringLiteral("000000000000026"), QStringLiteral("procGTVe_v4.00.xsd"), gtve.xml, {}},
+        {QStringLiteral("000000000000027"), QStringLiteral("procCTeSimp_v4.00.xsd"), simp.xml, {}},
         // A key that would climb out of the folder.
-        {QStringLiteral("000000000000028"),
-         QStringLiteral("procCTe_v4.00.xsd"),
-         Processado("cteProc", "CTe", QStringLiteral("CTe../../../../tmp/x")),
-         {}},
+        {QStringLiteral("000000000000028"), QStringLiteral("procCTe_v4.00.xsd"), hostil, {}},
     };
     Resposta r;
     r.retorno = PerfilCTe::instancia().RetDistDFeInt(
@@ -118,9 +126,9 @@ TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
     EXPECT_EQ(d.Msg, QStringLiteral("Documento(s) localizado(s)"));
 
     const QStringList esperados = {
-        kChaveCTe + QStringLiteral("-cte.xml"), idEvento.mid(2) + QStringLiteral("-procEventoCTe.xml"),
-        kChaveOS + QStringLiteral("-cte.xml"), kChaveGTVe + QStringLiteral("-cte.xml"),
-        kChaveSimp + QStringLiteral("-cte.xml")};
+        cte.chave + QStringLiteral("-cte.xml"), idEvento.mid(2) + QStringLiteral("-procEventoCTe.xml"),
+        os.chave + QStringLiteral("-cte.xml"), gtve.chave + QStringLiteral("-cte.xml"),
+        simp.chave + QStringLiteral("-cte.xml")};
     EXPECT_EQ(d.ListaArqs, esperados);
     // NomeArq names the last item handled: the hostile key, which makes no file.
     EXPECT_EQ(d.NomeArq, QString());
@@ -134,8 +142,8 @@ TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
             continue;
         guardados << QFileInfo(item.NomeArq).fileName();
         EXPECT_TRUE(QDir::cleanPath(item.NomeArq).startsWith(raiz)) << item.NomeArq.toStdString();
-        // Stored as received (the same canonical form, as xmllint writes it), dated by the emission (March
-        // 2026), events apart from documents.
+        // Stored as received (the same canonical form, as xmllint writes it), dated by the emission (the
+        // documents in December 2026, the event in March), events apart from documents.
         const QString original = m_pasta.file(QStringLiteral("original.xml"));
         writeFile(original, docs.at(&item - ret.docZip.data()).xml);
         QByteArray canonicoGuardado, canonicoOriginal;
@@ -146,8 +154,9 @@ TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
             rodarPrograma(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), original}, &canonicoOriginal),
             0);
         EXPECT_EQ(canonicoGuardado, canonicoOriginal) << item.NomeArq.toStdString();
-        EXPECT_TRUE(item.NomeArq.contains(QStringLiteral("/202603/"))) << item.NomeArq.toStdString();
         const bool evento = item.schema == TSchemaDFe::schprocEventoCTe;
+        EXPECT_TRUE(item.NomeArq.contains(evento ? QStringLiteral("/202603/") : QStringLiteral("/202612/")))
+            << item.NomeArq.toStdString();
         EXPECT_EQ(item.NomeArq.contains(QStringLiteral("/Evento")), evento) << item.NomeArq.toStdString();
         EXPECT_EQ(item.NomeArq.contains(QStringLiteral("/Down")), !evento) << item.NomeArq.toStdString();
     }
@@ -186,14 +195,10 @@ TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
 // (a caller that reads the list finds what reached the disk).
 TEST_F(DistribuicaoEEnvioCTe, ErroAoGuardarDeixaOsAnterioresListados) {
     using Doc = retorno::DocumentoDistribuido;
-    const Doc os{QStringLiteral("000000000000031"),
-                 QStringLiteral("procCTeOS_v4.00.xsd"),
-                 Processado("cteOSProc", "CTeOS", QStringLiteral("CTe") + kChaveOS),
-                 {}};
-    const Doc cte{QStringLiteral("000000000000032"),
-                  QStringLiteral("procCTe_v4.00.xsd"),
-                  Processado("cteProc", "CTe", QStringLiteral("CTe") + kChaveCTe),
-                  {}};
+    const Processado procOS = processado(documentoscte::preencherCTeOS);
+    const Processado procCTe = processado(documentoscte::preencherCTe);
+    const Doc os{QStringLiteral("000000000000031"), QStringLiteral("procCTeOS_v4.00.xsd"), procOS.xml, {}};
+    const Doc cte{QStringLiteral("000000000000032"), QStringLiteral("procCTe_v4.00.xsd"), procCTe.xml, {}};
     const auto responder = [this](const QList<Doc>& docs) {
         Resposta r;
         r.retorno =
@@ -213,9 +218,62 @@ TEST_F(DistribuicaoEEnvioCTe, ErroAoGuardarDeixaOsAnterioresListados) {
 
     responder({os, cte});
     EXPECT_ANY_THROW(d.Executar());
-    EXPECT_EQ(d.ListaArqs,
-              (QStringList{kChaveOS + QStringLiteral("-cte.xml"), kChaveCTe + QStringLiteral("-cte.xml")}));
+    EXPECT_EQ(d.ListaArqs, (QStringList{procOS.chave + QStringLiteral("-cte.xml"),
+                                        procCTe.chave + QStringLiteral("-cte.xml")}));
     EXPECT_TRUE(QFileInfo(d.retDistDFeInt->docZip.at(0).NomeArq).isFile());
+}
+
+// A processed document that fails its layout is a failed item with the reason: it is neither listed nor
+// stored; the valid one of the same answer is.
+TEST_F(DistribuicaoEEnvioCTe, ProcessadoForaDoLeiauteNaoViraArquivo) {
+    using Doc = retorno::DocumentoDistribuido;
+    const Processado cte = processado(documentoscte::preencherCTe, true);
+    const Processado os = processado(documentoscte::preencherCTeOS);
+    struct Caso {
+        const char* nsu;
+        const char* schema;
+        const char* raiz;
+        QByteArray xml;
+    };
+    QByteArray segundoProtocolo = os.xml;
+    const qsizetype prot = segundoProtocolo.indexOf("<protCTe");
+    segundoProtocolo.insert(prot,
+                            segundoProtocolo.mid(prot, segundoProtocolo.indexOf("</protCTe>") + 10 - prot));
+    const Caso casos[] = {
+        {"000000000000042", "procCTe_v4.00.xsd", "cteProc",
+         QByteArray(cte.xml).replace("<nProt>", "<nProt> ")},
+        {"000000000000043", "procCTeOS_v4.00.xsd", "cteOSProc", segundoProtocolo},
+    };
+    QList<Doc> docs = {{QStringLiteral("000000000000041"), QStringLiteral("procCTe_v4.00.xsd"), cte.xml, {}}};
+    for (const Caso& c : casos)
+        docs << Doc{QString::fromLatin1(c.nsu), QString::fromLatin1(c.schema), c.xml, {}};
+    Resposta r;
+    r.retorno =
+        PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                             docs.last().nsu, docs.last().nsu, docs, m_sefaz.contexto());
+    m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
+    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
+    d.CNPJCPF = QStringLiteral("99888777000166");
+    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    EXPECT_EQ(d.ListaArqs, QStringList({cte.chave + QStringLiteral("-cte.xml")}));
+    const TRetDistDFeInt& ret = *d.retDistDFeInt;
+    ASSERT_EQ(ret.docZip.size(), docs.size());
+    EXPECT_TRUE(QFileInfo(ret.docZip.at(0).NomeArq).isFile());
+    ASSERT_EQ(ret.Falhas.size(), std::size(casos)) << ret.Falhas.join('\n').toStdString();
+    for (const Caso& c : casos) {
+        const qsizetype i = &c - casos;
+        EXPECT_TRUE(ret.Falhas.at(i).startsWith(QStringLiteral("NSU %1: documento fora do leiaute: %2 ")
+                                                    .arg(QLatin1String(c.nsu), QLatin1String(c.raiz))))
+            << ret.Falhas.at(i).toStdString();
+        EXPECT_TRUE(ret.docZip.at(i + 1).XML.isEmpty()) << c.nsu;
+        EXPECT_TRUE(ret.docZip.at(i + 1).NomeArq.isEmpty()) << c.nsu;
+    }
+    QStringList guardados;
+    for (QDirIterator it(Config().Arquivos().DownloadDFe().PathDownload, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        guardados << QFileInfo(it.next()).fileName();
+    EXPECT_EQ(guardados, QStringList({cte.chave + QStringLiteral("-cte.xml")}));
 }
 
 TEST_F(DistribuicaoEEnvioCTe, PedidoPorNSUChaveOuUltimoNSU) {

@@ -622,6 +622,58 @@ TEST_F(DistribuicaoNSU, DocumentoComFalhaRegistradoComMotivo) {
         1);
 }
 
+// A downloaded note that fails its layout is not a complete note: its row is a failure with the reason,
+// holding no document, never exported; the valid note of the same batch is stored and exported.
+TEST_F(DistribuicaoNSU, NotaForaDoLeiauteFicaComoFalha) {
+    using namespace distribuicao;
+    struct Caso {
+        const char* nome;
+        QByteArray (*estragar)(QByteArray);
+    };
+    const Caso casos[] = {
+        {"branco no nProt", [](QByteArray x) { return x.replace("<nProt>", "<nProt> "); }},
+        {"segundo protocolo",
+         [](QByteArray x) {
+             const qsizetype i = x.indexOf("<protNFe");
+             return x.insert(i, x.mid(i, x.indexOf("</protNFe>") + 10 - i));
+         }},
+        {"protocolo em outro namespace",
+         [](QByteArray x) { return x.replace("<protNFe ", "<protNFe xmlns=\"urn:outro\" "); }},
+    };
+    const QString valida = Chave(40);
+    QList<retorno::DocumentoDistribuido> lote = {
+        doc(40, QStringLiteral("procNFe_v4.00.xsd"), NFeProc(valida))};
+    for (const Caso& c : casos) {
+        const int n = 41 + int(&c - casos);
+        lote << doc(n, QStringLiteral("procNFe_v4.00.xsd"), c.estragar(NFeProc(Chave(n))));
+    }
+    responder(Nsu(43), Nsu(50), lote);
+    // The valid note's signature is not its issuer's: the user keeps it, as on a purchase.
+    banco.dialogos().respostas = {true, true, true, true};
+    buscar(39);
+    EXPECT_EQ(banco.dialogos().perguntas.size(), 1) << "only the valid note reaches the signature check";
+    EXPECT_EQ(coluna(QStringLiteral("SELECT TIPO || '|' || CHAVE FROM NSUS WHERE NSU = '%1'").arg(Nsu(40))),
+              QStringList({QStringLiteral("NOTA COMPLETA|") + valida}));
+    TFiscal f;
+    for (const Caso& c : casos) {
+        const int n = 41 + int(&c - casos);
+        const QString onde = QStringLiteral(" FROM NSUS WHERE NSU = '%1'").arg(Nsu(n));
+        EXPECT_EQ(texto(QStringLiteral("SELECT TIPO") + onde), QStringLiteral("FALHA")) << c.nome;
+        EXPECT_TRUE(texto(QStringLiteral("SELECT XMOTIVO") + onde)
+                        .startsWith(QStringLiteral("documento fora do leiaute: nfeProc")))
+            << c.nome << texto(QStringLiteral("SELECT XMOTIVO") + onde).toStdString();
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*)") + onde + QStringLiteral(" AND XML IS NOT NULL")),
+                  0)
+            << c.nome;
+        EXPECT_FALSE(f.ExisteNotaCompletaNSU(Chave(n))) << c.nome;
+    }
+    EXPECT_EQ(configBanco("ULTIMO_NSU"), Nsu(43));
+    const QTemporaryDir destino;
+    TFiscal x;
+    x.ExportarXMLsNSU(destino.path(), false, hojeDb(), hojeDb());
+    EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files), QStringList({valida + QStringLiteral(".xml")}));
+}
+
 TEST_F(DistribuicaoNSU, Manifestacao) {
     using namespace distribuicao;
     const QString k1 = Chave(7), k2 = Chave(8);

@@ -91,6 +91,22 @@ class WebServicesMDFe : public ::testing::Test {
         return d;
     }
 
+    // A manifest as the authority hands it out: the writer's road manifest, signed, inside mdfeProc beside
+    // the authority's protocol; its key and the document.
+    std::pair<QString, QByteArray> processado(int numero) {
+        TManifesto& m = adicionar(numero);
+        m_mdfe.Manifestos().Assinar();
+        const QString chave = m.NumID();
+        QByteArray manifesto = m.XMLOriginal().toUtf8();
+        manifesto = manifesto.mid(manifesto.indexOf("<MDFe"));
+        const QByteArray prot = PerfilMDFe::instancia().Prot(
+            chave, 100, QStringLiteral("Autorizado o uso do MDF-e"), QStringLiteral("935260000000001"),
+            m.MDFe().signature.DigestValue, m_sefaz.contexto());
+        m_mdfe.Manifestos().Clear();
+        return {chave, "<mdfeProc versao=\"3.00\" xmlns=\"" + kNs.toUtf8() + "\">" + manifesto + prot +
+                           "</mdfeProc>"};
+    }
+
     // A closed manifest consulted with no manifest loaded, the answer listing `evento`; what the user
     // was told (empty when the answer was taken) and, through `arquivosEventos`, the files its events
     // became.
@@ -614,16 +630,6 @@ TEST_F(WebServicesMDFe, ConsultaSemChaveNaoAcusaChaveVazia) {
 
 // ------------------------------------------------------------------------------------ distribution
 
-QByteArray Proc(const QString& chave) {
-    return "<mdfeProc versao=\"3.00\" xmlns=\"" + kNs.toUtf8() + "\"><MDFe><infMDFe Id=\"MDFe" +
-           chave.toUtf8() +
-           "\" versao=\"3.00\"><ide><dhEmi>2026-03-10T09:00:00-03:00</dhEmi></ide><emit><CNPJ>11222333000181"
-           "</CNPJ><IE>123456789</IE><xNome>TRANSPORTES ALFA</xNome></emit></infMDFe></MDFe><protMDFe "
-           "versao=\"3.00\"><infProt><tpAmb>2</tpAmb><chMDFe>" +
-           chave.right(44).toUtf8() +
-           "</chMDFe><nProt>935260000000001</nProt><cStat>100</cStat></infProt></protMDFe></mdfeProc>";
-}
-
 QByteArray EventoProc(const QString& id, const QString& chave) {
     return "<procEventoMDFe versao=\"3.00\" xmlns=\"" + kNs.toUtf8() +
            "\"><eventoMDFe versao=\"3.00\"><infEvento Id=\"" + id.toUtf8() +
@@ -638,11 +644,13 @@ QByteArray EventoProc(const QString& id, const QString& chave) {
 }
 
 TEST_F(WebServicesMDFe, DistribuicaoGuardaManifestoEListaOEvento) {
-    const QString chave = amostrasmdfe::Chave(58, 101);
+    const auto [chave, proc] = processado(101);
+    QByteArray hostil = proc;
+    hostil.replace("Id=\"MDFe" + chave.toUtf8(), "Id=\"MDFe../../../../tmp/y");
     const QString idEvento = QStringLiteral("ID110112") + chave + QStringLiteral("01");
     using Doc = retorno::DocumentoDistribuido;
     const QList<Doc> docs = {
-        {QStringLiteral("000000000000031"), QStringLiteral("procMDFe_v3.00.xsd"), Proc(chave), {}},
+        {QStringLiteral("000000000000031"), QStringLiteral("procMDFe_v3.00.xsd"), proc, {}},
         {QStringLiteral("000000000000032"),
          QStringLiteral("procEventoMDFe_v3.00.xsd"),
          EventoProc(idEvento, chave),
@@ -650,10 +658,7 @@ TEST_F(WebServicesMDFe, DistribuicaoGuardaManifestoEListaOEvento) {
         // Base64 as the layout asks, of something that is no gzip.
         {QStringLiteral("000000000000033"), QStringLiteral("procMDFe_v3.00.xsd"), {}, "bm9vIGd6aXA="},
         // A key that would climb out of the folder.
-        {QStringLiteral("000000000000034"),
-         QStringLiteral("procMDFe_v3.00.xsd"),
-         Proc(QStringLiteral("../../../../tmp/y")),
-         {}},
+        {QStringLiteral("000000000000034"), QStringLiteral("procMDFe_v3.00.xsd"), hostil, {}},
     };
     Resposta r;
     r.retorno = PerfilMDFe::instancia().RetDistDFeInt(
@@ -683,6 +688,39 @@ TEST_F(WebServicesMDFe, DistribuicaoGuardaManifestoEListaOEvento) {
     EXPECT_EQ(p.Campo(QStringLiteral("ultNSU")), QStringLiteral("000000000000030"));
     EXPECT_EQ(p.Campo(QStringLiteral("CNPJ")), amostrasmdfe::kCNPJEmitente);
     EXPECT_TRUE(p.arquivo.contains(QStringLiteral("/soap/MDFeDistribuicaoDFe/"))) << p.arquivo.toStdString();
+}
+
+// A manifest that fails its layout is a failed item with the reason: neither listed nor stored; the valid
+// one of the same answer is.
+TEST_F(WebServicesMDFe, DistribuicaoRecusaManifestoForaDoLeiaute) {
+    const auto [chave, proc] = processado(102);
+    const QByteArray outroProc = processado(103).second;
+    using Doc = retorno::DocumentoDistribuido;
+    const QList<Doc> docs = {
+        {QStringLiteral("000000000000041"), QStringLiteral("procMDFe_v3.00.xsd"), proc, {}},
+        {QStringLiteral("000000000000042"),
+         QStringLiteral("procMDFe_v3.00.xsd"),
+         QByteArray(outroProc).replace("<nProt>", "<nProt> "),
+         {}},
+    };
+    Resposta r;
+    r.retorno =
+        PerfilMDFe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                              docs.last().nsu, docs.last().nsu, docs, m_sefaz.contexto());
+    m_sefaz.enfileirar(QStringLiteral("MDFeDistribuicaoDFe"), r);
+    TDistribuicaoDFe& d = m_mdfe.WebServices().DistribuicaoDFe();
+    d.CNPJCPF = QStringLiteral("11.222.333/0001-81");
+    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    EXPECT_EQ(d.ListaArqs, QStringList({chave + QStringLiteral("-mdfe.xml")}));
+    const QStringList guardados = arquivos(m_pasta.file(QStringLiteral("down")), QStringLiteral(".xml"));
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_EQ(QFileInfo(guardados.first()).fileName(), chave + QStringLiteral("-mdfe.xml"));
+    const QStringList falhas = d.retDistDFeInt->Falhas;
+    ASSERT_EQ(falhas.size(), 1) << falhas.join('\n').toStdString();
+    EXPECT_TRUE(falhas.first().startsWith(
+        QStringLiteral("NSU 000000000000042: documento fora do leiaute: mdfeProc ")))
+        << falhas.first().toStdString();
+    EXPECT_TRUE(d.retDistDFeInt->docZip.at(1).XML.isEmpty());
 }
 
 // ---------------------------------------------------------------------------------- generic sending

@@ -138,6 +138,19 @@ TEST(RetConsReci, ProtocolosSoComLoteProcessado) {
     TRetConsReciDFe outro(QStringLiteral("CTe"));
     outro.TextoXml = retConsReci(104, protocolo(1));
     EXPECT_FALSE(outro.LerXml());
+
+    // A protocol between comments is no protocol of the answer: each protocol's text is its element in
+    // the parsed answer, never another one the text holds before it.
+    TRetConsReciDFe escondido(QStringLiteral("NFe"));
+    escondido.TextoXml =
+        retConsReci(104, QStringLiteral("<!--") + protocolo(9) + QStringLiteral("-->") + protocolo(1) +
+                             QStringLiteral("<!--") + protocolo(8) + QStringLiteral("-->") + protocolo(2));
+    ASSERT_TRUE(escondido.LerXml());
+    ASSERT_EQ(escondido.ProtDFe.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(escondido.ProtDFe[i]->nProt, QStringLiteral("13526000000000%1").arg(i + 1));
+        EXPECT_EQ(escondido.ProtDFe[i]->XMLprotDFe, protocolo(i + 1));
+    }
 }
 
 // A large batch's answer is read in one pass: 5 000 protocols, each kept as received, in well under
@@ -168,7 +181,10 @@ TEST(RetConsReci, PrefixoEExcessoDeTamanho) {
     ASSERT_TRUE(r.LerXml());
     ASSERT_EQ(r.ProtDFe.Count(), 1);
     EXPECT_EQ(r.ProtDFe[0]->chDFe, QStringLiteral("C1"));
-    EXPECT_TRUE(r.ProtDFe[0]->XMLprotDFe.startsWith(QStringLiteral("<n:protNFe versao")));
+    // The element as the answer's tree holds it, declaring the namespace it inherited.
+    EXPECT_TRUE(r.ProtDFe[0]->XMLprotDFe.startsWith(
+        QStringLiteral("<n:protNFe xmlns:n=\"http://www.portalfiscal.inf.br/nfe\" versao")))
+        << r.ProtDFe[0]->XMLprotDFe.toStdString();
     EXPECT_TRUE(r.ProtDFe[0]->XMLprotDFe.endsWith(QStringLiteral("</n:protNFe>")));
 
     TRetConsReciDFe grande(QStringLiteral("NFe"));

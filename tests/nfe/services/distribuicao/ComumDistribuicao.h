@@ -2,6 +2,9 @@
 // Documents as the national environment hands them out (summaries, complete notes, events), keyed by
 // number, for the distribution tests and the benchmark.
 #include "dfe/util/DFeUtil.h"
+#include "nfe/model/McNFeXmlWriter.h"
+#include "tests/nfe/model/AmostrasNFe.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/sefaz/PerfilNFe.h"
 
 #include <QDate>
@@ -37,19 +40,24 @@ inline QByteArray ResEvento(const QString& chave, int tpEvento = 110111, int seq
            "<nProt>135260000000002</nProt></resEvento>";
 }
 
+// The supplier's note of that key as the authority hands it out: the writer's note with every group of the
+// layout (one item), signed with the test certificate (not the supplier's: a reader that confirms the
+// signature asks the user), inside nfeProc beside the authority's protocol, the note since cancelled.
 inline QByteArray NFeProc(const QString& chave) {
-    return "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe" +
-           chave.toUtf8() +
-           "\" versao=\"4.00\"><ide><cUF>35</cUF><dhEmi>2026-03-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF></ide>"
-           "<emit><CNPJ>" +
-           kEmitente.toUtf8() +
-           "</CNPJ><xNome>FORNECEDOR TESTE LTDA</xNome><IE>111222333444</IE></emit>"
-           "<total><ICMSTot><vNF>250.50</vNF></ICMSTot></total></infNFe></NFe>"
-           "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>" +
-           chave.toUtf8() +
-           "</chNFe><dhRecbto>2026-03-10T10:00:05-03:00</dhRecbto><nProt>135260000000003</nProt>"
-           "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><cStat>101</cStat><xMotivo>Cancelada</xMotivo>"
-           "</infProt></protNFe></nfeProc>";
+    nfe::TNFe n;
+    amostras::NFeCompleta(n, 1);
+    n.Ide.nNF = chave.mid(25, 9).toInt();
+    nfe::TNFeXmlWriter w(n);
+    w.GerarXml();
+    static const auto ssl = testsupport::FacadeTeste();
+    QByteArray nota = ssl->Assinar(w.GetXml().toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    nota = nota.mid(nota.indexOf("<NFe"));
+    const QString digest =
+        QString::fromLatin1(nota.mid(nota.indexOf("<DigestValue>") + 13, 28)); // a SHA-1 digest in Base64
+    return "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">" + nota +
+           testsupport::sefaz::retorno::ProtNFe(chave, 101, QStringLiteral("Cancelamento de NF-e homologado"),
+                                                QStringLiteral("135260000000003"), digest) +
+           "</nfeProc>";
 }
 
 // The correction letter of the note (the event alone, not signed) and the authority's answer to it.

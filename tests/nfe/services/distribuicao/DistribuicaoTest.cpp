@@ -129,7 +129,12 @@ TEST(RetDistDFeInt, LeCadaTipoDeDocumento) {
     const TdocZipCollectionItem& proc = r.docZip[1];
     EXPECT_EQ(proc.schema, TSchemaDFe::schprocNFe);
     EXPECT_EQ(proc.resDFe.chDFe, Chave(1));
-    EXPECT_EQ(proc.resDFe.vNF, Currency::fromScaled(25050, 2));
+    // The fields of the note's own groups (emit, ICMSTot) and of its protocol.
+    EXPECT_EQ(proc.resDFe.CNPJCPF, distribuicao::kEmitente);
+    EXPECT_EQ(proc.resDFe.xNome, QStringLiteral("EMPRESA TESTE LTDA"));
+    EXPECT_EQ(proc.resDFe.IE, QStringLiteral("110042490114"));
+    EXPECT_EQ(proc.resDFe.tpNF, TTipoNFe::tnSaida);
+    EXPECT_EQ(proc.resDFe.vNF, Currency::fromScaled(2100, 2));
     EXPECT_EQ(proc.resDFe.cSitDFe, TSituacaoDFe::snCancelado);
     EXPECT_EQ(proc.resDFe.nProt, QStringLiteral("135260000000003"));
     EXPECT_EQ(r.NomeArquivo(proc), Chave(1) + QStringLiteral("-nfe.xml"));
