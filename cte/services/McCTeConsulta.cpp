@@ -302,7 +302,7 @@ QString TCTeConsulta::GerarMsgLog() {
            LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
            LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
            LinhaLog(QStringLiteral("Chave Acesso"), m_chaveAcesso) +
-           LinhaLog(QStringLiteral("Recebimento"), DataHoraDoLog(dhRecbto)) +
+           LinhaLog(QStringLiteral("Recebimento"), DataHoraDaResposta(dhRecbto, "dhRecbto")) +
            LinhaLog(QStringLiteral("Protocolo"), Protocolo) +
            LinhaLog(QStringLiteral("Digest Value"), protCTe->digVal);
 }

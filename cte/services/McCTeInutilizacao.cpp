@@ -142,7 +142,8 @@ bool TCTeInutilizacao::TratarResposta() {
 }
 
 QString TCTeInutilizacao::GerarMsgLog() {
-    return MsgLogInutilizacao(versao, tpAmb, verAplic, cStat, xMotivo, cUF, dhRecbto);
+    return MsgLogInutilizacao(versao, tpAmb, verAplic, cStat, xMotivo, cUF,
+                              DataHoraDaResposta(dhRecbto, "dhRecbto"));
 }
 
 QString TCTeInutilizacao::GerarPrefixoArquivo() {

@@ -367,7 +367,8 @@ QString TCTeRecepcao::GerarMsgLog() {
                LinhaLog(QStringLiteral("Status Descrição"), m_retLote->xMotivo) +
                LinhaLog(QStringLiteral("UF"), CUFtoUF(m_retLote->cUF)) +
                LinhaLog(QStringLiteral("Recibo"), m_retLote->infRec.nRec) +
-               LinhaLog(QStringLiteral("Recebimento"), DataHoraDoLog(m_retLote->infRec.dhRecbto)) +
+               LinhaLog(QStringLiteral("Recebimento"),
+                        DataHoraDaResposta(m_retLote->infRec.dhRecbto, "dhRecbto")) +
                LinhaLog(QStringLiteral("Tempo Médio"), QString::number(m_retLote->infRec.tMed));
     return LinhaLog(QStringLiteral("Versão Layout"), versao) +
            LinhaLog(QStringLiteral("Ambiente"), ambiente) +
@@ -378,7 +379,7 @@ QString TCTeRecepcao::GerarMsgLog() {
            LinhaLog(QStringLiteral("Status Descrição"),
                     modeloDaExecucao() == TModeloCTe::moCTe ? xMotivo : m_retSinc->xMotivo) +
            LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
-           LinhaLog(QStringLiteral("dhRecbto"), DataHoraDoLog(m_retSinc->protCTe.dhRecbto)) +
+           LinhaLog(QStringLiteral("dhRecbto"), DataHoraDaResposta(m_retSinc->protCTe.dhRecbto, "dhRecbto")) +
            // The synchronous answer carries the key in its protocol.
            LinhaLog(QStringLiteral("chCTe"),
                     m_retSinc->chCTe.isEmpty() ? m_retSinc->protCTe.chDFe : m_retSinc->chCTe);

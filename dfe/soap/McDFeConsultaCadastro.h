@@ -107,7 +107,8 @@ template <class TBaseFamilia> class TDFeConsultaCadastro : public TBaseFamilia {
     QString GerarMsgLog() override {
         return QStringLiteral("Versão Layout: %1 \r\nVersão Aplicativo: %2 \r\nStatus Código: %3 \r\n"
                               "Status Descrição: %4 \r\nUF: %5 \r\nConsulta: %6 \r\n")
-            .arg(versao, verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF), DataHoraDoLog(dhCons));
+            .arg(versao, verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF),
+                 this->DataHoraDaResposta(dhCons, "dhCons"));
     }
 
   private:

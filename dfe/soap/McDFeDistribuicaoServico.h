@@ -117,7 +117,7 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
                    "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                    "Status Descrição: %5 \r\nResposta: %6 \r\nÚltimo NSU: %7 \r\nMáximo NSU: %8 \r\n")
             .arg(r.versao, TpAmbToStr(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
-                 DataHoraDoLog(r.dhResp), r.ultNSU, r.maxNSU);
+                 this->DataHoraDaResposta(r.dhResp, "dhResp"), r.ultNSU, r.maxNSU);
     }
 
     QString GerarMsgErro(const std::exception&) override {

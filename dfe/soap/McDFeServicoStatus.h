@@ -94,8 +94,9 @@ template <class TBaseFamilia> class TDFeServicoStatus : public TBaseFamilia {
                    "Status Descrição: %5\r\nUF: %6\r\nRecebimento: %7\r\nTempo Médio: %8\r\nRetorno: %9\r\n"
                    "Observação: %10\r\n")
             .arg(versao, tpAmb == TMcTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2"),
-                 verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF), DataHoraDoLog(dhRecbto),
-                 QString::number(tMed), DataHoraDoLog(dhRetorno), xObs);
+                 verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF),
+                 this->DataHoraDaResposta(dhRecbto, "dhRecbto"), QString::number(tMed),
+                 this->DataHoraDaResposta(dhRetorno, "dhRetorno"), xObs);
     }
 
     QString GerarMsgErro(const std::exception&) override {

@@ -162,12 +162,11 @@ QString MsgInutilizacaoDivergente(const QString& campos) {
 }
 
 QString MsgLogInutilizacao(const QString& versao, TMcTipoAmbiente tpAmb, const QString& verAplic, int cStat,
-                           const QString& xMotivo, int cUF, TDateTime dhRecbto) {
+                           const QString& xMotivo, int cUF, const QString& recebimento) {
     return QStringLiteral(
                "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                "Status Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n")
-        .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF),
-             DataHoraDoLog(dhRecbto));
+        .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF), recebimento);
 }
 
 namespace {
@@ -252,6 +251,7 @@ void TDFeWebService::Clear() {
     RetornoWS.clear();
     RetWS.clear();
     m_resposta.reset();
+    m_fusos.clear();
     Msg.clear();
     if (TMcIntegrador* integrador = m_owner.Integrador())
         integrador->LimparComando();
@@ -270,6 +270,27 @@ void TDFeWebService::RegistrarLog(const QString& mensagem, bool exibir) {
 
 void TDFeWebService::LancarErro(const QString& mensagem, const std::exception* erro) {
     m_owner.LancarErro(mensagem, erro);
+}
+
+namespace {
+// The moments an answer reports of itself, whose offsets its log and result boxes show.
+const char* const kMomentosDaResposta[] = {"dhRecbto", "dhRetorno", "dhResp", "dhCons", "dhRegEvento"};
+
+// The offset written with the first element of each of those names, in document order.
+void lerFusos(const TMcXmlNode* no, QHash<QString, QString>& fusos) {
+    for (int i = 0; no && i < no->Children().GetCount(); ++i) {
+        const TMcXmlNode* filho = no->Children().GetItem(i);
+        const QString nome = filho->GetLocalName();
+        for (const char* momento : kMomentosDaResposta)
+            if (nome == QLatin1String(momento) && !fusos.contains(nome))
+                fusos.insert(nome, OffsetUTCDoTexto(filho->GetContent().trimmed()));
+        lerFusos(filho, fusos);
+    }
+}
+} // namespace
+
+QString TDFeWebService::DataHoraDaResposta(TDateTime valor, const char* elemento) const {
+    return DataHoraDoLog(valor, m_fusos.value(QString::fromLatin1(elemento)));
 }
 
 // ----------------------------------------------------------------------------------------- the definitions
@@ -536,6 +557,8 @@ bool TDFeWebService::Executar() {
                                            "foi alterado.") +
                             kQuebra + motivo);
                 }
+                m_fusos.clear();
+                lerFusos(RespostaLida(), m_fusos);
                 resultado = TratarResposta();
                 // Read: a large answer (a distribution batch) is not held until the next run.
                 m_resposta.reset();

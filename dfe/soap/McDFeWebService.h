@@ -11,6 +11,7 @@
 #include "platform/core/DateTime.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -64,9 +65,9 @@ QString DivergenciasInutilizacao(const TMcXmlNode* resposta, const QString& fami
 // The operator's message for those fields.
 QString MsgInutilizacaoDivergente(const QString& campos);
 // The voiding's log: layout, environment code, application, status, reason, state and receipt time
-// (empty when zero), one "label: value " line each.
+// (as TDFeWebService::DataHoraDaResposta gives it), one "label: value " line each.
 QString MsgLogInutilizacao(const QString& versao, TMcTipoAmbiente tpAmb, const QString& verAplic, int cStat,
-                           const QString& xMotivo, int cUF, TDateTime dhRecbto);
+                           const QString& xMotivo, int cUF, const QString& recebimento);
 
 class TDFeWebService {
   public:
@@ -113,6 +114,10 @@ class TDFeWebService {
     // Internal code a transport reports for a socket time-out: the socket library's (10060) and the
     // libcurl transport's operation time-out (28).
     static bool CodigoTimeOutSocket(int codigoInterno);
+    // A moment of the last answer as its log and the result boxes show it: "dd/MM/yyyy hh:mm:ss" followed
+    // by the UTC offset the answer's first `elemento` (dhRecbto, dhRetorno, dhResp, dhCons or dhRegEvento)
+    // was written with, since the readers keep the wall clock as written; empty when the moment is 0.
+    QString DataHoraDaResposta(TDateTime valor, const char* elemento) const;
 
   protected:
     virtual void RegistrarLog(const QString& mensagem, bool exibir = false);
@@ -187,4 +192,6 @@ class TDFeWebService {
     TMcDFe& m_owner;
     TConfiguracoes* m_configuracoes;
     std::unique_ptr<TMcXmlDocument> m_resposta;
+    // The offsets the last answer wrote its own moments with (DataHoraDaResposta), kept after the tree.
+    QHash<QString, QString> m_fusos;
 };

@@ -641,9 +641,9 @@ QString fiscal::TEmissaoNF::StatusSefaz() {
     mc.Configuracoes().WebServices().SetVisualizar(false);
     TNFeStatusServico& s = mc.WebServices().StatusServico;
     s.Executar();
-    const auto dataHora = [](TDateTime d) {
-        return DataVazia(d) ? QString()
-                            : DateTimeToQDateTime(d).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    // The authority's moments as it wrote them, with the offset it wrote them at.
+    const auto dataHora = [&s](TDateTime d, const char* elemento) {
+        return DataVazia(d) ? QString() : s.DataHoraDaResposta(d, elemento);
     };
     return QStringList{QStringLiteral("Versão: ") + s.versao,
                        s.tpAmb == TMcTipoAmbiente::taProducao ? QStringLiteral("Ambiente: Produção")
@@ -652,9 +652,9 @@ QString fiscal::TEmissaoNF::StatusSefaz() {
                        QStringLiteral("Status: ") + QString::number(s.cStat),
                        QStringLiteral("Motivo: ") + s.xMotivo,
                        QStringLiteral("UF: ") + QString::number(s.cUF),
-                       QStringLiteral("Data/Hora do Recebimento: ") + dataHora(s.dhRecbto),
+                       QStringLiteral("Data/Hora do Recebimento: ") + dataHora(s.dhRecbto, "dhRecbto"),
                        QStringLiteral("Método: ") + QString::number(s.tMed),
-                       QStringLiteral("Data/Hora Retorno: ") + dataHora(s.dhRetorno),
+                       QStringLiteral("Data/Hora Retorno: ") + dataHora(s.dhRetorno, "dhRetorno"),
                        QStringLiteral("Obs: ") + s.xObs}
         .join(u'\r');
 }

@@ -131,8 +131,7 @@ void TMontagemCTeOS::Montar(cte::TCTe& doc) {
     norm.rodoOS.veic.RENAVAM = m.VEIC_RENAVAM;
     norm.rodoOS.veic.UF = m.VEIC_UF;
     norm.rodoOS.infFretamento.tpFretamento = TtpFretamento::tfEventual;
-    if (m.DHVIAGEM < agora)
-        m.DHVIAGEM = agora;
+    m.ViagemNaoAntesDe(agora);
     norm.rodoOS.infFretamento.dhViagem = m.DHVIAGEM;
 
     // Responsible technician; its CSRT goes to the writer, not into the model.

@@ -192,17 +192,13 @@ bool TCTEOS::Salvar() {
         aviso = "O Valor a Receber não pode ser maior que o valor total da prestação do serviço!";
     else if (ID_TOMADOR == 0)
         aviso = "Escolha um tomador para o serviço!";
-    if (!aviso) {
-        const TDateTime dh = agora();
-        if (DHVIAGEM < dh)
-            DHVIAGEM = dh;
-        if (aparar(XDESCRSERV).isEmpty())
-            aviso = "O campo DESCRIÇÃO DO SERVICO é obrigatório!";
-    }
+    if (!aviso && aparar(XDESCRSERV).isEmpty())
+        aviso = "O campo DESCRIÇÃO DO SERVICO é obrigatório!";
     if (aviso) {
         Dialogos::atual().MostrarAviso(QString::fromUtf8(aviso));
         return false;
     }
+    ViagemNaoAntesDe(agora());
     executar(*this, QStringLiteral("Erro ao salvar CTEOS!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral(
             "UPDATE CTEOS SET CRT = :CRT, ID_TOMADOR = :ID_TOMADOR, SERIE = :SERIE, NCT = :NCT, CFOP = "
@@ -218,6 +214,26 @@ bool TCTEOS::Salvar() {
         q.ExecSQL();
     });
     return true;
+}
+
+void TCTEOS::ViagemNaoAntesDe(TDateTime momento) {
+    if (DHVIAGEM >= momento)
+        return;
+    // The editor shows minutes: seconds gone by since the box was filled change nothing the user saw.
+    const auto minuto = [](TDateTime d) {
+        QDateTime t = DateTimeToQDateTime(d);
+        t.setTime(QTime(t.time().hour(), t.time().minute()));
+        return t;
+    };
+    const QDateTime digitada = minuto(DHVIAGEM);
+    DHVIAGEM = momento;
+    if (digitada >= minuto(momento))
+        return;
+    const QString formato = QStringLiteral("dd/MM/yyyy HH:mm");
+    Dialogos::atual().MostrarAviso(
+        QStringLiteral("A \"Data / Hora da Viagem\" informada (%1) já passou: a CTEOS vai com a data e hora "
+                       "de agora (%2).")
+            .arg(digitada.toString(formato), DateTimeToQDateTime(momento).toString(formato)));
 }
 
 void TCTEOS::Excluir() {

@@ -61,6 +61,9 @@ class TCTEOS : public fiscal::TMotorFiscal {
     // Keeps TAF or the state registration by the end state, then warns and gives false on the first
     // failed check; otherwise updates the row (the emission time moves to now) and gives true.
     bool Salvar();
+    // A trip time before `agora` becomes `agora`. When the minute the editor shows changes with it, the
+    // user is told by the box's name first: the document goes out with another time than the one typed.
+    void ViagemNaoAntesDe(TDateTime agora);
     void Excluir();
     // The month of Periodo (of the taker ID_TOMADOR when 1 or more), newest first, the cursor on ID
     // (else the first row); Total the authorised CT-e OS' service value.

@@ -240,7 +240,7 @@ QString TMDFeConsulta::GerarMsgLog() {
                "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
                "Recebimento: %9 \r\nProtocolo: %10 \r\nDigest Value: %11 \r\n")
         .arg(versao, m_chave, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF),
-             m_chave, DataHoraDoLog(DhRecbto), Protocolo, protMDFe->digVal);
+             m_chave, DataHoraDaResposta(DhRecbto, "dhRecbto"), Protocolo, protMDFe->digVal);
 }
 
 // ------------------------------------------------------------------------------------ not closed

@@ -226,7 +226,7 @@ QString TMDFeRecepcao::GerarMsgLog() {
                "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchMDFe: %8 \r\n")
         .arg(RetornoSincrono->versao, TpAmbToStr(RetornoSincrono->tpAmb), RetornoSincrono->verAplic,
              QString::number(RetornoSincrono->cStat), RetornoSincrono->xMotivo, CUFtoUF(RetornoSincrono->cUF),
-             DataHoraDoLog(RetornoSincrono->protMDFe.dhRecbto),
+             DataHoraDaResposta(RetornoSincrono->protMDFe.dhRecbto, "dhRecbto"),
              // The synchronous answer carries the key in its protocol.
              RetornoSincrono->chMDFe.isEmpty() ? RetornoSincrono->protMDFe.chDFe : RetornoSincrono->chMDFe);
 }

@@ -438,7 +438,7 @@ QString TNFeConsulta::GerarMsgLog() {
                "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
                "Recebimento: %9 \r\nProtocolo: %10 \r\nDigest Value: %11 \r\n")
         .arg(versao, m_chave, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
-             chaveRespondida(), DataHoraDoLog(DhRecbto), Protocolo, m_digValProtocolo);
+             chaveRespondida(), DataHoraDaResposta(DhRecbto, "dhRecbto"), Protocolo, m_digValProtocolo);
 }
 
 } // namespace nfe

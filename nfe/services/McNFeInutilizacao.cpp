@@ -163,7 +163,8 @@ bool TNFeInutilizacao::TratarResposta() {
 }
 
 QString TNFeInutilizacao::GerarMsgLog() {
-    return MsgLogInutilizacao(versao, TpAmb, verAplic, cStat, xMotivo, cUF, dhRecbto);
+    return MsgLogInutilizacao(versao, TpAmb, verAplic, cStat, xMotivo, cUF,
+                              DataHoraDaResposta(dhRecbto, "dhRecbto"));
 }
 
 bool TWebServices::InutilizaNFe(const QString& cnpj, const QString& justificativa, int ano, int modelo,

@@ -320,13 +320,13 @@ QString TNFeRecepcao::GerarMsgLog() {
                    "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                    "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchNFe: %8 \r\n")
             .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStatProtocolo), xMotivoProtocolo,
-                 ufDe(cUF), DataHoraDoLog(dhRecbto), chaveSincrona());
+                 ufDe(cUF), DataHoraDaResposta(dhRecbto, "dhRecbto"), chaveSincrona());
     }
     return QStringLiteral(
                "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n")
         .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF), Recibo,
-             DataHoraDoLog(dhRecbto), QString::number(tMed));
+             DataHoraDaResposta(dhRecbto, "dhRecbto"), QString::number(tMed));
 }
 
 // ---------------------------------------------------------------------------------------- receipt query

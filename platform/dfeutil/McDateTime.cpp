@@ -100,6 +100,11 @@ QString DataHoraDoLog(TDateTime valor) {
     return valor == 0 ? QString() : DataHoraCompletaBR(valor);
 }
 
+QString DataHoraDoLog(TDateTime valor, const QString& offset) {
+    const QString texto = DataHoraDoLog(valor);
+    return texto.isEmpty() || offset.isEmpty() ? texto : texto + u' ' + offset;
+}
+
 QString DataHoraParaTextoBR(TDateTime valor) {
     return textoBR(valor, false);
 }

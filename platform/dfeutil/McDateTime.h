@@ -17,6 +17,9 @@ QString DataHoraParaTextoBR(TDateTime valor);
 QString DataHoraCompletaBR(TDateTime valor);
 // A moment of a service's log: "dd/MM/yyyy hh:mm:ss", midnight with its time; empty when there is none (0).
 QString DataHoraDoLog(TDateTime valor);
+// The same followed by a blank and the UTC offset the moment was written with ("-04:00"), so a time an
+// authority answers from another zone is not read as the shop's clock; no offset: as above.
+QString DataHoraDoLog(TDateTime valor, const QString& offset);
 
 enum class OrdemData { AMD, DMA, MDA };
 enum class ResultadoData { Ok, SemData, Invalida };

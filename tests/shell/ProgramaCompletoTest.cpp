@@ -1,12 +1,15 @@
 // The program's own wiring end to end on a new embedded database: start-up, the real login window with
-// the first user, the menus it opens, and the shut-down with its backup.
+// the first user, the menus it opens, administrator mode entered and left, and the shut-down with its
+// backup.
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
+#include "shell/CodigoADM.h"
 #include "shell/Nucleo.h"
 #include "shell/ServicosPrincipal.h"
 #include "shell/UnitPrincipal.h"
+#include "tests/support/InstalacaoTeste.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -30,6 +33,8 @@
 TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
     testsupport::TempDir pasta;
     testsupport::DirGuard guarda(pasta.path());
+    testsupport::InstalacaoTeste instalacao(
+        "[MERCANTA]\r\nCodigoADM=" + CodigoADM::GerarHash("Segredo 1").toLatin1() + "\r\n");
     DialogosFalsos dialogos;
     TNucleo nucleo;
     TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
@@ -64,6 +69,43 @@ TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
         EXPECT_EQ(Config->Nome_Usuario, "GERENTE");
         j.Acesso();
         EXPECT_TRUE(j.Menu("MCadastros")->menuAction()->isEnabled());
+
+        // Leaving administrator mode keeps the user logged in, driven as the operator does it: the
+        // Sistema menu by its keys ("D" for "A&DM Login", the code, then "M" for "AD&M Logout").
+        j.show();
+        j.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&j));
+        // The headless platform has no menu bar key: the menu is popped up where the bar shows it.
+        const auto escolher = [&j](Qt::Key entrada) {
+            QMenu* sistema = j.Menu("MSistema");
+            sistema->popup(j.mapToGlobal(QPoint(0, 0)));
+            EXPECT_TRUE(QTest::qWaitFor([sistema] { return sistema->isVisible(); }));
+            QTest::keyClick(sistema, entrada);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(sistema->isVisible());
+        };
+        const auto conferirLogado = [&](const char* quando) {
+            j.Acesso();
+            EXPECT_TRUE(j.Logado) << quando;
+            EXPECT_EQ(Config->Nome_Usuario, "GERENTE") << quando;
+            for (const char* menu : {"MCadastros", "MFinanceiro", "MFiscal", "MRelatorios", "MOutros"})
+                EXPECT_TRUE(j.Menu(menu)->menuAction()->isEnabled()) << quando << " " << menu;
+            EXPECT_TRUE(j.Acao("ActionCaixa")->isEnabled()) << quando;
+            EXPECT_FALSE(j.Acao("ActionLogin")->isEnabled()) << quando;
+        };
+
+        dialogos.respostasEntrada = {"Segredo 1"};
+        escolher(Qt::Key_D);
+        EXPECT_TRUE(Config->ADM()) << dialogos.entradas.size();
+        conferirLogado("in administrator mode");
+        EXPECT_TRUE(j.Acao("MADMLogout")->isEnabled());
+
+        escolher(Qt::Key_M);
+        EXPECT_FALSE(Config->ADM());
+        conferirLogado("after leaving administrator mode");
+        EXPECT_FALSE(j.windowTitle().startsWith("Acesso Restrito")) << j.windowTitle().toStdString();
+        // The administrator countdown stopped: nothing runs out later.
+        EXPECT_FALSE(Base->TimerADMAtivo());
 
         Config->SetComandosFim("echo fim");
         dialogos.respostas = {true};

@@ -263,8 +263,9 @@ QString TCTeEnvEvento::GerarMsgLog() {
         LinhaLog(QStringLiteral("Status Código"), QString::number(m_retorno->cStat)) +
         LinhaLog(QStringLiteral("Status Descrição"), m_retorno->xMotivo);
     if (m_retorno->retEvento.Count() > 0)
-        s += LinhaLog(QStringLiteral("Recebimento"),
-                      DataHoraDoLog(m_retorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
+        s += LinhaLog(
+            QStringLiteral("Recebimento"),
+            DataHoraDaResposta(m_retorno->retEvento.Items(0)->RetInfEvento.dhRegEvento, "dhRegEvento"));
     return s;
 }
 

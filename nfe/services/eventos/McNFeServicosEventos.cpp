@@ -403,7 +403,8 @@ QString TNFeEnvEvento::GerarMsgLog() {
                          QString::number(EventoRetorno->cStat), EventoRetorno->xMotivo);
     if (EventoRetorno->retEvento.Count() > 0)
         s += QStringLiteral("Recebimento: %1 \r\n")
-                 .arg(DataHoraDoLog(EventoRetorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
+                 .arg(DataHoraDaResposta(EventoRetorno->retEvento.Items(0)->RetInfEvento.dhRegEvento,
+                                         "dhRegEvento"));
     return s;
 }
 

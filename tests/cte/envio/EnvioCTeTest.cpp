@@ -638,8 +638,9 @@ TEST_F(EnvioCTe, LogDaConsultaComAHoraDoRecebimento) {
         m_semProtocolo = semProtocolo;
         log.clear();
         ASSERT_TRUE(m_cte.Consultar(chave, false));
-        const QString esperado = semProtocolo ? QStringLiteral("Recebimento:  \r\n")
-                                              : QStringLiteral("Recebimento: 11/12/2026 00:00:00 \r\n");
+        const QString esperado = semProtocolo
+                                     ? QStringLiteral("Recebimento:  \r\n")
+                                     : QStringLiteral("Recebimento: 11/12/2026 00:00:00 -03:00 \r\n");
         EXPECT_TRUE(log.join(u'\n').contains(esperado)) << log.join(u'\n').toStdString();
     }
 }

@@ -2,6 +2,7 @@
 // beside each exchange, a silent server, HTTP errors, broken answers and the retry hook; and the other
 // two transports (the component's OnTransmit and a linked integrator).
 #include "dfe/integrador/McIntegrador.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "tests/dfe/integrador/IntegradorFalso.h"
 #include "tests/dfe/soap/StatusTeste.h"
 #include "tests/dfe/xml/ImprimirQt.h"
@@ -454,14 +455,18 @@ TEST(InutilizacaoComum, ProcessadoELog) {
         QStringLiteral("Versão Layout: 3.00 \r\nAmbiente: 2 \r\nVersão Aplicativo: SP-1 \r\n"
                        "Status Código: 102 \r\nStatus Descrição: Homologado \r\nUF: MT \r\n"
                        "Recebimento: %1 \r\n");
-    const auto log = [](TDateTime quando) {
+    const auto log = [](TDateTime quando, const QString& offset) {
         return MsgLogInutilizacao(QStringLiteral("3.00"), TMcTipoAmbiente::taHomologacao,
-                                  QStringLiteral("SP-1"), 102, QStringLiteral("Homologado"), 51, quando);
+                                  QStringLiteral("SP-1"), 102, QStringLiteral("Homologado"), 51,
+                                  DataHoraDoLog(quando, offset));
     };
-    EXPECT_EQ(log(0), linhas.arg(QString()));
-    EXPECT_EQ(log(46000.5), linhas.arg(QStringLiteral("09/12/2025 12:00:00")));
+    EXPECT_EQ(log(0, QStringLiteral("-04:00")), linhas.arg(QString()));
+    EXPECT_EQ(log(46000.5, {}), linhas.arg(QStringLiteral("09/12/2025 12:00:00")));
+    // Received in Mato Grosso's zone: the time as the authority wrote it, with its offset.
+    EXPECT_EQ(log(46000.5, QStringLiteral("-04:00")),
+              linhas.arg(QStringLiteral("09/12/2025 12:00:00 -04:00")));
     // A voiding received at exactly midnight keeps its time.
-    EXPECT_EQ(log(46000), linhas.arg(QStringLiteral("09/12/2025 00:00:00")));
+    EXPECT_EQ(log(46000, {}), linhas.arg(QStringLiteral("09/12/2025 00:00:00")));
 }
 
 } // namespace

@@ -555,6 +555,27 @@ TEST_F(EmissaoSefaz, StatusDoServico) {
     ASSERT_EQ(sefaz().pedidos(QStringLiteral("NFeStatusServico4")).size(), 1);
     EXPECT_TRUE(sefaz().erros().isEmpty()) << sefaz().erros().join('\n').toStdString();
 
+    // The authority's moment as it wrote it, with its offset: an answer from another zone is not shown
+    // as the shop's clock.
+    const struct {
+        const char* dhRecbto;
+        const char* linha;
+    } momentos[] = {
+        {"2026-03-07T13:05:09-04:00", "Data/Hora do Recebimento: 07/03/2026 13:05:09 -04:00"},
+        {"2026-03-07T14:05:09-03:00", "Data/Hora do Recebimento: 07/03/2026 14:05:09 -03:00"},
+        {"2026-03-07T12:05:09-05:00", "Data/Hora do Recebimento: 07/03/2026 12:05:09 -05:00"},
+    };
+    for (const auto& m : momentos) {
+        retorno::Contexto quando;
+        quando.dhRecbto = QString::fromLatin1(m.dhRecbto);
+        Resposta r;
+        r.retorno = retorno::StatusServico(107, QStringLiteral("Servico em Operacao"), quando);
+        sefaz().enfileirar(QStringLiteral("NFeStatusServico4"), r);
+        TFiscal h;
+        h.Modelo = 55;
+        EXPECT_EQ(h.StatusSefaz().split(u'\r').value(6), QString::fromUtf8(m.linha)) << m.dhRecbto;
+    }
+
     sefaz().parar();
     TFiscal g;
     g.Modelo = 65;

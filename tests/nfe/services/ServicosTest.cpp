@@ -76,7 +76,7 @@ TEST_F(ServicosNFe, StatusEmOperacaoEParalisado) {
     EXPECT_EQ(st.tMed, 1);
     EXPECT_EQ(m_status, (QList<TStatusNFe>{TStatusNFe::stNFeStatusServico, TStatusNFe::stNFeOcioso}));
 
-    // Answered at exactly midnight: the log keeps the time.
+    // Answered at exactly midnight: the log keeps the time, and the offset it was written with.
     QStringList log;
     m_nfe.OnGerarLog = [&](const QString& linha, bool&) { log << linha; };
     Resposta r;
@@ -87,7 +87,7 @@ TEST_F(ServicosNFe, StatusEmOperacaoEParalisado) {
     m_sefaz.enfileirar(QStringLiteral("NFeStatusServico4"), r);
     m_nfe.Configuracoes().WebServices().SetAjustaAguardaConsultaRet(true);
     EXPECT_FALSE(st.Executar());
-    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("Recebimento: 07/03/2026 00:00:00\r\n")))
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("Recebimento: 07/03/2026 00:00:00 -03:00\r\n")))
         << log.join(u'\n').toStdString();
     EXPECT_EQ(st.cStat, 108);
     EXPECT_EQ(st.Msg, "Servico Paralisado Momentaneamente (curto prazo)\r\n");

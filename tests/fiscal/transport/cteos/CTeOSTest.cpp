@@ -218,23 +218,56 @@ TEST_F(CTeOS, SaveChecksValueTakerDescriptionAndRaisesThePastTripTime) {
             EXPECT_TRUE(banco.dialogos().avisos.isEmpty());
     }
 
-    // A trip a minute in the past is stored as the moment of saving; a future one stays.
+    // A past trip time is stored as the moment of saving, and a future one stays. When the minute the
+    // editor showed changes, the user is told by the box's name before the row is stored.
+    const QString saiCom = QStringLiteral(
+        "A \"Data / Hora da Viagem\" informada (%1) já passou: a CTEOS vai com a data e hora de agora (%2).");
+    const QDateTime agora = relogio.agora(); // 07/03/2026 14:05:09.042
+    const struct {
+        const char* caso;
+        QDateTime viagem;
+        QDateTime guardada;
+        QString aviso;
+    } viagens[] = {
+        {"um minuto antes", agora.addSecs(-60), agora, saiCom.arg("07/03/2026 14:04", "07/03/2026 14:05")},
+        {"ontem", agora.addDays(-1), agora, saiCom.arg("06/03/2026 14:05", "07/03/2026 14:05")},
+        {"no minuto mostrado", QDateTime(agora.date(), QTime(14, 5)), agora, {}},
+        {"futura", agora.addDays(3), agora.addDays(3), {}},
+    };
+    for (const auto& v : viagens) {
+        TCTEOS e;
+        e.Inserir();
+        e.ID_TOMADOR = t;
+        e.XDESCRSERV = QStringLiteral("X");
+        e.DHVIAGEM = QDateTimeToDateTime(v.viagem);
+        banco.dialogos().avisos.clear();
+        ASSERT_TRUE(e.Salvar()) << v.caso;
+        EXPECT_EQ(banco.dialogos().avisos, v.aviso.isEmpty() ? QStringList{} : QStringList{v.aviso})
+            << v.caso;
+        TCTEOS lido;
+        lido.ID_CTEOS = e.ID_CTEOS;
+        lido.Carregar();
+        EXPECT_LE(std::abs(DateTimeToQDateTime(lido.DHVIAGEM).msecsTo(v.guardada)), 1) << v.caso;
+    }
+
+    // Sent later from the list, a trip time passed meanwhile is told before the document is built, and
+    // the document goes with the moment of building.
     TCTEOS e;
     e.Inserir();
     e.ID_TOMADOR = t;
     e.XDESCRSERV = QStringLiteral("X");
-    const QDateTime agora = relogio.agora();
-    e.DHVIAGEM = QDateTimeToDateTime(agora.addSecs(-60));
-    relogio.avancar(1000);
+    e.DHVIAGEM = QDateTimeToDateTime(agora.addSecs(3600));
     ASSERT_TRUE(e.Salvar());
-    EXPECT_LE(std::abs(DateTimeToQDateTime(e.DHVIAGEM).msecsTo(agora.addMSecs(1000))), 1);
-    const QDateTime futuro = agora.addDays(3);
-    e.DHVIAGEM = QDateTimeToDateTime(futuro);
-    ASSERT_TRUE(e.Salvar());
-    TCTEOS lido;
-    lido.ID_CTEOS = e.ID_CTEOS;
-    lido.Carregar();
-    EXPECT_LE(std::abs(DateTimeToQDateTime(lido.DHVIAGEM).msecsTo(futuro)), 1);
+    relogio.avancar(2 * 3600 * 1000);
+    banco.dialogos().avisos.clear();
+    TCTEOS m;
+    m.ID_CTEOS = e.ID_CTEOS;
+    cte::TCTe doc;
+    m.MontarCTeOS(doc);
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{saiCom.arg("07/03/2026 15:05", "07/03/2026 16:05")});
+    EXPECT_LE(std::abs(DateTimeToQDateTime(doc.infCTeNorm.rodoOS.infFretamento.dhViagem)
+                           .msecsTo(agora.addSecs(2 * 3600))),
+              1);
 }
 
 TEST_F(CTeOS, ListSumsOnlyAuthorisedAndPendingIgnoresSettledRows) {
