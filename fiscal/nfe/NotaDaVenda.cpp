@@ -5,7 +5,6 @@
 
 #include "app/base/KdBase.h"
 #include "database/KdDB.h"
-#include "dfe/base/McDFeRespostasSemAviso.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/GerarNFe.h"
 #include "fiscal/nfe/NotaItens.h"
@@ -218,12 +217,7 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
     m_f.ID_NF = idNF;
     m_f.ID_VENDA = idVenda;
     m_f.Modelo = modelo;
-    {
-        // The note of a sale being closed does not stop the checkout on the authority's technical lines
-        // (shown in homologation): a refusal is told in the engine's own words, an authorisation prints.
-        const TRespostasSemAviso semAviso;
-        m_f.EmitirNF(idNF, emitir ? modelo : 0, 0);
-    }
+    m_f.EmitirNF(idNF, emitir ? modelo : 0, 0);
     m_f.ID_NF = idNF;
     return true;
 }

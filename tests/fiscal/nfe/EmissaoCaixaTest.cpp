@@ -169,9 +169,9 @@ TEST_F(EmissaoCaixa, VendaDoCaixaViraNFCeAutorizadaGuardadaEImpressa) {
     EXPECT_TRUE(xml.contains("<nfeProc")) << xml.left(300).toStdString();
     EXPECT_TRUE(xml.contains("<tpEmis>1</tpEmis>"));
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
-    // Nothing stops the checkout after the sale: the authority's technical lines, which the other
-    // windows show in homologation, are not put in a box.
-    EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'\n').toStdString();
+    // The authority's answer shown in homologation names the note it authorised.
+    EXPECT_EQ(dialogos().avisos.filter(QStringLiteral("chNFe: ") + chave).size(), 1)
+        << dialogos().avisos.join(u'\n').toStdString();
 
     // Printed once, as the receipt of the authorised note; kept beside the stored XML.
     ASSERT_EQ(lig->impressoras, QStringList{QStringLiteral("TMcNFeDANFCeFortes")});
