@@ -146,6 +146,12 @@ Banda* Campos(Banda* b, double w, const QList<TColuna>& colunas, double y) {
         d->setGeometria(x, y, cw - 4, 13);
         if (numerica(c))
             d->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+        else {
+            // A text longer than its column (a product's description, a party's name) continues on the
+            // lines below instead of printing over the next column.
+            d->setQuebraAutomatica(true);
+            d->setCresce(true);
+        }
         x += cw;
     }
     return b;
@@ -153,6 +159,7 @@ Banda* Campos(Banda* b, double w, const QList<TColuna>& colunas, double y) {
 
 Banda* Detalhe(Secao* s, double w, const QList<TColuna>& colunas, const QString& nome) {
     Banda* det = Campos(s->adicionarBanda(TipoBanda::Detalhe, 15, nome), w, colunas);
+    det->setCresce(true);
     det->antesImprimir = [](Banda& b, bool&) { AlternarCor(b); };
     return det;
 }
