@@ -6,6 +6,7 @@
 #include "dfe/xml/McXmlSerializar.h"
 
 #include <libxml/c14n.h>
+#include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -1100,7 +1101,7 @@ bool TDFeSSLXmlSignLibXml2::ValidarDocumento(xmlDocPtr doc, const QString& arqSc
 }
 
 bool TDFeSSLXmlSignLibXml2::ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema,
-                                         QString& msgErro) {
+                                         QString& msgErro, QStringList* ids) {
     Inicializar();
     msgErro.clear();
     const lx::Doc doc = LerXml(conteudoXML, msgErro);
@@ -1126,9 +1127,21 @@ bool TDFeSSLXmlSignLibXml2::ValidarParte(const QByteArray& conteudoXML, const QS
     }
     const QByteArray nomeRaiz(reinterpret_cast<const char*>(raiz->name));
     const QByteArray nomeParte(reinterpret_cast<const char*>(parte->name));
-    return ValidarPeloSchema(arqSchema, msgErro, nomeRaiz, nomeParte, [parte](xmlSchemaValidCtxtPtr ctx) {
-        return xmlSchemaValidateOneElement(ctx, parte);
-    });
+    if (!ValidarPeloSchema(arqSchema, msgErro, nomeRaiz, nomeParte, [parte](xmlSchemaValidCtxtPtr ctx) {
+            return xmlSchemaValidateOneElement(ctx, parte);
+        }))
+        return false;
+    // The validator registers each attribute it typed xs:ID in the document's table (refusing one
+    // repeated inside the part).
+    if (ids && doc->ids)
+        xmlHashScan(
+            static_cast<xmlHashTablePtr>(doc->ids),
+            [](void*, void* dados, const xmlChar* valor) {
+                static_cast<QStringList*>(dados)->append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(valor)));
+            },
+            ids);
+    return true;
 }
 
 int TDFeSSLXmlSignLibXml2::LeiturasDeSchema() {

@@ -34,7 +34,8 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
                        const QString& idSignature, const QString& nomeAtributoId,
                        const QString& idValorAssinatura) override;
     bool Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro) override;
-    bool ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro) override;
+    bool ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro,
+                      QStringList* ids = nullptr) override;
     bool ValidarArvore(xmlDocPtr doc, const QString& arqSchema, QString& msgErro) override {
         return ValidarDocumento(doc, arqSchema, msgErro);
     }
