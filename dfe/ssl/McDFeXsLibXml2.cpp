@@ -18,6 +18,9 @@
 #include <QSet>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <filesystem>
 #include <map>
@@ -452,8 +455,9 @@ xmlNodePtr CopiarDefinicao(xmlNodePtr no, xmlDocPtr destino) {
     return copia;
 }
 
-// The schema of the element `parte` as the root `raiz` of the layout `arquivo` declares it, built
-// from that declaration and what it refers to alone: a protocol's type, not the whole document.
+// The schema of the element `parte` as the root `raiz` of the layout `arquivo` declares it (of the root
+// itself when `parte` is empty), built from that declaration and what it refers to alone: a protocol's
+// type, not the whole document; an answer's root, not the documents its layout file also defines.
 lx::Doc SchemaDaParte(const QString& arquivo, const QByteArray& raiz, const QByteArray& parte,
                       QString& msgErro) {
     LeiauteXsd l;
@@ -461,8 +465,9 @@ lx::Doc SchemaDaParte(const QString& arquivo, const QByteArray& raiz, const QByt
     if (!LerLeiauteXsd(arquivo, l, lidos, msgErro))
         return nullptr;
     const auto daRaiz = l.definicoes.find("element:" + raiz);
-    xmlNodePtr declaracao =
-        daRaiz == l.definicoes.end() ? nullptr : DeclaracaoDaParte(daRaiz->second->children, parte);
+    xmlNodePtr declaracao = daRaiz == l.definicoes.end() ? nullptr
+                            : parte.isEmpty()            ? daRaiz->second
+                                                         : DeclaracaoDaParte(daRaiz->second->children, parte);
     // A root of a named type (nfeProc is a TNfeProc) declares its parts in that type.
     if (!declaracao && daRaiz != l.definicoes.end()) {
         const QByteArray tipo = AtributoXsd(daRaiz->second, "type");
@@ -472,8 +477,8 @@ lx::Doc SchemaDaParte(const QString& arquivo, const QByteArray& raiz, const QByt
     }
     if (!declaracao) {
         msgErro = QStringLiteral("Erro: o leiaute ") + QFileInfo(arquivo).fileName() +
-                  QStringLiteral(" não tem ") + QString::fromUtf8(parte) + QStringLiteral(" em ") +
-                  QString::fromUtf8(raiz);
+                  QStringLiteral(" não tem ") + QString::fromUtf8(parte.isEmpty() ? raiz : parte) +
+                  (parte.isEmpty() ? QString() : QStringLiteral(" em ") + QString::fromUtf8(raiz));
         return nullptr;
     }
     std::vector<xmlNodePtr> usadas;
@@ -496,15 +501,15 @@ lx::Doc SchemaDaParte(const QString& arquivo, const QByteArray& raiz, const QByt
     return novo;
 }
 
-// The key a schema is kept by: its file, and the part when it is a part's.
+// The key a schema is kept by: its file, and the root and part when it is one declaration's.
 QString ChaveDoSchema(const QString& arquivo, const QByteArray& raiz = {}, const QByteArray& parte = {}) {
     const QString absoluto = QFileInfo(arquivo).absoluteFilePath();
-    return parte.isEmpty() ? absoluto
-                           : absoluto + u'#' + QString::fromUtf8(raiz) + u'/' + QString::fromUtf8(parte);
+    return raiz.isEmpty() ? absoluto
+                          : absoluto + u'#' + QString::fromUtf8(raiz) + u'/' + QString::fromUtf8(parte);
 }
 
-// The schema of a file, or of the part `parte` of the root `raiz` it declares (SchemaDaParte), parsed
-// once and kept until the file changes.
+// The schema of a file, or of the root `raiz` it declares or that root's part `parte` (SchemaDaParte),
+// parsed once and kept until the file changes.
 std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msgErro,
                                             const QByteArray& raiz = {}, const QByteArray& parte = {}) {
     const QString chave = ChaveDoSchema(arquivo, raiz, parte);
@@ -520,10 +525,15 @@ std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msg
 
     auto guardado = std::make_shared<SchemaGuardado>();
     guardado->modificado = modificado;
-    if (!parte.isEmpty()) {
+    if (!raiz.isEmpty()) {
         guardado->origem = SchemaDaParte(arquivo, raiz, parte, msgErro);
         if (!guardado->origem)
             return nullptr;
+#ifdef __GLIBC__
+        // The layout files read to build it are freed by now: their pages go back to the system instead
+        // of staying in the process's peak beside the document being sent.
+        malloc_trim(0);
+#endif
     }
     xmlResetLastError();
     const lx::SchemaParser ctx(guardado->origem ? xmlSchemaNewDocParserCtxt(guardado->origem.get())
@@ -1097,6 +1107,20 @@ bool TDFeSSLXmlSignLibXml2::ValidarDocumento(xmlDocPtr doc, const QString& arqSc
     Inicializar();
     msgErro.clear();
     return ValidarPeloSchema(arqSchema, msgErro, {}, {},
+                             [doc](xmlSchemaValidCtxtPtr ctx) { return xmlSchemaValidateDoc(ctx, doc); });
+}
+
+bool TDFeSSLXmlSignLibXml2::ValidarArvore(xmlDocPtr doc, const QString& arqSchema, QString& msgErro) {
+    Inicializar();
+    msgErro.clear();
+    xmlNodePtr raiz = xmlDocGetRootElement(doc);
+    if (!raiz) {
+        msgErro = QStringLiteral("Erro: nenhum elemento a validar");
+        return false;
+    }
+    // Against its root's declaration and the definitions it refers to: the same rules for that root,
+    // without compiling (and keeping) the documents its layout file also defines.
+    return ValidarPeloSchema(arqSchema, msgErro, QByteArray(reinterpret_cast<const char*>(raiz->name)), {},
                              [doc](xmlSchemaValidCtxtPtr ctx) { return xmlSchemaValidateDoc(ctx, doc); });
 }
 
