@@ -223,10 +223,23 @@ QString ProcessadoDoEnvioForaDoLeiaute(TMcDFe& owner, const QString& processado,
     // The protocol as it stands in the wrapper, which declares its namespace: its bytes, checked
     // against its own type alone.
     const QByteArray parte = (abertura.toString() + protocolo.toString() + fechamento).toUtf8();
-    return foraDoEsquema(owner, raiz, QStringLiteral("proc") + raiz.primeiro,
-                         [&](const QString& arquivo, QString& erro) {
-                             return owner.SSL().ValidarParte(parte, arquivo, erro);
-                         });
+    QStringList ids;
+    const QString motivo = foraDoEsquema(owner, raiz, QStringLiteral("proc") + raiz.primeiro,
+                                         [&](const QString& arquivo, QString& erro) {
+                                             return owner.SSL().ValidarParte(parte, arquivo, erro, &ids);
+                                         });
+    if (!motivo.isEmpty())
+        return motivo;
+    // Each Id of the whole is unique: the protocol's may not repeat one the document part carries (the
+    // program writes its attributes in double quotes, after a blank).
+    for (const QString& id : ids) {
+        const QString atributo = QStringLiteral("Id=\"") + id + u'"';
+        for (qsizetype em = documento.indexOf(atributo); em >= 0; em = documento.indexOf(atributo, em + 1))
+            if (em > 0 && documento.at(em - 1).isSpace())
+                return QStringLiteral("o Id ") + id + QStringLiteral(" do protocolo repete um Id do ") +
+                       raiz.primeiro + u'.';
+    }
+    return {};
 }
 
 namespace {

@@ -388,7 +388,7 @@ QByteArray TDFeSSLXmlSignClass::Assinar(const QByteArray&, const QString&, const
 bool TDFeSSLXmlSignClass::Validar(const QByteArray&, const QString&, QString&) {
     NaoSuportado("Validar");
 }
-bool TDFeSSLXmlSignClass::ValidarParte(const QByteArray&, const QString&, QString&) {
+bool TDFeSSLXmlSignClass::ValidarParte(const QByteArray&, const QString&, QString&, QStringList*) {
     NaoSuportado("ValidarParte");
 }
 bool TDFeSSLXmlSignClass::ValidarArvore(_xmlDoc*, const QString&, QString&) {
@@ -803,10 +803,11 @@ bool TDFeSSL::Validar(const QByteArray& conteudoXML, const QString& arqSchema, Q
     return m_xmlSign->Validar(conteudoXML, arqSchema, msgErro);
 }
 
-bool TDFeSSL::ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro) {
+bool TDFeSSL::ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro,
+                           QStringList* ids) {
     exigirSchema(arqSchema);
     msgErro.clear();
-    return m_xmlSign->ValidarParte(conteudoXML, arqSchema, msgErro);
+    return m_xmlSign->ValidarParte(conteudoXML, arqSchema, msgErro, ids);
 }
 
 bool TDFeSSL::ValidarArvore(_xmlDoc* doc, const QString& arqSchema, QString& msgErro) {

@@ -209,7 +209,8 @@ class TDFeSSLXmlSignClass {
                                const QString& nomeAtributoId, const QString& idValorAssinatura);
     virtual bool Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
     // See TDFeSSL::ValidarParte.
-    virtual bool ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
+    virtual bool ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro,
+                              QStringList* ids = nullptr);
     // The parsed tree itself against the schema, so that what is checked is what is then read.
     virtual bool ValidarArvore(_xmlDoc* doc, const QString& arqSchema, QString& msgErro);
     virtual bool ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement,
@@ -350,7 +351,10 @@ class TDFeSSL {
     // against its declaration inside that root's declaration in `arqSchema`, by a schema holding that
     // declaration and the definitions it refers to alone (built once and kept): a part checked as it
     // stands in the whole, with the namespace the root declares, without compiling the whole layout.
-    bool ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
+    // `ids` receives the values of the part's attributes of type xs:ID (as the parser read them), which
+    // the whole document would have required unique beside the other parts'.
+    bool ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro,
+                      QStringList* ids = nullptr);
     // A document already parsed (an authority's answer, read from that same tree) against the schema.
     bool ValidarArvore(_xmlDoc* doc, const QString& arqSchema, QString& msgErro);
     // Whether documents may be validated on several threads at once (the libxml2 validator: a parsed

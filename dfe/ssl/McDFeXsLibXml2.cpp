@@ -6,6 +6,7 @@
 #include "dfe/xml/McXmlSerializar.h"
 
 #include <libxml/c14n.h>
+#include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -17,6 +18,9 @@
 #include <QSet>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <filesystem>
 #include <map>
@@ -451,8 +455,9 @@ xmlNodePtr CopiarDefinicao(xmlNodePtr no, xmlDocPtr destino) {
     return copia;
 }
 
-// The schema of the element `parte` as the root `raiz` of the layout `arquivo` declares it, built
-// from that declaration and what it refers to alone: a protocol's type, not the whole document.
+// The schema of the element `parte` as the root `raiz` of the layout `arquivo` declares it (of the root
+// itself when `parte` is empty), built from that declaration and what it refers to alone: a protocol's
+// type, not the whole document; an answer's root, not the documents its layout file also defines.
 lx::Doc SchemaDaParte(const QString& arquivo, const QByteArray& raiz, const QByteArray& parte,
                       QString& msgErro) {
     LeiauteXsd l;
@@ -460,8 +465,9 @@ lx::Doc SchemaDaParte(const QString& arquivo, const QByteArray& raiz, const QByt
     if (!LerLeiauteXsd(arquivo, l, lidos, msgErro))
         return nullptr;
     const auto daRaiz = l.definicoes.find("element:" + raiz);
-    xmlNodePtr declaracao =
-        daRaiz == l.definicoes.end() ? nullptr : DeclaracaoDaParte(daRaiz->second->children, parte);
+    xmlNodePtr declaracao = daRaiz == l.definicoes.end() ? nullptr
+                            : parte.isEmpty()            ? daRaiz->second
+                                                         : DeclaracaoDaParte(daRaiz->second->children, parte);
     // A root of a named type (nfeProc is a TNfeProc) declares its parts in that type.
     if (!declaracao && daRaiz != l.definicoes.end()) {
         const QByteArray tipo = AtributoXsd(daRaiz->second, "type");
@@ -471,8 +477,8 @@ lx::Doc SchemaDaParte(const QString& arquivo, const QByteArray& raiz, const QByt
     }
     if (!declaracao) {
         msgErro = QStringLiteral("Erro: o leiaute ") + QFileInfo(arquivo).fileName() +
-                  QStringLiteral(" não tem ") + QString::fromUtf8(parte) + QStringLiteral(" em ") +
-                  QString::fromUtf8(raiz);
+                  QStringLiteral(" não tem ") + QString::fromUtf8(parte.isEmpty() ? raiz : parte) +
+                  (parte.isEmpty() ? QString() : QStringLiteral(" em ") + QString::fromUtf8(raiz));
         return nullptr;
     }
     std::vector<xmlNodePtr> usadas;
@@ -495,15 +501,15 @@ lx::Doc SchemaDaParte(const QString& arquivo, const QByteArray& raiz, const QByt
     return novo;
 }
 
-// The key a schema is kept by: its file, and the part when it is a part's.
+// The key a schema is kept by: its file, and the root and part when it is one declaration's.
 QString ChaveDoSchema(const QString& arquivo, const QByteArray& raiz = {}, const QByteArray& parte = {}) {
     const QString absoluto = QFileInfo(arquivo).absoluteFilePath();
-    return parte.isEmpty() ? absoluto
-                           : absoluto + u'#' + QString::fromUtf8(raiz) + u'/' + QString::fromUtf8(parte);
+    return raiz.isEmpty() ? absoluto
+                          : absoluto + u'#' + QString::fromUtf8(raiz) + u'/' + QString::fromUtf8(parte);
 }
 
-// The schema of a file, or of the part `parte` of the root `raiz` it declares (SchemaDaParte), parsed
-// once and kept until the file changes.
+// The schema of a file, or of the root `raiz` it declares or that root's part `parte` (SchemaDaParte),
+// parsed once and kept until the file changes.
 std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msgErro,
                                             const QByteArray& raiz = {}, const QByteArray& parte = {}) {
     const QString chave = ChaveDoSchema(arquivo, raiz, parte);
@@ -519,10 +525,15 @@ std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msg
 
     auto guardado = std::make_shared<SchemaGuardado>();
     guardado->modificado = modificado;
-    if (!parte.isEmpty()) {
+    if (!raiz.isEmpty()) {
         guardado->origem = SchemaDaParte(arquivo, raiz, parte, msgErro);
         if (!guardado->origem)
             return nullptr;
+#ifdef __GLIBC__
+        // The layout files read to build it are freed by now: their pages go back to the system instead
+        // of staying in the process's peak beside the document being sent.
+        malloc_trim(0);
+#endif
     }
     xmlResetLastError();
     const lx::SchemaParser ctx(guardado->origem ? xmlSchemaNewDocParserCtxt(guardado->origem.get())
@@ -1099,8 +1110,22 @@ bool TDFeSSLXmlSignLibXml2::ValidarDocumento(xmlDocPtr doc, const QString& arqSc
                              [doc](xmlSchemaValidCtxtPtr ctx) { return xmlSchemaValidateDoc(ctx, doc); });
 }
 
+bool TDFeSSLXmlSignLibXml2::ValidarArvore(xmlDocPtr doc, const QString& arqSchema, QString& msgErro) {
+    Inicializar();
+    msgErro.clear();
+    xmlNodePtr raiz = xmlDocGetRootElement(doc);
+    if (!raiz) {
+        msgErro = QStringLiteral("Erro: nenhum elemento a validar");
+        return false;
+    }
+    // Against its root's declaration and the definitions it refers to: the same rules for that root,
+    // without compiling (and keeping) the documents its layout file also defines.
+    return ValidarPeloSchema(arqSchema, msgErro, QByteArray(reinterpret_cast<const char*>(raiz->name)), {},
+                             [doc](xmlSchemaValidCtxtPtr ctx) { return xmlSchemaValidateDoc(ctx, doc); });
+}
+
 bool TDFeSSLXmlSignLibXml2::ValidarParte(const QByteArray& conteudoXML, const QString& arqSchema,
-                                         QString& msgErro) {
+                                         QString& msgErro, QStringList* ids) {
     Inicializar();
     msgErro.clear();
     const lx::Doc doc = LerXml(conteudoXML, msgErro);
@@ -1126,9 +1151,21 @@ bool TDFeSSLXmlSignLibXml2::ValidarParte(const QByteArray& conteudoXML, const QS
     }
     const QByteArray nomeRaiz(reinterpret_cast<const char*>(raiz->name));
     const QByteArray nomeParte(reinterpret_cast<const char*>(parte->name));
-    return ValidarPeloSchema(arqSchema, msgErro, nomeRaiz, nomeParte, [parte](xmlSchemaValidCtxtPtr ctx) {
-        return xmlSchemaValidateOneElement(ctx, parte);
-    });
+    if (!ValidarPeloSchema(arqSchema, msgErro, nomeRaiz, nomeParte, [parte](xmlSchemaValidCtxtPtr ctx) {
+            return xmlSchemaValidateOneElement(ctx, parte);
+        }))
+        return false;
+    // The validator registers each attribute it typed xs:ID in the document's table (refusing one
+    // repeated inside the part).
+    if (ids && doc->ids)
+        xmlHashScan(
+            static_cast<xmlHashTablePtr>(doc->ids),
+            [](void*, void* dados, const xmlChar* valor) {
+                static_cast<QStringList*>(dados)->append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(valor)));
+            },
+            ids);
+    return true;
 }
 
 int TDFeSSLXmlSignLibXml2::LeiturasDeSchema() {

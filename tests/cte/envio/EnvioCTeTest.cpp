@@ -613,6 +613,24 @@ TEST_F(EnvioCTe, MatoGrossoCanceladoSemProtocoloMantemXml) {
     EXPECT_EQ(lerArquivo(d.NomeArq).isEmpty(), false);
 }
 
+// A consultation rebuilds the processed document around the document as it was stored, not around one
+// just validated and sent: that document is validated whole there, and one read back with a blank in a
+// value is neither kept nor saved, the user told.
+TEST_F(EnvioCTe, ConsultaNaoGuardaDocumentoGuardadoForaDoLeiaute) {
+    autorizar();
+    Conhecimento& d = m_cte.Conhecimentos().Items(0);
+    const QString guardado =
+        QString(d.XMLOriginal())
+            .replace(QStringLiteral("<nCT>1234</nCT>"), QStringLiteral("<nCT> 1234</nCT>"));
+    ASSERT_NE(guardado, d.XMLOriginal());
+    d.SetXMLOriginal(guardado);
+    const QString arquivo = lerArquivo(d.NomeArq);
+    ASSERT_FALSE(arquivo.isEmpty());
+    EXPECT_TRUE(falha([&] { m_cte.Consultar({}, false); }).contains(QStringLiteral("não foi guardado")));
+    EXPECT_EQ(d.XMLOriginal(), guardado);
+    EXPECT_EQ(lerArquivo(d.NomeArq), arquivo);
+}
+
 // The consultation's log gives the receipt moment in full: with its time at midnight, and nothing (never
 // 30/12/1899) when the answer brought none.
 TEST_F(EnvioCTe, LogDaConsultaComAHoraDoRecebimento) {

@@ -24,6 +24,19 @@ QString trocarProtocolo(const QString& processado, const QString& protocolo, con
     return QString(processado).replace(protocolo, novo);
 }
 
+// The protocol's infProt with the Id `id`; an Id shared with the document is refused as the whole
+// schema refuses it (each Id of a document is unique).
+QString protocoloComId(const QString& processado, const QString& protocolo, const QString& id) {
+    return trocarProtocolo(processado, protocolo,
+                           QString(protocolo).replace(QStringLiteral("<infProt>"),
+                                                      QStringLiteral("<infProt Id=\"") + id + u'"' + u'>'));
+}
+
+QString idDoDocumento(const QString& processado) {
+    const qsizetype de = processado.indexOf(QStringLiteral(" Id=\"")) + 5;
+    return processado.mid(de, processado.indexOf(u'"', de) - de);
+}
+
 const CasoProcessado kCasos[] = {
     {"genuíno", [](const QString& p, const QString&) { return p; }, true, true},
     {"genuíno refeito numa consulta", [](const QString& p, const QString&) { return p; }, false, true},
@@ -49,6 +62,17 @@ const CasoProcessado kCasos[] = {
          return QString(p).replace(QStringLiteral("<xNome>"), QStringLiteral("<xNome>X"));
      },
      true, false},
+    {"protocolo com Id próprio",
+     [](const QString& p, const QString& prot) {
+         return protocoloComId(p, prot, QStringLiteral("ID135260000000683"));
+     },
+     true, true},
+    {"Id do protocolo igual ao do documento",
+     [](const QString& p, const QString& prot) { return protocoloComId(p, prot, idDoDocumento(p)); }, true,
+     false},
+    {"Id do protocolo igual ao do documento, refeito numa consulta",
+     [](const QString& p, const QString& prot) { return protocoloComId(p, prot, idDoDocumento(p)); }, false,
+     false},
     {"documento guardado refeito numa consulta, com branco num valor",
      [](const QString& p, const QString&) {
          return QString(p).replace(QStringLiteral("<nCT>"), QStringLiteral("<nCT> "));
@@ -72,7 +96,9 @@ TEST_P(ProcessadoDoEnvio, SoOQueFoiValidadoEEnviadoComOProtocoloDoSeuTipo) {
     ASSERT_TRUE(ProcessadoForaDoLeiaute(m_cte, genuino).isEmpty()) << "o embrulho do programa";
 
     const QString processado = caso.alterar(genuino, protocolo);
-    ASSERT_NE(caso.aceito, processado != genuino) << caso.nome;
+    if (!caso.aceito) {
+        ASSERT_NE(processado, genuino) << caso.nome;
+    }
     auto conferir = [&] {
         if (caso.doEnvio)
             ConferirProcessadoDoEnvio(m_cte, processado, d.DocumentoValidado());

@@ -501,6 +501,21 @@ TEST_F(WebServicesMDFe, CancelamentoTomaOProtocoloDoManifesto) {
     EXPECT_EQ(consulta.MDFeChave(), chave);
 }
 
+// A consultation rebuilds the processed manifest around the manifest as it was stored, not around one
+// just validated and sent: that manifest is validated whole there, and one read back with a blank in a
+// value is neither kept nor saved, the user told.
+TEST_F(WebServicesMDFe, ConsultaNaoGuardaManifestoGuardadoForaDoLeiaute) {
+    autorizado(63);
+    TManifesto& m = m_mdfe.Manifestos()[0];
+    const QString guardado =
+        QString(m.XMLOriginal())
+            .replace(QStringLiteral("<nMDF>63</nMDF>"), QStringLiteral("<nMDF> 63</nMDF>"));
+    ASSERT_NE(guardado, m.XMLOriginal());
+    m.SetXMLOriginal(guardado);
+    EXPECT_TRUE(falha([&] { m_mdfe.Consultar(); }).contains(QStringLiteral("não foi guardado")));
+    EXPECT_EQ(m.XMLOriginal(), guardado);
+}
+
 // Only a registered cancellation or closing of this manifest, in the environment asked, decides a
 // cancelled answer's protocol: another manifest's cancellation, a refused one or one of production keeps
 // the authorisation's, and so does an answer 100 whatever cancellation it carries.

@@ -645,6 +645,21 @@ TEST_F(ServicosNFe, ConsultaSemRespostaNadaGuarda) {
         });
 }
 
+// A consultation rebuilds the processed note around the note as it was stored, not around one just
+// validated and sent: that note is validated whole there, and one read back with a blank in a value is
+// neither kept nor saved, the user told.
+TEST_F(ServicosNFe, ConsultaNaoGuardaNotaGuardadaForaDoLeiaute) {
+    NotaFiscal& n = NovaNota(m_nfe, 55, 702, 1);
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("1"), false, true));
+    const QString guardado =
+        QString(n.XMLOriginal()).replace(QStringLiteral("<nNF>702</nNF>"), QStringLiteral("<nNF> 702</nNF>"));
+    ASSERT_NE(guardado, n.XMLOriginal());
+    n.SetXMLOriginal(guardado);
+    EXPECT_TRUE(falha([&] { m_nfe.Consultar(); }).contains(QStringLiteral("não foi guardado")));
+    EXPECT_EQ(n.XMLOriginal(), guardado);
+    EXPECT_EQ(n.NFe().procNFe.cStat, 100);
+}
+
 // An answer without the expected element goes into the error text, but never the shop's CSC nor a
 // token the answer might echo.
 TEST_F(ServicosNFe, RespostaInesperadaSemSegredos) {
