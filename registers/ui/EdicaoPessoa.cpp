@@ -468,6 +468,16 @@ void TFormEdicaoPessoa::btnSalvarClick() {
             "completo, para outras finalidades é necessário preencher ao menos a Razão!"));
         return;
     }
+    // A town is stored with its code: a name typed that the state's list does not hold is no town.
+    ComboBoxMunicipioExit();
+    if (const QString municipio = ComboBoxMunicipio->currentText().trimmed();
+        !municipio.isEmpty() && CodigoMunicipio() <= 0) {
+        ComboBoxMunicipio->setFocus();
+        TKdBase::MostrarAviso(
+            QStringLiteral("O município \"%1\" não está na lista da UF %2; escolha um município.")
+                .arg(municipio, ComboBoxUF->currentText()));
+        return;
+    }
     // The documents write the address as their e-mail element.
     if (!ConferirElemento(EditEmail))
         return;

@@ -502,18 +502,21 @@ TEST_F(Janelas, ClientTownNameFollowsItsCode) {
                    QStringLiteral("SELECT NOME FROM MUNICIPIOS WHERE CODIGO = %1").arg(f.LabelCodMun->text()))
             .value(0);
     };
-    auto conferir = [&](const char* passo, bool escolhida = true) {
-        EXPECT_EQ(f.LabelCodMun->text() != "0000000", escolhida) << passo;
-        EXPECT_EQ(f.ComboBoxMunicipio->lineEdit()->text(), nomeDoCodigo()) << passo;
-        EXPECT_EQ(f.ComboBoxMunicipio->currentText(), nomeDoCodigo()) << passo;
+    // A town not chosen keeps the name shown (the old state's), with no code.
+    auto conferir = [&](const char* passo, const QString& mantida = {}) {
+        EXPECT_EQ(f.LabelCodMun->text() != "0000000", mantida.isEmpty()) << passo;
+        const QString nome = mantida.isEmpty() ? nomeDoCodigo() : mantida;
+        EXPECT_EQ(f.ComboBoxMunicipio->lineEdit()->text(), nome) << passo;
+        EXPECT_EQ(f.ComboBoxMunicipio->currentText(), nome) << passo;
     };
     // Another state's list holds no town of the old one: none is chosen until the user picks one.
+    const QString saoPaulo = f.ComboBoxMunicipio->currentText();
     f.ComboBoxUF->setFocus();
     QTest::keyClicks(f.ComboBoxUF, "RJ");
     ASSERT_EQ(f.ComboBoxUF->currentText(), "RJ");
-    conferir("state by keyboard", false);
+    conferir("state by keyboard", saoPaulo);
     sair(f.ComboBoxUF, f.ComboBoxMunicipio);
-    conferir("leaving the state", false);
+    conferir("leaving the state", saoPaulo);
     QTest::keyClick(f.ComboBoxMunicipio, Qt::Key_Down);
     conferir("next town by keyboard");
     sair(f.ComboBoxMunicipio, f.EditRazao);
@@ -537,10 +540,28 @@ TEST_F(Janelas, ClientTownNameFollowsItsCode) {
     QTest::keyClick(f.ComboBoxMunicipio->view(), Qt::Key_Down);
     QTest::keyClick(f.ComboBoxMunicipio->view(), Qt::Key_Return);
     conferir("town from the open list");
+    // A town the new state does not hold stays as shown, with no code (never the state's first town), and
+    // "Salvar" refuses it by name: the client keeps the town it had until one of the list is chosen.
+    const QString doRio = f.ComboBoxMunicipio->currentText();
     const int sp = f.ComboBoxUF->findText("SP");
     f.ComboBoxUF->setCurrentIndex(sp);
     Q_EMIT f.ComboBoxUF->activated(sp);
-    conferir("state by mouse");
+    conferir("state by mouse", doRio);
+    avisos().clear();
+    f.btnSalvar->click();
+    EXPECT_EQ(avisos(),
+              QStringList{QStringLiteral("O município \"%1\" não está na lista da UF SP; escolha um "
+                                         "município.")
+                              .arg(doRio)});
+    const QString sql = QStringLiteral("SELECT COD_MUNIC FROM CLIENTES WHERE ID = %1").arg(c.ID());
+    EXPECT_EQ(coluna(sql), QStringList{"3550308"});
+    f.ComboBoxMunicipio->setFocus();
+    f.ComboBoxMunicipio->lineEdit()->selectAll();
+    QTest::keyClicks(f.ComboBoxMunicipio, "Guarulhos");
+    sair(f.ComboBoxMunicipio, f.EditRazao);
+    conferir("town of the new state");
+    f.btnSalvar->click();
+    EXPECT_EQ(coluna(sql), QStringList{f.LabelCodMun->text()});
 }
 
 TEST_F(Janelas, NewAndEditFromTheListAndCloneOfASupplier) {
