@@ -472,10 +472,14 @@ void TFormEdicaoPessoa::btnSalvarClick() {
     ComboBoxMunicipioExit();
     if (const QString municipio = ComboBoxMunicipio->currentText().trimmed();
         !municipio.isEmpty() && CodigoMunicipio() <= 0) {
+        const QString uf = ComboBoxUF->currentText().trimmed();
         ComboBoxMunicipio->setFocus();
         TKdBase::MostrarAviso(
-            QStringLiteral("O município \"%1\" não está na lista da UF %2; escolha um município.")
-                .arg(municipio, ComboBoxUF->currentText()));
+            uf.isEmpty()
+                ? QStringLiteral("O município \"%1\" não está na lista; escolha uma UF e um município.")
+                      .arg(municipio)
+                : QStringLiteral("O município \"%1\" não está na lista da UF %2; escolha um município.")
+                      .arg(municipio, uf));
         return;
     }
     // The documents write the address as their e-mail element.

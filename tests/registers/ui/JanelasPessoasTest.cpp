@@ -757,6 +757,52 @@ TEST_F(Janelas, SupplierWindowsStartExemptRefuseBlankNamesAndProtectTheDefault) 
     EXPECT_FALSE(e.Invalido(e.EditCNPJ));
 }
 
+// A town is stored only as one of its state's list: a name the list does not hold is refused by name at
+// "Salvar" and nothing is stored; a name of the list, accents and case aside, is stored with its code.
+TEST_F(Janelas, SupplierTownTypedIsStoredOnlyFromItsStatesList) {
+    struct Caso {
+        const char* uf;
+        const char* municipio;
+        const char* recusa; // empty: stored
+        const char* gravado;
+    };
+    const QString razao = QStringLiteral("DISTRIBUIDORA DE MATERIAIS PARA CONSTRUCAO E FERRAGENS LTDA.");
+    for (const Caso& c :
+         {Caso{"SP", "SAO PAULX",
+               "O município \"SAO PAULX\" não está na lista da UF SP; escolha um "
+               "município.",
+               ""},
+          Caso{"", "SAO PAULO", "O município \"SAO PAULO\" não está na lista; escolha uma UF e um município.",
+               ""},
+          Caso{"SP", "São Paulo", "", "3550308|SAO PAULO|SP"}, Caso{"SP", "", "", "0||SP"}}) {
+        SCOPED_TRACE(std::string(c.uf) + "/" + c.municipio);
+        b.dm().ExecutarSQL(QStringLiteral("DELETE FROM FORNECEDORES WHERE ID > 1"));
+        b.dm().Transacao->Commit();
+        TFormFornecedores2 f;
+        mostrar(f);
+        f.EditRazao->setText(razao);
+        ASSERT_EQ(f.EditRazao->text(), razao); // the column's whole length
+        f.EditCNPJ->setText("12.ABC.345/01DE-35");
+        f.ComboBoxUF->setCurrentIndex(f.ComboBoxUF->findText(QString::fromUtf8(c.uf)));
+        Q_EMIT f.ComboBoxUF->activated(f.ComboBoxUF->currentIndex());
+        f.ComboBoxMunicipio->setEditText(QString::fromUtf8(c.municipio));
+        avisos().clear();
+        f.btnSalvar->click();
+        const QStringList gravados =
+            coluna("SELECT COD_MUNIC || '|' || COALESCE(MUNICIPIO, '') || '|' || COALESCE(UF, '') || '|' || "
+                   "RAZAO || '|' || CNPJ FROM FORNECEDORES WHERE ID > 1");
+        if (*c.recusa) {
+            EXPECT_EQ(avisos(), QStringList{QString::fromUtf8(c.recusa)});
+            EXPECT_TRUE(gravados.isEmpty());
+            EXPECT_TRUE(f.isVisible());
+        } else {
+            EXPECT_EQ(avisos(), QStringList{"Fornecedor salvo com sucesso!"});
+            EXPECT_EQ(gravados.join(u';').toStdString(),
+                      (QString::fromUtf8(c.gravado) + "|" + razao + "|12ABC34501DE35").toStdString());
+        }
+    }
+}
+
 // A save the database refuses goes to the error logger as any unhandled failure: Log_Erros.txt and the
 // message; the window stays open with what was typed, and the next save works on a new connection.
 TEST_F(Janelas, AFailedSaveIsLoggedAndTheWindowStaysOpen) {
