@@ -48,9 +48,7 @@ QString TComboQt::Texto() const {
     return m_combo->currentText();
 }
 void TComboQt::DefinirTexto(const QString& texto) {
-    const int i = m_combo->findText(texto);
-    if (i >= 0)
-        m_combo->setCurrentIndex(i);
+    ::DefinirTexto(m_combo, texto);
 }
 void TComboQt::SelecionarPrimeiro() {
     m_combo->setCurrentIndex(m_combo->count() > 0 ? 0 : -1);
@@ -63,6 +61,16 @@ void Desselecionar(QComboBox* combo) {
     combo->setCurrentIndex(-1);
     if (combo->isEditable())
         combo->setEditText(QString());
+}
+
+void DefinirTexto(QComboBox* combo, const QString& texto) {
+    // A registry's "SÃO PAULO" is the list's "SAO PAULO".
+    int i = combo->findText(texto, Qt::MatchFixedString);
+    if (i < 0)
+        i = IndiceNome(combo, texto);
+    combo->setCurrentIndex(i);
+    if (i < 0 && combo->isEditable())
+        combo->setEditText(texto);
 }
 
 int CodigoSelecionado(const QComboBox* combo) {

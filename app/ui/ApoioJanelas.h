@@ -43,6 +43,9 @@ class TComboQt : public TComboItens {
 
 // No item selected and no text (an editable box would keep the last item's text).
 void Desselecionar(QComboBox* combo);
+// Selects the item with this text (accents and case aside), or none; an editable box then keeps the text
+// typed (a town the new state does not hold stays as typed, with no code, never as the list's first).
+void DefinirTexto(QComboBox* combo, const QString& texto);
 
 // The integer attached to the selected item (0 when none is selected).
 int CodigoSelecionado(const QComboBox* combo);

@@ -468,6 +468,20 @@ void TFormEdicaoPessoa::btnSalvarClick() {
             "completo, para outras finalidades é necessário preencher ao menos a Razão!"));
         return;
     }
+    // A town is stored with its code: a name typed that the state's list does not hold is no town.
+    ComboBoxMunicipioExit();
+    if (const QString municipio = ComboBoxMunicipio->currentText().trimmed();
+        !municipio.isEmpty() && CodigoMunicipio() <= 0) {
+        const QString uf = ComboBoxUF->currentText().trimmed();
+        ComboBoxMunicipio->setFocus();
+        TKdBase::MostrarAviso(
+            uf.isEmpty()
+                ? QStringLiteral("O município \"%1\" não está na lista; escolha uma UF e um município.")
+                      .arg(municipio)
+                : QStringLiteral("O município \"%1\" não está na lista da UF %2; escolha um município.")
+                      .arg(municipio, uf));
+        return;
+    }
     // The documents write the address as their e-mail element.
     if (!ConferirElemento(EditEmail))
         return;

@@ -167,7 +167,7 @@ QString TComboTexto::Texto() const {
 }
 
 void TComboTexto::DefinirTexto(const QString& texto) {
-    janelas::DefinirTexto(m_combo, texto);
+    ::DefinirTexto(m_combo, texto);
 }
 
 void TComboTexto::SelecionarPrimeiro() {
@@ -176,16 +176,6 @@ void TComboTexto::SelecionarPrimeiro() {
 
 void TComboTexto::SelecionarNenhum() {
     Desselecionar(m_combo);
-}
-
-void DefinirTexto(QComboBox* combo, const QString& texto) {
-    // A registry's "SÃO PAULO" is the list's "SAO PAULO".
-    int i = combo->findText(texto, Qt::MatchFixedString);
-    if (i < 0)
-        i = ::IndiceNome(combo, texto);
-    combo->setCurrentIndex(i);
-    if (i < 0 && combo->isEditable())
-        combo->setEditText(texto);
 }
 
 void AvisarIndisponivel() {

@@ -77,8 +77,7 @@ class TComboTexto : public TComboItens {
     QComboBox* m_combo;
 };
 
-// Selects the item with this text (accents and case aside), or leaves the text typed in an editable box.
-void DefinirTexto(QComboBox* combo, const QString& texto);
+using ::DefinirTexto;
 using ::Desselecionar;
 
 // An empty door to the engine: warns "Operação não disponível!" and changes nothing.

@@ -502,18 +502,21 @@ TEST_F(Janelas, ClientTownNameFollowsItsCode) {
                    QStringLiteral("SELECT NOME FROM MUNICIPIOS WHERE CODIGO = %1").arg(f.LabelCodMun->text()))
             .value(0);
     };
-    auto conferir = [&](const char* passo, bool escolhida = true) {
-        EXPECT_EQ(f.LabelCodMun->text() != "0000000", escolhida) << passo;
-        EXPECT_EQ(f.ComboBoxMunicipio->lineEdit()->text(), nomeDoCodigo()) << passo;
-        EXPECT_EQ(f.ComboBoxMunicipio->currentText(), nomeDoCodigo()) << passo;
+    // A town not chosen keeps the name shown (the old state's), with no code.
+    auto conferir = [&](const char* passo, const QString& mantida = {}) {
+        EXPECT_EQ(f.LabelCodMun->text() != "0000000", mantida.isEmpty()) << passo;
+        const QString nome = mantida.isEmpty() ? nomeDoCodigo() : mantida;
+        EXPECT_EQ(f.ComboBoxMunicipio->lineEdit()->text(), nome) << passo;
+        EXPECT_EQ(f.ComboBoxMunicipio->currentText(), nome) << passo;
     };
     // Another state's list holds no town of the old one: none is chosen until the user picks one.
+    const QString saoPaulo = f.ComboBoxMunicipio->currentText();
     f.ComboBoxUF->setFocus();
     QTest::keyClicks(f.ComboBoxUF, "RJ");
     ASSERT_EQ(f.ComboBoxUF->currentText(), "RJ");
-    conferir("state by keyboard", false);
+    conferir("state by keyboard", saoPaulo);
     sair(f.ComboBoxUF, f.ComboBoxMunicipio);
-    conferir("leaving the state", false);
+    conferir("leaving the state", saoPaulo);
     QTest::keyClick(f.ComboBoxMunicipio, Qt::Key_Down);
     conferir("next town by keyboard");
     sair(f.ComboBoxMunicipio, f.EditRazao);
@@ -537,10 +540,28 @@ TEST_F(Janelas, ClientTownNameFollowsItsCode) {
     QTest::keyClick(f.ComboBoxMunicipio->view(), Qt::Key_Down);
     QTest::keyClick(f.ComboBoxMunicipio->view(), Qt::Key_Return);
     conferir("town from the open list");
+    // A town the new state does not hold stays as shown, with no code (never the state's first town), and
+    // "Salvar" refuses it by name: the client keeps the town it had until one of the list is chosen.
+    const QString doRio = f.ComboBoxMunicipio->currentText();
     const int sp = f.ComboBoxUF->findText("SP");
     f.ComboBoxUF->setCurrentIndex(sp);
     Q_EMIT f.ComboBoxUF->activated(sp);
-    conferir("state by mouse");
+    conferir("state by mouse", doRio);
+    avisos().clear();
+    f.btnSalvar->click();
+    EXPECT_EQ(avisos(),
+              QStringList{QStringLiteral("O município \"%1\" não está na lista da UF SP; escolha um "
+                                         "município.")
+                              .arg(doRio)});
+    const QString sql = QStringLiteral("SELECT COD_MUNIC FROM CLIENTES WHERE ID = %1").arg(c.ID());
+    EXPECT_EQ(coluna(sql), QStringList{"3550308"});
+    f.ComboBoxMunicipio->setFocus();
+    f.ComboBoxMunicipio->lineEdit()->selectAll();
+    QTest::keyClicks(f.ComboBoxMunicipio, "Guarulhos");
+    sair(f.ComboBoxMunicipio, f.EditRazao);
+    conferir("town of the new state");
+    f.btnSalvar->click();
+    EXPECT_EQ(coluna(sql), QStringList{f.LabelCodMun->text()});
 }
 
 TEST_F(Janelas, NewAndEditFromTheListAndCloneOfASupplier) {
@@ -734,6 +755,52 @@ TEST_F(Janelas, SupplierWindowsStartExemptRefuseBlankNamesAndProtectTheDefault) 
     EXPECT_EQ(e.lbID->text(), "ID 00000");
     EXPECT_EQ(e.EditCNPJ->text(), "11.222.333/0001-81");
     EXPECT_FALSE(e.Invalido(e.EditCNPJ));
+}
+
+// A town is stored only as one of its state's list: a name the list does not hold is refused by name at
+// "Salvar" and nothing is stored; a name of the list, accents and case aside, is stored with its code.
+TEST_F(Janelas, SupplierTownTypedIsStoredOnlyFromItsStatesList) {
+    struct Caso {
+        const char* uf;
+        const char* municipio;
+        const char* recusa; // empty: stored
+        const char* gravado;
+    };
+    const QString razao = QStringLiteral("DISTRIBUIDORA DE MATERIAIS PARA CONSTRUCAO E FERRAGENS LTDA.");
+    for (const Caso& c :
+         {Caso{"SP", "SAO PAULX",
+               "O município \"SAO PAULX\" não está na lista da UF SP; escolha um "
+               "município.",
+               ""},
+          Caso{"", "SAO PAULO", "O município \"SAO PAULO\" não está na lista; escolha uma UF e um município.",
+               ""},
+          Caso{"SP", "São Paulo", "", "3550308|SAO PAULO|SP"}, Caso{"SP", "", "", "0||SP"}}) {
+        SCOPED_TRACE(std::string(c.uf) + "/" + c.municipio);
+        b.dm().ExecutarSQL(QStringLiteral("DELETE FROM FORNECEDORES WHERE ID > 1"));
+        b.dm().Transacao->Commit();
+        TFormFornecedores2 f;
+        mostrar(f);
+        f.EditRazao->setText(razao);
+        ASSERT_EQ(f.EditRazao->text(), razao); // the column's whole length
+        f.EditCNPJ->setText("12.ABC.345/01DE-35");
+        f.ComboBoxUF->setCurrentIndex(f.ComboBoxUF->findText(QString::fromUtf8(c.uf)));
+        Q_EMIT f.ComboBoxUF->activated(f.ComboBoxUF->currentIndex());
+        f.ComboBoxMunicipio->setEditText(QString::fromUtf8(c.municipio));
+        avisos().clear();
+        f.btnSalvar->click();
+        const QStringList gravados =
+            coluna("SELECT COD_MUNIC || '|' || COALESCE(MUNICIPIO, '') || '|' || COALESCE(UF, '') || '|' || "
+                   "RAZAO || '|' || CNPJ FROM FORNECEDORES WHERE ID > 1");
+        if (*c.recusa) {
+            EXPECT_EQ(avisos(), QStringList{QString::fromUtf8(c.recusa)});
+            EXPECT_TRUE(gravados.isEmpty());
+            EXPECT_TRUE(f.isVisible());
+        } else {
+            EXPECT_EQ(avisos(), QStringList{"Fornecedor salvo com sucesso!"});
+            EXPECT_EQ(gravados.join(u';').toStdString(),
+                      (QString::fromUtf8(c.gravado) + "|" + razao + "|12ABC34501DE35").toStdString());
+        }
+    }
 }
 
 // A save the database refuses goes to the error logger as any unhandled failure: Log_Erros.txt and the

@@ -536,9 +536,21 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     // The walk-in client, still as seeded (Paraná), now sells in the shop's state; once it is no longer
     // as seeded, a later save leaves it alone.
     EXPECT_EQ(uf(1), "SP");
+    // Another state keeps the town shown, which its list does not hold: refused by name until one is chosen.
     j.ComboBoxUF->setCurrentIndex(j.ComboBoxUF->findText("RJ"));
+    EXPECT_EQ(j.ComboBoxMunicipio->currentText(), "CAMPINAS");
+    EXPECT_EQ(j.LabelCodMun->text(), "");
+    dialogos().avisos.clear();
+    j.btnSalvar->click();
+    EXPECT_EQ(dialogos().avisos,
+              QStringList{QString::fromUtf8("Configurações Gerais: o município \"CAMPINAS\" do "
+                                            "emissor não está na lista da UF RJ; escolha um "
+                                            "município.")});
+    EXPECT_EQ(db("EMISSOR_UF"), "SP");
+    j.ComboBoxMunicipio->setCurrentIndex(j.ComboBoxMunicipio->findText("RIO DE JANEIRO"));
     j.btnSalvar->click();
     EXPECT_EQ(db("EMISSOR_UF"), "RJ");
+    EXPECT_EQ(db("EMISSOR_COD_MUNIC"), "3304557");
     EXPECT_EQ(uf(1), "SP");
 
     // A CNPJ with letters is stored with them, and the save names the documents the carried layouts
