@@ -65,17 +65,25 @@ QString TfrlDANFeRLRetrato::TextoSerie(int serie) const {
 
 QFont TfrlDANFeRLRetrato::fonte(double pontos, bool negrito, TipoFonte tipo) const {
     TNomeFonte nome = FComponente.Fonte().Nome;
-    if (nome == TNomeFonte::nfCourierNew) {
-        // FonteRL takes Courier New one point smaller: the kinds that keep their size get it back.
-        if (tipo == TipoFonte::Numero)
-            pontos -= 2;
-        else if (tipo != TipoFonte::Desenho && tipo != TipoFonte::Dado && tipo != TipoFonte::Consulta &&
-                 tipo != TipoFonte::Chave)
-            pontos += 1;
-    } else if (tipo == TipoFonte::Adicionais) {
+    if (nome == TNomeFonte::nfCourierNew)
+        pontos += 1 - MenosCourier(tipo); // FonteRL takes Courier New one point smaller
+    else if (tipo == TipoFonte::Adicionais)
         nome = TNomeFonte::nfArial; // the design face
-    }
     return danfe::FonteRL(nome, pontos, negrito);
+}
+
+double TfrlDANFeRLRetrato::MenosCourier(TipoFonte tipo) const {
+    switch (tipo) {
+    case TipoFonte::Desenho:
+    case TipoFonte::Dado:
+    case TipoFonte::Consulta:
+    case TipoFonte::Chave:
+        return 1;
+    case TipoFonte::Numero:
+        return 3;
+    default:
+        return 0;
+    }
 }
 
 double TfrlDANFeRLRetrato::AlturaQuadro(int entradas) {
