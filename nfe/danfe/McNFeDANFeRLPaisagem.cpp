@@ -922,6 +922,7 @@ void TfrlDANFeRLPaisagem::montarDadosAdicionais() {
              tLegenda);
     c.rlmDadosAdicionais = da->adicionar<Memo>(QStringLiteral("rlmDadosAdicionais"));
     c.rlmDadosAdicionais->setGeometria(kLateral + 3, 10, wi - kLateral - 6, quadro - 12);
+    c.alturaDadosAdicionais = c.rlmDadosAdicionais->altura();
     c.rlmDadosAdicionais->setFonte(fonte(tamanho, false, TipoFonte::Adicionais));
     c.rlmDadosAdicionais->setCresce(false);
     f.marcar(c.rlmDadosAdicionais, tInfCpl);
@@ -1409,7 +1410,7 @@ void TfrlDANFeRLPaisagem::DistribuirDadosAdicionais() {
     Memo* bloco = c.rlmDadosAdicionais;
     const double aviso = c.rllHomologacao->visivel() ? c.rllHomologacao->altura() : 0;
     const double h =
-        std::max(bloco->altura() - aviso,
+        std::max(c.alturaDadosAdicionais - aviso,
                  std::ceil(MedidorTexto::alturaTexto(texto, bloco->fonte(), bloco->largura(), true)));
     bloco->setAltura(h);
     bloco->setTexto(texto);

@@ -362,11 +362,13 @@ TEST(DANFePaisagem, LongAdditionalData) {
     EXPECT_TRUE(t2.contains(QStringLiteral("ADIC.")));
 }
 
-// Preparing the same form again (a preview printed afterwards) gives the same pages.
+// Preparing the same form again (a preview printed afterwards) gives the same pages, the homologation
+// notice's strip under the additional data included.
 TEST(DANFePaisagem, SecondPreparationGivesTheSamePages) {
     TMcNFe componente;
     ConfigurarComponente(componente);
     TNFe& nota = NovaNFe(componente, 60, 2701);
+    nota.Ide.tpAmb = TMcTipoAmbiente::taHomologacao;
     TMcNFeDANFeRL impressora;
     impressora.SetTipoDANFE(TMcTipoImpressao::tiPaisagem);
     impressora.AlternaCoresProdutos = true;
