@@ -176,6 +176,8 @@ struct TfrlDANFeRLRetrato::Campos {
     Memo* RLMemoInfAd = nullptr;
     // additional data
     Memo *rlmDadosAdicionais = nullptr, *rlmDadosFisco = nullptr, *rlmContinuacaoDadosAdicionais = nullptr;
+    // The additional-data memo's height as drawn: each preparation shares it out again from there.
+    double alturaDadosAdicionais = 0;
     Desenho *quadroInfCpl = nullptr, *quadroFisco = nullptr;
     Rotulo *rllHomologacao = nullptr, *rllSistema = nullptr, *rllUsuario = nullptr;
     Rotulo *rllISSQNIM = nullptr, *rllISSQNServ = nullptr, *rllISSQNBase = nullptr, *rllISSQNValor = nullptr;

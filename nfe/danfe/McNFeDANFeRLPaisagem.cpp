@@ -143,6 +143,18 @@ QString TfrlDANFeRLPaisagem::TituloPagamentos(int impressas) {
     return impressas < 6 ? QStringLiteral("PAGT") : QStringLiteral("PAGAMENTO");
 }
 
+double TfrlDANFeRLPaisagem::MenosCourier(TipoFonte tipo) const {
+    switch (tipo) {
+    case TipoFonte::Desenho:
+    case TipoFonte::Consulta:
+        return 1;
+    case TipoFonte::Numero:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
 QString TfrlDANFeRLPaisagem::TextoSerie(int serie) const {
     return QStringLiteral("SÉRIE ") + QString::number(serie);
 }
@@ -200,9 +212,9 @@ TfrlDANFeRLPaisagem::Construtor TfrlDANFeRLPaisagem::construtor() const {
     f.p = m_p.get();
     f.W = m_p->W;
     f.L = k.AltLinhaComun;
-    f.legenda = fonte(5);
-    f.titulo = fonte(5, true);
-    f.dado = fonte(k.Fonte().TamanhoFonteDemaisCampos, k.Fonte().Negrito);
+    f.legenda = fonte(5, false, TipoFonte::Legenda);
+    f.titulo = fonte(5, true, TipoFonte::Legenda); // the side titles are captions here
+    f.dado = fonte(k.Fonte().TamanhoFonteDemaisCampos, k.Fonte().Negrito, TipoFonte::Dado);
     return f;
 }
 
@@ -283,10 +295,11 @@ void TfrlDANFeRLPaisagem::montarCanhoto() {
         p.canhoto.push_back(t);
         return t;
     };
-    c.rllRecebemosDe = girado(r.adicionarFundo<Memo>(QStringLiteral("rllRecebemosDe")), xs + 2, caixaNF + 2,
-                              11, H - caixaNF - 4, fonte(6), AlinhamentoTexto::Esquerda);
+    c.rllRecebemosDe =
+        girado(r.adicionarFundo<Memo>(QStringLiteral("rllRecebemosDe")), xs + 2, caixaNF + 2, 11,
+               H - caixaNF - 4, fonte(6, false, TipoFonte::Recebemos), AlinhamentoTexto::Esquerda);
     c.rllResumo = girado(r.adicionarFundo<Memo>(QStringLiteral("rllResumo")), xs + 13, caixaNF + 2, 11,
-                         H - caixaNF - 4, fonte(6), AlinhamentoTexto::Esquerda);
+                         H - caixaNF - 4, fonte(6, false, TipoFonte::Recebemos), AlinhamentoTexto::Esquerda);
     for (Memo* m : {c.rllRecebemosDe, c.rllResumo})
         danfe::CaberNaCaixa(m, kFonteMinimaCanhoto);
     p.rllIdentificacao = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllIdentificacao")), xs + 28,
@@ -296,12 +309,12 @@ void TfrlDANFeRLPaisagem::montarCanhoto() {
                                   H - 148, 9, 146, f.legenda, AlinhamentoTexto::Esquerda);
     p.rllDataRecebimento->setTexto(QStringLiteral("DATA DE RECEBIMENTO"));
     Rotulo* nfe = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllNFe")), xs + 3, 2, 18, caixaNF - 4,
-                         fonte(12, true), AlinhamentoTexto::Centro);
+                         fonte(12, true, TipoFonte::Recebemos), AlinhamentoTexto::Centro);
     nfe->setTexto(QStringLiteral("NF-e"));
     c.rllNumNF0 = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllNumNF0")), xs + 22, 2, 15, caixaNF - 4,
-                         fonte(9, true), AlinhamentoTexto::Centro);
+                         fonte(9, true, TipoFonte::Recebemos), AlinhamentoTexto::Centro);
     c.rllSERIE0 = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllSERIE0")), xs + 38, 2, 15, caixaNF - 4,
-                         fonte(9, true), AlinhamentoTexto::Centro);
+                         fonte(9, true, TipoFonte::Recebemos), AlinhamentoTexto::Centro);
     p.rliDivisao = r.adicionarFundo<Desenho>(QStringLiteral("rliDivisao"));
     p.rliDivisao->setForma(FormaDesenho::LinhaVertical);
     p.rliDivisao->setGeometria(xd + kLarguraDivisao / 2, 0, 1, H);
@@ -357,8 +370,8 @@ void TfrlDANFeRLPaisagem::montarIdentificacao() {
     c.rllEntradaSaida = rot(e, QStringLiteral("rllEntradaSaida"), {}, xd + 100, 44, 18, 18, fonte(12, true),
                             AlinhamentoTexto::Centro);
     c.rllEntradaSaida->bordas().todas(true);
-    c.rllNumNF1 = rot(e, QStringLiteral("rllNumNF1"), {}, xd + 2, 68, xk - xd - 4, 13, fonte(10, true),
-                      AlinhamentoTexto::Centro);
+    c.rllNumNF1 = rot(e, QStringLiteral("rllNumNF1"), {}, xd + 2, 68, xk - xd - 4, 13,
+                      fonte(10, true, TipoFonte::Numero), AlinhamentoTexto::Centro);
     c.rllSERIE1 = rot(e, QStringLiteral("rllSERIE1"), {}, xd + 2, 82, xk - xd - 4, 12, fonte(9, true),
                       AlinhamentoTexto::Centro);
     p.rllPageNumber = e->adicionar<InfoSistema>(QStringLiteral("rllPageNumber"));
@@ -385,14 +398,14 @@ void TfrlDANFeRLPaisagem::montarIdentificacao() {
                                41, wk - 6, 8, f.legenda);
     c.fixosIdentificacao.push_back(legendaChave);
     f.marcar(legendaChave, tLegenda);
-    c.rllChave = rot(e, QStringLiteral("rllChave"), {}, xk + 3, 50, wk - 6, 13, fonte(9, true),
-                     AlinhamentoTexto::Centro);
+    c.rllChave = rot(e, QStringLiteral("rllChave"), {}, xk + 3, 50, wk - 6, 13,
+                     fonte(9, true, TipoFonte::Chave), AlinhamentoTexto::Centro);
     c.consulta.push_back(rot(e, QStringLiteral("rllDadosVariaveis1a"),
                              QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"), xc, 68,
-                             wc, 10, fonte(7), AlinhamentoTexto::Centro));
+                             wc, 10, fonte(7, false, TipoFonte::Consulta), AlinhamentoTexto::Centro));
     c.consulta.push_back(rot(e, QStringLiteral("rllDadosVariaveis1b"),
                              QStringLiteral("www.nfe.fazenda.gov.br/portal ou no site da Sefaz autorizadora"),
-                             xc, 79, wc, 10, fonte(7), AlinhamentoTexto::Centro));
+                             xc, 79, wc, 10, fonte(7, false, TipoFonte::Consulta), AlinhamentoTexto::Centro));
     c.rllXmotivo =
         rot(e, QStringLiteral("rllXmotivo"), {}, xc, 90, wc, 22, fonte(11, true), AlinhamentoTexto::Centro);
     c.rllXmotivo->setCor(Qt::red);
@@ -679,8 +692,9 @@ void TfrlDANFeRLPaisagem::montarGradeItens(SubDetalhe& itens) {
     c.rlbItens = it;
     p.todasPaginas.insert(p.todasPaginas.end(), {cab, it});
     p.P0 = W - kLarguraItensDireita;
-    c.rllDadosProdutos = rot(cab, QStringLiteral("lblDadosDoProduto"),
-                             QStringLiteral("DADOS DO PRODUTO / SERVIÇOS"), 0, 0, W, 12, fonte(6, true));
+    c.rllDadosProdutos =
+        rot(cab, QStringLiteral("lblDadosDoProduto"), QStringLiteral("DADOS DO PRODUTO / SERVIÇOS"), 0, 0, W,
+            12, fonte(6, true, TipoFonte::Titulo));
     f.marcar(c.rllDadosProdutos, tTituloItens);
     p.rllCinza = rot(cab, QStringLiteral("rllCinza"), {}, 0, 12, W, kCabecalhoItens - 12, f.legenda);
     p.rllCinza->setCorFundo(QColor(0xEE, 0xEE, 0xEE));
@@ -840,7 +854,7 @@ void TfrlDANFeRLPaisagem::montarContinuacao() {
     c.rlmContinuacaoDadosAdicionais = s->adicionar<Memo>(QStringLiteral("rlmContinuacaoDadosAdicionais"));
     c.rlmContinuacaoDadosAdicionais->setGeometria(3, kTitulo + 2, W - 6, 10);
     c.rlmContinuacaoDadosAdicionais->setFonte(
-        fonte(FComponente.Fonte().TamanhoFonteInformacoesComplementares));
+        fonte(FComponente.Fonte().TamanhoFonteInformacoesComplementares, false, TipoFonte::Adicionais));
     f.marcar(c.rlmContinuacaoDadosAdicionais, tInfCpl);
     p.LinhaDCSuperior = linhaH(s, 0, 0, W, QStringLiteral("LinhaDCSuperior"));
     p.LinhaDCInferior = linhaH(s, 0, kTitulo + 14, W, QStringLiteral("LinhaDCInferior"));
@@ -908,12 +922,13 @@ void TfrlDANFeRLPaisagem::montarDadosAdicionais() {
              tLegenda);
     c.rlmDadosAdicionais = da->adicionar<Memo>(QStringLiteral("rlmDadosAdicionais"));
     c.rlmDadosAdicionais->setGeometria(kLateral + 3, 10, wi - kLateral - 6, quadro - 12);
-    c.rlmDadosAdicionais->setFonte(fonte(tamanho));
+    c.alturaDadosAdicionais = c.rlmDadosAdicionais->altura();
+    c.rlmDadosAdicionais->setFonte(fonte(tamanho, false, TipoFonte::Adicionais));
     c.rlmDadosAdicionais->setCresce(false);
     f.marcar(c.rlmDadosAdicionais, tInfCpl);
     c.rlmDadosFisco = da->adicionar<Memo>(QStringLiteral("rlmDadosFisco"));
     c.rlmDadosFisco->setGeometria(wi + 3, 10, W - wi - 6, quadro - 12);
-    c.rlmDadosFisco->setFonte(fonte(tamanho));
+    c.rlmDadosFisco->setFonte(fonte(tamanho, false, TipoFonte::Adicionais));
     c.rlmDadosFisco->setCresce(false);
     f.marcar(c.rlmDadosFisco, tInfCpl);
     c.rllHomologacao = rot(da, QStringLiteral("rllHomologacao"), {}, kLateral, 45, wi - kLateral, 20,
@@ -1388,19 +1403,23 @@ void TfrlDANFeRLPaisagem::DistribuirDadosAdicionais() {
         c.rlbContinuacaoInformacoesComplementares->setAltura(lado + 1);
         return;
     }
-    // The block grows with the whole text; the frames and side titles follow the memo.
+    // The block grows with the whole text; the frames and side titles follow the memo. The homologation
+    // notice takes a strip of its own under the memo, never over its lines.
     const QString texto = k.TextoDadosAdicionais(FDocumento);
     c.rlmDadosFisco->setTexto(FDocumento.procNFe.xMsg);
     Memo* bloco = c.rlmDadosAdicionais;
-    const double h = std::max(
-        bloco->altura(), std::ceil(MedidorTexto::alturaTexto(texto, bloco->fonte(), bloco->largura(), true)));
+    const double aviso = c.rllHomologacao->visivel() ? c.rllHomologacao->altura() : 0;
+    const double h =
+        std::max(c.alturaDadosAdicionais - aviso,
+                 std::ceil(MedidorTexto::alturaTexto(texto, bloco->fonte(), bloco->largura(), true)));
     bloco->setAltura(h);
     bloco->setTexto(texto);
-    const double quadro = bloco->topo() + h - p.RLLabel77->topo() + 2;
+    c.rllHomologacao->setTopo(bloco->topo() + h);
+    const double quadro = bloco->topo() + h + aviso - p.RLLabel77->topo() + 2;
     c.quadroInfCpl->setAltura(quadro);
     p.RLDraw51->setAltura(quadro);
     p.RLDraw5->setAltura(quadro);
-    c.rlmDadosFisco->setAltura(h);
+    c.rlmDadosFisco->setAltura(h + aviso);
     p.RLAngleLabel9->setTexto(QStringLiteral("DADOS"));
     p.RLAngleLabel10->setTexto(QStringLiteral("ADIC."));
     for (Rotulo* t : {p.RLAngleLabel9, p.RLAngleLabel10}) {
@@ -1420,22 +1439,19 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
     const bool courier = f.Nome == TNomeFonte::nfCourierNew;
     for (auto& [ctl, tag] : p.tags) {
         switch (tag) {
-        case tDado: {
-            // fonte() takes a point off Courier for plain texts; data values keep their size
-            QFont x = fonte(f.TamanhoFonteDemaisCampos + 1 + (courier ? 1 : 0), f.Negrito);
-            ctl->setFonte(x);
+        case tDado:
+            ctl->setFonte(fonte(f.TamanhoFonteDemaisCampos + 1, f.Negrito, TipoFonte::Dado));
             break;
-        }
         case tInfCpl:
-            ctl->setFonte(fonte(f.TamanhoFonteInformacoesComplementares + (courier ? 1 : 0)));
+            ctl->setFonte(fonte(f.TamanhoFonteInformacoesComplementares, false, TipoFonte::Adicionais));
             break;
         case tNome:
-            ctl->setFonte(fonte(f.TamanhoFonteRazaoSocial + (courier ? 1 : 0), true));
+            ctl->setFonte(fonte(f.TamanhoFonteRazaoSocial, true, TipoFonte::NomeEmitente));
             break;
         case tEndereco:
             // bold as the data values are; its own size
-            ctl->setFonte(fonte((f.TamanhoFonteEndereco > 0 ? f.TamanhoFonteEndereco : 7) + (courier ? 1 : 0),
-                                f.Negrito));
+            ctl->setFonte(fonte(f.TamanhoFonteEndereco > 0 ? f.TamanhoFonteEndereco : 7, f.Negrito,
+                                TipoFonte::Endereco));
             break;
         default:
             break;
@@ -1446,12 +1462,8 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
     for (const auto& ctl : c.rlbFatura->controles())
         if (!dynamic_cast<Desenho*>(ctl.get()) && ctl->fonte().pointSizeF() + (courier ? 1 : 0) > limite)
             ctl->setFonte(fonte(limite, f.Negrito));
-    if (courier) {
-        QFont n = c.rllNumNF1->fonte();
-        n.setPointSizeF(n.pointSizeF() - 2);
-        c.rllNumNF1->setFonte(n);
+    if (courier) // its size comes from its kind
         c.rllNumNF1->setTopo(c.rllNumNF1->topo() + 1);
-    }
     // the pickup and delivery values print in the recipient name's font
     for (auto& linha : c.local)
         for (Rotulo* x : linha)

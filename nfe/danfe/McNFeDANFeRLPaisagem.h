@@ -48,6 +48,8 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
     void DistribuirDadosAdicionais() override;
     void PreencherItem() override;
     QString TextoSerie(int serie) const override;
+    // Under Courier New only the design texts and the consultation lines lose a point here, the number two.
+    double MenosCourier(TipoFonte tipo) const override;
 
   private:
     struct CamposPaisagem;

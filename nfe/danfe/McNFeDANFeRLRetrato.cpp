@@ -65,17 +65,25 @@ QString TfrlDANFeRLRetrato::TextoSerie(int serie) const {
 
 QFont TfrlDANFeRLRetrato::fonte(double pontos, bool negrito, TipoFonte tipo) const {
     TNomeFonte nome = FComponente.Fonte().Nome;
-    if (nome == TNomeFonte::nfCourierNew) {
-        // FonteRL takes Courier New one point smaller: the kinds that keep their size get it back.
-        if (tipo == TipoFonte::Numero)
-            pontos -= 2;
-        else if (tipo != TipoFonte::Desenho && tipo != TipoFonte::Dado && tipo != TipoFonte::Consulta &&
-                 tipo != TipoFonte::Chave)
-            pontos += 1;
-    } else if (tipo == TipoFonte::Adicionais) {
+    if (nome == TNomeFonte::nfCourierNew)
+        pontos += 1 - MenosCourier(tipo); // FonteRL takes Courier New one point smaller
+    else if (tipo == TipoFonte::Adicionais)
         nome = TNomeFonte::nfArial; // the design face
-    }
     return danfe::FonteRL(nome, pontos, negrito);
+}
+
+double TfrlDANFeRLRetrato::MenosCourier(TipoFonte tipo) const {
+    switch (tipo) {
+    case TipoFonte::Desenho:
+    case TipoFonte::Dado:
+    case TipoFonte::Consulta:
+    case TipoFonte::Chave:
+        return 1;
+    case TipoFonte::Numero:
+        return 3;
+    default:
+        return 0;
+    }
 }
 
 double TfrlDANFeRLRetrato::AlturaQuadro(int entradas) {
@@ -719,6 +727,7 @@ void TfrlDANFeRLRetrato::montarDadosAdicionais() {
     rot(da, {}, QStringLiteral("RESERVADO AO FISCO"), wi + 3, kTitulo + 1, w - wi - 6, 8, f.legenda);
     c.rlmDadosAdicionais = da->adicionar<Memo>(QStringLiteral("rlmDadosAdicionais"));
     c.rlmDadosAdicionais->setGeometria(3, kTitulo + 10, wi - 6, 100);
+    c.alturaDadosAdicionais = c.rlmDadosAdicionais->altura();
     c.rlmDadosAdicionais->setFonte(fonte(tamanho, false, TipoFonte::Adicionais));
     c.rlmDadosAdicionais->setCresce(false);
     c.rlmDadosFisco = da->adicionar<Memo>(QStringLiteral("rlmDadosFisco"));
@@ -1374,7 +1383,7 @@ void TfrlDANFeRLRetrato::DistribuirDadosAdicionais() {
     const double aviso = c.rllHomologacao->visivel() ? c.rllHomologacao->altura() : 0;
     if (k.ExpandirDadosAdicionaisAuto) {
         // The block grows with the whole text; its frames follow the memo.
-        const double h = std::max(bloco->altura() - aviso,
+        const double h = std::max(c.alturaDadosAdicionais - aviso,
                                   MedidorTexto::alturaTexto(texto, bloco->fonte(), bloco->largura(), true));
         bloco->setAltura(h);
         bloco->setTexto(texto);
@@ -1388,7 +1397,7 @@ void TfrlDANFeRLRetrato::DistribuirDadosAdicionais() {
         c.rlbDadosAdicionais->setAltura(kTitulo + quadro + 12);
         return;
     }
-    bloco->setAltura(bloco->altura() - aviso);
+    bloco->setAltura(c.alturaDadosAdicionais - aviso);
     c.rllHomologacao->setTopo(bloco->topo() + bloco->altura());
     const Corte corte = CortarTexto(texto, bloco->fonte(), bloco->largura(), bloco->altura());
     bloco->setTexto(corte.parte);

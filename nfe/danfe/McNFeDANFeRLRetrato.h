@@ -74,6 +74,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
         Chave
     };
     QFont fonte(double pontos, bool negrito = false, TipoFonte tipo = TipoFonte::Desenho) const;
+    // Points a kind loses under Courier New, from the size it is drawn with: each layout's own rule.
+    virtual double MenosCourier(TipoFonte tipo) const;
 
     // Bands the landscape layout builds as this one does, across its own width.
     relatorio::SubDetalhe* montarSubItens();

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <gtest/gtest.h>
 
 using namespace nfe;
 
@@ -244,6 +245,33 @@ void CamposLongos(TNFe& n) {
     n.procNFe.chNFe = Chave(n);
     if (n.Ide.mod == 65)
         n.infNFeSupl.qrCode = QRCodeDe(n);
+}
+
+void ConferirFontes(const std::vector<FonteEsperada>& casos,
+                    const std::function<std::vector<relatorio::Elemento>(nfe::TNomeFonte)>& preparar,
+                    const std::function<bool(const relatorio::Elemento&, const FonteEsperada&)>& eh) {
+    const struct {
+        nfe::TNomeFonte nome;
+        const char* face;
+        double FonteEsperada::*pontos;
+    } familias[] = {{nfe::TNomeFonte::nfArial, "Arial", &FonteEsperada::arial},
+                    {nfe::TNomeFonte::nfCourierNew, "Courier New", &FonteEsperada::courier},
+                    {nfe::TNomeFonte::nfTimesNewRoman, "Times New Roman", &FonteEsperada::times}};
+    for (const auto& familia : familias) {
+        const std::vector<relatorio::Elemento> elementos = preparar(familia.nome);
+        for (const FonteEsperada& caso : casos) {
+            SCOPED_TRACE(caso.texto.toStdString() + " / " + familia.face);
+            const relatorio::Elemento* achado = nullptr;
+            for (const relatorio::Elemento& e : elementos)
+                if (e.tipo == relatorio::Elemento::Tipo::Texto && eh(e, caso))
+                    achado = &e;
+            ASSERT_NE(achado, nullptr);
+            const bool desenho = caso.faceDesenho && familia.nome == nfe::TNomeFonte::nfTimesNewRoman;
+            EXPECT_EQ(achado->fonte.family(),
+                      desenho ? QStringLiteral("Arial") : QString::fromUtf8(familia.face));
+            EXPECT_EQ(achado->fonte.pointSizeF(), caso.*familia.pontos);
+        }
+    }
 }
 
 } // namespace testedanfe

@@ -4,14 +4,17 @@
 // the NF-e component configured to serve the printer.
 #include "nfe/model/McNFeClasses.h"
 #include "nfe/services/McNFe.h"
+#include "platform/report/PaginaPreparada.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace nfe {
 class TMcNFeDANFeRL;
-}
+enum class TNomeFonte;
+} // namespace nfe
 
 namespace testedanfe {
 
@@ -58,5 +61,19 @@ QString TextoLongo(const QString& inicio, int n);
 // instalment and volume texts of 60, the largest amounts), pickup and delivery places included; the key and
 // the protocol's key follow the changed note.
 void CamposLongos(nfe::TNFe& n);
+
+// A text's size in points under each font family the printer offers, and whether it keeps the design
+// face (Arial) under Times New Roman.
+struct FonteEsperada {
+    QString texto;
+    double arial, courier, times;
+    bool faceDesenho = false;
+    int lugar = 0; // which copy of the text, as the layout's test tells them apart
+};
+// Under each family, page 1's elements as `preparar` lays them out; each case's text is the last element
+// `eh` accepts, and its face and size must be the expected ones.
+void ConferirFontes(const std::vector<FonteEsperada>& casos,
+                    const std::function<std::vector<relatorio::Elemento>(nfe::TNomeFonte)>& preparar,
+                    const std::function<bool(const relatorio::Elemento&, const FonteEsperada&)>& eh);
 
 } // namespace testedanfe

@@ -616,56 +616,38 @@ TEST(DANFeA4, TaxCellsOfTheFirstRow) {
 // the consultation lines are one point smaller, the identification number three; the captions, block
 // titles, the issuer's name and the additional data keep their size. Read back from the laid-out page.
 TEST(DANFeA4, FontsByTheKindOfText) {
-    struct Caso {
-        const char* texto;
-        double arial, courier, times; // its size in points under each family
-        bool faceDesenho = false;     // keeps the design face (Arial) under Times New Roman
-        bool identificacao = false;   // the copy in the identification area (the stub holds another)
-    };
-    const char* const natOp = "VENDA DE MERCADORIA";
-    const char* const infCpl = "INFORMACAO COMPLEMENTAR CURTA";
-    const char* const nome = "EMPRESA DO NOME";
-    const Caso casos[] = {
-        {"NATUREZA DA OPERAÇÃO", 5, 5, 5},
-        {"DADOS ADICIONAIS", 6, 6, 6},
+    const QString natOp = QStringLiteral("VENDA DE MERCADORIA");
+    const QString infCpl = QStringLiteral("INFORMACAO COMPLEMENTAR CURTA");
+    const QString nome = QStringLiteral("EMPRESA DO NOME");
+    const int identificacao = 1; // the copy in the identification area (the stub holds another)
+    const std::vector<FonteEsperada> casos = {
+        {QStringLiteral("NATUREZA DA OPERAÇÃO"), 5, 5, 5},
+        {QStringLiteral("DADOS ADICIONAIS"), 6, 6, 6},
         {natOp, 8, 7, 8},
         {nome, 8, 8, 8},
         {infCpl, 8, 8, 8, true},
-        {"DANFE", 14, 13, 14},
-        {"Consulta de autenticidade no portal nacional da NF-e", 7, 6, 7},
-        {"Nº 000.001.220", 10, 7, 10, false, true},
+        {QStringLiteral("DANFE"), 14, 13, 14},
+        {QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"), 7, 6, 7},
+        {QStringLiteral("Nº 000.001.220"), 10, 7, 10, false, identificacao},
     };
-    const struct {
-        TNomeFonte nome;
-        const char* face;
-        double Caso::*pontos;
-    } familias[] = {{TNomeFonte::nfArial, "Arial", &Caso::arial},
-                    {TNomeFonte::nfCourierNew, "Courier New", &Caso::courier},
-                    {TNomeFonte::nfTimesNewRoman, "Times New Roman", &Caso::times}};
-    for (const auto& familia : familias)
-        for (const Caso& caso : casos) {
-            SCOPED_TRACE(std::string(caso.texto) + " / " + familia.face);
+    ConferirFontes(
+        casos,
+        [&](TNomeFonte familia) {
             TMcNFe componente;
             ConfigurarComponente(componente);
             TNFe& nota = NovaNFe(componente, 1, 1220);
-            nota.Ide.natOp = QString::fromUtf8(natOp);
-            nota.Emit.xNome = QString::fromUtf8(nome);
-            nota.InfAdic.infCpl = QString::fromUtf8(infCpl);
+            nota.Ide.natOp = natOp;
+            nota.Emit.xNome = nome;
+            nota.InfAdic.infCpl = infCpl;
             TMcNFeDANFeRL impressora;
-            impressora.Fonte().Nome = familia.nome;
+            impressora.Fonte().Nome = familia;
             impressora.SetMcNFe(&componente);
             TfrlDANFeRLRetrato form(impressora, nota);
-            ASSERT_TRUE(form.RLNFe().preparar());
-            const relatorio::Elemento* achado = nullptr;
-            for (const relatorio::Elemento& e : form.RLNFe().paginas().front().elementos)
-                if (e.tipo == relatorio::Elemento::Tipo::Texto &&
-                    e.texto.contains(QString::fromUtf8(caso.texto)) &&
-                    (!caso.identificacao || (e.ret.left() >= 272 && e.ret.left() < 390)))
-                    achado = &e;
-            ASSERT_NE(achado, nullptr);
-            const bool desenho = caso.faceDesenho && familia.nome == TNomeFonte::nfTimesNewRoman;
-            EXPECT_EQ(achado->fonte.family(),
-                      desenho ? QStringLiteral("Arial") : QString::fromUtf8(familia.face));
-            EXPECT_EQ(achado->fonte.pointSizeF(), caso.*familia.pontos);
-        }
+            EXPECT_TRUE(form.RLNFe().preparar());
+            return form.RLNFe().paginas().front().elementos;
+        },
+        [&](const relatorio::Elemento& e, const FonteEsperada& caso) {
+            return e.texto.contains(caso.texto) &&
+                   (caso.lugar != identificacao || (e.ret.left() >= 272 && e.ret.left() < 390));
+        });
 }

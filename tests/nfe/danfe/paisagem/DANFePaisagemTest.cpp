@@ -362,11 +362,13 @@ TEST(DANFePaisagem, LongAdditionalData) {
     EXPECT_TRUE(t2.contains(QStringLiteral("ADIC.")));
 }
 
-// Preparing the same form again (a preview printed afterwards) gives the same pages.
+// Preparing the same form again (a preview printed afterwards) gives the same pages, the homologation
+// notice's strip under the additional data included.
 TEST(DANFePaisagem, SecondPreparationGivesTheSamePages) {
     TMcNFe componente;
     ConfigurarComponente(componente);
     TNFe& nota = NovaNFe(componente, 60, 2701);
+    nota.Ide.tpAmb = TMcTipoAmbiente::taHomologacao;
     TMcNFeDANFeRL impressora;
     impressora.SetTipoDANFE(TMcTipoImpressao::tiPaisagem);
     impressora.AlternaCoresProdutos = true;
@@ -392,6 +394,10 @@ struct CasoStatus {
     const char* status;
     int marcas; // how often the status text prints (label and grey band)
     bool protocolo;
+    // A homologation note with additional data filling its memo (the memo growing with its text when
+    // `expandir`): the notice prints on a strip of its own, over none of the memo's lines.
+    bool homologacao = false;
+    bool expandir = false;
 };
 
 class DANFePaisagemStatus : public testing::TestWithParam<CasoStatus> {};
@@ -409,8 +415,13 @@ TEST_P(DANFePaisagemStatus, MarkByStatus) {
     }
     if (caso.cStat == 150)
         nota.procNFe.xMotivo = QStringLiteral("Autorizado o uso da NF-e, autorizacao fora de prazo");
+    if (caso.homologacao) {
+        nota.Ide.tpAmb = TMcTipoAmbiente::taHomologacao;
+        nota.InfAdic.infCpl = TextoLongo(caso.expandir ? 1500 : 4000);
+    }
     TMcNFeDANFeRL impressora;
     impressora.Cancelada = caso.cancelada;
+    impressora.ExpandirDadosAdicionaisAuto = caso.expandir;
     const QString pdf = Pdf(componente, impressora, nota);
     const QString t = Normalizar(TextoPdf(pdf));
     if (*caso.status) {
@@ -418,7 +429,14 @@ TEST_P(DANFePaisagemStatus, MarkByStatus) {
     }
     EXPECT_EQ(t.contains(QStringLiteral("135260000054321")), caso.protocolo);
     EXPECT_EQ(t.contains(QStringLiteral("PROTOCOLO DE")), caso.protocolo);
-    EXPECT_FALSE(t.contains(QStringLiteral("HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL")));
+    EXPECT_EQ(t.contains(QStringLiteral("HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL")), caso.homologacao);
+    if (caso.homologacao) {
+        impressora.SetMcNFe(&componente);
+        TfrlDANFeRLPaisagem form(impressora, nota);
+        ASSERT_TRUE(form.RLNFe().preparar());
+        const auto achados = testsupport::Sobreposicoes(form.RLNFe().paginas());
+        EXPECT_TRUE(achados.empty()) << testsupport::ListaSobreposicoes(achados).toStdString();
+    }
     // The key barcode prints in every status, and reads.
     EXPECT_EQ(CodigosNaPagina(pdf, 1), QStringList{Chave(nota)});
 }
@@ -431,9 +449,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoStatus{302, false, "NF-e DENEGADA", 2, true},
                     CasoStatus{100, true, "NF-e CANCELADA", 2, true},
                     CasoStatus{0, false, "NF-E NÃO ENVIADA PARA SEFAZ", 1, false},
-                    CasoStatus{150, false, "autorizacao fora de prazo", 1, false}),
+                    CasoStatus{150, false, "autorizacao fora de prazo", 1, false},
+                    CasoStatus{100, false, "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL", 1, true, true},
+                    CasoStatus{100, false, "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL", 1, true, true,
+                               true}),
     [](const testing::TestParamInfo<CasoStatus>& info) {
-        return "cStat" + std::to_string(info.param.cStat) + (info.param.cancelada ? "Cancelada" : "");
+        return "cStat" + std::to_string(info.param.cStat) + (info.param.cancelada ? "Cancelada" : "") +
+               (info.param.homologacao ? "Homologacao" : "") + (info.param.expandir ? "Expandida" : "");
     });
 
 TEST(DANFePaisagem, FrameHeightsAndShortTitlesOfTheRows) {
@@ -497,6 +519,54 @@ TEST(DANFePaisagem, DuplicatasAndAddressFollowTheDataFont) {
     EXPECT_LT(dupPequena.first, dupPadrao.first);
     EXPECT_FALSE(enderecoPadrao.second);
     EXPECT_TRUE(enderecoNegrito.second);
+}
+
+// The font settings by the kind of text, as this layout's tags choose them: the family reaches every
+// text but the additional data under Arial and Times New Roman (the design face); under Courier New only
+// the design texts and the consultation line are one point smaller, the identification number two; the
+// captions, side titles, stub, name, data values (one point above their setting), key and additional data
+// keep their size. Read back from the laid-out page.
+TEST(DANFePaisagem, FontsByTheKindOfText) {
+    const QString natOp = QStringLiteral("VENDA DE MERCADORIA");
+    const QString infCpl = QStringLiteral("INFORMACAO COMPLEMENTAR CURTA");
+    const QString nome = QStringLiteral("EMPRESA DO NOME");
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 2320);
+    nota.Ide.natOp = natOp;
+    nota.Emit.xNome = nome;
+    nota.InfAdic.infCpl = infCpl;
+    QString chave = Chave(nota);
+    for (int i = chave.size() - 4; i > 0; i -= 4)
+        chave.insert(i, u' ');
+    const int girado = 1; // the stub's texts and the side titles are turned
+    const std::vector<FonteEsperada> casos = {
+        {QStringLiteral("NATUREZA DA OPERAÇÃO"), 5, 5, 5},
+        {QStringLiteral("ADICIONAIS"), 5, 5, 5, false, girado},
+        {QStringLiteral("RECEBEMOS DE"), 6, 6, 6, false, girado},
+        {natOp, 9, 9, 9},
+        {nome, 8, 8, 8},
+        {infCpl, 8, 8, 8, true},
+        {QStringLiteral("DANFE"), 14, 13, 14},
+        {QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"), 7, 6, 7},
+        {QStringLiteral("Nº 000.002.320"), 10, 8, 10},
+        {chave, 9, 9, 9},
+    };
+    ConferirFontes(
+        casos,
+        [&](TNomeFonte familia) {
+            TMcNFeDANFeRL impressora;
+            impressora.Fonte().Nome = familia;
+            impressora.SetMcNFe(&componente);
+            impressora.SetTipoDANFE(TMcTipoImpressao::tiPaisagem);
+            TfrlDANFeRLPaisagem form(impressora, nota);
+            EXPECT_TRUE(form.RLNFe().preparar());
+            return form.RLNFe().paginas().front().elementos;
+        },
+        [&](const relatorio::Elemento& e, const FonteEsperada& caso) {
+            return (e.angulo != 0) == (caso.lugar == girado) &&
+                   (e.texto == caso.texto || (caso.texto.size() > 10 && e.texto.contains(caso.texto)));
+        });
 }
 
 // 16 duplicatas and 20 payments print 15 of each, five to a row.
