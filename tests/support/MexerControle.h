@@ -1,0 +1,29 @@
+#pragma once
+// Changes one control of a window as its user would, by the control's kind: a line edit gets a "1" typed at
+// its start (enabled first, as the double click on its box does), a list takes its next item, a check box and
+// a button are clicked, a date picker moves to the next day. For the tables of which controls count as an
+// unsaved change.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QTest>
+
+namespace testsupport {
+
+inline void MexerControle(QWidget* controle) {
+    controle->setEnabled(true);
+    if (auto* e = qobject_cast<QLineEdit*>(controle)) {
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, QStringLiteral("1"));
+    } else if (auto* c = qobject_cast<QComboBox*>(controle)) {
+        if (c->count() > 0)
+            c->setCurrentIndex((c->currentIndex() + 1) % c->count());
+    } else if (auto* d = qobject_cast<QDateTimeEdit*>(controle)) {
+        d->setDateTime(d->dateTime().addDays(1));
+    } else if (auto* b = qobject_cast<QAbstractButton*>(controle)) {
+        b->click();
+    }
+}
+
+} // namespace testsupport
