@@ -1,6 +1,7 @@
 #pragma once
-// Changes one control of a window as its user would, by the control's kind: a line edit gets a "1" typed at
-// its start (enabled first, as the double click on its box does), a list takes its next item, a check box and
+// Changes one control of a window as its user would, by the control's kind: a line edit loses its last
+// character to Backspace, or gets a "1" typed when empty (enabled first, as the double click on its box
+// does; a box full to its limit or under a mask still changes), a list takes its next item, a check box and
 // a button are clicked, a date picker moves to the next day. For the tables of which controls count as an
 // unsaved change.
 #include <QAbstractButton>
@@ -14,8 +15,12 @@ namespace testsupport {
 inline void MexerControle(QWidget* controle) {
     controle->setEnabled(true);
     if (auto* e = qobject_cast<QLineEdit*>(controle)) {
-        e->setCursorPosition(0);
-        QTest::keyClicks(e, QStringLiteral("1"));
+        if (e->text().isEmpty()) {
+            QTest::keyClicks(e, QStringLiteral("1"));
+        } else {
+            e->end(false);
+            QTest::keyClick(e, Qt::Key_Backspace);
+        }
     } else if (auto* c = qobject_cast<QComboBox*>(controle)) {
         if (c->count() > 0)
             c->setCurrentIndex((c->currentIndex() + 1) % c->count());

@@ -299,10 +299,14 @@ void TFormMDF2::MoverPercurso(int passo) {
 }
 
 void TFormMDF2::ComboBoxUFCargaChange() {
+    // Listing the state's towns changes nothing of the manifest: only a town chosen or added counts.
+    const bool antes = m_preenchendo;
+    m_preenchendo = true;
     // A municipality of the state chosen before does not stay in the box.
     ComboBoxMunCarga->setEditText(QString());
     janelas::TComboTexto c(ComboBoxMunCarga);
     TMDF::CarregarMunicipios(c, ComboBoxUFCarga->currentText());
+    m_preenchendo = antes;
 }
 
 void TFormMDF2::btnAddCargaClick() {

@@ -3,6 +3,7 @@
 // questions, and the closing question, whose Yes leaves without saving or signing.
 #include "fiscal/transport/ui/mdfe/UnitMDF2.h"
 #include "tests/fiscal/transport/ui/mdfe/BaseJanelasMDFe.h"
+#include "tests/support/MexerControle.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -101,6 +102,38 @@ TEST_F(EditorMDFe, PercursoMovidoGuardadoNaOrdemDaLista) {
     EXPECT_EQ(valorComo("SELECT DHEMI" + onde(id), [](const TField& f) { return f.AsDateTime(); }),
               QDateTimeToDateTime(agora));
     EXPECT_TRUE(autoridade->pedidos().isEmpty());
+}
+
+// Every box and list that feeds the row, the loading municipality and the route count as an unsaved
+// change; the trip start, the route's state box and the loading state (which only lists its towns) do not.
+TEST_F(EditorMDFe, CadaControleDoCabecalhoMarcaAlteradoOuNao) {
+    Editor ed(registro());
+    TFormMDF2& e = ed.janela;
+    ASSERT_TRUE(e.Iniciar());
+    escolher(e.ComboBoxMunCarga, QStringLiteral("CAMPINAS"));
+    const int percurso = e.ListBoxPercurso->count(), carga = e.ListBoxCarga->count();
+    const struct {
+        const char* controle;
+        bool salvo;
+    } casos[] = {{"EditSERIE", false},         {"EditNMDF", false},          {"ComboBoxUFINI", false},
+                 {"ComboBoxUFFIM", false},     {"ComboBoxTPEMIT", false},    {"EditRNTRC", false},
+                 {"EditCIOT", false},          {"EditCINT", false},          {"EditPLACA", false},
+                 {"EditRENAVAM", false},       {"EditTARA", false},          {"EditCAPKG", false},
+                 {"EditCAPM3", false},         {"ComboBoxTPROD", false},     {"ComboBoxTPCAR", false},
+                 {"ComboBoxUFVeiculo", false}, {"ComboBoxCUNID", false},     {"EditQCARGA", false},
+                 {"EditVCARGA", false},        {"EditINFCPL", false},        {"EditINFADFISCO", false},
+                 {"ComboBoxMunCarga", false},  {"btnAddPercurso", false},    {"btnAddCarga", false},
+                 {"dtpInicioViagem", true},    {"ComboBoxUFPercurso", true}, {"ComboBoxUFCarga", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.controle);
+        auto* controle = e.findChild<QWidget*>(QString::fromLatin1(c.controle));
+        ASSERT_TRUE(controle);
+        e.Salvo = true;
+        testsupport::MexerControle(controle);
+        EXPECT_EQ(e.Salvo, c.salvo);
+    }
+    EXPECT_EQ(e.ListBoxPercurso->count(), percurso + 1);
+    EXPECT_EQ(e.ListBoxCarga->count(), carga + 1);
 }
 
 TEST_F(EditorMDFe, SoOInicioDaViagemMudadoAindaGravaAEmissao) {
