@@ -1,9 +1,9 @@
 #pragma once
 // Changes one control of a window as its user would, by the control's kind: a line edit loses its last
 // character to Backspace, or gets a "1" typed when empty (enabled first, as the double click on its box
-// does; a box full to its limit or under a mask still changes), a list takes its next item, a check box and
-// a button are clicked, a date picker moves to the next day. For the tables of which controls count as an
-// unsaved change.
+// does; a box full to its limit or under a mask still changes), a list takes its next item (none after its
+// last, so that a list of one item changes too), a check box and a button are clicked, a date picker moves to
+// the next day. For the tables of which controls count as an unsaved change.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -22,8 +22,8 @@ inline void MexerControle(QWidget* controle) {
             QTest::keyClick(e, Qt::Key_Backspace);
         }
     } else if (auto* c = qobject_cast<QComboBox*>(controle)) {
-        if (c->count() > 0)
-            c->setCurrentIndex((c->currentIndex() + 1) % c->count());
+        const int proximo = c->currentIndex() + 1;
+        c->setCurrentIndex(proximo < c->count() ? proximo : -1);
     } else if (auto* d = qobject_cast<QDateTimeEdit*>(controle)) {
         d->setDateTime(d->dateTime().addDays(1));
     } else if (auto* b = qobject_cast<QAbstractButton*>(controle)) {
