@@ -666,40 +666,32 @@ TEST_F(EditorNF, CadaControleDoCabecalhoMarcaAlterado) {
     e.ID_NF = id;
     ASSERT_TRUE(e.Iniciar());
     ASSERT_TRUE(e.Salvo);
-    const struct {
-        const char* controle;
-        bool salvo;
-    } casos[] = {{"ComboBoxMOD", false},
-                 {"EditSerie", false},
-                 {"EditNNF", false},
-                 {"ComboBoxTPNF", false},
-                 {"ComboBoxFINNFE", false},
-                 {"ComboBoxINDFINAL", false},
-                 {"ComboBoxIDDEST", false},
-                 {"ComboBoxINDPRES", false},
-                 {"EditNATOP", false},
-                 {"EditIDCliente", false},
-                 {"dtpSaidaEntrada", false},
-                 {"EditINFADFISCO", false},
-                 {"EditINFCPL", false},
-                 {"CheckBoxMostrarInfoImposto", false},
-                 {"ComboBoxTipoPagamento", false},
-                 {"ComboBoxBandeiraCartao", false},
-                 {"EditAuto", false},
-                 {"EditValor", false},
-                 {"btnLimpaCliente", false},
-                 {"btnNFRef", false},
-                 {"btnNFRefProd", false},
-                 {"btnOutros", false},
-                 {"btnTransporte", true}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.controle);
-        auto* controle = e.findChild<QWidget*>(QString::fromLatin1(c.controle));
-        ASSERT_TRUE(controle);
-        e.Salvo = true;
-        MexerControle(controle);
-        EXPECT_EQ(e.Salvo, c.salvo);
-    }
+    testsupport::ConferirAlterado(
+        e,
+        {{"ComboBoxMOD", false},
+         {"EditSerie", false},
+         {"EditNNF", false},
+         {"ComboBoxTPNF", false},
+         {"ComboBoxFINNFE", false},
+         {"ComboBoxINDFINAL", false},
+         {"ComboBoxIDDEST", false},
+         {"ComboBoxINDPRES", false},
+         {"EditNATOP", false},
+         {"EditIDCliente", false},
+         {"dtpSaidaEntrada", false},
+         {"EditINFADFISCO", false},
+         {"EditINFCPL", false},
+         {"CheckBoxMostrarInfoImposto", false},
+         {"ComboBoxTipoPagamento", false},
+         {"ComboBoxBandeiraCartao", false},
+         {"EditAuto", false},
+         {"EditValor", false},
+         {"btnLimpaCliente", false},
+         {"btnNFRef", false},
+         {"btnNFRefProd", false},
+         {"btnOutros", false},
+         {"btnTransporte", true}},
+        [&] { e.Salvo = true; }, [&] { return e.Salvo; });
 }
 
 TEST_F(EditorNF, SemPagamentoEItensSalvamEmSilencio) {

@@ -555,45 +555,36 @@ TEST_F(EditorCTe, SalvarGuardaOCabecalhoGeraODocumentoEFecha) {
 TEST_F(EditorCTe, CadaControleDoCabecalhoMarcaAlteradoOuNao) {
     TFormCTE_2 j;
     abrirNova(j);
-    const struct {
-        const char* controle;
-        bool salvo;
-    } casos[] = {{"EditSerie", false},
-                 {"EditNCT", false},
-                 {"ComboBoxCFOP", false},
-                 {"EditNATOP", false},
-                 {"ComboBoxMunicipio_Ini", false},
-                 {"ComboBoxMunicipio_Fim", false},
-                 {"CheckBoxINDGLOBALIZADO", false},
-                 {"EditIDTomador", false},
-                 {"EditIDRemetente", false},
-                 {"EditIDDestinatario", false},
-                 {"EditIDExpedidor", false},
-                 {"EditIDRecebedor", false},
-                 {"ComboBoxTPCTE", false},
-                 {"ComboBoxTPSERV", false},
-                 {"ComboBoxTOMA", false},
-                 {"ComboBoxINDIETOMA", false},
-                 {"EditVTPREST", false},
-                 {"EditVREC", false},
-                 {"EditRNTRC", false},
-                 {"EditVCARGA", false},
-                 {"EditPROPRED", false},
-                 {"EditXOUTCAT", false},
-                 {"EditValorTranporteUnidade", false},
-                 {"EditXOBS", false},
-                 {"ComboBoxUF_Ini", true},
-                 {"ComboBoxUF_Fim", true},
-                 {"ComboBoxCST_ICMS", true}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.controle);
-        auto* controle = j.findChild<QWidget*>(QString::fromLatin1(c.controle));
-        ASSERT_TRUE(controle);
-        j.CarregarDados();
-        ASSERT_TRUE(j.Salvo());
-        testsupport::MexerControle(controle);
-        EXPECT_EQ(j.Salvo(), c.salvo);
-    }
+    testsupport::ConferirAlterado(
+        j,
+        {{"EditSerie", false},
+         {"EditNCT", false},
+         {"ComboBoxCFOP", false},
+         {"EditNATOP", false},
+         {"ComboBoxMunicipio_Ini", false},
+         {"ComboBoxMunicipio_Fim", false},
+         {"CheckBoxINDGLOBALIZADO", false},
+         {"EditIDTomador", false},
+         {"EditIDRemetente", false},
+         {"EditIDDestinatario", false},
+         {"EditIDExpedidor", false},
+         {"EditIDRecebedor", false},
+         {"ComboBoxTPCTE", false},
+         {"ComboBoxTPSERV", false},
+         {"ComboBoxTOMA", false},
+         {"ComboBoxINDIETOMA", false},
+         {"EditVTPREST", false},
+         {"EditVREC", false},
+         {"EditRNTRC", false},
+         {"EditVCARGA", false},
+         {"EditPROPRED", false},
+         {"EditXOUTCAT", false},
+         {"EditValorTranporteUnidade", false},
+         {"EditXOBS", false},
+         {"ComboBoxUF_Ini", true},
+         {"ComboBoxUF_Fim", true},
+         {"ComboBoxCST_ICMS", true}},
+        [&] { j.CarregarDados(); }, [&] { return j.Salvo(); });
 }
 
 TEST_F(EditorCTe, SairSemSalvarSimDescartaENaoFica) {

@@ -363,39 +363,30 @@ TEST_F(JanelasCTeOS, CadaEntradaMarcaAlteradoOuNao) {
     dialogos().respostas = {true};
     ASSERT_TRUE(e.Iniciar());
     janelas::DefinirTexto(e.ComboBoxUF_Fim, QStringLiteral("SP"));
-    const struct {
-        const char* controle;
-        bool salvo;
-    } casos[] = {
-        // the states first: an end state of another meaning empties a TAF typed (a change of its own)
-        {"ComboBoxUF_Ini", true},
-        {"ComboBoxUF_Fim", true},
-        {"ComboBoxVEIC_UF", true},
-        {"EditSerie", false},
-        {"EditNCT", false},
-        {"ComboBoxCFOP", false},
-        {"EditNATOP", false},
-        {"ComboBoxMunicipio_Ini", false},
-        {"ComboBoxMunicipio_Fim", false},
-        {"EditIDTomador", false},
-        {"ComboBoxTPCTEOS", false},
-        {"ComboBoxTPSERV", false},
-        {"EditVTPREST", false},
-        {"EditVREC", false},
-        {"dtpDHVIAGEM", false},
-        {"EditTAF", false},
-        {"EditVEIC_PLACA", false},
-        {"EditVEIC_RENAVAM", false},
-        {"EditCPLXOBX", false},
-        {"EditXDESCRSERV", false}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.controle);
-        auto* controle = e.findChild<QWidget*>(QString::fromLatin1(c.controle));
-        ASSERT_TRUE(controle);
-        e.Salvo = true;
-        testsupport::MexerControle(controle);
-        EXPECT_EQ(e.Salvo, c.salvo);
-    }
+    testsupport::ConferirAlterado(
+        e,
+        {// the states first: an end state of another meaning empties a TAF typed (a change of its own)
+         {"ComboBoxUF_Ini", true},
+         {"ComboBoxUF_Fim", true},
+         {"ComboBoxVEIC_UF", true},
+         {"EditSerie", false},
+         {"EditNCT", false},
+         {"ComboBoxCFOP", false},
+         {"EditNATOP", false},
+         {"ComboBoxMunicipio_Ini", false},
+         {"ComboBoxMunicipio_Fim", false},
+         {"EditIDTomador", false},
+         {"ComboBoxTPCTEOS", false},
+         {"ComboBoxTPSERV", false},
+         {"EditVTPREST", false},
+         {"EditVREC", false},
+         {"dtpDHVIAGEM", false},
+         {"EditTAF", false},
+         {"EditVEIC_PLACA", false},
+         {"EditVEIC_RENAVAM", false},
+         {"EditCPLXOBX", false},
+         {"EditXDESCRSERV", false}},
+        [&] { e.Salvo = true; }, [&] { return e.Salvo; });
     for (QComboBox* municipio : {e.ComboBoxMunicipio_Ini, e.ComboBoxMunicipio_Fim}) {
         SCOPED_TRACE(municipio->objectName().toStdString());
         municipio->setCurrentIndex(-1);

@@ -112,26 +112,17 @@ TEST_F(EditorMDFe, CadaControleDoCabecalhoMarcaAlteradoOuNao) {
     ASSERT_TRUE(e.Iniciar());
     escolher(e.ComboBoxMunCarga, QStringLiteral("CAMPINAS"));
     const int percurso = e.ListBoxPercurso->count(), carga = e.ListBoxCarga->count();
-    const struct {
-        const char* controle;
-        bool salvo;
-    } casos[] = {{"EditSERIE", false},         {"EditNMDF", false},          {"ComboBoxUFINI", false},
-                 {"ComboBoxUFFIM", false},     {"ComboBoxTPEMIT", false},    {"EditRNTRC", false},
-                 {"EditCIOT", false},          {"EditCINT", false},          {"EditPLACA", false},
-                 {"EditRENAVAM", false},       {"EditTARA", false},          {"EditCAPKG", false},
-                 {"EditCAPM3", false},         {"ComboBoxTPROD", false},     {"ComboBoxTPCAR", false},
-                 {"ComboBoxUFVeiculo", false}, {"ComboBoxCUNID", false},     {"EditQCARGA", false},
-                 {"EditVCARGA", false},        {"EditINFCPL", false},        {"EditINFADFISCO", false},
-                 {"ComboBoxMunCarga", false},  {"btnAddPercurso", false},    {"btnAddCarga", false},
-                 {"dtpInicioViagem", true},    {"ComboBoxUFPercurso", true}, {"ComboBoxUFCarga", true}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.controle);
-        auto* controle = e.findChild<QWidget*>(QString::fromLatin1(c.controle));
-        ASSERT_TRUE(controle);
-        e.Salvo = true;
-        testsupport::MexerControle(controle);
-        EXPECT_EQ(e.Salvo, c.salvo);
-    }
+    testsupport::ConferirAlterado(
+        e, {{"EditSERIE", false},         {"EditNMDF", false},          {"ComboBoxUFINI", false},
+            {"ComboBoxUFFIM", false},     {"ComboBoxTPEMIT", false},    {"EditRNTRC", false},
+            {"EditCIOT", false},          {"EditCINT", false},          {"EditPLACA", false},
+            {"EditRENAVAM", false},       {"EditTARA", false},          {"EditCAPKG", false},
+            {"EditCAPM3", false},         {"ComboBoxTPROD", false},     {"ComboBoxTPCAR", false},
+            {"ComboBoxUFVeiculo", false}, {"ComboBoxCUNID", false},     {"EditQCARGA", false},
+            {"EditVCARGA", false},        {"EditINFCPL", false},        {"EditINFADFISCO", false},
+            {"ComboBoxMunCarga", false},  {"btnAddPercurso", false},    {"btnAddCarga", false},
+            {"dtpInicioViagem", true},    {"ComboBoxUFPercurso", true}, {"ComboBoxUFCarga", true}},
+        [&] { e.Salvo = true; }, [&] { return e.Salvo; });
     EXPECT_EQ(e.ListBoxPercurso->count(), percurso + 1);
     EXPECT_EQ(e.ListBoxCarga->count(), carga + 1);
 }
