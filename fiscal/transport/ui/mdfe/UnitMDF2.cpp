@@ -284,8 +284,11 @@ void TFormMDF2::btnAddPercursoClick() {
 }
 
 void TFormMDF2::btnDelPercursoClick() {
-    delete ListBoxPercurso->takeItem(ListBoxPercurso->currentRow());
-    alterado();
+    // With no line chosen nothing is removed, and nothing changed.
+    if (QListWidgetItem* item = ListBoxPercurso->takeItem(ListBoxPercurso->currentRow())) {
+        delete item;
+        alterado();
+    }
 }
 
 void TFormMDF2::MoverPercurso(int passo) {
@@ -319,8 +322,11 @@ void TFormMDF2::btnAddCargaClick() {
 }
 
 void TFormMDF2::btnDelCargaClick() {
-    delete ListBoxCarga->takeItem(ListBoxCarga->currentRow());
-    alterado();
+    // With no line chosen nothing is removed, and nothing changed.
+    if (QListWidgetItem* item = ListBoxCarga->takeItem(ListBoxCarga->currentRow())) {
+        delete item;
+        alterado();
+    }
 }
 
 template <class J> void TFormMDF2::abrir() {

@@ -125,6 +125,21 @@ TEST_F(EditorMDFe, CadaControleDoCabecalhoMarcaAlteradoOuNao) {
         [&] { e.Salvo = true; }, [&] { return e.Salvo; });
     EXPECT_EQ(e.ListBoxPercurso->count(), percurso + 1);
     EXPECT_EQ(e.ListBoxCarga->count(), carga + 1);
+    // "Remover" with no line chosen removes nothing, and so changes nothing; with one chosen it does.
+    for (QListWidget* lista : {e.ListBoxPercurso, e.ListBoxCarga}) {
+        QPushButton* remover = lista == e.ListBoxPercurso ? e.btnDelPercurso : e.btnDelCarga;
+        SCOPED_TRACE(remover->objectName().toStdString());
+        const int antes = lista->count();
+        lista->setCurrentRow(-1);
+        e.Salvo = true;
+        remover->click();
+        EXPECT_EQ(lista->count(), antes);
+        EXPECT_TRUE(e.Salvo);
+        lista->setCurrentRow(0);
+        remover->click();
+        EXPECT_EQ(lista->count(), antes - 1);
+        EXPECT_FALSE(e.Salvo);
+    }
 }
 
 TEST_F(EditorMDFe, SoOInicioDaViagemMudadoAindaGravaAEmissao) {
