@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -210,14 +211,104 @@ void LigarGrade(QTableView* grade, TMemDataset* dados, TModeloGrade* modelo, TFi
                      });
 }
 
+namespace {
+
+// The first column the grid shows: a chosen row is made current there.
+int PrimeiraColunaVisivel(const QTableView* grade) {
+    int coluna = 0;
+    while (coluna < grade->model()->columnCount() - 1 && grade->isColumnHidden(coluna))
+        ++coluna;
+    return coluna;
+}
+
+// The rows of the grid's own model it shows, in order.
+QList<int> PosicoesVisiveis(const QTableView* grade) {
+    QList<int> r;
+    for (int i = 0; i < grade->model()->rowCount(); ++i)
+        if (!grade->isRowHidden(i))
+            r << i;
+    return r;
+}
+
+void EscolherPosicao(QTableView* grade, int posicao) {
+    grade->selectionModel()->setCurrentIndex(grade->model()->index(posicao, PrimeiraColunaVisivel(grade)),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// The highlighted row of the grid's own model (the current one when several are), -1 when none is.
+int PosicaoEscolhida(const QTableView* grade) {
+    const QItemSelectionModel* selecao = grade->selectionModel();
+    const QModelIndex atual = selecao->currentIndex();
+    if (atual.isValid() && selecao->isRowSelected(atual.row()))
+        return atual.row();
+    const QModelIndexList marcadas = selecao->selectedIndexes();
+    return marcadas.isEmpty() ? -1 : marcadas.first().row();
+}
+
+class TSetasMovemGrade : public QObject {
+  public:
+    TSetasMovemGrade(QWidget* campo, QTableView* grade) : QObject(campo), m_grade(grade) {
+        campo->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla != Qt::Key_Up && tecla != Qt::Key_Down)
+            return false;
+        if (m_grade)
+            MoverLinha(m_grade, tecla == Qt::Key_Up ? -1 : 1);
+        return true;
+    }
+
+  private:
+    QPointer<QTableView> m_grade;
+};
+
+} // namespace
+
+bool EscolherPrimeiraLinha(QTableView* grade) {
+    if (!grade->model() || !grade->selectionModel())
+        return false;
+    const QList<int> linhas = PosicoesVisiveis(grade);
+    if (linhas.isEmpty())
+        return false;
+    EscolherPosicao(grade, linhas.first());
+    return true;
+}
+
+bool MoverLinha(QTableView* grade, int passo) {
+    QAbstractItemModel* modelo = grade->model();
+    if (!modelo || !grade->selectionModel())
+        return false;
+    QList<int> linhas = PosicoesVisiveis(grade);
+    const int i = linhas.indexOf(PosicaoEscolhida(grade));
+    while (i >= 0 && i + passo >= linhas.size() && modelo->canFetchMore(QModelIndex())) {
+        const auto antes = linhas.size();
+        modelo->fetchMore(QModelIndex());
+        linhas = PosicoesVisiveis(grade);
+        if (linhas.size() == antes)
+            break;
+    }
+    if (linhas.isEmpty())
+        return false;
+    const auto ultima = int(linhas.size()) - 1;
+    const int alvo = i < 0 ? (passo < 0 ? ultima : 0) : qBound(0, i + passo, ultima);
+    EscolherPosicao(grade, linhas.at(alvo));
+    return true;
+}
+
+void SetasMovemGrade(QWidget* campo, QTableView* grade) {
+    new TSetasMovemGrade(campo, grade);
+}
+
 void MostrarLinhaAtual(QTableView* grade, const TMemDataset& dados) {
     if (dados.IsEmpty())
         return;
     const int linha = dados.RecNo() - 1;
-    int coluna = 0;
-    while (coluna < grade->model()->columnCount() - 1 && grade->isColumnHidden(coluna))
-        ++coluna;
-    const QModelIndex indice = IndiceNaGrade(grade->model(), linha, coluna);
+    const QModelIndex indice = IndiceNaGrade(grade->model(), linha, PrimeiraColunaVisivel(grade));
     if (!indice.isValid()) {
         grade->selectionModel()->clear();
         return;

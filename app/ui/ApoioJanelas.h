@@ -125,6 +125,16 @@ QList<int> LinhasVisiveis(const QTableView* grade);
 // Runs a change of the grid's filter: the chosen row stays chosen while the grid shows it, and a filter that
 // hides it leaves none chosen (the toolkit would choose a neighbour the user never picked).
 void FiltrarGrade(QTableView* grade, const std::function<void()>& filtrar);
+// Chooses (highlights and makes current) the first row the grid shows; false when it shows none.
+bool EscolherPrimeiraLinha(QTableView* grade);
+// Moves the grid's chosen row by passo among the rows it shows (a filter's hidden rows are never reached),
+// held at the first and the last. With none chosen, a step down takes the first row and a step up the last.
+// A list loaded on demand loads its next block when a step down passes the last row loaded. False when the
+// grid shows no row.
+bool MoverLinha(QTableView* grade, int passo);
+// Up and Down typed in the field (a search box) move the grid's chosen row, as MoverLinha; the field keeps
+// every other key.
+void SetasMovemGrade(QWidget* campo, QTableView* grade);
 // A memory dataset as the data module's copy routines fill it.
 class TDestinoMem : public TDestinoDados {
   public:

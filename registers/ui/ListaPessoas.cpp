@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,7 +24,6 @@ TFormListaPessoas::TFormListaPessoas(const QString& nome, const QString& tituloR
     EditBuscar = new QLineEdit(grupo);
     EditBuscar->setObjectName(QStringLiteral("EditBuscar"));
     EditBuscar->setGeometry(8, 18, 464, 24);
-    EditBuscar->installEventFilter(this);
     CheckBoxAtivos = new QCheckBox(QStringLiteral("Ativos"), this);
     CheckBoxAtivos->setObjectName(QStringLiteral("CheckBoxAtivos"));
     CheckBoxAtivos->setGeometry(496, 392, 80, 20);
@@ -47,6 +45,7 @@ TFormListaPessoas::TFormListaPessoas(const QString& nome, const QString& tituloR
 
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
+    SetasMovemGrade(EditBuscar, DBGridDados);
     connect(BtnNovo, &QPushButton::clicked, this, [this] { BtnNovoClick(BtnNovo); });
     connect(BtnEditar, &QPushButton::clicked, this, [this] { BtnNovoClick(BtnEditar); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
@@ -117,21 +116,6 @@ void TFormListaPessoas::DBGridDadosDblClick() {
     } else if (BtnEditar->isEnabled()) {
         BtnNovoClick(BtnEditar);
     }
-}
-
-bool TFormListaPessoas::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == EditBuscar && e->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
-            if (tecla == Qt::Key_Up)
-                BufDados.Prior();
-            else if (BufDados.RecNo() < BufDados.RecordCount())
-                BufDados.Next();
-            MostrarLinhaAtual(DBGridDados, BufDados);
-            return true;
-        }
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 void TFormListaPessoas::AoPressionarTecla(QChar& tecla) {

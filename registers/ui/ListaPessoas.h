@@ -47,7 +47,6 @@ class TFormListaPessoas : public TKdPadrao {
     virtual QString MensagemAlterarPadrao() const = 0;
     virtual QString MensagemExcluirPadrao() const = 0;
 
-    bool eventFilter(QObject* objeto, QEvent* e) override;
     void AoPressionarTecla(QChar& tecla) override;
 
   private:

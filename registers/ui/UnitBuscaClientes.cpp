@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -25,7 +23,6 @@ TFormBuscaClientes::TFormBuscaClientes(QWidget* parent) : TKdPadrao(parent) {
     EditBusca = new QLineEdit(grupo);
     EditBusca->setObjectName(QStringLiteral("EditBusca"));
     EditBusca->setGeometry(8, 20, 768, 26);
-    EditBusca->installEventFilter(this);
 
     m_modelo = new TModeloGrade(this);
     m_modelo->setSourceModel(&Dados);
@@ -53,7 +50,8 @@ TFormBuscaClientes::TFormBuscaClientes(QWidget* parent) : TKdPadrao(parent) {
         m_modelo->DefinirColuna(i, colunas[i].titulo, colunas[i].tituloAlinhamento, colunas[i].celula);
         DBGridDados->setColumnWidth(i, int(std::trunc(largura * colunas[i].parte)));
     }
-    mover(0);
+    SetasMovemGrade(EditBusca, DBGridDados);
+    EscolherPrimeiraLinha(DBGridDados);
 }
 
 void TFormBuscaClientes::Reabrir() {
@@ -63,17 +61,7 @@ void TFormBuscaClientes::Reabrir() {
 
 void TFormBuscaClientes::EditBuscaChange() {
     Dados.Filtrar(EditBusca->text());
-    mover(0);
-}
-
-void TFormBuscaClientes::mover(int passo) {
-    if (Dados.Quantidade() == 0)
-        return;
-    const QModelIndex atual = DBGridDados->currentIndex();
-    int linha = passo == 0 || !atual.isValid() ? 0 : atual.row() + passo;
-    linha = std::clamp(linha, 0, Dados.Quantidade() - 1);
-    DBGridDados->selectionModel()->setCurrentIndex(
-        m_modelo->index(linha, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EscolherPrimeiraLinha(DBGridDados);
 }
 
 void TFormBuscaClientes::DBGridDadosDblClick() {
@@ -81,17 +69,6 @@ void TFormBuscaClientes::DBGridDadosDblClick() {
     const QModelIndex atual = DBGridDados->currentIndex();
     ID = atual.isValid() && Dados.Quantidade() > 0 ? Dados.IDDaLinha(atual.row()) : 0;
     close();
-}
-
-bool TFormBuscaClientes::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == EditBusca && e->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
-            mover(tecla == Qt::Key_Up ? -1 : 1);
-            return true;
-        }
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 void TFormBuscaClientes::AoPressionarTecla(QChar& tecla) {

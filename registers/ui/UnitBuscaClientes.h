@@ -25,11 +25,9 @@ class TFormBuscaClientes : public TKdPadrao {
     void DBGridDadosDblClick();
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* e) override;
     void AoPressionarTecla(QChar& tecla) override;
 
   private:
-    void mover(int passo);
     TModeloGrade* m_modelo;
 };
 

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -27,7 +26,6 @@ TFormBuscaCodigo::TFormBuscaCodigo(const TMembro& membro, QWidget* parent)
     EditBusca = new QLineEdit(g);
     EditBusca->setObjectName(QStringLiteral("EditBusca"));
     EditBusca->setGeometry(8, 20, 768, 26);
-    EditBusca->installEventFilter(this);
     // The search box keeps the letters as typed (the case rule is the filter's), and its size limits typing
     // only: the product and item windows open the CEST lookup on the 8-digit NCM.
     LimitarDigitacao(EditBusca, membro.tamanhoBusca, false);
@@ -58,26 +56,17 @@ TFormBuscaCodigo::TFormBuscaCodigo(const TMembro& membro, QWidget* parent)
     m_filtro->DefinirColunas(buscadas, membro.caixa);
     connect(EditBusca, &QLineEdit::textChanged, this, [this] { EditBuscaChange(); });
     connect(Grade, &QTableView::doubleClicked, this, [this] { GradeDblClick(); });
-    mover(0);
+    SetasMovemGrade(EditBusca, Grade);
+    EscolherPrimeiraLinha(Grade);
 }
 
 void TFormBuscaCodigo::EditBuscaChange() {
     m_filtro->Filtrar(EditBusca->text().trimmed());
-    mover(0);
+    EscolherPrimeiraLinha(Grade);
 }
 
 int TFormBuscaCodigo::Quantidade() const {
     return m_filtro->rowCount();
-}
-
-void TFormBuscaCodigo::mover(int passo) {
-    const int n = m_modelo->rowCount();
-    if (n == 0)
-        return;
-    const QModelIndex atual = Grade->currentIndex();
-    int linha = passo == 0 || !atual.isValid() ? 0 : qBound(0, atual.row() + passo, n - 1);
-    Grade->selectionModel()->setCurrentIndex(m_modelo->index(linha, 0),
-                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TFormBuscaCodigo::GradeDblClick() {
@@ -87,17 +76,6 @@ void TFormBuscaCodigo::GradeDblClick() {
                    ? m_modelo->index(atual.row(), coluna).data().toString().trimmed()
                    : QString();
     close();
-}
-
-bool TFormBuscaCodigo::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == EditBusca && e->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
-            mover(tecla == Qt::Key_Up ? -1 : 1);
-            return true;
-        }
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 void TFormBuscaCodigo::AoPressionarTecla(QChar& tecla) {

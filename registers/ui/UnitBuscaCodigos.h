@@ -47,11 +47,9 @@ class TFormBuscaCodigo : public TKdPadrao {
 
   protected:
     TFormBuscaCodigo(const TMembro& membro, QWidget* parent);
-    bool eventFilter(QObject* objeto, QEvent* e) override;
     void AoPressionarTecla(QChar& tecla) override;
 
   private:
-    void mover(int passo);
     TFiltroTexto* m_filtro;
     TModeloGrade* m_modelo;
     QString m_retorno;

@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -31,7 +30,6 @@ TFormBuscaProdutos::TFormBuscaProdutos(QWidget* parent) : TKdPadrao(parent) {
     };
     EditBusca = new QLineEdit;
     EditBusca->setObjectName(QStringLiteral("EditBusca"));
-    EditBusca->installEventFilter(this);
     grupo(QStringLiteral("Busca"), 8, 420, EditBusca);
     ComboBoxOrdem = new QComboBox;
     ComboBoxOrdem->setObjectName(QStringLiteral("ComboBoxOrdem"));
@@ -74,7 +72,8 @@ TFormBuscaProdutos::TFormBuscaProdutos(QWidget* parent) : TKdPadrao(parent) {
          {"VENDA", "Valor", 0.13, true, TColunaGrade::Formato::Texto, "#,##0.00"},
          {"ESTOQUE", "Estoque", 0.13, true, TColunaGrade::Formato::Texto, "#,##0.0000", verEstoque}},
         40, TTitulosGrade::ComoCelulas);
-    mover(0);
+    SetasMovemGrade(EditBusca, DBGridDados);
+    EscolherPrimeiraLinha(DBGridDados);
 
     connect(EditBusca, &QLineEdit::textChanged, this, [this] { EditBuscaChange(); });
     connect(DBGridDados, &QTableView::doubleClicked, this, [this] { DBGridDadosDblClick(); });
@@ -89,7 +88,7 @@ void TFormBuscaProdutos::btnAtualizarClick() {
     TProduto p;
     p.Ler([&] { p.ListarParaBusca(BufDados); });
     BufDados.First();
-    mover(0);
+    EscolherPrimeiraLinha(DBGridDados);
 }
 
 void TFormBuscaProdutos::ComboBoxOrdemChange(QObject* sender) {
@@ -104,7 +103,7 @@ void TFormBuscaProdutos::ComboBoxOrdemChange(QObject* sender) {
 
 void TFormBuscaProdutos::EditBuscaChange() {
     m_filtro->Filtrar(TKdBase::LimparTexto(EditBusca->text(), false));
-    mover(0);
+    EscolherPrimeiraLinha(DBGridDados);
 }
 
 int TFormBuscaProdutos::Quantidade() const {
@@ -117,41 +116,15 @@ QString TFormBuscaProdutos::CodigoAtual() const {
     return atual.isValid() && c >= 0 ? m_modelo->index(atual.row(), c).data().toString() : QString();
 }
 
-void TFormBuscaProdutos::mover(int passo) {
-    if (!DBGridDados->model())
-        return;
-    const int n = m_modelo->rowCount();
-    if (n == 0)
-        return;
-    const QModelIndex atual = DBGridDados->currentIndex();
-    const int linha = passo == 0 || !atual.isValid() ? 0 : qBound(0, atual.row() + passo, n - 1);
-    int coluna = 0;
-    while (coluna < m_modelo->columnCount() - 1 && DBGridDados->isColumnHidden(coluna))
-        ++coluna;
-    DBGridDados->selectionModel()->setCurrentIndex(
-        m_modelo->index(linha, coluna), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 void TFormBuscaProdutos::Reiniciar() {
     EditBusca->clear();
     CPROD.clear();
-    mover(0);
+    EscolherPrimeiraLinha(DBGridDados);
 }
 
 void TFormBuscaProdutos::DBGridDadosDblClick() {
     CPROD = CodigoAtual();
     close();
-}
-
-bool TFormBuscaProdutos::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == EditBusca && e->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
-            mover(tecla == Qt::Key_Up ? -1 : 1);
-            return true;
-        }
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 void TFormBuscaProdutos::AoPressionarTecla(QChar& tecla) {

@@ -35,11 +35,9 @@ class TFormBuscaProdutos : public TKdPadrao {
     void Reiniciar();
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* e) override;
     void AoPressionarTecla(QChar& tecla) override;
 
   private:
-    void mover(int passo);
     TFiltroTexto* m_filtro;
     TModeloGradeMascaras* m_modelo;
 };

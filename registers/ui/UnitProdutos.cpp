@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,7 +73,6 @@ TFormProdutos::TFormProdutos(QWidget* parent) : TKdPadrao(parent) {
     EditBusca->setObjectName(QStringLiteral("EditBusca"));
     // The checkout opens the picker on what was typed there, kept whole.
     LimitarDigitacao(EditBusca, 30);
-    EditBusca->installEventFilter(this);
     grupo(QStringLiteral("Busca"), 8, 412, 300, EditBusca);
     ComboBoxGrupo = new QComboBox;
     ComboBoxGrupo->setObjectName(QStringLiteral("ComboBoxGrupo"));
@@ -145,6 +143,7 @@ TFormProdutos::TFormProdutos(QWidget* parent) : TKdPadrao(parent) {
     AplicarPadroes();
     m_modelo = new TModeloGradeMascaras(this);
     LigarGrade(DBGridProdutos, &BufDados, m_modelo);
+    SetasMovemGrade(EditBusca, DBGridProdutos);
 
     // FormCreate
     m_verEstoque = permitido(int(TLocalAcesso::VER_ESTOQUE));
@@ -303,21 +302,6 @@ void TFormProdutos::ComboBoxGrupoChange(QObject* sender) {
         btnExcluir->setText(CheckBoxAtivos->isChecked() ? QStringLiteral("Excluir")
                                                         : QStringLiteral("Restaurar"));
     Atualizar(id);
-}
-
-bool TFormProdutos::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == EditBusca && e->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
-            if (tecla == Qt::Key_Up)
-                BufDados.Prior();
-            else if (BufDados.RecNo() < BufDados.RecordCount() || BufDados.TemMais())
-                BufDados.Next();
-            MostrarLinhaAtual(DBGridProdutos, BufDados);
-            return true;
-        }
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 void TFormProdutos::AoPressionarTecla(QChar& tecla) {

@@ -117,7 +117,6 @@ class TFormProdutos : public TKdPadrao {
     void SelecionarFiltroEstoque(int posicao);
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* e) override;
     void AoPressionarTecla(QChar& tecla) override;
     void showEvent(QShowEvent* e) override;
 

@@ -567,19 +567,13 @@ void TFormCaixa::abrirPicker(const QString& busca) {
 }
 
 void TFormCaixa::RolaItensCimaExecute() {
-    if (m_qtdItens > 0 && EditCBarras->hasFocus()) {
-        const int r = DBGridItens->currentIndex().row();
-        if (r > 0)
-            DBGridItens->selectRow(r - 1);
-    }
+    if (m_qtdItens > 0 && EditCBarras->hasFocus())
+        MoverLinha(DBGridItens, -1);
 }
 
 void TFormCaixa::RolaItensBaixoExecute() {
-    if (m_qtdItens > 0 && EditCBarras->hasFocus()) {
-        const int r = DBGridItens->currentIndex().row();
-        if (r + 1 < m_modelo->rowCount())
-            DBGridItens->selectRow(r + 1);
-    }
+    if (m_qtdItens > 0 && EditCBarras->hasFocus())
+        MoverLinha(DBGridItens, 1);
 }
 
 // ------------------------------------------------------------------ line changes

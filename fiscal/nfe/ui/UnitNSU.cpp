@@ -394,16 +394,9 @@ bool TFormNSU::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void TFormNSU::keyPressEvent(QKeyEvent* evento) {
-    const QList<int> visiveis = LinhasVisiveis(DBGridDados);
-    if (!DBGridDados->hasFocus() && !visiveis.isEmpty() &&
-        (evento->key() == Qt::Key_Down || evento->key() == Qt::Key_Up)) {
-        // From row to row the user sees; with none chosen, Down takes the first and Up the last.
-        const bool abaixo = evento->key() == Qt::Key_Down;
-        const int i = visiveis.indexOf(LinhaEscolhida(DBGridDados));
-        const int proxima = i < 0 ? (abaixo ? 0 : int(visiveis.size()) - 1)
-                                  : qBound(0, i + (abaixo ? 1 : -1), int(visiveis.size()) - 1);
-        BufDados.SetRecNo(visiveis.at(proxima) + 1);
-        MostrarLinhaAtual(DBGridDados, BufDados);
+    // From row to row the user sees; with none chosen, Down takes the first and Up the last.
+    if (!DBGridDados->hasFocus() && (evento->key() == Qt::Key_Down || evento->key() == Qt::Key_Up) &&
+        MoverLinha(DBGridDados, evento->key() == Qt::Key_Down ? 1 : -1)) {
         DataSourceDadosDataChange();
         return;
     }

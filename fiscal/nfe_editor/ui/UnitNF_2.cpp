@@ -273,7 +273,9 @@ TFormNF_2::TFormNF_2(QWidget* parent) : TKdPadrao(parent) {
     for (QComboBox* c : {ComboBoxMOD, ComboBoxTPNF, ComboBoxFINNFE, ComboBoxINDFINAL, ComboBoxIDDEST,
                          ComboBoxINDPRES, ComboBoxBandeiraCartao})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { alterado(); });
-    for (QLineEdit* e : {EditSerie, EditNNF, EditNATOP, EditINFADFISCO, EditINFCPL, EditAuto, EditValor})
+    // Every header box counts as typed, the client's id among them, and so do the payment's boxes.
+    for (QLineEdit* e :
+         {EditSerie, EditNNF, EditNATOP, EditIDCliente, EditINFADFISCO, EditINFCPL, EditAuto, EditValor})
         connect(e, &QLineEdit::textEdited, this, [this] { alterado(); });
     connect(dtpSaidaEntrada, &QDateTimeEdit::dateTimeChanged, this, [this] { alterado(); });
     connect(CheckBoxMostrarInfoImposto, &QCheckBox::toggled, this, [this] { alterado(); });

@@ -4,7 +4,6 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -23,7 +22,6 @@ TFormNF_ConsultaTransportadoras::TFormNF_ConsultaTransportadoras(QWidget* parent
     DBGridDados = editornfui::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 884, 400);
     EditBusca = editornfui::Edit(this, QStringLiteral("Busca"), QStringLiteral("EditBusca"), 8, 414, 884);
     EditBusca->setToolTip(QStringLiteral("Busca por Razão, Nome ou CNPJ / CPF (apenas números)"));
-    EditBusca->installEventFilter(this);
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("Busca de Transportadoras")));
     {
@@ -42,26 +40,17 @@ TFormNF_ConsultaTransportadoras::TFormNF_ConsultaTransportadoras(QWidget* parent
         Qt::CaseInsensitive);
     connect(EditBusca, &QLineEdit::textChanged, this, [this] { EditBuscaChange(); });
     connect(DBGridDados, &QTableView::doubleClicked, this, [this] { DBGridDadosDblClick(); });
-    mover(0);
+    SetasMovemGrade(EditBusca, DBGridDados);
+    EscolherPrimeiraLinha(DBGridDados);
 }
 
 void TFormNF_ConsultaTransportadoras::EditBuscaChange() {
     m_filtro->Filtrar(EditBusca->text().trimmed());
-    mover(0);
+    EscolherPrimeiraLinha(DBGridDados);
 }
 
 int TFormNF_ConsultaTransportadoras::Quantidade() const {
     return m_filtro->rowCount();
-}
-
-void TFormNF_ConsultaTransportadoras::mover(int passo) {
-    const int n = m_modelo->rowCount();
-    if (n == 0)
-        return;
-    const QModelIndex atual = DBGridDados->currentIndex();
-    const int linha = passo == 0 || !atual.isValid() ? 0 : qBound(0, atual.row() + passo, n - 1);
-    DBGridDados->selectionModel()->setCurrentIndex(
-        m_modelo->index(linha, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TFormNF_ConsultaTransportadoras::DBGridDadosDblClick() {
@@ -83,17 +72,6 @@ void TFormNF_ConsultaTransportadoras::DBGridDadosDblClick() {
     VEIC_PLACA = campo("VEIC_PLACA");
     VEIC_RNTC = campo("VEIC_RNTC");
     close();
-}
-
-bool TFormNF_ConsultaTransportadoras::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == EditBusca && e->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
-            mover(tecla == Qt::Key_Up ? -1 : 1);
-            return true;
-        }
-    }
-    return TKdPadrao::eventFilter(objeto, e);
 }
 
 void TFormNF_ConsultaTransportadoras::AoPressionarTecla(QChar& tecla) {

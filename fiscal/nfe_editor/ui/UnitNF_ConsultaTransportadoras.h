@@ -27,11 +27,9 @@ class TFormNF_ConsultaTransportadoras : public TKdPadrao {
     int Quantidade() const;
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* e) override;
     void AoPressionarTecla(QChar& tecla) override;
 
   private:
-    void mover(int passo);
     TFiltroTexto* m_filtro;
     TModeloGrade* m_modelo;
 };

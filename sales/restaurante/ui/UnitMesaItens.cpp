@@ -308,13 +308,8 @@ void TFormMesaItens::PizzaExecute() {
 }
 
 void TFormMesaItens::RolaItensCimaExecute(int passo) {
-    if (QTDItens == 0 || DBGridDados->hasFocus() || BufDados.IsEmpty())
-        return;
-    const int linha = BufDados.RecNo() - 1 + passo;
-    if (linha < 0 || linha >= BufDados.RecordCount())
-        return;
-    BufDados.SetRecNo(linha + 1);
-    MostrarLinhaAtual(DBGridDados, BufDados);
+    if (QTDItens > 0 && !DBGridDados->hasFocus())
+        MoverLinha(DBGridDados, passo);
 }
 
 void TFormMesaItens::keyPressEvent(QKeyEvent* e) {

@@ -11,6 +11,7 @@
 #include "platform/core/KdSistemaUI.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/ChavesAlfanumericas.h"
+#include "tests/support/MexerControle.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextoCabe.h"
 
@@ -651,6 +652,46 @@ TEST_F(EditorNF, ClienteDestinoESalvar) {
               QStringLiteral("VENDA DE MERCADORIA"));
     EXPECT_EQ(valor(QStringLiteral("SELECT DATA_SAI_ENT FROM NF WHERE ID = %1").arg(id)).left(10),
               valor(QStringLiteral("SELECT DATA_EMISSAO FROM NF WHERE ID = %1").arg(id)).left(10));
+}
+
+// Every header control, the payment brand, authorisation and value, the client buttons and the
+// referenced-note and other-data buttons count as an unsaved change; the transport button does not.
+TEST_F(EditorNF, CadaControleDoCabecalhoMarcaAlterado) {
+    const int id = nota(55, 0, "100");
+    TFormNF_2::Janelas.Referenciadas = TFormNF_2::Janelas.Outros =
+        TFormNF_2::Janelas.Transporte = [](QWidget*, int) {};
+    TFormNF_2::Janelas.ReferenciadasProdutor = [](QWidget*, int, int) {};
+    TFormNF_2 e;
+    e.Acao = 3;
+    e.ID_NF = id;
+    ASSERT_TRUE(e.Iniciar());
+    ASSERT_TRUE(e.Salvo);
+    testsupport::ConferirAlterado(
+        e,
+        {{"ComboBoxMOD", false},
+         {"EditSerie", false},
+         {"EditNNF", false},
+         {"ComboBoxTPNF", false},
+         {"ComboBoxFINNFE", false},
+         {"ComboBoxINDFINAL", false},
+         {"ComboBoxIDDEST", false},
+         {"ComboBoxINDPRES", false},
+         {"EditNATOP", false},
+         {"EditIDCliente", false},
+         {"dtpSaidaEntrada", false},
+         {"EditINFADFISCO", false},
+         {"EditINFCPL", false},
+         {"CheckBoxMostrarInfoImposto", false},
+         {"ComboBoxTipoPagamento", false},
+         {"ComboBoxBandeiraCartao", false},
+         {"EditAuto", false},
+         {"EditValor", false},
+         {"btnLimpaCliente", false},
+         {"btnNFRef", false},
+         {"btnNFRefProd", false},
+         {"btnOutros", false},
+         {"btnTransporte", true}},
+        [&] { e.Salvo = true; }, [&] { return e.Salvo; });
 }
 
 TEST_F(EditorNF, SemPagamentoEItensSalvamEmSilencio) {

@@ -157,9 +157,14 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (!qobject_cast<QComboBox*>(e->parentWidget()) && !qobject_cast<QDateTimeEdit*>(e->parentWidget()))
             connect(e, &QLineEdit::textChanged, this, [this] { alterado(); });
-    for (QComboBox* c : findChildren<QComboBox*>())
-        if (c != ComboBoxUF_Ini && c != ComboBoxUF_Fim && c != ComboBoxVEIC_UF)
-            connect(c, &QComboBox::currentIndexChanged, this, [this] { alterado(); });
+    for (QComboBox* c : findChildren<QComboBox*>()) {
+        if (c == ComboBoxUF_Ini || c == ComboBoxUF_Fim || c == ComboBoxVEIC_UF)
+            continue;
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { alterado(); });
+        // A town typed that names none of the list is stored as typed: typing it is a change as well.
+        if (c->isEditable())
+            connect(c, &QComboBox::editTextChanged, this, [this] { alterado(); });
+    }
     connect(dtpDHVIAGEM, &QDateTimeEdit::dateTimeChanged, this, [this] { alterado(); });
 
     connect(ComboBoxUF_Ini, &QComboBox::currentIndexChanged, this, [this] { UFIniAlterada(); });

@@ -284,8 +284,11 @@ void TFormMDF2::btnAddPercursoClick() {
 }
 
 void TFormMDF2::btnDelPercursoClick() {
-    delete ListBoxPercurso->takeItem(ListBoxPercurso->currentRow());
-    alterado();
+    // With no line chosen nothing is removed, and nothing changed.
+    if (QListWidgetItem* item = ListBoxPercurso->takeItem(ListBoxPercurso->currentRow())) {
+        delete item;
+        alterado();
+    }
 }
 
 void TFormMDF2::MoverPercurso(int passo) {
@@ -299,10 +302,14 @@ void TFormMDF2::MoverPercurso(int passo) {
 }
 
 void TFormMDF2::ComboBoxUFCargaChange() {
+    // Listing the state's towns changes nothing of the manifest: only a town chosen or added counts.
+    const bool antes = m_preenchendo;
+    m_preenchendo = true;
     // A municipality of the state chosen before does not stay in the box.
     ComboBoxMunCarga->setEditText(QString());
     janelas::TComboTexto c(ComboBoxMunCarga);
     TMDF::CarregarMunicipios(c, ComboBoxUFCarga->currentText());
+    m_preenchendo = antes;
 }
 
 void TFormMDF2::btnAddCargaClick() {
@@ -315,8 +322,11 @@ void TFormMDF2::btnAddCargaClick() {
 }
 
 void TFormMDF2::btnDelCargaClick() {
-    delete ListBoxCarga->takeItem(ListBoxCarga->currentRow());
-    alterado();
+    // With no line chosen nothing is removed, and nothing changed.
+    if (QListWidgetItem* item = ListBoxCarga->takeItem(ListBoxCarga->currentRow())) {
+        delete item;
+        alterado();
+    }
 }
 
 template <class J> void TFormMDF2::abrir() {

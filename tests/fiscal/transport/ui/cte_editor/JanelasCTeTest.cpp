@@ -10,6 +10,7 @@
 #include "fiscal/transport/ui/cte_editor/UnitCTE_ICMS.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
 #include "tests/support/ChavesAlfanumericas.h"
+#include "tests/support/MexerControle.h"
 #include "tests/support/TextoCabe.h"
 
 #include <QCheckBox>
@@ -547,6 +548,43 @@ TEST_F(EditorCTe, SalvarGuardaOCabecalhoGeraODocumentoEFecha) {
                        "CAMPINAS|RJ|3304557|RIO DE JANEIRO|CAIXAS")
             .arg(destinatario)
             .arg(remetente));
+}
+
+// Every data control counts as an unsaved change but the two states and the CST, whose own handlers list
+// the towns or set the ICMS button.
+TEST_F(EditorCTe, CadaControleDoCabecalhoMarcaAlteradoOuNao) {
+    TFormCTE_2 j;
+    abrirNova(j);
+    testsupport::ConferirAlterado(
+        j,
+        {{"EditSerie", false},
+         {"EditNCT", false},
+         {"ComboBoxCFOP", false},
+         {"EditNATOP", false},
+         {"ComboBoxMunicipio_Ini", false},
+         {"ComboBoxMunicipio_Fim", false},
+         {"CheckBoxINDGLOBALIZADO", false},
+         {"EditIDTomador", false},
+         {"EditIDRemetente", false},
+         {"EditIDDestinatario", false},
+         {"EditIDExpedidor", false},
+         {"EditIDRecebedor", false},
+         {"ComboBoxTPCTE", false},
+         {"ComboBoxTPSERV", false},
+         {"ComboBoxTOMA", false},
+         {"ComboBoxINDIETOMA", false},
+         {"EditVTPREST", false},
+         {"EditVREC", false},
+         {"EditRNTRC", false},
+         {"EditVCARGA", false},
+         {"EditPROPRED", false},
+         {"EditXOUTCAT", false},
+         {"EditValorTranporteUnidade", false},
+         {"EditXOBS", false},
+         {"ComboBoxUF_Ini", true},
+         {"ComboBoxUF_Fim", true},
+         {"ComboBoxCST_ICMS", true}},
+        [&] { j.CarregarDados(); }, [&] { return j.Salvo(); });
 }
 
 TEST_F(EditorCTe, SairSemSalvarSimDescartaENaoFica) {

@@ -23,6 +23,7 @@
 #include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/ChavesAlfanumericas.h"
+#include "tests/support/MexerControle.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
@@ -42,6 +43,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -351,6 +353,48 @@ TEST_F(JanelasCTeOS, TomadorComDocumentoInvalidoRecusadoPeloNome) {
     emit e.EditIDTomador->editingFinished();
     EXPECT_EQ(e.ID_Tomador, alfa);
     EXPECT_EQ(dialogos().avisos, aviso);
+}
+
+// Every input counts as an unsaved change but the three state lists; a town typed that names none of the
+// list (stored as typed, with no code) counts too.
+TEST_F(JanelasCTeOS, CadaEntradaMarcaAlteradoOuNao) {
+    TFormCTEOS_2 e;
+    e.Acao = TAcao::acNovo;
+    dialogos().respostas = {true};
+    ASSERT_TRUE(e.Iniciar());
+    janelas::DefinirTexto(e.ComboBoxUF_Fim, QStringLiteral("SP"));
+    testsupport::ConferirAlterado(
+        e,
+        {// the states first: an end state of another meaning empties a TAF typed (a change of its own)
+         {"ComboBoxUF_Ini", true},
+         {"ComboBoxUF_Fim", true},
+         {"ComboBoxVEIC_UF", true},
+         {"EditSerie", false},
+         {"EditNCT", false},
+         {"ComboBoxCFOP", false},
+         {"EditNATOP", false},
+         {"ComboBoxMunicipio_Ini", false},
+         {"ComboBoxMunicipio_Fim", false},
+         {"EditIDTomador", false},
+         {"ComboBoxTPCTEOS", false},
+         {"ComboBoxTPSERV", false},
+         {"EditVTPREST", false},
+         {"EditVREC", false},
+         {"dtpDHVIAGEM", false},
+         {"EditTAF", false},
+         {"EditVEIC_PLACA", false},
+         {"EditVEIC_RENAVAM", false},
+         {"EditCPLXOBX", false},
+         {"EditXDESCRSERV", false}},
+        [&] { e.Salvo = true; }, [&] { return e.Salvo; });
+    for (QComboBox* municipio : {e.ComboBoxMunicipio_Ini, e.ComboBoxMunicipio_Fim}) {
+        SCOPED_TRACE(municipio->objectName().toStdString());
+        municipio->setCurrentIndex(-1);
+        e.Salvo = true;
+        QTest::keyClicks(municipio->lineEdit(), QStringLiteral("VILA DO SOSSEGO"));
+        ASSERT_EQ(municipio->currentIndex(), -1);
+        EXPECT_FALSE(e.Salvo);
+    }
 }
 
 // The three state lists only reload their municipalities (the end state also sets the CFOP): choosing

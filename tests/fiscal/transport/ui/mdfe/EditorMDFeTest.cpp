@@ -3,6 +3,7 @@
 // questions, and the closing question, whose Yes leaves without saving or signing.
 #include "fiscal/transport/ui/mdfe/UnitMDF2.h"
 #include "tests/fiscal/transport/ui/mdfe/BaseJanelasMDFe.h"
+#include "tests/support/MexerControle.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -101,6 +102,44 @@ TEST_F(EditorMDFe, PercursoMovidoGuardadoNaOrdemDaLista) {
     EXPECT_EQ(valorComo("SELECT DHEMI" + onde(id), [](const TField& f) { return f.AsDateTime(); }),
               QDateTimeToDateTime(agora));
     EXPECT_TRUE(autoridade->pedidos().isEmpty());
+}
+
+// Every box and list that feeds the row, the loading municipality and the route count as an unsaved
+// change; the trip start, the route's state box and the loading state (which only lists its towns) do not.
+TEST_F(EditorMDFe, CadaControleDoCabecalhoMarcaAlteradoOuNao) {
+    Editor ed(registro());
+    TFormMDF2& e = ed.janela;
+    ASSERT_TRUE(e.Iniciar());
+    escolher(e.ComboBoxMunCarga, QStringLiteral("CAMPINAS"));
+    const int percurso = e.ListBoxPercurso->count(), carga = e.ListBoxCarga->count();
+    testsupport::ConferirAlterado(
+        e, {{"EditSERIE", false},         {"EditNMDF", false},          {"ComboBoxUFINI", false},
+            {"ComboBoxUFFIM", false},     {"ComboBoxTPEMIT", false},    {"EditRNTRC", false},
+            {"EditCIOT", false},          {"EditCINT", false},          {"EditPLACA", false},
+            {"EditRENAVAM", false},       {"EditTARA", false},          {"EditCAPKG", false},
+            {"EditCAPM3", false},         {"ComboBoxTPROD", false},     {"ComboBoxTPCAR", false},
+            {"ComboBoxUFVeiculo", false}, {"ComboBoxCUNID", false},     {"EditQCARGA", false},
+            {"EditVCARGA", false},        {"EditINFCPL", false},        {"EditINFADFISCO", false},
+            {"ComboBoxMunCarga", false},  {"btnAddPercurso", false},    {"btnAddCarga", false},
+            {"dtpInicioViagem", true},    {"ComboBoxUFPercurso", true}, {"ComboBoxUFCarga", true}},
+        [&] { e.Salvo = true; }, [&] { return e.Salvo; });
+    EXPECT_EQ(e.ListBoxPercurso->count(), percurso + 1);
+    EXPECT_EQ(e.ListBoxCarga->count(), carga + 1);
+    // "Remover" with no line chosen removes nothing, and so changes nothing; with one chosen it does.
+    for (QListWidget* lista : {e.ListBoxPercurso, e.ListBoxCarga}) {
+        QPushButton* remover = lista == e.ListBoxPercurso ? e.btnDelPercurso : e.btnDelCarga;
+        SCOPED_TRACE(remover->objectName().toStdString());
+        const int antes = lista->count();
+        lista->setCurrentRow(-1);
+        e.Salvo = true;
+        remover->click();
+        EXPECT_EQ(lista->count(), antes);
+        EXPECT_TRUE(e.Salvo);
+        lista->setCurrentRow(0);
+        remover->click();
+        EXPECT_EQ(lista->count(), antes - 1);
+        EXPECT_FALSE(e.Salvo);
+    }
 }
 
 TEST_F(EditorMDFe, SoOInicioDaViagemMudadoAindaGravaAEmissao) {
