@@ -2,6 +2,7 @@
 
 #include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/xml/McXmlCampos.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlMensagem.h"
@@ -293,7 +294,7 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
         r.IE = Texto(raiz, "IE");
         r.dhEmi = DataHora(Texto(raiz, "dhEmi"));
         r.tpNF = StrToTpNF(ok, Texto(raiz, "tpNF"));
-        r.vNF = Currency::fromDouble(Texto(raiz, "vNF").toDouble());
+        r.vNF = LerMoedaCampo(Texto(raiz, "vNF"));
         r.digVal = Texto(raiz, "digVal");
         r.dhRecbto = DataHora(Texto(raiz, "dhRecbto"));
         r.nProt = Texto(raiz, "nProt");
@@ -332,8 +333,7 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
         r.xNome = Texto(emitente, "xNome");
         r.IE = Texto(emitente, "IE");
         const QString vNF = Texto(Filho(Filho(inf, "total"), "ICMSTot"), "vNF");
-        r.vNF =
-            Currency::fromDouble((vNF.isEmpty() ? Texto(Filho(inf, "vPrest"), "vTPrest") : vNF).toDouble());
+        r.vNF = LerMoedaCampo(vNF.isEmpty() ? Texto(Filho(inf, "vPrest"), "vTPrest") : vNF);
         const TMcXmlNode* prot = Filho(Filho(raiz, QStringLiteral("prot") + tpDFe), "infProt");
         r.digVal = Texto(prot, "digVal");
         r.dhRecbto = DataHora(Texto(prot, "dhRecbto"));

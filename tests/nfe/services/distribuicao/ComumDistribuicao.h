@@ -23,11 +23,17 @@ inline QString Nsu(int n) {
     return QString::number(n).rightJustified(15, u'0');
 }
 
+// The supplier of the summaries, its name and registration at their longest.
+inline const QString kNomeEmitente =
+    QStringLiteral("COMÉRCIO DE PEÇAS E ACESSÓRIOS AUTOMOTIVOS JOÃO & FILHO LTDA");
+inline const QString kIEEmitente = QStringLiteral("11122233344455");
+
+// The summary of that key, its value at the layout's largest.
 inline QByteArray ResNFe(const QString& chave) {
     return "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>" + chave.toUtf8() +
-           "</chNFe><CNPJ>" + kEmitente.toUtf8() +
-           "</CNPJ><xNome>FORNECEDOR TESTE LTDA</xNome><IE>111222333444</IE>"
-           "<dhEmi>2026-03-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>1234.56</vNF>"
+           "</chNFe><CNPJ>" + kEmitente.toUtf8() + "</CNPJ><xNome>" + kNomeEmitente.toHtmlEscaped().toUtf8() +
+           "</xNome><IE>" + kIEEmitente.toUtf8() +
+           "</IE><dhEmi>2026-03-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>9999999999999.99</vNF>"
            "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><dhRecbto>2026-03-10T10:00:05-03:00</dhRecbto>"
            "<nProt>135260000000001</nProt><cSitNFe>1</cSitNFe></resNFe>";
 }

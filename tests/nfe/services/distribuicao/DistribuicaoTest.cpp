@@ -129,11 +129,11 @@ TEST(RetDistDFeInt, LeCadaTipoDeDocumento) {
     EXPECT_EQ(res.schema, TSchemaDFe::schresNFe);
     EXPECT_EQ(res.resDFe.chDFe, Chave(0));
     EXPECT_EQ(res.resDFe.CNPJCPF, distribuicao::kEmitente);
-    EXPECT_EQ(res.resDFe.xNome, QStringLiteral("FORNECEDOR TESTE LTDA"));
-    EXPECT_EQ(res.resDFe.IE, QStringLiteral("111222333444"));
+    EXPECT_EQ(res.resDFe.xNome, distribuicao::kNomeEmitente);
+    EXPECT_EQ(res.resDFe.IE, distribuicao::kIEEmitente);
     EXPECT_EQ(res.resDFe.dhEmi, dataHora(2026, 3, 10, 10, 0, 0));
     EXPECT_EQ(res.resDFe.tpNF, TTipoNFe::tnSaida);
-    EXPECT_EQ(res.resDFe.vNF, Currency::fromScaled(123456, 2));
+    EXPECT_EQ(res.resDFe.vNF, Currency::fromScaled(999999999999999, 2));
     EXPECT_EQ(res.resDFe.digVal, QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="));
     EXPECT_EQ(res.resDFe.dhRecbto, dataHora(2026, 3, 10, 10, 0, 5));
     EXPECT_EQ(res.resDFe.nProt, QStringLiteral("135260000000001"));
