@@ -1,6 +1,7 @@
 // One distribution answer of 50 docZip items (summaries, complete notes, event summaries and complete
-// events): Base64 decoding, inflating, parsing each document, naming its folder and file, and saving
-// it, as the service does after the exchange. Goal: under 50 ms for the answer.
+// events): Base64 decoding, inflating, parsing each document and checking it against its schema, naming
+// its folder and file, and saving it, as the service does after the exchange. Goal: under 50 ms for the
+// answer.
 #include "nfe/services/McNFe.h"
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
@@ -22,6 +23,8 @@ void BM_Lote50(benchmark::State& state) {
         138, QStringLiteral("Documento localizado"), distribuicao::Nsu(50), distribuicao::Nsu(50), docs));
     testsupport::TempDir pasta;
     nfe::TMcNFe nfe;
+    // Each document is checked against its schema as it is read, through the facade's XML back-end.
+    nfe.Configuracoes().Geral().SetSSLLib(TSSLLib::libOpenSSL);
     nfe.Configuracoes().Arquivos().SetPathSalvar(pasta.path());
     nfe.Configuracoes().Arquivos().SetSepararPorCNPJ(true);
     nfe.Configuracoes().Arquivos().DownloadDFe().PathDownload = pasta.file(QStringLiteral("down"));
@@ -29,7 +32,7 @@ void BM_Lote50(benchmark::State& state) {
         TRetDistDFeInt r(&nfe, QStringLiteral("NFe"));
         r.XmlRetorno = resposta;
         if (!r.LerXml() || r.docZip.size() != 50 || !r.Falhas.isEmpty())
-            throw std::runtime_error("answer not read");
+            throw std::runtime_error("answer not read: " + r.Falhas.join(u'\n').toStdString());
         if (state.range(0) == 0)
             continue;
         for (const TdocZipCollectionItem& item : r.docZip) {

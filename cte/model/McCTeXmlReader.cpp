@@ -75,19 +75,8 @@ double decimalExato(N no, const char* nome) {
     return LerDecimalCampo(textoExato(no, nome));
 }
 
-// Money exactly as written (no detour through a double); a comma may stand for the point.
 Currency moeda(N no, const char* nome) {
-    const QString t = texto(no, nome);
-    if (t.isEmpty())
-        return {};
-    QString normal = t;
-    if (!normal.contains(u'.'))
-        normal.replace(u',', u'.');
-    __int128 v = 0;
-    if (TMcVariant(normal).tryToEscalado(4, v) && v <= std::numeric_limits<int64_t>::max() &&
-        v >= std::numeric_limits<int64_t>::min())
-        return Currency::fromRaw(static_cast<int64_t>(v));
-    return Currency::fromDouble(static_cast<long double>(LerDecimalCampo(t)));
+    return LerMoedaCampo(texto(no, nome));
 }
 
 TDateTime data(N no, const char* nome) {

@@ -2,6 +2,7 @@
 
 #include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/xml/McXmlCampos.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlMensagem.h"
@@ -260,8 +261,32 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
     const auto xmlDoItem = [&]() {
         return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + raiz->OuterXml();
     };
+    const bool resumo = nome == QStringLiteral("res") + tpDFe;
+    const bool resumoEvento = nome == u"resEvento";
+    const bool processado = nome == tpDFe.toLower() + QStringLiteral("Proc") ||
+                            nome == tpDFe.toLower() + QStringLiteral("OSProc") ||
+                            nome == tpDFe.toLower() + QStringLiteral("SimpProc") || nome == u"GTVeProc";
+    const bool eventoProcessado = nome == QStringLiteral("procEvento") + tpDFe;
+    // Every document the batch hands out is read only as its layout writes it: a summary, an event or a
+    // document with its protocol that fails its schema is a failed item with the reason, never stored,
+    // listed nor exported as what it claims to be.
+    if (resumo || resumoEvento || processado || eventoProcessado) {
+        // The item is named, filed and classed by the schema its docZip announces: the document must be
+        // of that schema (a document with its protocol is of proc + its document's name).
+        const TMcXmlNode* primeiro = primeiroElemento(raiz);
+        const QString esquema =
+            processado ? QStringLiteral("proc") + (primeiro ? primeiro->GetLocalName() : QString()) : nome;
+        if (item.schema != StrToSchemaDFe(esquema))
+            throw EMcDFeException(
+                QStringLiteral("o documento %1 não é do esquema que o docZip anuncia").arg(nome));
+        if (m_owner) {
+            const QString motivo = ProcessadoForaDoLeiaute(*m_owner, QString::fromUtf8(xml));
+            if (!motivo.isEmpty())
+                throw EMcDFeException(QStringLiteral("documento fora do leiaute: ") + motivo);
+        }
+    }
     bool ok = false;
-    if (nome == QStringLiteral("res") + tpDFe) {
+    if (resumo) {
         TresDFe& r = item.resDFe;
         r.chDFe = Texto(raiz, ch);
         r.CNPJCPF = cnpjCpf(raiz);
@@ -269,13 +294,13 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
         r.IE = Texto(raiz, "IE");
         r.dhEmi = DataHora(Texto(raiz, "dhEmi"));
         r.tpNF = StrToTpNF(ok, Texto(raiz, "tpNF"));
-        r.vNF = Currency::fromDouble(Texto(raiz, "vNF").toDouble());
+        r.vNF = LerMoedaCampo(Texto(raiz, "vNF"));
         r.digVal = Texto(raiz, "digVal");
         r.dhRecbto = DataHora(Texto(raiz, "dhRecbto"));
         r.nProt = Texto(raiz, "nProt");
         r.cSitDFe = StrToCSitNFe(ok, Texto(raiz, "cSitNFe"));
         item.XML = xmlDoItem();
-    } else if (nome == u"resEvento") {
+    } else if (resumoEvento) {
         TresEvento& r = item.resEvento;
         r.chDFe = Texto(raiz, ch);
         r.CNPJCPF = cnpjCpf(raiz);
@@ -287,16 +312,7 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
         r.dhRecbto = DataHora(Texto(raiz, "dhRecbto"));
         r.nProt = Texto(raiz, "nProt");
         item.XML = xmlDoItem();
-    } else if (nome == tpDFe.toLower() + QStringLiteral("Proc") ||
-               nome == tpDFe.toLower() + QStringLiteral("OSProc") ||
-               nome == tpDFe.toLower() + QStringLiteral("SimpProc") || nome == u"GTVeProc") {
-        // A document with its protocol is a complete document only as its layout writes it: one that
-        // fails its schema is a failed item with the reason, never stored nor exported as the document.
-        if (m_owner) {
-            const QString motivo = ProcessadoForaDoLeiaute(*m_owner, QString::fromUtf8(xml));
-            if (!motivo.isEmpty())
-                throw EMcDFeException(QStringLiteral("documento fora do leiaute: ") + motivo);
-        }
+    } else if (processado) {
         item.XML = xmlDoItem();
         const TMcXmlNode* documento = Filho(raiz, tpDFe);
         // The CT-e family's other documents travel in their own wrappers, all signed on infCte.
@@ -317,8 +333,7 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
         r.xNome = Texto(emitente, "xNome");
         r.IE = Texto(emitente, "IE");
         const QString vNF = Texto(Filho(Filho(inf, "total"), "ICMSTot"), "vNF");
-        r.vNF =
-            Currency::fromDouble((vNF.isEmpty() ? Texto(Filho(inf, "vPrest"), "vTPrest") : vNF).toDouble());
+        r.vNF = LerMoedaCampo(vNF.isEmpty() ? Texto(Filho(inf, "vPrest"), "vTPrest") : vNF);
         const TMcXmlNode* prot = Filho(Filho(raiz, QStringLiteral("prot") + tpDFe), "infProt");
         r.digVal = Texto(prot, "digVal");
         r.dhRecbto = DataHora(Texto(prot, "dhRecbto"));
@@ -339,7 +354,7 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
         default:
             break;
         }
-    } else if (nome == QStringLiteral("procEvento") + tpDFe) {
+    } else if (eventoProcessado) {
         const TMcXmlNode* evento = Filho(raiz, "evento");
         if (!evento)
             evento = Filho(raiz, QStringLiteral("evento") + tpDFe);

@@ -4,7 +4,9 @@
 //
 // Every docZip is untrusted: it is decoded and inflated under a cap per document and per answer, an
 // item that cannot be read is skipped and named in Falhas (the rest of the batch is still handled),
-// and file names keep only the digits of a key or event id of the exact length.
+// and file names keep only the digits of a key or event id of the exact length. A summary, an event or
+// a document with its protocol is read only when it is of the schema its docZip announces and, with an
+// owner, passes that schema of the owner's folder; otherwise it is such a failed item, with the reason.
 #include "dfe/base/McDFe.h"
 #include "dfe/conversao/McDFeConversao.h"
 #include "platform/core/Currency.h"

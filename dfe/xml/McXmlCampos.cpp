@@ -269,6 +269,19 @@ double LerDecimalCampo(const QString& texto) {
     return ok ? v : 0.0;
 }
 
+Currency LerMoedaCampo(const QString& texto) {
+    if (texto.isEmpty())
+        return {};
+    QString normal = texto;
+    if (!normal.contains(u'.'))
+        normal.replace(u',', u'.');
+    __int128 v = 0;
+    if (TMcVariant(normal).tryToEscalado(4, v) && v <= std::numeric_limits<int64_t>::max() &&
+        v >= std::numeric_limits<int64_t>::min())
+        return Currency::fromRaw(static_cast<int64_t>(v));
+    return Currency::fromDouble(static_cast<long double>(LerDecimalCampo(texto)));
+}
+
 double LerDecimalImplicitoCampo(const QString& texto, int casas) {
     bool ok = false;
     const qlonglong n = OnlyNumber(texto).toLongLong(&ok);

@@ -3,6 +3,7 @@
 // element text (padding, places, date and time forms, text filtering) and how element text becomes
 // a value again. The DOM writer and reader and the text generator and reader map their own kind
 // codes onto these forms and keep only their own alert and error wording.
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McVariant.h"
@@ -77,6 +78,10 @@ QString FormatarAlertaCampo(const QString& formato, const QString& tagNivel, con
 int64_t LerInteiroCampo(const QString& texto, bool bits64);
 // '.' or ',' separate the decimals; when several stand, only the last counts. 0 when no number.
 double LerDecimalCampo(const QString& texto);
+// Money exactly as written, with no detour through a double (a 13-digit amount keeps its cents): '.'
+// separates the decimals, or ',' when no '.' stands; a text that makes no exact amount in range is read
+// as LerDecimalCampo reads it. 0 for an empty text.
+Currency LerMoedaCampo(const QString& texto);
 // Digits with `casas` implied places ("1050" with 2 places is 10.5); a leading '-' makes it negative.
 double LerDecimalImplicitoCampo(const QString& texto, int casas);
 

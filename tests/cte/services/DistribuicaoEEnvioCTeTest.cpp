@@ -8,10 +8,14 @@
 #include "cte/services/McCTeEnvioWebService.h"
 #include "cte/services/McCTeRecepcao.h"
 #include "cte/services/distribuicao/McCTeDistribuicao.h"
+#include "cte/services/eventos/McCTeEnvEvento.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
 #include "tests/cte/services/ComponenteNaAutoridade.h"
 #include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/EventoTeste.h"
+#include "tests/support/sefaz/DistribuicaoTeste.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,16 +29,36 @@ namespace {
 
 const QByteArray kNs = "http://www.portalfiscal.inf.br/cte";
 const QString kChaveCTe = QStringLiteral("35260311222333000181570010000001231123456780");
-QByteArray EventoProcessado(const QString& id) {
-    return "<procEventoCTe versao=\"4.00\" xmlns=\"" + kNs +
-           "\"><eventoCTe versao=\"4.00\"><infEvento Id=\"" + id.toUtf8() +
-           "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>99888777000166</CNPJ><chCTe>" + kChaveCTe.toUtf8() +
-           "</chCTe><dhEvento>2026-03-11T08:00:00-03:00</dhEvento><tpEvento>110111</tpEvento>"
-           "<nSeqEvento>1</nSeqEvento><detEvento versaoEvento=\"4.00\"><evCancCTe><descEvento>Cancelamento"
-           "</descEvento><nProt>135260000000001</nProt><xJust>Erro de digitacao no valor</xJust></evCancCTe>"
-           "</detEvento></infEvento></eventoCTe><retEventoCTe versao=\"4.00\"><infEvento><tpAmb>2</tpAmb>"
-           "<verAplic>SP_CTE_PL_400</verAplic><cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado"
-           "</xMotivo></infEvento></retEventoCTe></procEventoCTe>";
+
+// The registration the authority writes beside a cancellation of `chave` (every field the reader takes).
+QString RegistroCancelamento(const QString& chave) {
+    return QStringLiteral(
+               "<infEvento Id=\"ID135260000000002\"><tpAmb>2</tpAmb><verAplic>SP_CTE_PL_400"
+               "</verAplic><cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado"
+               " a CT-e</xMotivo><chCTe>%1</chCTe><tpEvento>110111</tpEvento><xEvento>Cancelamento"
+               "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-03-11T08:00:05-03:00"
+               "</dhRegEvento><nProt>135260000000002</nProt></infEvento>")
+        .arg(chave);
+}
+
+// The cancellation of the CT-e `chave` as the authority hands it out: written by the component's event
+// batch (its author's CNPJ the key's, letters included), signed by that issuer, wrapped by the component
+// beside the registration.
+QByteArray EventoProcessado(const QString& chave) {
+    TEventoCTe lote;
+    lote.Versao = QStringLiteral("4.00");
+    TInfEvento& ev = lote.Evento.New()->InfEvento;
+    ev.tpAmb = TMcTipoAmbiente::taHomologacao;
+    ev.chCTe = chave;
+    ev.dhEvento = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 11), QTime(8, 0)));
+    ev.tpEvento = TMcTipoEvento::teCancelamento;
+    ev.nSeqEvento = 1;
+    ev.detEvento.nProt = QStringLiteral("135260000000001");
+    ev.detEvento.xJust = QStringLiteral("Erro de digitacao no valor do frete");
+    lote.GerarXml();
+    const bool alfanumerico = chave.mid(6, 14) == chaves::CnpjAlfa;
+    const QString assinado = AssinarEvento(lote.XML, QStringLiteral("eventoCTe"), alfanumerico);
+    return MontarProcEventoCTe(lote.Versao, assinado, RegistroCancelamento(chave)).toUtf8();
 }
 
 QByteArray Resumo() {
@@ -92,13 +116,13 @@ TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
     const Processado simp = processado(documentoscte::preencherCTeSimp);
     QByteArray hostil = cte.xml;
     hostil.replace("Id=\"CTe" + cte.chave.toUtf8(), "Id=\"CTe../../../../tmp/x");
-    const QString idEvento = QStringLiteral("ID110111") + kChaveCTe + QStringLiteral("001");
+    const QString idEvento = QStringLiteral("ID110111") + cte.chave + QStringLiteral("001");
     using Doc = retorno::DocumentoDistribuido;
     const QList<Doc> docs = {
         {QStringLiteral("000000000000021"), QStringLiteral("procCTe_v4.00.xsd"), cte.xml, {}},
         {QStringLiteral("000000000000022"),
          QStringLiteral("procEventoCTe_v4.00.xsd"),
-         EventoProcessado(idEvento),
+         EventoProcessado(cte.chave),
          {}},
         {QStringLiteral("000000000000023"), QStringLiteral("resCTe_v1.00.xsd"), Resumo(), {}},
         {QStringLiteral("000000000000024"),
@@ -274,6 +298,76 @@ TEST_F(DistribuicaoEEnvioCTe, ProcessadoForaDoLeiauteNaoViraArquivo) {
          it.hasNext();)
         guardados << QFileInfo(it.next()).fileName();
     EXPECT_EQ(guardados, QStringList({cte.chave + QStringLiteral("-cte.xml")}));
+}
+
+// A downloaded event is read only as its layout writes it: one that fails its schema, or that its docZip
+// announces as another document, is a failed item with the reason, neither listed nor stored; the valid
+// event of the same answer is, with every field the reader takes as the element holds it.
+TEST_F(DistribuicaoEEnvioCTe, EventoForaDoLeiauteNaoViraArquivo) {
+    const QString chave = processado(documentoscte::preencherCTe, true).chave;
+    const QByteArray valido = EventoProcessado(chave);
+    const QByteArray registro = valido.mid(valido.indexOf("<retEventoCTe"));
+    const std::vector<DocumentoRecusado> casos = {
+        {"branco no nProt do registro", "procEventoCTe_v4.00.xsd",
+         QByteArray(valido).replace("<nProt>135260000000002", "<nProt> 135260000000002"),
+         "documento fora do leiaute: procEventoCTe "},
+        {"segundo registro", "procEventoCTe_v4.00.xsd",
+         QByteArray(valido).replace("</procEventoCTe>", registro),
+         "documento fora do leiaute: procEventoCTe "},
+        {"registro em outro namespace", "procEventoCTe_v4.00.xsd",
+         QByteArray(valido).replace("<retEventoCTe ", "<retEventoCTe xmlns=\"urn:outro\" "),
+         "documento fora do leiaute: procEventoCTe "},
+        {"evento anunciado como CT-e", "procCTe_v4.00.xsd", valido,
+         "o documento procEventoCTe não é do esquema que o docZip anuncia"},
+    };
+    const QList<retorno::DocumentoDistribuido> lote = LoteComRecusados(
+        {{QStringLiteral("000000000000051"), QStringLiteral("procEventoCTe_v4.00.xsd"), valido, {}}}, casos);
+    Resposta r;
+    r.retorno =
+        PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                             lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
+    m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
+    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
+    d.CNPJCPF = chaves::CnpjAlfa;
+    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    ConferirRecusados(*d.retDistDFeInt, lote, casos);
+
+    // The valid event: listed, stored as received (its signature whole), each field as its element.
+    const QString id = QStringLiteral("110111") + chave + QStringLiteral("001");
+    EXPECT_EQ(d.ListaArqs, QStringList({id + QStringLiteral("-procEventoCTe.xml")}));
+    QStringList guardados;
+    for (QDirIterator it(Config().Arquivos().DownloadDFe().PathDownload, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        guardados << it.next();
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_TRUE(
+        SchemaConfere(guardados.first(), schemasDir() + QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
+    EXPECT_TRUE(
+        AssinaturaConfere(guardados.first(), {QStringLiteral("infEvento")}, QString::fromLatin1(kNs)));
+    TprocEvento e;
+    e.Id = QStringLiteral("ID") + id;
+    e.CNPJCPF = chaves::CnpjAlfa;
+    e.chDFe = chave;
+    e.dhEvento = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 11), QTime(8, 0)));
+    e.tpEvento = TMcTipoEvento::teCancelamento;
+    e.nSeqEvento = 1;
+    e.detEvento.descEvento = QStringLiteral("Cancelamento");
+    e.detEvento.nProt = QStringLiteral("135260000000001");
+    e.detEvento.xJust = QStringLiteral("Erro de digitacao no valor do frete");
+    TprocEvento_RetInfEvento& reg = e.RetInfEvento;
+    reg.Id = QStringLiteral("ID135260000000002");
+    reg.verAplic = QStringLiteral("SP_CTE_PL_400");
+    reg.cOrgao = 35;
+    reg.cStat = 135;
+    reg.xMotivo = QStringLiteral("Evento registrado e vinculado a CT-e");
+    reg.chDFe = chave;
+    reg.tpEvento = TMcTipoEvento::teCancelamento;
+    reg.xEvento = QStringLiteral("Cancelamento");
+    reg.nSeqEvento = 1;
+    reg.dhRegEvento = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 11), QTime(8, 0, 5)));
+    reg.nProt = QStringLiteral("135260000000002");
+    ConferirEvento(d.retDistDFeInt->docZip.at(0).procEvento, e);
 }
 
 TEST_F(DistribuicaoEEnvioCTe, PedidoPorNSUChaveOuUltimoNSU) {

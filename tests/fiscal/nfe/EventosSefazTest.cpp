@@ -513,8 +513,8 @@ TEST_F(DistribuicaoNSU, LoteGuardadoComAPosicaoEFalhaNoMeioNaoPerdeNada) {
         doc(11, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k1)),
         doc(12, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k2)),
         doc(13, QStringLiteral("resEvento_v1.01.xsd"), ResEvento(k3)),
-        // A key of the wrong length is recorded as a failure, without the key.
-        doc(14, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k3.left(40))),
+        // A key of the layout's form whose check digit is wrong is recorded as a failure, without the key.
+        doc(14, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k3.left(43) + (k3.endsWith(u'0') ? u'1' : u'0'))),
         doc(15, QStringLiteral("procNFe_v4.00.xsd"), NFeProc(k1)),
     };
 
@@ -672,6 +672,58 @@ TEST_F(DistribuicaoNSU, NotaForaDoLeiauteFicaComoFalha) {
     TFiscal x;
     x.ExportarXMLsNSU(destino.path(), false, hojeDb(), hojeDb());
     EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files), QStringList({valida + QStringLiteral(".xml")}));
+}
+
+// A downloaded summary or event that fails its layout is stored as neither: its row is a failure with the
+// reason, holding no document; the valid summary, event summary and event of the same batch are stored
+// as such, and the position moves past them all.
+TEST_F(DistribuicaoNSU, ResumoOuEventoForaDoLeiauteFicaComoFalha) {
+    using namespace distribuicao;
+    struct Caso {
+        const char* nome;
+        const char* schema;
+        QByteArray xml;
+        const char* raiz;
+    };
+    const Caso casos[] = {
+        {"resumo com branco no nProt", "resNFe_v1.01.xsd", ResNFe(Chave(54)).replace("<nProt>", "<nProt> "),
+         "resNFe"},
+        {"resumo de evento com um segundo CNPJ", "resEvento_v1.01.xsd",
+         ResEvento(Chave(55)).replace("</CNPJ>", "</CNPJ><CNPJ>" + kEmitente.toUtf8() + "</CNPJ>"),
+         "resEvento"},
+        {"evento com o registro em outro namespace", "procEventoNFe_v1.00.xsd",
+         ProcEventoNFe(Chave(56)).replace("<retEvento ", "<retEvento xmlns=\"urn:outro\" "), "procEventoNFe"},
+        {"resumo com a chave curta", "resNFe_v1.01.xsd", ResNFe(Chave(57).left(40)), "resNFe"},
+    };
+    QList<retorno::DocumentoDistribuido> lote = {
+        doc(51, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(Chave(51))),
+        doc(52, QStringLiteral("resEvento_v1.01.xsd"), ResEvento(Chave(52))),
+        doc(53, QStringLiteral("procEventoNFe_v1.00.xsd"), ProcEventoNFe(Chave(53)))};
+    for (const Caso& c : casos)
+        lote << doc(54 + int(&c - casos), QString::fromLatin1(c.schema), c.xml);
+    responder(Nsu(57), Nsu(60), lote);
+    // The valid event's signature is not its issuer's: the user keeps it, as on a purchase.
+    banco.dialogos().respostas = {true, true, true, true};
+    buscar(50);
+    EXPECT_EQ(banco.dialogos().perguntas.size(), 1) << "only the valid event reaches the signature check";
+    EXPECT_EQ(
+        coluna(QStringLiteral("SELECT NSU || '|' || TIPO || '|' || CHAVE FROM NSUS WHERE XML IS NOT NULL "
+                              "ORDER BY NSU")),
+        QStringList({Nsu(51) + QStringLiteral("|RESUMO NOTA|") + Chave(51),
+                     Nsu(52) + QStringLiteral("|RESUMO EVENTO|") + Chave(52),
+                     Nsu(53) + QStringLiteral("|EVENTO COMPLETO|") + Chave(53)}));
+    for (const Caso& c : casos) {
+        const int n = 54 + int(&c - casos);
+        const QString onde = QStringLiteral(" FROM NSUS WHERE NSU = '%1'").arg(Nsu(n));
+        EXPECT_EQ(texto(QStringLiteral("SELECT TIPO") + onde), QStringLiteral("FALHA")) << c.nome;
+        EXPECT_TRUE(texto(QStringLiteral("SELECT XMOTIVO") + onde)
+                        .startsWith(QStringLiteral("documento fora do leiaute: ") + QLatin1String(c.raiz)))
+            << c.nome << texto(QStringLiteral("SELECT XMOTIVO") + onde).toStdString();
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*)") + onde + QStringLiteral(" AND XML IS NOT NULL")),
+                  0)
+            << c.nome;
+    }
+    EXPECT_EQ(configBanco("ULTIMO_NSU"), Nsu(57));
 }
 
 TEST_F(DistribuicaoNSU, Manifestacao) {

@@ -10,15 +10,20 @@
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeWebServices.h"
 #include "mdfe/services/distribuicao/McMDFeDistribuicao.h"
+#include "mdfe/services/eventos/McMDFeEnvEvento.h"
 #include "mdfe/services/eventos/McMDFeServicosEventos.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/dfe/soap/StatusTeste.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/sefaz/DistribuicaoTeste.h"
 #include "tests/support/sefaz/EventosConsultados.h"
 #include "tests/support/sefaz/PerfilMDFe.h"
 
@@ -122,29 +127,34 @@ class WebServicesMDFe : public ::testing::Test {
         return falha([&] { EXPECT_TRUE(m_mdfe.Consultar(chave, true)); });
     }
 
-    // A closing of `chave` by `cnpj` with the identifier the layout writes, signed, beside the authority's
-    // registration: a listed event as an authority hands it out.
-    QByteArray encerramentoListado(const QString& chave, const QString& cnpj) {
-        const QByteArray id = "ID110112" + chave.toUtf8() + "01";
-        const QByteArray evento =
-            "<eventoMDFe xmlns=\"" + kNs.toUtf8() + "\" versao=\"3.00\"><infEvento Id=\"" + id +
-            "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + cnpj.toUtf8() + "</CNPJ><chMDFe>" +
-            chave.toUtf8() +
-            "</chMDFe><dhEvento>2026-03-11T08:00:00-03:00</dhEvento><tpEvento>110112</tpEvento>"
-            "<nSeqEvento>1</nSeqEvento><detEvento versaoEvento=\"3.00\"><evEncMDFe><descEvento>Encerramento"
-            "</descEvento><nProt>935260000000001</nProt><dtEnc>2026-03-11</dtEnc><cUF>31</cUF><cMun>3106200"
-            "</cMun></evEncMDFe></detEvento></infEvento></eventoMDFe>";
-        QByteArray assinado =
-            FacadeTeste()->Assinar(evento, QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"));
-        if (assinado.startsWith("<?xml"))
-            assinado = assinado.mid(assinado.indexOf("?>") + 2).trimmed();
-        PerfilTransporte::Evento registro;
-        registro.chave = chave;
-        registro.tpEvento = QStringLiteral("110112");
-        registro.xEvento = QStringLiteral("Encerramento registrado");
-        registro.nProt = QStringLiteral("935260000000002");
-        return "<procEventoMDFe versao=\"3.00\" xmlns=\"" + kNs.toUtf8() + "\">" + assinado +
-               PerfilMDFe::instancia().RetEvento(registro, m_sefaz.contexto()) + "</procEventoMDFe>";
+    // The closing of `chave` as the authority hands it out, listed in a consultation or downloaded:
+    // written by the component's event batch (its author's CNPJ the key's, letters included), signed by
+    // that issuer, wrapped by the component beside the registration (every field the readers take).
+    static QByteArray encerramentoListado(const QString& chave) {
+        TEventoMDFe lote;
+        lote.Versao = QStringLiteral("3.00");
+        TInfEvento& ev = lote.Evento.New()->InfEvento;
+        ev.tpAmb = TMcTipoAmbiente::taHomologacao;
+        ev.chMDFe = chave;
+        ev.dhEvento = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 11), QTime(8, 0)));
+        ev.tpEvento = E::teEncerramento;
+        ev.nSeqEvento = 1;
+        ev.detEvento.nProt = QStringLiteral("935260000000001");
+        ev.detEvento.dtEnc = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
+        ev.detEvento.cUF = 31;
+        ev.detEvento.cMun = 3106200;
+        lote.GerarXml();
+        const QString assinado =
+            AssinarEvento(lote.XML, QStringLiteral("eventoMDFe"), chave.mid(6, 14) == chaves::CnpjAlfa);
+        const QString registro =
+            QStringLiteral(
+                "<infEvento Id=\"ID935260000000002\"><tpAmb>2</tpAmb><verAplic>SP_MDFE_PL_300"
+                "</verAplic><cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e "
+                "vinculado ao MDF-e</xMotivo><chMDFe>%1</chMDFe><tpEvento>110112</tpEvento>"
+                "<xEvento>Encerramento registrado</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>"
+                "2026-03-11T08:00:05-03:00</dhRegEvento><nProt>935260000000002</nProt></infEvento>")
+                .arg(chave);
+        return MontarProcEventoMDFe(lote.Versao, assinado, registro).toUtf8();
     }
 
     // A manifest sent and authorised; its key.
@@ -627,7 +637,7 @@ TEST_F(WebServicesMDFe, EventoDeEmitenteComLetrasGuardado) {
         const QString chave =
             MontarChaveAcesso(35, e.cnpj, 1, QDate(2026, 3, 10), e.numero, 1, 10000000 + e.numero, 58);
         ASSERT_EQ(chave.mid(6, 14), e.cnpj);
-        EXPECT_EQ(consultarComEvento(chave, encerramentoListado(chave, e.cnpj)), QString());
+        EXPECT_EQ(consultarComEvento(chave, encerramentoListado(chave)), QString());
         const QStringList guardados = m_mdfe.WebServices().Consulta().ArquivosEventos;
         ASSERT_EQ(guardados.size(), 1) << e.cnpj.toStdString();
         EXPECT_EQ(QFileInfo(guardados.first()).fileName(),
@@ -645,19 +655,6 @@ TEST_F(WebServicesMDFe, ConsultaSemChaveNaoAcusaChaveVazia) {
 
 // ------------------------------------------------------------------------------------ distribution
 
-QByteArray EventoProc(const QString& id, const QString& chave) {
-    return "<procEventoMDFe versao=\"3.00\" xmlns=\"" + kNs.toUtf8() +
-           "\"><eventoMDFe versao=\"3.00\"><infEvento Id=\"" + id.toUtf8() +
-           "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chMDFe>" + chave.toUtf8() +
-           "</chMDFe><dhEvento>2026-03-11T08:00:00-03:00</dhEvento><tpEvento>110112</tpEvento>"
-           "<nSeqEvento>1</nSeqEvento><detEvento versaoEvento=\"3.00\"><evEncMDFe><descEvento>Encerramento"
-           "</descEvento><nProt>935260000000001</nProt><dtEnc>2026-03-11</dtEnc><cUF>31</cUF><cMun>3106200"
-           "</cMun></evEncMDFe></detEvento></infEvento></eventoMDFe><retEventoMDFe "
-           "versao=\"3.00\"><infEvento>"
-           "<tpAmb>2</tpAmb><verAplic>RS20240101</verAplic><cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>"
-           "Evento registrado</xMotivo></infEvento></retEventoMDFe></procEventoMDFe>";
-}
-
 TEST_F(WebServicesMDFe, DistribuicaoGuardaManifestoEListaOEvento) {
     const auto [chave, proc] = processado(101);
     QByteArray hostil = proc;
@@ -668,7 +665,7 @@ TEST_F(WebServicesMDFe, DistribuicaoGuardaManifestoEListaOEvento) {
         {QStringLiteral("000000000000031"), QStringLiteral("procMDFe_v3.00.xsd"), proc, {}},
         {QStringLiteral("000000000000032"),
          QStringLiteral("procEventoMDFe_v3.00.xsd"),
-         EventoProc(idEvento, chave),
+         encerramentoListado(chave),
          {}},
         // Base64 as the layout asks, of something that is no gzip.
         {QStringLiteral("000000000000033"), QStringLiteral("procMDFe_v3.00.xsd"), {}, "bm9vIGd6aXA="},
@@ -736,6 +733,70 @@ TEST_F(WebServicesMDFe, DistribuicaoRecusaManifestoForaDoLeiaute) {
         QStringLiteral("NSU 000000000000042: documento fora do leiaute: mdfeProc ")))
         << falhas.first().toStdString();
     EXPECT_TRUE(d.retDistDFeInt->docZip.at(1).XML.isEmpty());
+}
+
+// A downloaded event is read only as its layout writes it: one that fails its schema, or that its docZip
+// announces as a manifest, is a failed item with the reason, neither listed nor stored; the valid event
+// of the same answer is, with every field the reader takes as the element holds it.
+TEST_F(WebServicesMDFe, DistribuicaoRecusaEventoForaDoLeiaute) {
+    const QString chave =
+        MontarChaveAcesso(35, chaves::CnpjAlfa, 1, QDate(2026, 3, 10), 105, 1, 10000105, 58);
+    const QByteArray valido = encerramentoListado(chave);
+    const QByteArray registro = valido.mid(valido.indexOf("<retEventoMDFe"));
+    const std::vector<DocumentoRecusado> casos = {
+        {"branco no nProt do registro", "procEventoMDFe_v3.00.xsd",
+         QByteArray(valido).replace("<nProt>935260000000002", "<nProt>935260000000002 "),
+         "documento fora do leiaute: procEventoMDFe "},
+        {"segundo registro", "procEventoMDFe_v3.00.xsd",
+         QByteArray(valido).replace("</procEventoMDFe>", registro),
+         "documento fora do leiaute: procEventoMDFe "},
+        {"registro em outro namespace", "procEventoMDFe_v3.00.xsd",
+         QByteArray(valido).replace("<retEventoMDFe ", "<retEventoMDFe xmlns=\"urn:outro\" "),
+         "documento fora do leiaute: procEventoMDFe "},
+        {"evento anunciado como manifesto", "procMDFe_v3.00.xsd", valido,
+         "o documento procEventoMDFe não é do esquema que o docZip anuncia"},
+    };
+    const QList<retorno::DocumentoDistribuido> lote = LoteComRecusados(
+        {{QStringLiteral("000000000000051"), QStringLiteral("procEventoMDFe_v3.00.xsd"), valido, {}}}, casos);
+    Resposta r;
+    r.retorno =
+        PerfilMDFe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                              lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
+    m_sefaz.enfileirar(QStringLiteral("MDFeDistribuicaoDFe"), r);
+    TDistribuicaoDFe& d = m_mdfe.WebServices().DistribuicaoDFe();
+    d.CNPJCPF = chaves::CnpjAlfa;
+    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    ConferirRecusados(*d.retDistDFeInt, lote, casos);
+
+    // The valid event: listed, stored as received (its signature whole), each field as its element.
+    const QString id = QStringLiteral("110112") + chave + QStringLiteral("01");
+    EXPECT_EQ(d.ListaArqs, QStringList({id + QStringLiteral("-procEventoMDFe.xml")}));
+    const QStringList guardados = arquivos(m_pasta.file(QStringLiteral("down")), QStringLiteral(".xml"));
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_TRUE(SchemaConfere(guardados.first(), schema(QStringLiteral("procEventoMDFe_v3.00.xsd"))));
+    EXPECT_TRUE(AssinaturaConfere(guardados.first(), {QStringLiteral("infEvento")}, kNs));
+    TprocEvento e;
+    e.Id = QStringLiteral("ID") + id;
+    e.CNPJCPF = chaves::CnpjAlfa;
+    e.chDFe = chave;
+    e.dhEvento = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 11), QTime(8, 0)));
+    e.tpEvento = E::teEncerramento;
+    e.nSeqEvento = 1;
+    e.detEvento.descEvento = QStringLiteral("Encerramento");
+    e.detEvento.nProt = QStringLiteral("935260000000001");
+    TprocEvento_RetInfEvento& reg = e.RetInfEvento;
+    reg.Id = QStringLiteral("ID935260000000002");
+    reg.verAplic = QStringLiteral("SP_MDFE_PL_300");
+    reg.cOrgao = 35;
+    reg.cStat = 135;
+    reg.xMotivo = QStringLiteral("Evento registrado e vinculado ao MDF-e");
+    reg.chDFe = chave;
+    reg.tpEvento = E::teEncerramento;
+    reg.xEvento = QStringLiteral("Encerramento registrado");
+    reg.nSeqEvento = 1;
+    reg.dhRegEvento = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 11), QTime(8, 0, 5)));
+    reg.nProt = QStringLiteral("935260000000002");
+    ConferirEvento(d.retDistDFeInt->docZip.at(0).procEvento, e);
 }
 
 // ---------------------------------------------------------------------------------- generic sending

@@ -3,6 +3,8 @@
 // number, for the distribution tests and the benchmark.
 #include "dfe/util/DFeUtil.h"
 #include "nfe/model/McNFeXmlWriter.h"
+#include "nfe/services/eventos/McNFeEnvEvento.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "tests/nfe/model/AmostrasNFe.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/sefaz/PerfilNFe.h"
@@ -21,11 +23,17 @@ inline QString Nsu(int n) {
     return QString::number(n).rightJustified(15, u'0');
 }
 
+// The supplier of the summaries, its name and registration at their longest.
+inline const QString kNomeEmitente =
+    QStringLiteral("COMÉRCIO DE PEÇAS E ACESSÓRIOS AUTOMOTIVOS JOÃO & FILHO LTDA");
+inline const QString kIEEmitente = QStringLiteral("11122233344455");
+
+// The summary of that key, its value at the layout's largest.
 inline QByteArray ResNFe(const QString& chave) {
     return "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>" + chave.toUtf8() +
-           "</chNFe><CNPJ>" + kEmitente.toUtf8() +
-           "</CNPJ><xNome>FORNECEDOR TESTE LTDA</xNome><IE>111222333444</IE>"
-           "<dhEmi>2026-03-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>1234.56</vNF>"
+           "</chNFe><CNPJ>" + kEmitente.toUtf8() + "</CNPJ><xNome>" + kNomeEmitente.toHtmlEscaped().toUtf8() +
+           "</xNome><IE>" + kIEEmitente.toUtf8() +
+           "</IE><dhEmi>2026-03-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>9999999999999.99</vNF>"
            "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><dhRecbto>2026-03-10T10:00:05-03:00</dhRecbto>"
            "<nProt>135260000000001</nProt><cSitNFe>1</cSitNFe></resNFe>";
 }
@@ -60,33 +68,44 @@ inline QByteArray NFeProc(const QString& chave) {
            "</nfeProc>";
 }
 
-// The correction letter of the note (the event alone, not signed) and the authority's answer to it.
+// The correction letter of the note as its author sends it, before signing: written by the component's
+// event batch, the author the key's issuer.
 inline QByteArray EventoNFe(const QString& chave) {
-    const QByteArray c = chave.toUtf8();
-    return "<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><infEvento Id=\"ID110110" +
-           c + "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kEmitente.toUtf8() + "</CNPJ><chNFe>" + c +
-           "</chNFe><dhEvento>2026-03-12T08:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
-           "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
-           "<descEvento>Carta de Correcao</descEvento><xCorrecao>Correcao do endereco de entrega</xCorrecao>"
-           "</detEvento></infEvento></evento>";
+    nfe::TEventoNFe lote;
+    lote.Versao = QStringLiteral("1.00");
+    lote.idLote = 1;
+    nfe::TInfEvento& ev = lote.Evento.New()->infEvento;
+    ev.tpAmb = TMcTipoAmbiente::taHomologacao;
+    ev.cOrgao = 35;
+    ev.CNPJ = chave.mid(6, 14);
+    ev.chNFe = chave;
+    ev.dhEvento = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 12), QTime(8, 0)));
+    ev.tpEvento = TMcTipoEvento::teCCe;
+    ev.nSeqEvento = 1;
+    ev.versaoEvento = QStringLiteral("1.00");
+    ev.detEvento.descEvento = QStringLiteral("Carta de Correcao");
+    ev.detEvento.xCorrecao = QStringLiteral("Correcao do endereco de entrega");
+    lote.GerarXml();
+    return nfe::SepararEventos(lote.Xml).eventos.value(0).toUtf8();
 }
 
+// The authority's registration of that letter (every field the reader takes).
 inline QByteArray RetEventoNFe(const QString& chave) {
     const QByteArray c = chave.toUtf8();
-    return "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb>"
+    return "<retEvento versao=\"1.00\"><infEvento Id=\"ID135260000000004\"><tpAmb>2</tpAmb>"
            "<verAplic>SP_EVENTOS</verAplic><cOrgao>35</cOrgao><cStat>135</cStat>"
            "<xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>" +
            c +
            "</chNFe><tpEvento>110110</tpEvento><xEvento>Carta de Correcao registrada</xEvento>"
-           "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-03-12T08:00:03-03:00</dhRegEvento>"
-           "<nProt>135260000000004</nProt></infEvento></retEvento>";
+           "<nSeqEvento>1</nSeqEvento><CNPJDest>99888777000166</CNPJDest>"
+           "<dhRegEvento>2026-03-12T08:00:03-03:00</dhRegEvento><nProt>135260000000004</nProt></infEvento>"
+           "</retEvento>";
 }
 
-// Without the event's signature: for readers that do not look at it (tests signing their own copy
-// use testsupport::ProcEventoAssinado with the two parts above).
+// The letter as the authority keeps and hands it out: signed with the test certificate (not the
+// supplier's: a reader that confirms the signature asks the user), beside its registration.
 inline QByteArray ProcEventoNFe(const QString& chave) {
-    return "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">" + EventoNFe(chave) +
-           RetEventoNFe(chave) + "</procEventoNFe>";
+    return testsupport::ProcEventoAssinado(EventoNFe(chave), RetEventoNFe(chave));
 }
 
 // Item n of a mixed batch: summaries, complete notes, event summaries and complete events in turn.

@@ -12,6 +12,7 @@
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/sefaz/DistribuicaoTeste.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -106,6 +107,11 @@ QString RespostaLote(const QList<retorno::DocumentoDistribuido>& docs, const QSt
         retorno::RetDistDFeInt(138, QStringLiteral("Documento localizado"), ultNSU, Nsu(90), docs));
 }
 
+// A moment as the reader keeps it (the zone dropped).
+TDateTime dataHora(int ano, int mes, int dia, int hora, int minuto, int segundo) {
+    return QDateTimeToDateTime(QDateTime(QDate(ano, mes, dia), QTime(hora, minuto, segundo)));
+}
+
 TEST(RetDistDFeInt, LeCadaTipoDeDocumento) {
     // The component registers the event-code converters; read here without one.
     nfe::RegistrarConversaoEventoNFe();
@@ -118,11 +124,20 @@ TEST(RetDistDFeInt, LeCadaTipoDeDocumento) {
     ASSERT_EQ(r.docZip.size(), 4u);
     EXPECT_TRUE(r.Falhas.isEmpty()) << r.Falhas.join('\n').toStdString();
 
+    // Every field the reader takes, as its element holds it.
     const TdocZipCollectionItem& res = r.docZip[0];
     EXPECT_EQ(res.schema, TSchemaDFe::schresNFe);
     EXPECT_EQ(res.resDFe.chDFe, Chave(0));
-    EXPECT_EQ(res.resDFe.xNome, QStringLiteral("FORNECEDOR TESTE LTDA"));
-    EXPECT_EQ(res.resDFe.vNF, Currency::fromScaled(123456, 2));
+    EXPECT_EQ(res.resDFe.CNPJCPF, distribuicao::kEmitente);
+    EXPECT_EQ(res.resDFe.xNome, distribuicao::kNomeEmitente);
+    EXPECT_EQ(res.resDFe.IE, distribuicao::kIEEmitente);
+    EXPECT_EQ(res.resDFe.dhEmi, dataHora(2026, 3, 10, 10, 0, 0));
+    EXPECT_EQ(res.resDFe.tpNF, TTipoNFe::tnSaida);
+    EXPECT_EQ(res.resDFe.vNF, Currency::fromScaled(999999999999999, 2));
+    EXPECT_EQ(res.resDFe.digVal, QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+    EXPECT_EQ(res.resDFe.dhRecbto, dataHora(2026, 3, 10, 10, 0, 5));
+    EXPECT_EQ(res.resDFe.nProt, QStringLiteral("135260000000001"));
+    EXPECT_EQ(res.resDFe.cSitDFe, TSituacaoDFe::snAutorizado);
     EXPECT_TRUE(res.XML.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><resNFe")));
     EXPECT_EQ(r.NomeArquivo(res), Chave(0) + QStringLiteral("-resNFe.xml"));
 
@@ -140,16 +155,44 @@ TEST(RetDistDFeInt, LeCadaTipoDeDocumento) {
     EXPECT_EQ(r.NomeArquivo(proc), Chave(1) + QStringLiteral("-nfe.xml"));
 
     const TdocZipCollectionItem& resEv = r.docZip[2];
+    EXPECT_EQ(resEv.resEvento.cOrgao, 35);
+    EXPECT_EQ(resEv.resEvento.CNPJCPF, distribuicao::kEmitente);
+    EXPECT_EQ(resEv.resEvento.chDFe, Chave(2));
+    EXPECT_EQ(resEv.resEvento.dhEvento, dataHora(2026, 3, 11, 9, 0, 0));
     EXPECT_EQ(resEv.resEvento.tpEvento, TMcTipoEvento::teCancelamento);
+    EXPECT_EQ(resEv.resEvento.nSeqEvento, 1);
+    EXPECT_EQ(resEv.resEvento.xEvento, QStringLiteral("Cancelamento"));
+    EXPECT_EQ(resEv.resEvento.dhRecbto, dataHora(2026, 3, 11, 9, 0, 2));
+    EXPECT_EQ(resEv.resEvento.nProt, QStringLiteral("135260000000002"));
     EXPECT_EQ(r.NomeArquivo(resEv),
               QStringLiteral("110111") + Chave(2) + QStringLiteral("01-resEventoNFe.xml"));
 
     const TdocZipCollectionItem& ev = r.docZip[3];
-    EXPECT_EQ(ev.procEvento.tpEvento, TMcTipoEvento::teCCe);
-    EXPECT_EQ(ev.procEvento.detEvento.descEvento, QStringLiteral("Carta de Correcao"));
-    EXPECT_EQ(ev.procEvento.detEvento.xCorrecao, QStringLiteral("Correcao do endereco de entrega"));
-    EXPECT_EQ(ev.procEvento.RetInfEvento.cStat, 135);
-    EXPECT_EQ(ev.procEvento.RetInfEvento.nProt, QStringLiteral("135260000000004"));
+    TprocEvento e;
+    e.Id = QStringLiteral("ID110110") + Chave(3) + QStringLiteral("01");
+    e.CNPJCPF = distribuicao::kEmitente;
+    e.chDFe = Chave(3);
+    e.dhEvento = dataHora(2026, 3, 12, 8, 0, 0);
+    e.tpEvento = TMcTipoEvento::teCCe;
+    e.nSeqEvento = 1;
+    e.verEvento = QStringLiteral("1.00");
+    e.detEvento.versao = QStringLiteral("1.00");
+    e.detEvento.descEvento = QStringLiteral("Carta de Correcao");
+    e.detEvento.xCorrecao = QStringLiteral("Correcao do endereco de entrega");
+    TprocEvento_RetInfEvento& reg = e.RetInfEvento;
+    reg.Id = QStringLiteral("ID135260000000004");
+    reg.verAplic = QStringLiteral("SP_EVENTOS");
+    reg.cOrgao = 35;
+    reg.cStat = 135;
+    reg.xMotivo = QStringLiteral("Evento registrado e vinculado a NF-e");
+    reg.chDFe = Chave(3);
+    reg.tpEvento = TMcTipoEvento::teCCe;
+    reg.xEvento = QStringLiteral("Carta de Correcao registrada");
+    reg.nSeqEvento = 1;
+    reg.CNPJDest = QStringLiteral("99888777000166");
+    reg.dhRegEvento = dataHora(2026, 3, 12, 8, 0, 3);
+    reg.nProt = QStringLiteral("135260000000004");
+    ConferirEvento(ev.procEvento, e);
     EXPECT_EQ(r.NomeArquivo(ev),
               QStringLiteral("110110") + Chave(3) + QStringLiteral("01-procEventoNFe.xml"));
 }
@@ -310,10 +353,6 @@ TEST_F(ServicoDistribuicao, LoteDe50ComItensHostis) {
     QList<retorno::DocumentoDistribuido> docs;
     for (int i = 1; i <= 50; ++i)
         docs << Documento(i);
-    // The complete events carry their author's signature, as the authority keeps them.
-    for (int i = 3; i <= 50; i += 4)
-        docs[i - 1].xml =
-            ProcEventoAssinado(distribuicao::EventoNFe(Chave(i)), distribuicao::RetEventoNFe(Chave(i)));
     docs[19].docZipBruto = "%%%";                                                // NSU 20: not Base64
     docs[20].docZipBruto = QByteArray("texto puro").toBase64();                  // NSU 21: not gzip
     docs[27].xml = distribuicao::ResNFe(QStringLiteral("../../../../../tmp/x")); // NSU 28: path in the key
@@ -385,8 +424,7 @@ TEST_F(ServicoDistribuicao, EventoBaixadoNaPastaDoSeuNome) {
     docs[0].schema = QStringLiteral("resEvento_v1.01.xsd");
     docs[0].xml = distribuicao::ResEvento(Chave(10), 110111);
     docs[1].schema = QStringLiteral("procEventoNFe_v1.00.xsd");
-    docs[1].xml =
-        ProcEventoAssinado(distribuicao::EventoNFe(Chave(11)), distribuicao::RetEventoNFe(Chave(11)));
+    docs[1].xml = distribuicao::ProcEventoNFe(Chave(11));
     responder(docs, 138, Nsu(13));
     ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(9)));
     const QStringList listados = servico().ListaArqs;
@@ -407,6 +445,65 @@ TEST_F(ServicoDistribuicao, EventosListadosSemSalvar) {
     EXPECT_TRUE(QFile::exists(servico().ListaArqs[0]));
     EXPECT_FALSE(QFile::exists(servico().ListaArqs[1]));
     EXPECT_FALSE(QFile::exists(servico().ListaArqs[2]));
+}
+
+// A summary or an event is read only as its layout writes it: one that fails its schema, or that its
+// docZip announces as another document, is a failed item with the reason, neither listed nor stored (the
+// next query still starts after it); the valid ones of the same answer are stored.
+TEST_F(ServicoDistribuicao, ResumoOuEventoForaDoLeiauteNaoEGuardado) {
+    using distribuicao::ProcEventoNFe;
+    using distribuicao::ResEvento;
+    using distribuicao::ResNFe;
+    const auto sem = [](QByteArray x, const QByteArray& tag) {
+        const qsizetype i = x.indexOf("<" + tag + ">");
+        return x.remove(i, x.indexOf("</" + tag + ">") + tag.size() + 3 - i);
+    };
+    const auto segundoRegistro = [](QByteArray x) {
+        const qsizetype i = x.indexOf("<retEvento");
+        return x.insert(i, x.mid(i, x.indexOf("</retEvento>") + 12 - i));
+    };
+    const std::vector<DocumentoRecusado> casos = {
+        {"resumo com branco no nProt", "resNFe_v1.01.xsd", ResNFe(Chave(61)).replace("<nProt>", "<nProt> "),
+         "documento fora do leiaute: resNFe "},
+        {"resumo sem a situação", "resNFe_v1.01.xsd", sem(ResNFe(Chave(62)), "cSitNFe"),
+         "documento fora do leiaute: resNFe "},
+        {"resumo de evento sem o recebimento", "resEvento_v1.01.xsd", sem(ResEvento(Chave(63)), "dhRecbto"),
+         "documento fora do leiaute: resEvento "},
+        {"resumo de evento com a chave em outro namespace", "resEvento_v1.01.xsd",
+         ResEvento(Chave(64)).replace("<chNFe>", "<chNFe xmlns=\"urn:outro\">"),
+         "documento fora do leiaute: resEvento "},
+        {"evento com segundo registro", "procEventoNFe_v1.00.xsd", segundoRegistro(ProcEventoNFe(Chave(65))),
+         "documento fora do leiaute: procEventoNFe "},
+        {"evento com branco no nProt do registro", "procEventoNFe_v1.00.xsd",
+         ProcEventoNFe(Chave(66)).replace("<nProt>135260000000004", "<nProt>135260000000004 "),
+         "documento fora do leiaute: procEventoNFe "},
+        {"registro em outro namespace", "procEventoNFe_v1.00.xsd",
+         ProcEventoNFe(Chave(67)).replace("<retEvento ", "<retEvento xmlns=\"urn:outro\" "),
+         "documento fora do leiaute: procEventoNFe "},
+        {"resumo anunciado como nota", "procNFe_v4.00.xsd", ResNFe(Chave(68)),
+         "o documento resNFe não é do esquema que o docZip anuncia"},
+    };
+    const QList<retorno::DocumentoDistribuido> lote =
+        LoteComRecusados({Documento(56), Documento(58), Documento(59)}, casos);
+    responder(lote, 138, lote.last().nsu);
+    ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(55)));
+    ConferirRecusados(*servico().retDistDFeInt, lote, casos);
+    // The valid ones listed and stored.
+    const QStringList esperados = {
+        Chave(56) + QStringLiteral("-resNFe.xml"),
+        QStringLiteral("110111") + Chave(58) + QStringLiteral("01-resEventoNFe.xml"),
+        QStringLiteral("110110") + Chave(59) + QStringLiteral("01-procEventoNFe.xml")};
+    QStringList listados, guardados;
+    for (const QString& a : servico().ListaArqs)
+        listados << QFileInfo(a).fileName();
+    EXPECT_EQ(listados, esperados);
+    for (const QString& a : arquivos())
+        if (!QFileInfo(a).path().endsWith(QStringLiteral("/troca")))
+            guardados << QFileInfo(a).fileName();
+    guardados.sort();
+    QStringList ordenados = esperados;
+    ordenados.sort();
+    EXPECT_EQ(guardados, ordenados);
 }
 
 TEST_F(ServicoDistribuicao, RecusaLevantaOMotivo) {
