@@ -1590,7 +1590,18 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
 // which their layouts take), the manifest's driver and insurance.
 TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
     const int idNota = nota();
-    // A manifest ready to send; the windows add a second driver, the insurance and a trailer.
+    // The shop's A1: the transport editors' saves sign their document, as every build below does.
+    config.SetNFCertA1(true);
+    config.SetNF_LocalCertA1(certificadoA1(QStringLiteral("cliente")));
+    config.SetNFCertSenha(QStringLiteral("1234"));
+    // A manifest, a CT-e and a CT-e OS ready to send (their parties are set below from the client rows);
+    // the windows add a second driver, the insurance and a trailer.
+    const int parte = texto(testecte::InsercaoCliente({"11444777000161", "", "", "TRANSPORTES LTDA", "", "",
+                                                       "", "", "RUA A", "10", "", "CENTRO", 3304557,
+                                                       "RIO DE JANEIRO", "RJ", "20010000", 9}))
+                          .toInt();
+    const int idCte = testecte::RegistroParaEnvio(parte, parte),
+              idCteos = testecte::RegistroCTeOSParaEnvio(parte);
     const int idMdf =
         testemdfe::manifestoRodoviario({QStringLiteral("35260311222333000181550010000001231000003690")});
     using Abrir = std::function<std::unique_ptr<TKdPadrao>(bool)>;
@@ -1651,6 +1662,9 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
         j.findChild<QLineEdit*>(QStringLiteral("EditNApolice"))->setText(QStringLiteral("AP2"));
     };
     const Abrir reboques = [idMdf](bool) { return abrirCom(&TFormMDF_Reboques::ID_MDF, idMdf, false)(); };
+    const Abrir mdfe = [idMdf](bool) { return abrirCom(&TFormMDF2::ID_MDF, idMdf, true)(); };
+    const Abrir cteos = [idCteos](bool) { return abrirCom(&TFormCTEOS_2::ID_CTEOS, idCteos, true)(); };
+    const Abrir cte = [idCte](bool) { return abrirCom(&TFormCTE_2::ID_CTE, idCte, true)(); };
     const Abrir produtor = [idNota](bool) { return naNota<TFormNF_ReferenciadaProdutor>(idNota)(); };
     const Passo notaDoProdutor = [](TKdPadrao& j) {
         j.findChild<QLineEdit*>(QStringLiteral("EditSerie"))->setText(QStringLiteral("1"));
@@ -1886,6 +1900,57 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
          "XYZ9A87",
          {{MDFe, "infModal/rodo/veicReboque/placa"}},
          true},
+        // The transport editors: their save stores the record and signs its document.
+        {"MDF-e",
+         mdfe,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditPLACA",
+         "def4g56",
+         "DEF4G56",
+         "SELECT VEIC_PLACA FROM MDF ORDER BY ID DESC",
+         "DEF4G56",
+         {{MDFe, "infModal/rodo/veicTracao/placa"}}},
+        {"MDF-e",
+         mdfe,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditRNTRC",
+         "87654321",
+         "87654321",
+         "SELECT RNTRC FROM MDF ORDER BY ID DESC",
+         "87654321",
+         {{MDFe, "infModal/rodo/infANTT/RNTRC"}}},
+        {"MDF-e",
+         mdfe,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditRENAVAM",
+         "98765432109",
+         "98765432109",
+         "SELECT VEIC_RENAVAM FROM MDF ORDER BY ID DESC",
+         "98765432109",
+         {{MDFe, "infModal/rodo/veicTracao/RENAVAM"}}},
+        {"CT-e OS",
+         cteos,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditVEIC_PLACA",
+         "def4g56",
+         "DEF4G56",
+         "SELECT VEIC_PLACA FROM CTEOS ORDER BY ID DESC",
+         "DEF4G56",
+         {{CTeOS, "infCTeNorm/infModal/rodoOS/veic/placa"}}},
+        {"CT-e",
+         cte,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditRNTRC",
+         "87654321",
+         "87654321",
+         "SELECT RNTRC FROM CTE ORDER BY ID DESC",
+         "87654321",
+         {{CTe, "infCTeNorm/infModal/rodo/RNTRC"}}},
         {"NF-e: produtor referenciado",
          produtor,
          notaDoProdutor,
@@ -1923,6 +1988,9 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : j.get(),
                                 Qt::Key_Escape);
             EXPECT_FALSE(j->isVisible());
+            // Nothing failed: the editors that sign tell a failure in a box.
+            EXPECT_TRUE(avisos().filter(QRegularExpression(QStringLiteral("rro|alha|nválid"))).isEmpty())
+                << avisos().join(u'|').toStdString();
             EXPECT_EQ(texto(QString::fromLatin1(c.consulta)).toStdString(), c.guardado);
         }
     }
@@ -1956,10 +2024,6 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
                        "NRO = '20', XBAIRRO = 'CENTRO', CMUN = 3550308, XMUN = 'SAO PAULO', "
                        "UF = 'SP' WHERE ID_NF = %1")
             .arg(idNota));
-    // Signed with the shop's A1, as the windows' saves sign.
-    config.SetNFCertA1(true);
-    config.SetNF_LocalCertA1(certificadoA1(QStringLiteral("cliente")));
-    config.SetNFCertSenha(QStringLiteral("1234"));
     std::map<Documento, QString> xml;
     {
         TFiscal f;
@@ -1971,8 +2035,10 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
     }
     {
         TCTE e;
-        e.ID_CTE = testecte::RegistroParaEnvio(comCnpj, comFone1);
+        e.ID_CTE = idCte;
         e.Carregar();
+        e.ID_REMETENTE = comCnpj;
+        e.ID_DESTINATARIO = comFone1;
         e.TOMA = 4;
         e.ID_TOMADOR = comCep;
         e.ID_RECEBEDOR = comCpf;
@@ -1984,7 +2050,9 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
     }
     {
         TCTEOS e;
-        e.ID_CTEOS = testecte::RegistroCTeOSParaEnvio(comCnpj);
+        banco.dm().ExecutarSQL(
+            QStringLiteral("UPDATE CTEOS SET ID_TOMADOR = %1 WHERE ID = %2").arg(comCnpj).arg(idCteos));
+        e.ID_CTEOS = idCteos;
         const int id = e.ID_CTEOS;
         cte::TMcCTe mc;
         e.GerarCTeOS(mc, false);
