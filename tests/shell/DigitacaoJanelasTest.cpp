@@ -1580,14 +1580,15 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
     }
 }
 
-// Every formatted box (telephone, CEP, CNPJ with letters, CPF, IE, plate) takes the longest value its column
-// keeps, typed key by key: left, it shows it formatted whole; saved, reopened and saved again, the column
-// keeps the same digits and the box shows the same text. A São Paulo mobile keeps its last digit (its carrier
-// prefix "0" is not kept), a 14-digit telephone (all the layouts take) is kept as typed. Then each document
-// these boxes feed is built and signed as its window's save builds it (NF-e, CT-e, CT-e OS, MDF-e) and each
-// element holds what its box stored: the issuer's telephone and CEP in all four, the note's delivery place,
-// carrier and intermediary, the CT-e's and CT-e OS's parties from the client register (a CNPJ with letters,
-// which their layouts take), the manifest's driver and insurance.
+// Every formatted box (telephone, CEP, CNPJ with letters, CPF, IE, plate, RNTRC) takes the longest value its
+// column keeps, typed key by key: left, it shows it formatted whole; saved, reopened and saved again, the
+// column keeps the same digits and the box shows the same text (a list's box, cleared once its row is added,
+// is typed once). A São Paulo mobile keeps its last digit (its carrier prefix "0" is not kept), a 14-digit
+// telephone (all the layouts take) is kept as typed. Then each document these boxes feed is built and signed
+// as its window's save builds it (NF-e, CT-e, CT-e OS, MDF-e) and each element holds what its box stored:
+// the issuer's telephone, CEP, CNPJ and IE in all four; the note's delivery place, carrier, trailer,
+// intermediary and producer note; the CT-e's parties and the CT-e OS's taker from the client register (a
+// CNPJ with letters, which their layouts take); the manifest's vehicle, drivers, insurance and trailer.
 TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
     const int idNota = nota();
     // The shop's A1: the transport editors' saves sign their document, as every build below does.
@@ -1744,6 +1745,16 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
          "SELECT FIRST 1 CEP FROM NF_ENDERECOS ORDER BY ID DESC",
          "01310930",
          {{NFe, "entrega/CEP"}}},
+        {"NF-e: local de entrega",
+         entrega,
+         documentoEntrega,
+         nullptr,
+         "EditIE",
+         "110042490114",
+         "110042490114",
+         "SELECT FIRST 1 IE FROM NF_ENDERECOS ORDER BY ID DESC",
+         "110042490114",
+         {{NFe, "entrega/IE"}}},
         {"clientes",
          pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"),
          nomear,
@@ -1832,6 +1843,17 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
          "SELECT FIRST 1 VEIC_PLACA FROM NF_FRETE ORDER BY ID DESC",
          "ABC1D23",
          {{NFe, "transp/veicTransp/placa"}}},
+        {"NF-e: transporte",
+         transporte,
+         frete,
+         clicar("btnAddReboque"),
+         "EditPlacaReb",
+         "xyz9a87",
+         "XYZ9A87",
+         "SELECT FIRST 1 PLACA FROM NF_REBOQUE ORDER BY ID DESC",
+         "XYZ9A87",
+         {{NFe, "transp/reboque/placa"}},
+         true},
         {"NF-e: local de entrega", entrega, nullptr, nullptr, "EditCNPJCPF", "12abc34501de35",
          "12.ABC.345/01DE-35", "SELECT FIRST 1 CNPJCPF FROM NF_ENDERECOS ORDER BY ID DESC", "12ABC34501DE35"},
         {"NF-e: local de entrega",
