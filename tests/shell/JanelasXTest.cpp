@@ -6,24 +6,21 @@
 #include "app/config/libConfig.h"
 #include "app/ui/KdPadrao.h"
 #include "platform/core/Dialogos.h"
-#include "shell/CodigoADM.h"
 #include "shell/Nucleo.h"
 #include "shell/ServicosPrincipal.h"
 #include "shell/UnitPrincipal.h"
-#include "tests/support/InstalacaoTeste.h"
+#include "tests/shell/ProgramaEmTeste.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -252,28 +249,13 @@ TEST(JanelasX, EveryWindowOpensPaintsKeepsItsSizeAndFitsTheScreen) {
 // "AD&M Logout", and the refresh again: the user, the menus and the cash register stay as before.
 TEST(JanelasX, LeavingAdministratorModeByTheMenuBarKeepsTheUserLoggedIn) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    testsupport::TempDir pasta;
-    testsupport::DirGuard guarda(pasta.path());
-    testsupport::InstalacaoTeste instalacao(
-        "[MERCANTA]\r\nCodigoADM=" + CodigoADM::GerarHash("Segredo 1").toLatin1() + "\r\n");
-    DialogosFalsos dialogos;
-    TNucleo nucleo;
-    TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
-    s.ExecutarComando = [](const QString&) { return true; };
-    TFormPrincipal& j = nucleo.CriarJanela(s);
-    j.FormCreate();
+    testeshell::ProgramaEmTeste programa;
+    DialogosFalsos& dialogos = programa.dialogos;
+    TFormPrincipal& j = programa.janela();
     j.show();
     j.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
-    QTimer::singleShot(0, [] {
-        auto* login = qobject_cast<TKdPadrao*>(QApplication::activeModalWidget());
-        ASSERT_NE(login, nullptr);
-        auto* combo = login->findChild<QComboBox*>("ComboBoxUsuario");
-        combo->setCurrentIndex(combo->findText("GERENTE"));
-        login->findChild<QLineEdit*>("EditSenha")->setText("GERENTE");
-        login->findChild<QPushButton*>("btnEntrar")->click();
-    });
-    j.ActionLoginExecute();
+    testeshell::ProgramaEmTeste::entrarComoGerente(j);
     ASSERT_TRUE(j.Logado) << dialogos.avisos.join(" | ").toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
 
@@ -291,13 +273,8 @@ TEST(JanelasX, LeavingAdministratorModeByTheMenuBarKeepsTheUserLoggedIn) {
         QSignalSpy vez(j.TimerAcesso(), &QTimer::timeout);
         ASSERT_TRUE(vez.wait(5000));
     };
-    const auto conferirLogado = [&](const char* quando) {
-        EXPECT_TRUE(j.Logado) << quando;
-        EXPECT_EQ(Config->Nome_Usuario, "GERENTE") << quando;
-        for (const char* menu : {"MCadastros", "MFinanceiro", "MFiscal", "MRelatorios", "MOutros"})
-            EXPECT_TRUE(j.Menu(menu)->menuAction()->isEnabled()) << quando << " " << menu;
-        EXPECT_TRUE(j.Acao("ActionCaixa")->isEnabled()) << quando;
-        EXPECT_FALSE(j.Acao("ActionLogin")->isEnabled()) << quando;
+    const auto conferirLogado = [&j](const char* quando) {
+        testeshell::ProgramaEmTeste::conferirLogado(j, quando);
     };
     atualizado();
     conferirLogado("logged in");
