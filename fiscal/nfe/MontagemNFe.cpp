@@ -244,10 +244,14 @@ void fiscal::TMontagemNFe::MontarLocais(TNFe& nfe, const TNotaEmMontagem& n) {
         m_f.LimparDados();
         m_f.ID_NF = n.idNF;
         m_f.Tipo = tipo;
-        if (m_f.CarregarEndereco() > 0)
-            preencherLocal(tipo == 0 ? static_cast<TLocalRetiradaEntrega&>(nfe.Entrega)
-                                     : static_cast<TLocalRetiradaEntrega&>(nfe.Retirada),
-                           m_f);
+        if (m_f.CarregarEndereco() == 0)
+            continue;
+        // A place without the address the layout asks would leave the note without a word: named instead.
+        if (const QString falta = m_f.LocalIncompleto(); !falta.isEmpty())
+            throw Exception(falta);
+        preencherLocal(tipo == 0 ? static_cast<TLocalRetiradaEntrega&>(nfe.Entrega)
+                                 : static_cast<TLocalRetiradaEntrega&>(nfe.Retirada),
+                       m_f);
     }
 }
 

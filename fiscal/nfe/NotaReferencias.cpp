@@ -343,6 +343,28 @@ int TFiscal::CarregarEndereco() {
     return fiscal::TNotaReferencias(*this).CarregarEndereco();
 }
 
+QString TFiscal::LocalIncompleto() const {
+    if (util::CNPJouCPFCompacto(CNPJCPF()).isEmpty())
+        return {};
+    QStringList faltam;
+    const std::pair<QString, bool> campos[] = {{QStringLiteral("Logradouro"), XLGR.trimmed().isEmpty()},
+                                               {QStringLiteral("Número"), NRO.trimmed().isEmpty()},
+                                               {QStringLiteral("Bairro"), XBAIRRO.trimmed().isEmpty()},
+                                               {QStringLiteral("UF"), UF.trimmed().isEmpty()},
+                                               {QStringLiteral("Município"), CMUN <= 0}};
+    for (const auto& [nome, falta] : campos)
+        if (falta)
+            faltam << nome;
+    if (faltam.isEmpty())
+        return {};
+    const QString ultimo = faltam.takeLast();
+    const QString nomes =
+        faltam.isEmpty() ? ultimo : faltam.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    return QStringLiteral("O %1 da nota está sem %2, que a nota exige do local: preencha-os ou apague o "
+                          "CNPJ/CPF para a nota ir sem o local.")
+        .arg(Tipo == 1 ? QStringLiteral("Local de Retirada") : QStringLiteral("Local de Entrega"), nomes);
+}
+
 void TFiscal::SalvarEndereco() {
     fiscal::TNotaReferencias(*this).SalvarEndereco();
 }

@@ -470,6 +470,10 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     int CarregarEndereco();
     void SalvarEndereco();
     void ExcluirEndereco();
+    // What the layout asks of the delivery (Tipo 0) or pickup (Tipo 1) place held here and the place
+    // lacks (street, number, district, town, state), named as its window names the boxes; empty when it
+    // lacks nothing or has no document (no place). A place without them would leave the note silently.
+    QString LocalIncompleto() const;
     int CarregarTransporte();
     void SalvarTransporte();
     void ListarTransportadoras(TMemDataset& dados);

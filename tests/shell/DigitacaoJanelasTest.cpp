@@ -8,6 +8,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/KdPadrao.h"
 #include "app/usuarios/ui/UnitUsuarios.h"
+#include "cte/services/McCTe.h"
 #include "database/schema/Esquema.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/nfe/libFiscal.h"
@@ -24,6 +25,9 @@
 #include "fiscal/nfe_editor/ui/UnitNF_ReferenciadaProdutor.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
 #include "fiscal/nfe_editor/ui/UnitNF_VeiculoNovo.h"
+#include "fiscal/transport/libCTE.h"
+#include "fiscal/transport/libCTEOS.h"
+#include "fiscal/transport/libMDF.h"
 #include "fiscal/transport/ui/cte/UnitRejeicaoCTE.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
@@ -35,6 +39,7 @@
 #include "fiscal/transport/ui/mdfe/UnitMDF_Descargas.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF_Reboques.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF_Seguros.h"
+#include "mdfe/services/McMDFe.h"
 #include "platform/core/KdSistemaUI.h"
 #include "registers/pessoas/libClientes.h"
 #include "registers/ui/UnitClientes2.h"
@@ -56,9 +61,12 @@
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/cte/RegistroCTe.h"
+#include "tests/fiscal/transport/mdfe/ManifestoTeste.h"
 #include "tests/sales/financeiro/SementesCaixa.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/TeclaSegurada.h"
+#include "tests/support/fiscal/CamposXml.h"
 #include "tests/support/tls/KitTls.h"
 
 #include <QAbstractButton>
@@ -85,6 +93,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -1571,12 +1580,31 @@ TEST_F(DigitacaoJanelas, TextoMaiorQueAColunaCabeNelaEFicaGuardado) {
     }
 }
 
-// Every formatted box (telephone, CEP, CNPJ with letters, CPF, IE, plate) takes the longest value its column
-// keeps, typed key by key: left, it shows it formatted whole; saved, reopened and saved again, the column
-// keeps the same digits and the box shows the same text. A São Paulo mobile keeps its last digit (its carrier
-// prefix "0" is not kept), a 14-digit telephone (all the layouts take) is kept as typed.
+// Every formatted box (telephone, CEP, CNPJ with letters, CPF, IE, plate, RNTRC) takes the longest value its
+// column keeps, typed key by key: left, it shows it formatted whole; saved, reopened and saved again, the
+// column keeps the same digits and the box shows the same text (a list's box, cleared once its row is added,
+// is typed once). A São Paulo mobile keeps its last digit (its carrier prefix "0" is not kept), a 14-digit
+// telephone (all the layouts take) is kept as typed. Then each document these boxes feed is built and signed
+// as its window's save builds it (NF-e, CT-e, CT-e OS, MDF-e) and each element holds what its box stored:
+// the issuer's telephone, CEP, CNPJ and IE in all four; the note's delivery place, carrier, trailer,
+// intermediary and producer note; the CT-e's parties and the CT-e OS's taker from the client register (a
+// CNPJ with letters, which their layouts take); the manifest's vehicle, drivers, insurance and trailer.
 TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
     const int idNota = nota();
+    // The shop's A1: the transport editors' saves sign their document, as every build below does.
+    config.SetNFCertA1(true);
+    config.SetNF_LocalCertA1(certificadoA1(QStringLiteral("cliente")));
+    config.SetNFCertSenha(QStringLiteral("1234"));
+    // A manifest, a CT-e and a CT-e OS ready to send (their parties are set below from the client rows);
+    // the windows add a second driver, the insurance and a trailer.
+    const int parte = texto(testecte::InsercaoCliente({"11444777000161", "", "", "TRANSPORTES LTDA", "", "",
+                                                       "", "", "RUA A", "10", "", "CENTRO", 3304557,
+                                                       "RIO DE JANEIRO", "RJ", "20010000", 9}))
+                          .toInt();
+    const int idCte = testecte::RegistroParaEnvio(parte, parte),
+              idCteos = testecte::RegistroCTeOSParaEnvio(parte);
+    const int idMdf =
+        testemdfe::manifestoRodoviario({QStringLiteral("35260311222333000181550010000001231000003690")});
     using Abrir = std::function<std::unique_ptr<TKdPadrao>(bool)>;
     using Passo = std::function<void(TKdPadrao&)>;
     auto clicar = [](const char* botao) {
@@ -1616,6 +1644,45 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
     const Passo comIntermediador = [](TKdPadrao& j) {
         janelas::SelecionarCodigo(j.findChild<QComboBox*>("ComboBoxINDINTERMED"), 1);
     };
+    // The manifest's lists: each box is cleared once its row is added, so it is typed once.
+    const Abrir condutores = [idMdf](bool) { return abrirCom(&TFormMDF_Condutores::ID_MDF, idMdf, false)(); };
+    const Passo condutor = [&](TKdPadrao& j) {
+        clicar("btnNovo")(j);
+        j.findChild<QLineEdit*>(QStringLiteral("EditXNOME"))->setText(QStringLiteral("JOSE DA SILVA"));
+    };
+    const Abrir seguros = [idMdf](bool) { return abrirCom(&TFormMDF_Seguros::ID_MDF, idMdf, false)(); };
+    const Passo seguro = [](TKdPadrao& j) {
+        j.findChild<QLineEdit*>(QStringLiteral("EditRazao"))->setText(QStringLiteral("SEGURADORA UM"));
+        j.findChild<QLineEdit*>(QStringLiteral("EditNApolice"))->setText(QStringLiteral("AP1"));
+    };
+    const Passo outroResponsavel = [](TKdPadrao& j) {
+        janelas::SelecionarCodigo(j.findChild<QComboBox*>(QStringLiteral("ComboBoxResponsavelSeguro")), 2);
+        j.findChild<QLineEdit*>(QStringLiteral("EditRazao"))->setText(QStringLiteral("SEGURADORA DOIS"));
+        j.findChild<QLineEdit*>(QStringLiteral("EditCNPJSeguradora"))
+            ->setText(QStringLiteral("11444777000161"));
+        j.findChild<QLineEdit*>(QStringLiteral("EditNApolice"))->setText(QStringLiteral("AP2"));
+    };
+    const Abrir reboques = [idMdf](bool) { return abrirCom(&TFormMDF_Reboques::ID_MDF, idMdf, false)(); };
+    const Abrir mdfe = [idMdf](bool) { return abrirCom(&TFormMDF2::ID_MDF, idMdf, true)(); };
+    const Abrir cteos = [idCteos](bool) { return abrirCom(&TFormCTEOS_2::ID_CTEOS, idCteos, true)(); };
+    const Abrir cte = [idCte](bool) { return abrirCom(&TFormCTE_2::ID_CTE, idCte, true)(); };
+    const Abrir produtor = [idNota](bool) { return naNota<TFormNF_ReferenciadaProdutor>(idNota)(); };
+    const Passo notaDoProdutor = [](TKdPadrao& j) {
+        j.findChild<QLineEdit*>(QStringLiteral("EditSerie"))->setText(QStringLiteral("1"));
+        j.findChild<QLineEdit*>(QStringLiteral("EditNNF"))->setText(QStringLiteral("10"));
+    };
+    // The documents built from what the rows stored, and the elements (paths under the document's info
+    // group) that carry a row's value.
+    enum Documento { NFe, CTe, CTeOS, MDFe };
+    using Elementos = std::vector<std::pair<Documento, const char*>>;
+    const Elementos doEmitente = {{NFe, "emit/enderEmit/fone"},
+                                  {CTe, "emit/enderEmit/fone"},
+                                  {CTeOS, "emit/enderEmit/fone"},
+                                  {MDFe, "emit/enderEmit/fone"}};
+    const Elementos cepDoEmitente = {{NFe, "emit/enderEmit/CEP"},
+                                     {CTe, "emit/enderEmit/CEP"},
+                                     {CTeOS, "emit/enderEmit/CEP"},
+                                     {MDFe, "emit/enderEmit/CEP"}};
     const struct Caso {
         const char* janela;
         Abrir abrir;
@@ -1626,45 +1693,303 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
         const char* mostrado;
         const char* consulta; // what the column keeps
         const char* guardado;
+        Elementos elementos = {}; // where the documents carry what the row stored (its column's last value)
+        bool lista = false;       // a list's box, cleared once its row is added: not reopened
     } casos[] = {
-        {"configurações gerais", geral, nullptr, clicar("btnSalvar"), "EditFone1", "11933334444",
-         "(11) 93333-4444", "SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_FONE'", "11933334444"},
         {"configurações gerais", geral, nullptr, clicar("btnSalvar"), "EditFone1", "55119333344445",
          "55119333344445", "SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_FONE'", "55119333344445"},
+        {"configurações gerais", geral, nullptr, clicar("btnSalvar"), "EditFone1", "11933334444",
+         "(11) 93333-4444", "SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_FONE'", "11933334444",
+         doEmitente},
         {"configurações gerais", geral, nullptr, clicar("btnSalvar"), "EditCEP", "01310930", "01310-930",
-         "SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_CEP'", "01310930"},
+         "SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_CEP'", "01310930", cepDoEmitente},
+        {"configurações gerais",
+         geral,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditCNPJ",
+         "11222333000181",
+         "11.222.333/0001-81",
+         "SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_CNPJ'",
+         "11222333000181",
+         {{NFe, "emit/CNPJ"}, {CTe, "emit/CNPJ"}, {CTeOS, "emit/CNPJ"}, {MDFe, "emit/CNPJ"}}},
+        {"configurações gerais",
+         geral,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditIE",
+         "110042490114",
+         "110042490114",
+         "SELECT VALOR FROM CONFIG WHERE CAMPO = 'EMISSOR_IE'",
+         "110042490114",
+         {{NFe, "emit/IE"}, {CTe, "emit/IE"}, {CTeOS, "emit/IE"}, {MDFe, "emit/IE"}}},
         {"NF-e: local de entrega", entrega, documentoEntrega, nullptr, "EditFONE", "011933334444",
          "(11) 93333-4444", "SELECT FIRST 1 FONE FROM NF_ENDERECOS ORDER BY ID DESC", "11933334444"},
-        {"NF-e: local de entrega", entrega, documentoEntrega, nullptr, "EditFONE", "55119333344445",
-         "55119333344445", "SELECT FIRST 1 FONE FROM NF_ENDERECOS ORDER BY ID DESC", "55119333344445"},
-        {"clientes", pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"), nomear,
-         clicar("btnSalvar"), "EditFone1", "011933334444", "(11) 93333-4444",
-         "SELECT FIRST 1 TEL1 FROM CLIENTES ORDER BY ID DESC", "11933334444"},
-        {"clientes", pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"), nomear,
-         clicar("btnSalvar"), "EditFone2", "55119333344445", "55119333344445",
-         "SELECT FIRST 1 TEL2 FROM CLIENTES ORDER BY ID DESC", "55119333344445"},
-        {"clientes", pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"), nomear,
-         clicar("btnSalvar"), "EditCNPJ", "12ABC34501DE35", "12.ABC.345/01DE-35",
-         "SELECT FIRST 1 CNPJ FROM CLIENTES ORDER BY ID DESC", "12ABC34501DE35"},
+        {"NF-e: local de entrega",
+         entrega,
+         documentoEntrega,
+         nullptr,
+         "EditFONE",
+         "55119333344445",
+         "55119333344445",
+         "SELECT FIRST 1 FONE FROM NF_ENDERECOS ORDER BY ID DESC",
+         "55119333344445",
+         {{NFe, "entrega/fone"}}},
+        {"NF-e: local de entrega",
+         entrega,
+         documentoEntrega,
+         nullptr,
+         "EditCEP",
+         "01310930",
+         "01310-930",
+         "SELECT FIRST 1 CEP FROM NF_ENDERECOS ORDER BY ID DESC",
+         "01310930",
+         {{NFe, "entrega/CEP"}}},
+        {"NF-e: local de entrega",
+         entrega,
+         documentoEntrega,
+         nullptr,
+         "EditIE",
+         "110042490114",
+         "110042490114",
+         "SELECT FIRST 1 IE FROM NF_ENDERECOS ORDER BY ID DESC",
+         "110042490114",
+         {{NFe, "entrega/IE"}}},
+        {"clientes",
+         pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"),
+         nomear,
+         clicar("btnSalvar"),
+         "EditFone1",
+         "011933334444",
+         "(11) 93333-4444",
+         "SELECT FIRST 1 TEL1 FROM CLIENTES ORDER BY ID DESC",
+         "11933334444",
+         {{CTe, "dest/fone"}}},
+        {"clientes",
+         pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"),
+         nomear,
+         clicar("btnSalvar"),
+         "EditFone2",
+         "55119333344445",
+         "55119333344445",
+         "SELECT FIRST 1 TEL2 FROM CLIENTES ORDER BY ID DESC",
+         "55119333344445",
+         {{CTe, "exped/fone"}}},
+        {"clientes",
+         pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"),
+         nomear,
+         clicar("btnSalvar"),
+         "EditCNPJ",
+         "12ABC34501DE35",
+         "12.ABC.345/01DE-35",
+         "SELECT FIRST 1 CNPJ FROM CLIENTES ORDER BY ID DESC",
+         "12ABC34501DE35",
+         {{CTe, "rem/CNPJ"}, {CTeOS, "toma/CNPJ"}}},
+        {"clientes",
+         pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"),
+         nomear,
+         clicar("btnSalvar"),
+         "EditCPF",
+         "52998224725",
+         "529.982.247-25",
+         "SELECT FIRST 1 CPF FROM CLIENTES ORDER BY ID DESC",
+         "52998224725",
+         {{CTe, "receb/CPF"}}},
+        {"clientes",
+         pessoaGuardada(static_cast<TFormClientes2*>(nullptr), "CLIENTES"),
+         nomear,
+         clicar("btnSalvar"),
+         "EditCEP",
+         "01310930",
+         "01310-930",
+         "SELECT FIRST 1 CEP FROM CLIENTES ORDER BY ID DESC",
+         "01310930",
+         {{CTe, "ide/toma4/enderToma/CEP"}}},
         {"fornecedores", pessoaGuardada(static_cast<TFormFornecedores2*>(nullptr), "FORNECEDORES"), nomear,
          clicar("btnSalvar"), "EditFone1", "011933334444", "(11) 93333-4444",
          "SELECT FIRST 1 TEL1 FROM FORNECEDORES ORDER BY ID DESC", "11933334444"},
         // The NF-e's carrier, delivery place and intermediary: a CNPJ with letters, an IE and a plate at
-        // their longest.
+        // their longest. The carried NF-e layout takes no letters in a party's CNPJ: the note is built with
+        // the all-digit one typed after.
         {"NF-e: transporte", transporte, frete, nullptr, "EditCNPJCPF", "12abc34501de35",
          "12.ABC.345/01DE-35", "SELECT FIRST 1 CNPJCPF FROM NF_FRETE ORDER BY ID DESC", "12ABC34501DE35"},
-        {"NF-e: transporte", transporte, frete, nullptr, "EditIE", "12345678901234", "12345678901234",
-         "SELECT FIRST 1 IE FROM NF_FRETE ORDER BY ID DESC", "12345678901234"},
-        {"NF-e: transporte", transporte, frete, nullptr, "EditPlacaVeic", "abc1d23", "ABC1D23",
-         "SELECT FIRST 1 VEIC_PLACA FROM NF_FRETE ORDER BY ID DESC", "ABC1D23"},
+        {"NF-e: transporte",
+         transporte,
+         frete,
+         nullptr,
+         "EditCNPJCPF",
+         "11444777000161",
+         "11.444.777/0001-61",
+         "SELECT FIRST 1 CNPJCPF FROM NF_FRETE ORDER BY ID DESC",
+         "11444777000161",
+         {{NFe, "transp/transporta/CNPJ"}}},
+        {"NF-e: transporte",
+         transporte,
+         frete,
+         nullptr,
+         "EditIE",
+         "12345678901234",
+         "12345678901234",
+         "SELECT FIRST 1 IE FROM NF_FRETE ORDER BY ID DESC",
+         "12345678901234",
+         {{NFe, "transp/transporta/IE"}}},
+        {"NF-e: transporte",
+         transporte,
+         frete,
+         nullptr,
+         "EditPlacaVeic",
+         "abc1d23",
+         "ABC1D23",
+         "SELECT FIRST 1 VEIC_PLACA FROM NF_FRETE ORDER BY ID DESC",
+         "ABC1D23",
+         {{NFe, "transp/veicTransp/placa"}}},
+        {"NF-e: transporte",
+         transporte,
+         frete,
+         clicar("btnAddReboque"),
+         "EditPlacaReb",
+         "xyz9a87",
+         "XYZ9A87",
+         "SELECT FIRST 1 PLACA FROM NF_REBOQUE ORDER BY ID DESC",
+         "XYZ9A87",
+         {{NFe, "transp/reboque/placa"}},
+         true},
         {"NF-e: local de entrega", entrega, nullptr, nullptr, "EditCNPJCPF", "12abc34501de35",
          "12.ABC.345/01DE-35", "SELECT FIRST 1 CNPJCPF FROM NF_ENDERECOS ORDER BY ID DESC", "12ABC34501DE35"},
+        {"NF-e: local de entrega",
+         entrega,
+         nullptr,
+         nullptr,
+         "EditCNPJCPF",
+         "11444777000161",
+         "11.444.777/0001-61",
+         "SELECT FIRST 1 CNPJCPF FROM NF_ENDERECOS ORDER BY ID DESC",
+         "11444777000161",
+         {{NFe, "entrega/CNPJ"}}},
         {"NF-e: intermediador", intermediador, comIntermediador, nullptr, "EditCNPJ", "12abc34501de35",
          "12.ABC.345/01DE-35", "SELECT CNPJ_INTERMED FROM NF ORDER BY ID DESC", "12ABC34501DE35"},
+        {"NF-e: intermediador",
+         intermediador,
+         comIntermediador,
+         nullptr,
+         "EditCNPJ",
+         "11444777000161",
+         "11.444.777/0001-61",
+         "SELECT CNPJ_INTERMED FROM NF ORDER BY ID DESC",
+         "11444777000161",
+         {{NFe, "infIntermed/CNPJ"}}},
+        {"MDF-e: condutores",
+         condutores,
+         condutor,
+         clicar("btnSalvar"),
+         "EditCPF",
+         "11144477735",
+         "111.444.777-35",
+         "SELECT FIRST 1 CPF FROM MDF_CONDUTORES ORDER BY ID DESC",
+         "11144477735",
+         {{MDFe, "infModal/rodo/veicTracao/condutor[2]/CPF"}},
+         true},
+        {"MDF-e: seguro",
+         seguros,
+         seguro,
+         clicar("btnAdicionarSeguradora"),
+         "EditCNPJSeguradora",
+         "12abc34501de35",
+         "12.ABC.345/01DE-35",
+         "SELECT FIRST 1 CNPJ_SEGURADORA FROM MDF_SEGURO ORDER BY ID DESC",
+         "12ABC34501DE35",
+         {{MDFe, "seg/infSeg/CNPJ"}},
+         true},
+        {"MDF-e: seguro",
+         seguros,
+         outroResponsavel,
+         clicar("btnAdicionarSeguradora"),
+         "EditCNPJ_CPF_Responsavel",
+         "12abc34501de35",
+         "12.ABC.345/01DE-35",
+         "SELECT FIRST 1 CNPJ_CPF_RESPONSAVEL FROM MDF_SEGURO ORDER BY ID DESC",
+         "12ABC34501DE35",
+         {{MDFe, "seg[2]/infResp/CNPJ"}},
+         true},
+        {"MDF-e: reboques",
+         reboques,
+         clicar("btnNovo"),
+         clicar("btnSalvar"),
+         "EditPLACA",
+         "xyz9a87",
+         "XYZ9A87",
+         "SELECT FIRST 1 PLACA FROM MDF_REBOQUES ORDER BY ID DESC",
+         "XYZ9A87",
+         {{MDFe, "infModal/rodo/veicReboque/placa"}},
+         true},
+        // The transport editors: their save stores the record and signs its document.
+        {"MDF-e",
+         mdfe,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditPLACA",
+         "def4g56",
+         "DEF4G56",
+         "SELECT VEIC_PLACA FROM MDF ORDER BY ID DESC",
+         "DEF4G56",
+         {{MDFe, "infModal/rodo/veicTracao/placa"}}},
+        {"MDF-e",
+         mdfe,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditRNTRC",
+         "87654321",
+         "87654321",
+         "SELECT RNTRC FROM MDF ORDER BY ID DESC",
+         "87654321",
+         {{MDFe, "infModal/rodo/infANTT/RNTRC"}}},
+        {"MDF-e",
+         mdfe,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditRENAVAM",
+         "98765432109",
+         "98765432109",
+         "SELECT VEIC_RENAVAM FROM MDF ORDER BY ID DESC",
+         "98765432109",
+         {{MDFe, "infModal/rodo/veicTracao/RENAVAM"}}},
+        {"CT-e OS",
+         cteos,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditVEIC_PLACA",
+         "def4g56",
+         "DEF4G56",
+         "SELECT VEIC_PLACA FROM CTEOS ORDER BY ID DESC",
+         "DEF4G56",
+         {{CTeOS, "infCTeNorm/infModal/rodoOS/veic/placa"}}},
+        {"CT-e",
+         cte,
+         nullptr,
+         clicar("btnSalvar"),
+         "EditRNTRC",
+         "87654321",
+         "87654321",
+         "SELECT RNTRC FROM CTE ORDER BY ID DESC",
+         "87654321",
+         {{CTe, "infCTeNorm/infModal/rodo/RNTRC"}}},
+        {"NF-e: produtor referenciado",
+         produtor,
+         notaDoProdutor,
+         clicar("btnAdd"),
+         "EditCNPJ_CPF",
+         "11444777000161",
+         "11.444.777/0001-61",
+         "SELECT FIRST 1 CNPJCPF FROM NF_REF_PROD ORDER BY ID DESC",
+         "11444777000161",
+         {{NFe, "ide/NFref/refNFP/CNPJ"}},
+         true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.janela) + " " + c.caixa + " " + c.digitado);
         for (const bool reaberta : {false, true}) {
+            if (reaberta && c.lista)
+                break;
             responderSim();
             avisos().clear();
             std::unique_ptr<TKdPadrao> j = c.abrir(reaberta);
@@ -1685,9 +2010,102 @@ TEST_F(DigitacaoJanelas, CaixaFormatadaGuardaOValorMaisLongo) {
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : j.get(),
                                 Qt::Key_Escape);
             EXPECT_FALSE(j->isVisible());
+            // Nothing failed: the editors that sign tell a failure in a box.
+            EXPECT_TRUE(avisos().filter(QRegularExpression(QStringLiteral("rro|alha|nválid"))).isEmpty())
+                << avisos().join(u'|').toStdString();
             EXPECT_EQ(texto(QString::fromLatin1(c.consulta)).toStdString(), c.guardado);
         }
     }
+
+    // The parties the rows stored, by what was typed into them; the rest of each register and of the
+    // delivery place as a shop fills it.
+    auto cliente = [&](const char* onde) {
+        return texto(QStringLiteral("SELECT FIRST 1 ID FROM CLIENTES WHERE %1 ORDER BY ID DESC")
+                         .arg(QLatin1String(onde)))
+            .toInt();
+    };
+    banco.dm().ExecutarSQL(QStringLiteral(
+        "UPDATE CLIENTES SET INDIEDEST = 9, LOGRADOURO = 'RUA A', NUMERO = '10', BAIRRO = 'CENTRO', "
+        "COD_MUNIC = 3304557, MUNICIPIO = 'RIO DE JANEIRO', UF = 'RJ', "
+        "CEP = CASE WHEN CEP IS NULL OR CEP = '' THEN '20010000' ELSE CEP END "
+        "WHERE RAZAO = 'PARTE COM TELEFONE'"));
+    const int comCnpj = cliente("CNPJ = '12ABC34501DE35'"), comFone1 = cliente("TEL1 = '11933334444'"),
+              comFone2 = cliente("TEL2 = '55119333344445'"), comCpf = cliente("CPF = '52998224725'"),
+              comCep = cliente("CEP = '01310930'");
+    ASSERT_GT(comCnpj, 0);
+    ASSERT_GT(comFone1, 0);
+    ASSERT_GT(comFone2, 0);
+    ASSERT_GT(comCpf, 0);
+    ASSERT_GT(comCep, 0);
+    for (const auto& [id, cpf] : {std::pair(comFone1, "11144477735"), std::pair(comFone2, "12345678909"),
+                                  std::pair(comCep, "98765432100")})
+        banco.dm().ExecutarSQL(
+            QStringLiteral("UPDATE CLIENTES SET CPF = '%1' WHERE ID = %2").arg(QLatin1String(cpf)).arg(id));
+    banco.dm().ExecutarSQL(
+        QStringLiteral("UPDATE NF_ENDERECOS SET XNOME = 'LOJA DE ENTREGA', XLGR = 'RUA B', "
+                       "NRO = '20', XBAIRRO = 'CENTRO', CMUN = 3550308, XMUN = 'SAO PAULO', "
+                       "UF = 'SP' WHERE ID_NF = %1")
+            .arg(idNota));
+    std::map<Documento, QString> xml;
+    {
+        TFiscal f;
+        f.ID_NF = idNota;
+        f.Modelo = 55;
+        ASSERT_TRUE(TFormNF_2::Janelas.GerarNF);
+        TFormNF_2::Janelas.GerarNF(f, false);
+        xml[NFe] = texto(QStringLiteral("SELECT XML FROM NF WHERE ID = %1").arg(idNota));
+    }
+    {
+        TCTE e;
+        e.ID_CTE = idCte;
+        e.Carregar();
+        e.ID_REMETENTE = comCnpj;
+        e.ID_DESTINATARIO = comFone1;
+        e.TOMA = 4;
+        e.ID_TOMADOR = comCep;
+        e.ID_RECEBEDOR = comCpf;
+        e.ID_EXPEDIDOR = comFone2;
+        ASSERT_TRUE(e.Salvar());
+        ASSERT_TRUE(TFormCTE_2::GerarCTe);
+        TFormCTE_2::GerarCTe(e, false);
+        xml[CTe] = texto(QStringLiteral("SELECT XML FROM CTE WHERE ID = %1").arg(e.ID_CTE));
+    }
+    {
+        TCTEOS e;
+        banco.dm().ExecutarSQL(
+            QStringLiteral("UPDATE CTEOS SET ID_TOMADOR = %1 WHERE ID = %2").arg(comCnpj).arg(idCteos));
+        e.ID_CTEOS = idCteos;
+        const int id = e.ID_CTEOS;
+        cte::TMcCTe mc;
+        e.GerarCTeOS(mc, false);
+        e.SalvarRetorno(mc, 0, QString());
+        xml[CTeOS] = texto(QStringLiteral("SELECT XML FROM CTEOS WHERE ID = %1").arg(id));
+    }
+    {
+        TMDF m;
+        m.ID_MDF = idMdf;
+        mdfe::TMcMDFe mc;
+        m.GerarMDFe(mc, false);
+        m.SalvarRetorno(mc, 0, QString());
+        xml[MDFe] = texto(QStringLiteral("SELECT XML FROM MDF WHERE ID = %1").arg(idMdf));
+    }
+    const std::map<Documento, QString> grupo = {{NFe, QStringLiteral("infNFe")},
+                                                {CTe, QStringLiteral("infCte")},
+                                                {CTeOS, QStringLiteral("infCte")},
+                                                {MDFe, QStringLiteral("infMDFe")}};
+    std::map<Documento, QMap<QString, QString>> folhas;
+    for (const auto& [d, documento] : xml) {
+        EXPECT_TRUE(documento.contains(QStringLiteral("<Signature"))) << grupo.at(d).toStdString();
+        for (const auto& [caminho, valor] : FolhasXml(documento, grupo.at(d)))
+            folhas[d].insert(caminho, valor);
+    }
+    for (const Caso& c : casos)
+        for (const auto& [d, caminho] : c.elementos) {
+            SCOPED_TRACE(std::string(c.janela) + " " + c.caixa + " " + grupo.at(d).toStdString());
+            ASSERT_TRUE(folhas[d].contains(QLatin1String(caminho)))
+                << caminho << " " << folhas[d].keys().join(u' ').toStdString();
+            EXPECT_EQ(folhas[d].value(QLatin1String(caminho)).toStdString(), c.guardado) << caminho;
+        }
 }
 
 // The company's state, town and e-mail go into every document: a state or town typed that names none of

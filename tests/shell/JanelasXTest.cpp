@@ -1,7 +1,7 @@
 // Every window of the program on a real X server with a real window manager (offscreen tests cannot see
 // what a window manager does to sizes and captions): each opens, paints, keeps its size for a while,
-// fits a 1366x768 screen and shows its texts whole. The test starts Xvfb and openbox on a free display
-// and stops them; screenshots go to test-artifacts/ui/x11/.
+// fits a 1366x768 screen and shows its texts whole; and the main window's menu bar driven by its keys. The
+// test starts Xvfb and openbox on a free display and stops them; screenshots go to test-artifacts/ui/x11/.
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/KdPadrao.h"
@@ -9,6 +9,7 @@
 #include "shell/Nucleo.h"
 #include "shell/ServicosPrincipal.h"
 #include "shell/UnitPrincipal.h"
+#include "tests/shell/ProgramaEmTeste.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -20,13 +21,16 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -237,6 +241,61 @@ TEST(JanelasX, EveryWindowOpensPaintsKeepsItsSizeAndFitsTheScreen) {
         j->hide();
     }
     principal.hide();
+}
+
+// Leaving administrator mode keeps the user logged in, driven as the operator does it on the real menu bar:
+// the real login window as the first user, then Alt and the Sistema menu's key, "D" for "A&DM Login" (the
+// code typed), the access refresh the main window's own timer runs, then Alt, the Sistema key and "M" for
+// "AD&M Logout", and the refresh again: the user, the menus and the cash register stay as before.
+TEST(JanelasX, LeavingAdministratorModeByTheMenuBarKeepsTheUserLoggedIn) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    testeshell::ProgramaEmTeste programa;
+    DialogosFalsos& dialogos = programa.dialogos;
+    TFormPrincipal& j = programa.janela();
+    j.show();
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    testeshell::ProgramaEmTeste::entrarComoGerente(j);
+    ASSERT_TRUE(j.Logado) << dialogos.avisos.join(" | ").toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+
+    // The keyboard's keys reach the main window's native window, as the X server's do: the menu bar takes
+    // Alt and its mnemonic, the open menu the item's key.
+    QMenu* sistema = j.Menu("MSistema");
+    const auto escolher = [&](Qt::Key item) {
+        QTest::keyClick(j.windowHandle(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([sistema] { return sistema->isVisible(); })) << "Alt+S";
+        QTest::keyClick(j.windowHandle(), item);
+        EXPECT_TRUE(QTest::qWaitFor([sistema] { return !sistema->isVisible(); }));
+    };
+    // The refresh the main window's timer runs every second.
+    const auto atualizado = [&] {
+        QSignalSpy vez(j.TimerAcesso(), &QTimer::timeout);
+        ASSERT_TRUE(vez.wait(5000));
+    };
+    const auto conferirLogado = [&j](const char* quando) {
+        testeshell::ProgramaEmTeste::conferirLogado(j, quando);
+    };
+    atualizado();
+    conferirLogado("logged in");
+
+    dialogos.respostasEntrada = {"Segredo 1"};
+    escolher(Qt::Key_D);
+    EXPECT_EQ(dialogos.entradas.size(), 1);
+    EXPECT_TRUE(Config->ADM());
+    atualizado();
+    conferirLogado("in administrator mode");
+    EXPECT_TRUE(j.windowTitle().startsWith("Acesso Restrito")) << j.windowTitle().toStdString();
+    EXPECT_TRUE(j.Acao("MADMLogout")->isEnabled());
+
+    escolher(Qt::Key_M);
+    EXPECT_FALSE(Config->ADM());
+    atualizado();
+    conferirLogado("after leaving administrator mode");
+    EXPECT_FALSE(j.windowTitle().startsWith("Acesso Restrito")) << j.windowTitle().toStdString();
+    EXPECT_FALSE(Base->TimerADMAtivo());
+    EXPECT_TRUE(dialogos.avisos.isEmpty()) << dialogos.avisos.join(" | ").toStdString();
+    j.hide();
 }
 
 int main(int argc, char** argv) {

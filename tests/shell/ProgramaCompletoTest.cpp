@@ -5,24 +5,19 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
-#include "shell/CodigoADM.h"
 #include "shell/Nucleo.h"
 #include "shell/ServicosPrincipal.h"
 #include "shell/UnitPrincipal.h"
-#include "tests/support/InstalacaoTeste.h"
+#include "tests/shell/ProgramaEmTeste.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,21 +26,10 @@
 
 #if MERCANTA_COM_USUARIOS_UI
 TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
-    testsupport::TempDir pasta;
-    testsupport::DirGuard guarda(pasta.path());
-    testsupport::InstalacaoTeste instalacao(
-        "[MERCANTA]\r\nCodigoADM=" + CodigoADM::GerarHash("Segredo 1").toLatin1() + "\r\n");
-    DialogosFalsos dialogos;
-    TNucleo nucleo;
-    TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
-    QStringList comandos;
-    s.ExecutarComando = [&comandos](const QString& l) {
-        comandos << l;
-        return true;
-    };
+    testeshell::ProgramaEmTeste programa;
+    DialogosFalsos& dialogos = programa.dialogos;
     {
-        TFormPrincipal& j = nucleo.CriarJanela(s);
-        j.FormCreate();
+        TFormPrincipal& j = programa.janela();
         ASSERT_NE(Base, nullptr);
         ASSERT_NE(Config, nullptr);
         ASSERT_NE(DataModulo, nullptr);
@@ -54,17 +38,7 @@ TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
         EXPECT_FALSE(j.Menu("MCadastros")->menuAction()->isEnabled());
 
         // The first user with the installation's initial password.
-        QTimer::singleShot(0, [] {
-            auto* login = qobject_cast<TKdPadrao*>(QApplication::activeModalWidget());
-            ASSERT_NE(login, nullptr);
-            auto* combo = login->findChild<QComboBox*>("ComboBoxUsuario");
-            combo->setCurrentIndex(combo->findText("GERENTE"));
-            login->findChild<QLineEdit*>("EditSenha")->setText("GERENTE");
-            login->findChild<QPushButton*>("btnEntrar")->click();
-            if (login->isVisible())
-                login->close();
-        });
-        j.ActionLoginExecute();
+        testeshell::ProgramaEmTeste::entrarComoGerente(j);
         EXPECT_TRUE(j.Logado) << dialogos.avisos.join(" | ").toStdString();
         EXPECT_EQ(Config->Nome_Usuario, "GERENTE");
         j.Acesso();
@@ -84,14 +58,9 @@ TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
             QCoreApplication::processEvents();
             EXPECT_FALSE(sistema->isVisible());
         };
-        const auto conferirLogado = [&](const char* quando) {
+        const auto conferirLogado = [&j](const char* quando) {
             j.Acesso();
-            EXPECT_TRUE(j.Logado) << quando;
-            EXPECT_EQ(Config->Nome_Usuario, "GERENTE") << quando;
-            for (const char* menu : {"MCadastros", "MFinanceiro", "MFiscal", "MRelatorios", "MOutros"})
-                EXPECT_TRUE(j.Menu(menu)->menuAction()->isEnabled()) << quando << " " << menu;
-            EXPECT_TRUE(j.Acao("ActionCaixa")->isEnabled()) << quando;
-            EXPECT_FALSE(j.Acao("ActionLogin")->isEnabled()) << quando;
+            testeshell::ProgramaEmTeste::conferirLogado(j, quando);
         };
 
         dialogos.respostasEntrada = {"Segredo 1"};
@@ -116,7 +85,7 @@ TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
     EXPECT_EQ(DataModulo, nullptr);
     EXPECT_EQ(Config, nullptr);
     EXPECT_EQ(Base, nullptr);
-    EXPECT_EQ(comandos, QStringList{"echo fim"});
+    EXPECT_EQ(programa.comandos, QStringList{"echo fim"});
     // The backup armed by the login ran with the Firebird tool into the backup folder.
     EXPECT_EQ(QDir("bkp").entryList({"*.fbk"}).size(), 1);
 }

@@ -366,9 +366,11 @@ TEST_F(EmissaoSefaz, ParteComLetrasNoCnpjRecusadaAntesDeAssinar) {
         {"o transportador", 55,
          "INSERT INTO NF_FRETE (ID_NF, MODFRETE, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'TRANSPORTES')"},
         {"o local de entrega", 55,
-         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 0, '%2', 'DEPOSITO')"},
+         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME, XLGR, NRO, XBAIRRO, CMUN, XMUN, UF) VALUES "
+         "(%1, 0, '%2', 'DEPOSITO', 'RUA A', '1', 'CENTRO', 3550308, 'SAO PAULO', 'SP')"},
         {"o local de retirada", 55,
-         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME) VALUES (%1, 1, '%2', 'FABRICA')"},
+         "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME, XLGR, NRO, XBAIRRO, CMUN, XMUN, UF) VALUES "
+         "(%1, 1, '%2', 'FABRICA', 'RUA A', '1', 'CENTRO', 3550308, 'SAO PAULO', 'SP')"},
         {"o intermediador", 55, "UPDATE NF SET INDINTERMED = 1, CNPJ_INTERMED = '%2' WHERE ID = %1"},
         {"a nota do produtor", 55,
          "INSERT INTO NF_REF_PROD (ID_NF, CUF, AAMM, CNPJCPF, IE, SERIE, NNF) VALUES (%1, 35, '2601', '%2', "

@@ -207,6 +207,48 @@ TEST_F(GerarNFe, RegimeDoEmissorInvalidoInterrompe) {
     EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM NF WHERE ID = %1").arg(nota)), moeda("123"));
 }
 
+// A delivery or pickup place stored with its document but without the address the layout asks of it was
+// left out of the note without a word: the build stops and names the place and what it lacks; a whole
+// place is written.
+TEST_F(GerarNFe, LocalSemEnderecoNomeadoEmVezDeFicarForaDaNota) {
+    const struct {
+        int tipo;
+        const char* apagar; // the columns left empty
+        const char* faltam; // "" : the place is written
+    } casos[] = {
+        {0, "XLGR = NULL, NRO = NULL, XBAIRRO = NULL, CMUN = NULL, UF = NULL",
+         "Local de Entrega da nota está sem Logradouro, Número, Bairro, UF e Município"},
+        {0, "XLGR = ''", "Local de Entrega da nota está sem Logradouro"},
+        {1, "XBAIRRO = ' ', CMUN = 0", "Local de Retirada da nota está sem Bairro e Município"},
+        {1, "XCPL = NULL", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.apagar);
+        const int nota = novaNota(55);
+        item(nota, "1", "10");
+        sql(QStringLiteral("INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CNPJCPF, XNOME, XLGR, NRO, XCPL, XBAIRRO, "
+                           "CMUN, XMUN, UF) VALUES (%1, %2, '11444777000161', 'DEPOSITO', 'RUA DO PORTO', "
+                           "'5', 'GALPAO 2', 'CAIS', 3518800, 'GUARULHOS', 'SP')")
+                .arg(nota)
+                .arg(c.tipo));
+        sql(QStringLiteral("UPDATE NF_ENDERECOS SET %1 WHERE ID_NF = %2")
+                .arg(QLatin1String(c.apagar))
+                .arg(nota));
+        TNFe nfe;
+        TFiscal f;
+        f.ID_NF = nota;
+        const QString erro = testsupport::falha([&] { f.MontarNFe(nfe); });
+        if (!*c.faltam) {
+            EXPECT_EQ(erro.toStdString(), "sem exceção");
+            EXPECT_EQ(c.tipo == 0 ? nfe.Entrega.xLgr : nfe.Retirada.xLgr, QStringLiteral("RUA DO PORTO"));
+            continue;
+        }
+        EXPECT_EQ(erro.toStdString(), std::string("O ") + c.faltam +
+                                          ", que a nota exige do local: preencha-os ou apague o CNPJ/CPF "
+                                          "para a nota ir sem o local.");
+    }
+}
+
 TEST_F(GerarNFe, DocumentoPedidoAoOperador) {
     const int nota = novaNota(65);
     item(nota, "1", "10");
