@@ -4,8 +4,9 @@
 // with every group at its longest, one closed with its optional groups and address absent and a CNPJ
 // written without its leading zero, one of a person by CPF with part of an address), and that answer
 // rewritten as its layout never writes it, each rewriting one a reader taking an element by its local
-// name alone, or trimming it, would still take. The genuine answer is read whole, every field compared
-// with its element; a rewritten one is refused before anything is read: the user told, nothing taken.
+// name alone, or trimming it, would still take (and one naming a version whose layout is not carried). The
+// genuine answer is read whole, every field compared with its element; a rewritten one is refused before
+// anything is read: the user told, nothing taken.
 #include "dfe/McDFeException.h"
 #include "dfe/mensagens/McDFeConsCad.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -229,6 +230,8 @@ inline const CasoCadastro kRespostasCadastro[] = {
          return r.replace(f, 8, "</z:xNome>").replace(i, 7, "<z:xNome xmlns:z=\"urn:outro\">");
      },
      false},
+    {"versão que o leiaute não tem",
+     [](QByteArray r) { return r.replace("versao=\"2.00\"", "versao=\"3.00\""); }, false},
     {"segundo infCons",
      [](QByteArray r) {
          const qsizetype i = r.indexOf("<infCons>");
