@@ -6,6 +6,7 @@
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
@@ -58,14 +59,21 @@ TRaiz lerInicio(const QByteArray& xml) {
     return raiz;
 }
 
-// Why a document whose root is `raiz` fails the schema `esquema` of `owner`'s folder at the root's
-// version, `validar` checking it against that file.
+// Why a document whose root is `raiz` fails the schema `esquema` of `owner`'s folder (of `pasta`, when
+// given, at exactly that version) at the root's version, `validar` checking it against that file.
 QString foraDoEsquema(TMcDFe& owner, const TRaiz& raiz, const QString& esquema,
-                      const std::function<bool(const QString& arquivo, QString& erro)>& validar) {
+                      const std::function<bool(const QString& arquivo, QString& erro)>& validar,
+                      const QString& pasta = {}) {
     double numero = owner.TextoParaVersao(raiz.versao);
     QString arquivo;
-    if (numero > 0)
+    if (numero > 0 && pasta.isEmpty()) {
         owner.VersaoSchemaNaPasta(esquema, numero, arquivo);
+    } else if (numero > 0) {
+        const QString nomeado = QDir(pasta).filePath(esquema + QStringLiteral("_v") +
+                                                     owner.VersaoParaTexto(numero) + QStringLiteral(".xsd"));
+        if (QFileInfo::exists(nomeado))
+            arquivo = nomeado;
+    }
     const QString nome =
         raiz.nome + (raiz.versao.isEmpty() ? QString() : QStringLiteral(" versão ") + raiz.versao);
     if (arquivo.isEmpty())
@@ -97,10 +105,11 @@ QString nomeDaAbertura(QStringView abertura) {
     return abertura.sliced(1, fim - 1).toString();
 }
 
-QString arvoreForaDoEsquema(TMcDFe& owner, xmlDocPtr doc, const TRaiz& raiz) {
-    return foraDoEsquema(owner, raiz, raiz.nome, [&](const QString& arquivo, QString& erro) {
-        return owner.SSL().ValidarArvore(doc, arquivo, erro);
-    });
+QString arvoreForaDoEsquema(TMcDFe& owner, xmlDocPtr doc, const TRaiz& raiz, const QString& pasta = {}) {
+    return foraDoEsquema(
+        owner, raiz, raiz.nome,
+        [&](const QString& arquivo, QString& erro) { return owner.SSL().ValidarArvore(doc, arquivo, erro); },
+        pasta);
 }
 
 bool chamado(xmlNodePtr no, const QByteArray& nome) {
@@ -145,7 +154,7 @@ QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringLi
 }
 
 QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStringList& semLeiaute,
-                      const QString& eventos) {
+                      const QString& eventos, const QString& pasta) {
     if (semLeiaute.contains(QStringLiteral("*")))
         return {};
     const TRaiz raiz = lerRaiz(resposta.Root());
@@ -154,7 +163,7 @@ QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStri
     if (semLeiaute.contains(raiz.nome))
         return {};
     if (eventos.isEmpty())
-        return arvoreForaDoEsquema(owner, resposta.Handle(), raiz);
+        return arvoreForaDoEsquema(owner, resposta.Handle(), raiz, pasta);
     // The events are taken out of a copy of the tree, never out of the text: what the schema checks is
     // what the parser gave the readers, comments and CDATA included.
     const QString motivo = eventosForaDoEsquema(owner, xmlDocGetRootElement(resposta.Handle()), eventos);
@@ -173,7 +182,7 @@ QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStri
         }
         f = proximo;
     }
-    return arvoreForaDoEsquema(owner, copia.get(), raiz);
+    return arvoreForaDoEsquema(owner, copia.get(), raiz, pasta);
 }
 
 QString ProcessadoForaDoLeiaute(TMcDFe& owner, const QString& processado) {

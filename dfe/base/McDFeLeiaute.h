@@ -22,9 +22,12 @@ QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringLi
 // `eventos` names the wrapper (a child of the root: "procEventoCTe", "procEventoMDFe") of the events a
 // consultation lists where its schema holds one element and the authority writes the event and its
 // answer there: the answer is checked on a copy of the tree without them, and each of them against its
-// own processed-event schema at its `versao`; one that fails refuses the answer.
+// own processed-event schema at its `versao`; one that fails refuses the answer. `pasta`, when given, is
+// the folder the answer's schema is taken from instead of the component's (`<root>_v<versao>.xsd` there,
+// that version only): an answer in another family's layout (the register lookup's, the NF-e's whichever
+// family asks).
 QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStringList& semLeiaute,
-                      const QString& eventos = {});
+                      const QString& eventos = {}, const QString& pasta = {});
 
 // Why a processed document (a document with its protocol, a processed event, a processed voiding) is not
 // as its layout writes it: the schema is named after what it holds, `proc<document>` for a document with

@@ -1,28 +1,30 @@
 #include "dfe/mensagens/McDFeConsCad.h"
 
-#include "dfe/xml/McXmlHelpers.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlMensagem.h"
 #include "platform/dfeutil/McStrUtil.h"
 
-#include <exception>
-
-using dfe::xml::Filho;
-using dfe::xml::Inteiro;
+using dfe::xml::DataHora;
 using dfe::xml::LerCabecalho;
-using dfe::xml::Texto;
+using dfe::xml::Status;
 using dfe::xml::TMensagemXml;
+using dfe::xml::Token;
+using dfe::xml::Unico;
+using dfe::xml::Valor;
 
 namespace {
 
-using T = TTipoCampoXml;
-
-TDateTime data(const TMcXmlNode* pai, const char* nome, T tipo) {
-    return LerConteudoNo(Filho(pai, nome), tipo).toDateTime();
-}
 // Zero-filled to the size when not empty and shorter.
 QString completar(const QString& doc, int tamanho) {
     return doc.isEmpty() || doc.size() >= tamanho ? doc : PadLeft(doc, tamanho);
+}
+// A date or date-time of the layout (xs:date, xs:dateTime: blanks around allowed); 0 when absent.
+TDateTime data(const TMcXmlNode* pai, const char* nome) {
+    return DataHora(Valor(pai, nome));
+}
+// The number of an xs:token element (its digits, checked by the schema); 0 when absent.
+int numero(const TMcXmlNode* pai, const char* nome) {
+    return Token(pai, nome).toInt();
 }
 
 } // namespace
@@ -47,53 +49,51 @@ bool TRetConsCad::LerXml() {
     return dfe::xml::LerTextoResposta(XmlRetorno, [this](const TMcXmlNode& raiz) { return Ler(raiz); });
 }
 
-bool TRetConsCad::Ler(const TMcXmlNode& no) {
-    try {
-        const TMcXmlNode* r = &no;
-        versao = LerCabecalho(r).versao;
-        const TMcXmlNode* inf = Filho(r, "infCons");
-        if (!inf)
-            return true;
-        CNPJ = completar(Texto(inf, "CNPJ"), 14);
-        CPF = completar(Texto(inf, "CPF"), 11);
-        verAplic = Texto(inf, "verAplic");
-        cStat = Inteiro(inf, "cStat");
-        xMotivo = Texto(inf, "xMotivo");
-        UF = Texto(inf, "UF");
-        IE = Texto(inf, "IE");
-        dhCons = data(inf, "dhCons", T::tcxDataHora);
-        cUF = Inteiro(inf, "cUF");
-        InfCad.Clear();
-        for (const TMcXmlNode* cad : inf->Children().FindAllByLocalName(QStringLiteral("infCad"))) {
-            TInfCadCollectionItem& i = *InfCad.New();
-            i.IE = Texto(cad, "IE");
-            i.CNPJ = completar(Texto(cad, "CNPJ"), 14);
-            i.CPF = completar(Texto(cad, "CPF"), 11);
-            i.UF = Texto(cad, "UF");
-            i.cSit = Inteiro(cad, "cSit");
-            i.indCredNFe = Inteiro(cad, "indCredNFe");
-            i.indCredCTe = Inteiro(cad, "indCredCTe");
-            i.xNome = Texto(cad, "xNome");
-            i.xFant = Texto(cad, "xFant");
-            i.xRegApur = Texto(cad, "xRegApur");
-            i.CNAE = Inteiro(cad, "CNAE");
-            i.dIniAtiv = data(cad, "dIniAtiv", T::tcxData);
-            i.dUltSit = data(cad, "dUltSit", T::tcxData);
-            i.dBaixa = data(cad, "dBaixa", T::tcxData);
-            i.IEUnica = Texto(cad, "IEUnica");
-            i.IEAtual = Texto(cad, "IEAtual");
-            if (const TMcXmlNode* e = Filho(cad, "ender")) {
-                i.xLgr = Texto(e, "xLgr");
-                i.nro = Texto(e, "nro");
-                i.xCpl = Texto(e, "xCpl");
-                i.xBairro = Texto(e, "xBairro");
-                i.cMun = Inteiro(e, "cMun");
-                i.xMun = Texto(e, "xMun");
-                i.CEP = Texto(e, "CEP");
-            }
-        }
+// Every value is read where the layout puts it, from the tree its schema checked: the only element of
+// that name in its parent's namespace, as written (the schema's xs:token values as the schema reads them).
+bool TRetConsCad::Ler(const TMcXmlNode& raiz) {
+    versao = LerCabecalho(&raiz).versao;
+    const TMcXmlNode* inf = Unico(&raiz, "infCons");
+    if (!inf)
         return true;
-    } catch (const std::exception&) {
-        return false;
+    const dfe::xml::TCabecalhoResposta c = LerCabecalho(inf);
+    verAplic = c.verAplic;
+    cStat = c.cStat;
+    xMotivo = c.xMotivo;
+    cUF = c.cUF;
+    CNPJ = completar(Valor(inf, "CNPJ"), 14);
+    CPF = completar(Valor(inf, "CPF"), 11);
+    UF = Token(inf, "UF");
+    IE = Valor(inf, "IE");
+    dhCons = data(inf, "dhCons");
+    InfCad.Clear();
+    for (const TMcXmlNode* cad : inf->Children().FindAllByLocalName(QStringLiteral("infCad"))) {
+        TInfCadCollectionItem& i = *InfCad.New();
+        i.IE = Valor(cad, "IE");
+        i.CNPJ = completar(Valor(cad, "CNPJ"), 14);
+        i.CPF = completar(Valor(cad, "CPF"), 11);
+        i.UF = Valor(cad, "UF");
+        i.cSit = numero(cad, "cSit");
+        i.indCredNFe = Status(cad, "indCredNFe");
+        i.indCredCTe = Status(cad, "indCredCTe");
+        i.xNome = Valor(cad, "xNome");
+        i.xFant = Valor(cad, "xFant");
+        i.xRegApur = Token(cad, "xRegApur");
+        i.CNAE = numero(cad, "CNAE");
+        i.dIniAtiv = data(cad, "dIniAtiv");
+        i.dUltSit = data(cad, "dUltSit");
+        i.dBaixa = data(cad, "dBaixa");
+        i.IEUnica = Valor(cad, "IEUnica");
+        i.IEAtual = Valor(cad, "IEAtual");
+        if (const TMcXmlNode* e = Unico(cad, "ender")) {
+            i.xLgr = Valor(e, "xLgr");
+            i.nro = Valor(e, "nro");
+            i.xCpl = Valor(e, "xCpl");
+            i.xBairro = Valor(e, "xBairro");
+            i.cMun = Status(e, "cMun");
+            i.xMun = Valor(e, "xMun");
+            i.CEP = Token(e, "CEP");
+        }
     }
+    return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The taxpayer register lookup of the state services: the ConsCad request and the retConsCad answer.
 // Both are the NF-e layout's, whichever family asks (the CT-e reaches the same state services), so the
-// request always carries the NF-e namespace. The answer reader returns false instead of raising.
+// request always carries the NF-e namespace. The answer is read from the tree its schema checked, each
+// value where the layout puts it (dfe::xml::Unico, Valor); the reader returns false instead of raising.
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McObjectList.h"
 

@@ -3,12 +3,14 @@
 // own service base (the template parameter, a TDFeWebService descendant): the ConsCad request (inside a
 // second nfeDadosMsg for Mato Grosso, whose body element is then "consultaCadastro"), the answer read
 // into the results, the state header part and the log text. A family says where the service is, its
-// namespace and action, when the Mato Grosso form applies, and which elements may hold the answer.
+// namespace and action, when the Mato Grosso form applies, and which elements may hold the answer. The
+// answer passes its schema before anything is read from it, and is read from that checked tree.
 #include "dfe/base/McDFe.h"
 #include "dfe/mensagens/McDFeConsCad.h"
 #include "dfe/soap/McDFeWebService.h"
 #include "dfe/xml/McXmlMensagem.h"
 #include "platform/dfeutil/McDateTime.h"
+#include "resources/Recursos.h"
 
 #include <QStringList>
 
@@ -83,9 +85,13 @@ template <class TBaseFamilia> class TDFeConsultaCadastro : public TBaseFamilia {
         return dfe::xml::TMensagemXml().Inteiro("cUF", UFtoCUF(UF.trimmed().toUpper())).Texto();
     }
 
-    // A registry lookup fills a form and stores nothing; some states write its answer outside the
-    // layout's namespace (Mato Grosso), so it is read without its schema.
-    QStringList RespostasSemLeiaute() const override { return {QStringLiteral("retConsCad")}; }
+    // The answer is the NF-e layout's whichever family asks, so it is checked against the schema the
+    // program carries in its NF-e folder (not a copy in each family's), as every answer is checked
+    // before it is read. Without the carried schemas, the component's own folder is asked.
+    QString PastaLeiauteResposta() const override {
+        const QString carregados = Recursos::PastaSchemas();
+        return carregados.isEmpty() ? QString() : carregados + QStringLiteral("/nfe");
+    }
     QByteArray ExtrairResposta() override {
         return ConteudoDecodificado(this->RetornoWS, ElementosResultado());
     }

@@ -213,7 +213,7 @@ QString TDFeWebService::lerResposta() {
         return {};
     }
     m_resposta = std::move(doc);
-    return ForaDoLeiaute(m_owner, *m_resposta, semLeiaute, EventosListados());
+    return ForaDoLeiaute(m_owner, *m_resposta, semLeiaute, EventosListados(), PastaLeiauteResposta());
 }
 
 bool TDFeWebService::CodigoTimeOutSocket(int codigoInterno) {

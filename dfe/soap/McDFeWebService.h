@@ -145,6 +145,10 @@ class TDFeWebService {
     // the parsed tree without them, and each of them against its own processed-event schema. Empty: the
     // whole answer against its schema.
     virtual QString EventosListados() const { return {}; }
+    // The folder whose schema checks the answer where the service's answer is another family's layout
+    // (the register lookup answers in the NF-e's whichever family asks): `<root>_v<versao>.xsd` there.
+    // Empty: the component's own schema folder.
+    virtual QString PastaLeiauteResposta() const { return {}; }
     // The answer document as parsed once and checked against its schema before TratarResposta: every
     // reader of the answer reads this tree, never the text again. Null when there is none (no answer, or
     // one taken unread that does not parse); a service that takes its answers unread ("*") gets it parsed

@@ -64,6 +64,24 @@ int Status(const TMcXmlNode* no, const char* nome) {
     return ok ? v.toInt() : 0;
 }
 
+QString Token(const TMcXmlNode* no, const char* nome) {
+    const QString v = Valor(no, nome);
+    QString r;
+    r.reserve(v.size());
+    bool branco = false;
+    for (const QChar c : v) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
+            branco = !r.isEmpty();
+            continue;
+        }
+        if (branco)
+            r += u' ';
+        branco = false;
+        r += c;
+    }
+    return r;
+}
+
 QString Chave(const TMcXmlNode* no, const QString& nome) {
     return Valor(no, nome.toLatin1().constData());
 }

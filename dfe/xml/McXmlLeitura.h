@@ -18,11 +18,10 @@ namespace dfe::xml {
 // voidings, the distribution's position) is read with Unico, Valor and Status, from the tree its schema
 // checked (TDFeWebService::RespostaLida), so an element the schema did not see as the layout's, or a
 // value with blanks around it, is never taken; each service hands its reader that tree, and no reader
-// parses the answer's text again (the readers' text forms, LerXml, stay for stored texts and tests). One
-// answer is still read leniently, from the tree parsed once: the register lookup (retConsCad), which the
-// program carries no schema of and whose party data is only shown to the user, never compared or stored
-// by. dfe::ProtocoloInteiro parses a protocol element a reader took from the checked tree (for its
-// receipt moment's offset), reading it with Unico and Valor.
+// parses the answer's text again (the readers' text forms, LerXml, stay for stored texts and tests); the
+// register lookup (retConsCad) too, checked against the NF-e folder's schema whichever family asks.
+// dfe::ProtocoloInteiro parses a protocol element a reader took from the checked tree (for its receipt
+// moment's offset), reading it with Unico and Valor.
 // The first child of that local name; null for a null node or none.
 const TMcXmlNode* Filho(const TMcXmlNode* no, const QString& nome);
 const TMcXmlNode* Filho(const TMcXmlNode* no, const char* nome);
@@ -37,6 +36,10 @@ const TMcXmlNode* Unico(const TMcXmlNode* no, const char* nome);
 QString Valor(const TMcXmlNode* no, const char* nome);
 // Valor's status code: its digits as written, 0 when it holds anything else (a blank included).
 int Status(const TMcXmlNode* no, const char* nome);
+// Valor's content as the schema reads an xs:token element: the XML blanks (space, tab, line breaks)
+// around it dropped and each run inside it made one space, so a value its schema takes with blanks
+// around is the value it checked.
+QString Token(const TMcXmlNode* no, const char* nome);
 // The content of a key element (chNFe, chCTe, chMDFe ...) as Valor reads it: a key is compared as the
 // document that stores the answer will carry it, and a key with blanks, or in another namespace, or
 // beside a second one, is none.

@@ -8,6 +8,7 @@
 #include "dfe/webservices/McDFeServicos.h"
 #include "tests/cte/services/ComponenteNaAutoridade.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/sefaz/RespostasCadastro.h"
 #include "tests/support/sefaz/RespostasInutilizacao.h"
 
 #include <QDir>
@@ -460,6 +461,12 @@ TEST_F(ServicosCTe, ConsultaCadastroNoEstadoConfigurado) {
                             "CadConsultaCadastro4\"><ConsCad "))
         << p.envelope.constData();
     EXPECT_TRUE(p.arquivo.contains(QStringLiteral("/soap/CadConsultaCadastro4/")));
+}
+
+// The answer is the NF-e layout's: checked against the NF-e folder's retConsCad (the CT-e folder carries
+// none) before anything is read, and read from that tree.
+TEST_F(ServicosCTe, ConsultaCadastroSoLeARespostaDoLeiaute) {
+    ConferirRespostasCadastro(m_cte.WebServices().ConsultaCadastro, m_sefaz, kCNPJ);
 }
 
 TEST_F(ServicosCTe, ConsultaCadastroDeMatoGrossoDobraAMensagem) {

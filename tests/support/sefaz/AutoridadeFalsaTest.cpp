@@ -4,6 +4,7 @@
 #include "tests/support/sefaz/PerfilCTe.h"
 #include "tests/support/sefaz/PerfilMDFe.h"
 #include "tests/support/sefaz/PerfilNFe.h"
+#include "tests/support/sefaz/RespostasCadastro.h"
 
 #include "dfe/soap/McDFeServicoStatus.h"
 #include "dfe/ssl/McDFeSSL.h"
@@ -125,6 +126,11 @@ TEST(AutoridadeFalsa, AnswersEveryServiceInTheOfficialReturnLayouts) {
                     "135240000000002"),
          "retInutNFe_v4.00.xsd"},
         {"cadastro", RetConsCad(259, "Rejeição: CNPJ não cadastrado", "SP", "11222333000181"),
+         "retConsCad_v2.00.xsd"},
+        {"cadastro com três registros",
+         cadastro::ComRegistros(
+             RetConsCad(111, "Consulta cadastro com uma ocorrência", "SP", "11222333000181"),
+             "11222333000181"),
          "retConsCad_v2.00.xsd"},
         {"distribuicao",
          RetDistDFeInt(138, "Documento localizado", "000000000000001", "000000000000009", {doc}),

@@ -13,6 +13,7 @@
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/sefaz/RespostasCadastro.h"
 #include "tests/support/sefaz/RespostasInutilizacao.h"
 
 #include <QDir>
@@ -407,6 +408,14 @@ TEST_F(ServicosEventos, ConsultaCadastroPorCNPJ) {
     EXPECT_EQ(s.RetConsCad->InfCad.Count(), 1);
 }
 
+// The answer passes its schema (the NF-e folder's retConsCad) before anything is read, and is read from
+// that tree: the genuine answer whole, a rewritten one refused with nothing taken.
+TEST_F(ServicosEventos, ConsultaCadastroSoLeARespostaDoLeiaute) {
+    TNFeConsultaCadastro& s = *m_nfe.WebServices().ConsultaCadastro;
+    s.UF = QStringLiteral("SP");
+    ConferirRespostasCadastro(s, m_sefaz, QStringLiteral("11222333000181"));
+}
+
 class ServicosSemValidacao : public ServicosEventos {
   protected:
     static AutoridadeFalsa::Opcoes opcoes() {
@@ -421,12 +430,13 @@ class ServicosSemValidacao : public ServicosEventos {
 TEST_F(ServicosSemValidacao, ConsultaCadastroDeMatoGrosso) {
     m_sefaz.roteiro(QStringLiteral("CadConsultaCadastro4"), [](const Pedido&) {
         Resposta r;
-        r.corpoBruto =
-            "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
-            "<consultaCadastroResponse><consultaCadastroResult><retConsCad versao=\"2.00\"><infCons>"
-            "<cStat>112</cStat><xMotivo>Consulta cadastro com mais de uma ocorrência</xMotivo>"
-            "<UF>MT</UF></infCons></retConsCad></consultaCadastroResult></consultaCadastroResponse>"
-            "</soap:Body></soap:Envelope>";
+        r.corpoBruto = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                       "<consultaCadastroResponse><consultaCadastroResult><retConsCad versao=\"2.00\" "
+                       "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infCons><verAplic>MT-2.00</verAplic>"
+                       "<cStat>112</cStat><xMotivo>Consulta cadastro com mais de uma ocorrência</xMotivo>"
+                       "<UF>MT</UF><IE>131234567</IE><dhCons>2026-12-17T09:00:00-04:00</dhCons><cUF>51</cUF>"
+                       "</infCons></retConsCad></consultaCadastroResult></consultaCadastroResponse>"
+                       "</soap:Body></soap:Envelope>";
         return r;
     });
     TNFeConsultaCadastro& s = *m_nfe.WebServices().ConsultaCadastro;
