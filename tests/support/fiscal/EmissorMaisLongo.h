@@ -1,0 +1,45 @@
+#pragma once
+// The shop's issuer at the longest the company settings take it ("Configurações Gerais": name, fantasy
+// name, street, number, complement and district of 60 characters, the longest town of the list, the CEP's
+// 8 digits, the phone's and the IE's 14, an e-mail of 60), stored in the settings of a temporary database
+// and read back by a fresh load: a document's issuer then comes from them by the family's own fill, as the
+// program builds it. Each text numbers its own words, so a print that drops any part of one cannot read it
+// back whole from another.
+#include "app/config/libConfig.h"
+#include "tests/support/BancoTeste.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+struct EmissorMaisLongo {
+    QString cnpj, ie, razao, fantasia, logradouro, numero, complemento, bairro, municipio, uf, cep, fone,
+        email;
+    int codMun = 0;
+    int crt = 3;
+    // The address's texts a print shows whole: street, number, complement, district and "town - UF".
+    QStringList Endereco() const;
+};
+
+// The settings above for an issuer of `cnpj`.
+EmissorMaisLongo EmissorMaisLongoDe(const QString& cnpj);
+
+// While it lives, the global Config is the shop's settings as a start loads them from a database that
+// holds the longest issuer; the previous Config comes back after it.
+class ConfiguracoesMaisLongas {
+  public:
+    explicit ConfiguracoesMaisLongas(const QString& cnpj = QStringLiteral("11222333000181"));
+    ~ConfiguracoesMaisLongas();
+    ConfiguracoesMaisLongas(const ConfiguracoesMaisLongas&) = delete;
+    ConfiguracoesMaisLongas& operator=(const ConfiguracoesMaisLongas&) = delete;
+    const EmissorMaisLongo& emissor() const { return m_emissor; }
+
+  private:
+    BancoTeste m_banco;
+    TConfig m_lidas;
+    TConfig* m_anterior;
+    EmissorMaisLongo m_emissor;
+};
+
+} // namespace testsupport
