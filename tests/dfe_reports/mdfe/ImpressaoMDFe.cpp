@@ -2,9 +2,11 @@
 
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLRetrato.h"
+#include "fiscal/transport/MontagemMDFe.h"
 #include "mdfe/model/McMDFeXmlWriter.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/EmissorMaisLongo.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -66,6 +68,15 @@ void MuitasNFe(TMDFe& m, int quantas, int municipios) {
     m.tot.qCTe = 0;
     m.tot.qNFe = quantas;
     m.tot.qMDFe = 0;
+}
+
+void EmitenteDasConfiguracoes(mdfe::Temit& emitente) {
+    transporte::PreencherEmitente(emitente);
+}
+
+QStringList TextosDoEmitente() {
+    const testsupport::EmissorMaisLongo e = testsupport::EmissorMaisLongoDe({});
+    return e.Endereco() << e.razao << QStringLiteral("78245-999") << e.fone << e.ie;
 }
 
 } // namespace testedamdfe
