@@ -486,7 +486,7 @@ TEST_P(DAMDFeMaisLongo, CadaTextoNaSuaCelula) {
     // Every issuer setting reads back whole, the observation and the information to the tax authority too
     // (what the first page's box cannot hold continues after the documents).
     const QString corrido = TextoCorridoPdf(p.pdf);
-    QStringList inteiros = TextosDoEmitente();
+    QStringList inteiros = s_configuracoes->emissor().Impressos();
     inteiros << m.infAdic.infCpl << QStringLiteral("Informação ao Fisco: ") + m.infAdic.infAdFisco;
     for (const QString& t : inteiros)
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString() << "\n" << TextoPdf(p.pdf).toStdString();

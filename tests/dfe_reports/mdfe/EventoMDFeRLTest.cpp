@@ -462,7 +462,7 @@ TEST_P(EventoMDFeRLMaisLongo, CadaTextoNaSuaCelula) {
     TfrmMDFeDAEventoRLRetrato::SalvarPDF(impressora, *lido.Evento.Items(0), pdf, &m);
     EXPECT_TRUE(TextoPdf(pdf).contains(QStringLiteral("12.ABC.345/01DE-35"))) << TextoPdf(pdf).toStdString();
     // Every issuer setting the event prints reads back whole (its address line has no complement).
-    QStringList emitente = TextosDoEmitente();
+    QStringList emitente = s_configuracoes->emissor().Impressos();
     emitente.removeAll(m.Emit.enderEmit.xCpl);
     for (const QString& t : emitente)
         EXPECT_TRUE(ImpressoInteiro(TextoCorridoPdf(pdf), t)) << t.toStdString() << "\n"

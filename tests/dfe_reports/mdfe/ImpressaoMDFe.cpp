@@ -6,7 +6,6 @@
 #include "mdfe/model/McMDFeXmlWriter.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/fiscal/EmissorMaisLongo.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -72,11 +71,6 @@ void MuitasNFe(TMDFe& m, int quantas, int municipios) {
 
 void EmitenteDasConfiguracoes(mdfe::Temit& emitente) {
     transporte::PreencherEmitente(emitente);
-}
-
-QStringList TextosDoEmitente() {
-    const testsupport::EmissorMaisLongo e = testsupport::EmissorMaisLongoDe({});
-    return e.Endereco() << e.razao << QStringLiteral("78245-999") << e.fone << e.ie;
 }
 
 } // namespace testedamdfe

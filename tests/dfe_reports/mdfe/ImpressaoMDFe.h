@@ -5,7 +5,6 @@
 #include "mdfe/model/McMDFeClasses.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace testedamdfe {
 
@@ -27,9 +26,6 @@ Impresso Imprimir(mdfe::TMDFe& m, mdfe::TMcMDFeDAMDFeClass& impressora);
 // The issuer as the program fills it from the shop's settings (testsupport::ConfiguracoesMaisLongas holds
 // them at their longest).
 void EmitenteDasConfiguracoes(mdfe::Temit& emitente);
-// The texts of that issuer a print shows whole: name, street, number, complement, district, "town - UF",
-// CEP, phone and IE.
-QStringList TextosDoEmitente();
 // `quantas` NF-e keys dealt over `municipios` unloading municipalities, in place of the sample's list.
 void MuitasNFe(mdfe::TMDFe& m, int quantas, int municipios);
 

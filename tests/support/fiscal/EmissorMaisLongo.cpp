@@ -8,6 +8,10 @@ QStringList EmissorMaisLongo::Endereco() const {
     return {logradouro, numero, complemento, bairro, municipio + QStringLiteral(" - ") + uf};
 }
 
+QStringList EmissorMaisLongo::Impressos() const {
+    return QStringList{razao} + Endereco() + QStringList{CepNaMascara(), fone, ie};
+}
+
 EmissorMaisLongo EmissorMaisLongoDe(const QString& cnpj) {
     EmissorMaisLongo e;
     e.cnpj = cnpj;

@@ -20,6 +20,10 @@ struct EmissorMaisLongo {
     int crt = 3;
     // The address's texts a print shows whole: street, number, complement, district and "town - UF".
     QStringList Endereco() const;
+    // What a print of the issuer's box shows whole: the name, the address, the CEP in its mask, the phone and
+    // the IE.
+    QStringList Impressos() const;
+    QString CepNaMascara() const { return cep.left(5) + u'-' + cep.mid(5); }
 };
 
 // The settings above for an issuer of `cnpj`.

@@ -225,12 +225,10 @@ const testsupport::EmissorMaisLongo kEmissor =
 const std::vector<QString> kEmitenteCurto{kEmissor.razao,       kEmissor.logradouro, kEmissor.numero,
                                           kEmissor.complemento, kEmissor.bairro,     kEmissor.municipio,
                                           kEmissor.ie};
-std::vector<QString> ComCEPEFone(std::vector<QString> t) {
-    t.push_back(QStringLiteral("78245-999"));
-    t.push_back(kEmissor.fone);
-    return t;
-}
-const std::vector<QString> kEmitenteA4 = ComCEPEFone(kEmitenteCurto);
+const std::vector<QString> kEmitenteA4 = [] {
+    const QStringList t = kEmissor.Impressos();
+    return std::vector<QString>(t.cbegin(), t.cend());
+}();
 const std::vector<QString> kEmitenteRecibo = [] {
     auto t = kEmitenteA4;
     t.push_back(kEmissor.fantasia);
