@@ -62,11 +62,16 @@ const QString kFisco = TextoNumerado(QStringLiteral("FISCO"), 2000, 10000);
 QString Pagamento(int i) {
     return TextoNumerado(QStringLiteral("PAGAMENTO %1").arg(i + 1), 60, 20000 + 100 * i);
 }
+QString Codigo(int i) {
+    return TextoNumerado(QStringLiteral("COD%1").arg(i + 1), 60, 40000 + 100 * i);
+}
 void TextosProprios(TNFe& n) {
     n.InfAdic.infCpl = kComplemento;
     n.InfAdic.infAdFisco = kFisco;
     for (int i = 0; i < n.pag.Count(); ++i)
         n.pag[i]->xPag = Pagamento(i);
+    for (int i = 0; i < n.Det.Count(); ++i)
+        n.Det[i]->Prod.cProd = Codigo(i);
 }
 
 const QString kCNPJLetras = QStringLiteral("12ABC34501DE35");
@@ -311,10 +316,12 @@ std::vector<QString> Partes() {
         t.push_back(TextoLongo(campo + QStringLiteral("DESTINATARIO"), 60));
     return t;
 }
-// The items' descriptions and additional information, and the note's complementary information.
+// The items' codes, descriptions and additional information, and the note's complementary information.
 std::vector<QString> ComItens(std::vector<QString> t, int itens) {
-    for (int i = 1; i <= itens; ++i)
+    for (int i = 1; i <= itens; ++i) {
+        t.push_back(Codigo(i - 1));
         t.push_back(TextoLongo(QStringLiteral("PRODUTO %1").arg(i), 120));
+    }
     t.push_back(TextoLongo(QStringLiteral("INFORMACAO"), 500));
     return t;
 }
@@ -337,13 +344,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return A4<TfrlDANFeRLRetrato>(QStringLiteral("retrato"), 6001,
                                                     TMcTipoImpressao::tiRetrato);
                   },
-                  kVizinhosEndereco, kEnderecosA4, kAdicionais},
+                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3)},
         CasoLongo{"Paisagem",
                   [] {
                       return A4<TfrlDANFeRLPaisagem>(QStringLiteral("paisagem"), 6002,
                                                      TMcTipoImpressao::tiPaisagem);
                   },
-                  kVizinhosEndereco, kEnderecosA4, kAdicionais},
+                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3)},
         CasoLongo{"Simplificado",
                   [] {
                       return A4<TfrlDANFeRLSimplificado>(QStringLiteral("simplificado"), 6003,
@@ -366,13 +373,13 @@ INSTANTIATE_TEST_SUITE_P(
                   Recibo80,
                   {QStringLiteral("123.456.789-09")},
                   {},
-                  ComPagamentos(ComComplemento(ComItens(Partes(), 1))),
+                  ComPagamentos(ComComplemento(ComItens(Partes(), 3))),
                   kEmitenteRecibo},
         CasoLongo{"NFCeA4",
                   ReciboA4,
                   {QStringLiteral("123.456.789-09")},
-                  {},
-                  ComPagamentos(ComComplemento(ComItens(Partes(), 1))),
+                  {QStringLiteral("100.000.000.000,00 WMWMWM")},
+                  ComPagamentos(ComComplemento(ComItens(Partes(), 3))),
                   kEmitenteRecibo},
         CasoLongo{"Evento",
                   Evento,
