@@ -643,6 +643,8 @@ void TfrlDANFeRLPaisagem::montarTransporte() {
                                   y2, 480 - kLateral);
     c.rllTransCidade =
         f.celula(t, QStringLiteral("rllTransCidade"), QStringLiteral("MUNICÍPIO"), 480, y2, 200);
+    // a town as long as the layout allows prints whole, as the parties' towns do
+    danfe::CaberNaCaixa(c.rllTransCidade, danfe::kFonteMinimaEndereco);
     c.rllTransUF = f.celula(t, QStringLiteral("rllTransUF"), QStringLiteral("UF"), 680, y2, 40);
     c.rllTransIE =
         f.celula(t, QStringLiteral("rllTransIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 720, y2, W - 720);

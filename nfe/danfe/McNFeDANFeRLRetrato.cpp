@@ -544,6 +544,8 @@ void TfrlDANFeRLRetrato::montarTransporte() {
         f.celula(t, QStringLiteral("rllTransEndereco"), QStringLiteral("ENDEREÇO"), 0, y2, 380);
     c.rllTransCidade =
         f.celula(t, QStringLiteral("rllTransCidade"), QStringLiteral("MUNICÍPIO"), 380, y2, 170);
+    // a town as long as the layout allows prints whole, as the parties' towns do
+    danfe::CaberNaCaixa(c.rllTransCidade, danfe::kFonteMinimaEndereco);
     c.rllTransUF = f.celula(t, QStringLiteral("rllTransUF"), QStringLiteral("UF"), 550, y2, 30);
     c.rllTransIE =
         f.celula(t, QStringLiteral("rllTransIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 580, y2, w - 580);

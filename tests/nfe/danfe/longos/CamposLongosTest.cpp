@@ -293,13 +293,14 @@ std::vector<QString> Enderecos(const QStringList& quem) {
         t.push_back(TextoLongo(QStringLiteral("BAIRRO ") + q, 60));
     return t;
 }
-// Every town prints whole too: the issuer's below its address, the recipient's and the pickup's and
-// delivery's in their boxes.
+// Every town prints whole too: the recipient's, the pickup's, the delivery's and the carrier's in their boxes
+// (the issuer's with the issuer's settings).
 const std::vector<QString> kEnderecosA4 = [] {
     auto t = Enderecos({QStringLiteral("DESTINATARIO"), QStringLiteral("LOCAL")});
     for (const QString& quem :
          {QStringLiteral("DESTINATARIO"), QStringLiteral("RETIRADA"), QStringLiteral("ENTREGA")})
         t.push_back(TextoLongo(QStringLiteral("CIDADE ") + quem, 60));
+    t.push_back(TextoLongo(QStringLiteral("CIDADE DO PORTO"), 60));
     return t;
 }();
 
