@@ -1039,15 +1039,7 @@ void PrintTo(const CasoMaisLongo& c, std::ostream* os) {
 }
 
 // The shop's settings hold the issuer at its longest (a lettered CNPJ): the CT-e takes it from them.
-class DACTeRetratoMaisLongo : public ::testing::TestWithParam<CasoMaisLongo> {
-  protected:
-    static void SetUpTestSuite() {
-        s_configuracoes =
-            std::make_unique<testsupport::ConfiguracoesMaisLongas>(QStringLiteral("12ABC34501DE35"));
-    }
-    static void TearDownTestSuite() { s_configuracoes.reset(); }
-    static inline std::unique_ptr<testsupport::ConfiguracoesMaisLongas> s_configuracoes;
-};
+class DACTeRetratoMaisLongo : public testsupport::SuiteComEmissorMaisLongo<CasoMaisLongo> {};
 
 TEST_P(DACTeRetratoMaisLongo, CadaTextoNaSuaCelula) {
     const CasoMaisLongo& caso = GetParam();
@@ -1070,7 +1062,7 @@ TEST_P(DACTeRetratoMaisLongo, CadaTextoNaSuaCelula) {
     // state, the observation and every entry of the free fields (what the first page's boxes cannot hold
     // continues on the next page).
     const TEndereco& toma = c.ide.mod == 67 ? c.toma.enderToma : c.ide.toma4.enderToma;
-    const QStringList textos = s_configuracoes->emissor().Impressos() + conteudo::TextosDasObservacoes(c) +
+    const QStringList textos = emissor().Impressos() + conteudo::TextosDasObservacoes(c) +
                                QStringList{toma.xMun + QStringLiteral(" - ") + toma.UF};
     const QString corrido = TextoCorridoPdf(pdf);
     for (const QString& t : textos)

@@ -344,15 +344,7 @@ void PrintTo(const CasoMaisLongoA5& c, std::ostream* os) {
 }
 
 // The shop's settings hold the issuer at its longest (a lettered CNPJ): the CT-e takes it from them.
-class DACTeA5MaisLongo : public ::testing::TestWithParam<CasoMaisLongoA5> {
-  protected:
-    static void SetUpTestSuite() {
-        s_configuracoes =
-            std::make_unique<testsupport::ConfiguracoesMaisLongas>(QStringLiteral("12ABC34501DE35"));
-    }
-    static void TearDownTestSuite() { s_configuracoes.reset(); }
-    static inline std::unique_ptr<testsupport::ConfiguracoesMaisLongas> s_configuracoes;
-};
+class DACTeA5MaisLongo : public testsupport::SuiteComEmissorMaisLongo<CasoMaisLongoA5> {};
 
 TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
     const CasoMaisLongoA5& caso = GetParam();
@@ -376,7 +368,7 @@ TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
     for (const QString& t : conteudo::TextosDasObservacoes(cte))
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString();
     // The issuer's box as the settings hold it.
-    for (const QString& t : s_configuracoes->emissor().Impressos())
+    for (const QString& t : emissor().Impressos())
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString() << "\n" << TextoPdf(pdf).toStdString();
     // Base, rate and value of the groups that carry them.
     if (caso.icms != TCSTIcms::cstICMSSN && caso.icms != TCSTIcms::cst41) {

@@ -639,15 +639,7 @@ void PrintTo(const CasoMaisLongoEvento& c, std::ostream* os) {
 }
 
 // The shop's settings hold the issuer at its longest (a lettered CNPJ): the CT-e takes it from them.
-class EventoCTeRLMaisLongo : public testing::TestWithParam<CasoMaisLongoEvento> {
-  protected:
-    static void SetUpTestSuite() {
-        s_configuracoes =
-            std::make_unique<testsupport::ConfiguracoesMaisLongas>(QStringLiteral("12ABC34501DE35"));
-    }
-    static void TearDownTestSuite() { s_configuracoes.reset(); }
-    static inline std::unique_ptr<testsupport::ConfiguracoesMaisLongas> s_configuracoes;
-};
+class EventoCTeRLMaisLongo : public testsupport::SuiteComEmissorMaisLongo<CasoMaisLongoEvento> {};
 
 TEST_P(EventoCTeRLMaisLongo, CadaTextoNaSuaCelula) {
     const CasoMaisLongoEvento& caso = GetParam();
@@ -658,7 +650,7 @@ TEST_P(EventoCTeRLMaisLongo, CadaTextoNaSuaCelula) {
     // The event report shows the issuer and the taker; the issuer's name, town, CEP, phone and IE as the
     // settings hold them (every party's street, number and district are the layout's longest here).
     inteiros.removeIf([](const QString& t) { return t.mid(1, 3) != u"EMI" && t.mid(1, 3) != u"TOM"; });
-    const testsupport::EmissorMaisLongo& e = s_configuracoes->emissor();
+    const testsupport::EmissorMaisLongo& e = emissor();
     inteiros << e.razao << e.municipio + QStringLiteral(" - ") + e.uf << e.CepNaMascara() << e.fone << e.ie;
     XmlDoCTe(cte);
     Evento evento(caso.tipo, util::ChaveDoId(cte.infCTe.Id));

@@ -460,14 +460,8 @@ void PrintTo(const CasoMaisLongo& c, std::ostream* os) {
 }
 
 // The shop's settings hold the issuer at its longest (a lettered CNPJ): the manifest takes it from them.
-class DAMDFeMaisLongo : public testing::TestWithParam<CasoMaisLongo> {
+class DAMDFeMaisLongo : public testsupport::SuiteComEmissorMaisLongo<CasoMaisLongo> {
   protected:
-    static void SetUpTestSuite() {
-        s_configuracoes =
-            std::make_unique<testsupport::ConfiguracoesMaisLongas>(QStringLiteral("12ABC34501DE35"));
-    }
-    static void TearDownTestSuite() { s_configuracoes.reset(); }
-    static inline std::unique_ptr<testsupport::ConfiguracoesMaisLongas> s_configuracoes;
     testsupport::FusoFixo fuso;
 };
 
@@ -486,7 +480,7 @@ TEST_P(DAMDFeMaisLongo, CadaTextoNaSuaCelula) {
     // Every issuer setting reads back whole, the observation and the information to the tax authority too
     // (what the first page's box cannot hold continues after the documents).
     const QString corrido = TextoCorridoPdf(p.pdf);
-    QStringList inteiros = s_configuracoes->emissor().Impressos();
+    QStringList inteiros = emissor().Impressos();
     inteiros << m.infAdic.infCpl << QStringLiteral("Informação ao Fisco: ") + m.infAdic.infAdFisco;
     for (const QString& t : inteiros)
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString() << "\n" << TextoPdf(p.pdf).toStdString();

@@ -436,14 +436,8 @@ void PrintTo(const CasoMaisLongoEvento& c, std::ostream* os) {
 }
 
 // The shop's settings hold the issuer at its longest (a lettered CNPJ): the manifest takes it from them.
-class EventoMDFeRLMaisLongo : public testing::TestWithParam<CasoMaisLongoEvento> {
+class EventoMDFeRLMaisLongo : public testsupport::SuiteComEmissorMaisLongo<CasoMaisLongoEvento> {
   protected:
-    static void SetUpTestSuite() {
-        s_configuracoes =
-            std::make_unique<testsupport::ConfiguracoesMaisLongas>(QStringLiteral("12ABC34501DE35"));
-    }
-    static void TearDownTestSuite() { s_configuracoes.reset(); }
-    static inline std::unique_ptr<testsupport::ConfiguracoesMaisLongas> s_configuracoes;
     testsupport::FusoFixo fuso;
 };
 
@@ -462,7 +456,7 @@ TEST_P(EventoMDFeRLMaisLongo, CadaTextoNaSuaCelula) {
     TfrmMDFeDAEventoRLRetrato::SalvarPDF(impressora, *lido.Evento.Items(0), pdf, &m);
     EXPECT_TRUE(TextoPdf(pdf).contains(QStringLiteral("12.ABC.345/01DE-35"))) << TextoPdf(pdf).toStdString();
     // Every issuer setting the event prints reads back whole (its address line has no complement).
-    QStringList emitente = s_configuracoes->emissor().Impressos();
+    QStringList emitente = emissor().Impressos();
     emitente.removeAll(m.Emit.enderEmit.xCpl);
     for (const QString& t : emitente)
         EXPECT_TRUE(ImpressoInteiro(TextoCorridoPdf(pdf), t)) << t.toStdString() << "\n"

@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 namespace testsupport {
 
 struct EmissorMaisLongo {
@@ -44,6 +48,22 @@ class ConfiguracoesMaisLongas {
     TConfig m_lidas;
     TConfig* m_anterior;
     EmissorMaisLongo m_emissor;
+};
+
+// A parameterised suite whose tests run while the settings hold the longest issuer: of a CNPJ with letters
+// (12ABC34501DE35), or of digits only (11222333000181) for the families whose layouts refuse letters there.
+template <class Parametro, bool CnpjComLetras = true>
+class SuiteComEmissorMaisLongo : public ::testing::TestWithParam<Parametro> {
+  protected:
+    static void SetUpTestSuite() {
+        s_configuracoes = std::make_unique<ConfiguracoesMaisLongas>(
+            CnpjComLetras ? QStringLiteral("12ABC34501DE35") : QStringLiteral("11222333000181"));
+    }
+    static void TearDownTestSuite() { s_configuracoes.reset(); }
+    static const EmissorMaisLongo& emissor() { return s_configuracoes->emissor(); }
+
+  private:
+    static inline std::unique_ptr<ConfiguracoesMaisLongas> s_configuracoes;
 };
 
 } // namespace testsupport

@@ -251,14 +251,7 @@ struct CasoLongo {
 
 // The shop's settings hold the issuer at its longest while the prints are made: every note takes its issuer
 // from them through the program's own fill.
-class DANFeCamposLongos : public ::testing::TestWithParam<CasoLongo> {
-  protected:
-    static void SetUpTestSuite() {
-        s_configuracoes = std::make_unique<testsupport::ConfiguracoesMaisLongas>();
-    }
-    static void TearDownTestSuite() { s_configuracoes.reset(); }
-    static inline std::unique_ptr<testsupport::ConfiguracoesMaisLongas> s_configuracoes;
-};
+class DANFeCamposLongos : public testsupport::SuiteComEmissorMaisLongo<CasoLongo, false> {};
 
 TEST_P(DANFeCamposLongos, NoTextCoversAnotherAndTheNeighboursRead) {
     const CasoLongo& caso = GetParam();
