@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -1269,24 +1270,46 @@ void TfrlDANFeRLRetrato::PreencherTransporte() {
     const TVolCollection& vols = t.Vol;
     if (vols.IsEmpty())
         return;
+    // Each volume's row is as high as its tallest text needs at the smallest type (one label row at least),
+    // so that a species, brand or numbering as long as the layout allows prints whole; the frame grows by
+    // what the rows take beyond the first label row.
+    const auto alturaDaLinha = [](const std::array<Rotulo*, 6>& celulas) {
+        double h = kLinhaVol;
+        for (const Rotulo* x : celulas)
+            h = std::max(
+                h, std::ceil(MedidorTexto::alturaTexto(x->texto(), x->fonteMenor(), x->largura(), true)));
+        return h;
+    };
+    std::array<Rotulo*, 6> linha;
     const std::vector<QString> primeira = textos(*vols[0], true);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         c.volume[i]->setTexto(primeira[i]);
+        c.volume[i]->setAltura(kLinhaVol);
+        linha[i] = c.volume[i];
+    }
+    double altura = alturaDaLinha(linha);
+    for (Rotulo* x : linha)
+        x->setAltura(altura);
+    double topo = c.volume[0]->topo() + altura;
     for (int v = 1; v < vols.Count(); ++v) {
-        const std::vector<QString> linha = textos(*vols[v], false);
+        const std::vector<QString> textosLinha = textos(*vols[v], false);
         for (int i = 0; i < 6; ++i) {
             Rotulo* base = c.volume[i];
             Rotulo* copia = c.rlbTransp->adicionar<Rotulo>(base->nome() + QString::number(v));
-            copia->setGeometria(base->esquerda(), base->topo() + kLinhaVol * v, base->largura(),
-                                base->altura());
+            copia->setGeometria(base->esquerda(), topo, base->largura(), kLinhaVol);
             copia->setFonte(base->fonte());
             copia->setAlinhamentoTexto(base->alinhamentoTexto());
             danfe::CaberNaCaixa(copia);
-            copia->setTexto(linha[i]);
+            copia->setTexto(textosLinha[i]);
+            linha[i] = copia;
         }
+        altura = alturaDaLinha(linha);
+        for (Rotulo* x : linha)
+            x->setAltura(altura);
+        topo += altura;
     }
-    // AjustarAlturaLinhas: the transport frame grows by one label row per further volume
-    const double extra = kLinhaVol * (vols.Count() - 1);
+    // AjustarAlturaLinhas: the transport frame grows by what the rows take beyond one label row
+    const double extra = topo - (c.volume[0]->topo() + kLinhaVol);
     c.quadroVolumes->setAltura(c.quadroVolumes->altura() + extra);
     c.rlbTransp->setAltura(c.rlbTransp->altura() + extra);
     for (const auto& ctl : c.rlbTransp->controles())
