@@ -1184,7 +1184,10 @@ void TfrlDANFeRLPaisagem::PreencherDuplicatas() {
     // The first number sizes itself to its text; one wider than its column keeps the column, fitted to it,
     // so that it never covers its date.
     danfe::AutoTamanhoNaLargura(c.rllFatNum[0]);
-    const Quadro q = CalcularAlturaQuadro(total);
+    const double extra = CrescerLinhasDuplicatas(total, 5, 7, 12, 12);
+    Quadro q = CalcularAlturaQuadro(total);
+    q.quadro += extra;
+    q.banda += extra;
     p.rliFatura->setAltura(q.quadro);
     c.rlbFatura->setAltura(q.banda);
     for (Desenho* d : p.rliFaturaDiv)

@@ -1142,6 +1142,32 @@ void TfrlDANFeRLRetrato::PreencherFatura() {
     }
 }
 
+double TfrlDANFeRLRetrato::CrescerLinhasDuplicatas(int total, int porLinha, double topo, double passo,
+                                                   double celula) {
+    Campos& c = *m_c;
+    double extra = 0;
+    for (int inicio = 0; inicio < total; inicio += porLinha) {
+        const int fim = std::min(total, inicio + porLinha);
+        // a cell whose text fits one row keeps it, shrinking its type as before; only a longer one grows
+        const auto necessaria = [&](const Rotulo* x) {
+            const double h =
+                std::ceil(MedidorTexto::alturaTexto(x->texto(), x->fonteMenor(), x->largura(), true));
+            return h > celula ? h : celula;
+        };
+        double altura = celula;
+        for (int i = inicio; i < fim; ++i)
+            for (const Rotulo* x : {c.rllFatNum[i], c.rllFatData[i], c.rllFatValor[i]})
+                altura = std::max(altura, necessaria(x));
+        for (int i = inicio; i < fim; ++i)
+            for (Rotulo* x : {c.rllFatNum[i], c.rllFatData[i], c.rllFatValor[i]}) {
+                x->setTopo(topo + (inicio / porLinha) * passo + extra);
+                x->setAltura(necessaria(x));
+            }
+        extra += altura - celula;
+    }
+    return extra;
+}
+
 void TfrlDANFeRLRetrato::PreencherDuplicatas() {
     Campos& c = *m_c;
     const TDupCollection& dups = FDocumento.Cobr.Dup;
@@ -1157,7 +1183,7 @@ void TfrlDANFeRLRetrato::PreencherDuplicatas() {
         c.rllFatData[i]->setTexto(dataBR(dups[i]->dVenc));
         c.rllFatValor[i]->setTexto(Valor(dups[i]->vDup));
     }
-    const double quadro = AlturaQuadro(total);
+    const double quadro = AlturaQuadro(total) + CrescerLinhasDuplicatas(total, 4, kTitulo + 1, 13, 12);
     c.quadroDup->setAltura(quadro);
     c.rlbFatura->setAltura(quadro + 17);
 }

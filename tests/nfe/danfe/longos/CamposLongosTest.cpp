@@ -294,8 +294,9 @@ const std::vector<QString> kEnderecosA4 = [] {
          {QStringLiteral("DESTINATARIO"), QStringLiteral("RETIRADA"), QStringLiteral("ENTREGA")})
         t.push_back(TextoLongo(QStringLiteral("CIDADE ") + quem, 60));
     t.push_back(TextoLongo(QStringLiteral("CIDADE DO PORTO"), 60));
-    // and every volume's species, brand and numbering
-    for (const QString& campo : {QStringLiteral("CAIXA"), QStringLiteral("MARCA"), QStringLiteral("VOLUME")})
+    // and every volume's species, brand and numbering, and every duplicata's number
+    for (const QString& campo : {QStringLiteral("CAIXA"), QStringLiteral("MARCA"), QStringLiteral("VOLUME"),
+                                 QStringLiteral("DUP1"), QStringLiteral("DUP2")})
         t.push_back(TextoLongo(campo, 60));
     return t;
 }();
