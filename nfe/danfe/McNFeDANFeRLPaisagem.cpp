@@ -516,7 +516,8 @@ void TfrlDANFeRLPaisagem::montarFatura() {
     for (int i = 0; i < 4; ++i) {
         c.fatLegenda[i] = rot(b, {}, {}, xs[i], 2, 150, 8, f.legenda);
         c.fatValor[i] = rot(b, {}, {}, xs[i], 11, i == 3 ? W - xs[i] - 4 : 150, L - 8, f.dado);
-        danfe::CaberNaCaixa(c.fatValor[i]);
+        // the invoice's number, a text as long as the layout allows, takes the address boxes' smaller type
+        danfe::CaberNaCaixa(c.fatValor[i], i == 0 ? danfe::kFonteMinimaEndereco : danfe::kFonteMinimaValor);
         f.marcar(c.fatValor[i], tDado);
     }
 }

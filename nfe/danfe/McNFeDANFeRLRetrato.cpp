@@ -447,8 +447,11 @@ void TfrlDANFeRLRetrato::montarFatura() {
     const double xs[4] = {264, 439, 541, 652};
     for (int i = 0; i < 4; ++i) {
         c.fatLegenda[i] = rot(b, {}, {}, xs[i], kTitulo + 1, 100, 8, f.legenda);
-        c.fatValor[i] = rot(b, {}, {}, xs[i], kTitulo + 9, i == 3 ? w - xs[i] - 4 : 100, 12, f.dado);
-        danfe::CaberNaCaixa(c.fatValor[i]);
+        // the invoice's number, a text as long as the layout allows, takes the room up to the next column
+        // and the address boxes' smaller type, so that it prints whole
+        const double largura = i == 3 ? w - xs[i] - 4 : i == 0 ? xs[1] - xs[0] - 4 : 100;
+        c.fatValor[i] = rot(b, {}, {}, xs[i], kTitulo + 9, largura, 12, f.dado);
+        danfe::CaberNaCaixa(c.fatValor[i], i == 0 ? danfe::kFonteMinimaEndereco : danfe::kFonteMinimaValor);
     }
 }
 

@@ -294,9 +294,9 @@ const std::vector<QString> kEnderecosA4 = [] {
          {QStringLiteral("DESTINATARIO"), QStringLiteral("RETIRADA"), QStringLiteral("ENTREGA")})
         t.push_back(TextoLongo(QStringLiteral("CIDADE ") + quem, 60));
     t.push_back(TextoLongo(QStringLiteral("CIDADE DO PORTO"), 60));
-    // and every volume's species, brand and numbering, and every duplicata's number
+    // and every volume's species, brand and numbering, every duplicata's number and the invoice's
     for (const QString& campo : {QStringLiteral("CAIXA"), QStringLiteral("MARCA"), QStringLiteral("VOLUME"),
-                                 QStringLiteral("DUP1"), QStringLiteral("DUP2")})
+                                 QStringLiteral("DUP1"), QStringLiteral("DUP2"), QStringLiteral("FATURA")})
         t.push_back(TextoLongo(campo, 60));
     return t;
 }();
