@@ -301,6 +301,11 @@ const std::vector<QString> kEnderecosA4 = [] {
     return t;
 }();
 
+// The simplified layout's invoice and duplicatas: the numbers and the largest amounts, each whole in its box.
+const std::vector<QString> kFaturaSimplificado{
+    TextoLongo(QStringLiteral("FATURA"), 60), TextoLongo(QStringLiteral("DUP1"), 60),
+    TextoLongo(QStringLiteral("DUP2"), 60), QStringLiteral("9.999.999.999.999,99")};
+
 // The note's additional data at their longest: the complementary information and the authority's.
 const std::vector<QString> kAdicionais{kComplemento, kFisco};
 
@@ -355,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                          TMcTipoImpressao::tiSimplificado);
                   },
                   {kCNPJLetrasFormatado},
-                  {},
+                  kFaturaSimplificado,
                   ComComplemento(ComItens(Partes(), 3)),
                   kEmitenteCurto},
         CasoLongo{"Etiqueta",
