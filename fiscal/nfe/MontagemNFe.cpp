@@ -94,7 +94,7 @@ struct fiscal::TMontagemNFe::TNotaEmMontagem {
     QString infCpl, infAdFisco;
     bool leiTransparencia = false, contingencia = false;
     TDateTime agora = 0;
-    // The issuer's state names the unavailable service, the state code and the issuer's address.
+    // The issuer's state names the unavailable service of a note in contingency.
     QString ufEmissor;
     fiscal::TAcumuladosNFe a;
     // fiscal::ValorTotalDaNota of the sums, once the items are in
@@ -138,7 +138,7 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
         MontarLocais(nfe, n);
     }
     MontarPresenca(nfe.Ide, n);
-    MontarEmitente(nfe, n);
+    PreencherEmitente(nfe.Emit);
     MontarDestinatario(nfe, n);
     MontarItens(nfe, n);
     MontarInfAdic(nfe, n);
@@ -266,8 +266,7 @@ void fiscal::TMontagemNFe::MontarPresenca(TIde& ide, const TNotaEmMontagem& n) {
 }
 
 // Issuer (emit), from the shop's settings; an invalid tax regime ends the build.
-void fiscal::TMontagemNFe::MontarEmitente(TNFe& nfe, const TNotaEmMontagem& n) {
-    TEmit& emitente = nfe.Emit;
+void fiscal::PreencherEmitente(TEmit& emitente) {
     emitente.CNPJCPF = Config->CNPJEmissor();
     emitente.IE = Config->IE_Emissor();
     emitente.xNome = Config->RazaoEmissor();
@@ -281,7 +280,7 @@ void fiscal::TMontagemNFe::MontarEmitente(TNFe& nfe, const TNotaEmMontagem& n) {
     ee.xBairro = Config->BairroEmissor();
     ee.cMun = Config->CodMunEmissor();
     ee.xMun = Config->MunicipioEmissor();
-    ee.UF = n.ufEmissor;
+    ee.UF = Config->UFEmissor().trimmed().toUpper();
     ee.cPais = 1058;
     ee.xPais = QStringLiteral("BRASIL");
     const int crt = Config->CRT_Emissor();

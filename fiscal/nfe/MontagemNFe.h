@@ -4,9 +4,14 @@
 
 namespace nfe {
 class TIde;
-}
+class TEmit;
+} // namespace nfe
 
 namespace fiscal {
+
+// The issuer group (emit) from the shop's settings, as the NF-e and the NFC-e send it; a CRT out of 1..3
+// raises, naming it.
+void PreencherEmitente(nfe::TEmit& emitente);
 
 // Works on the engine it is given; TFiscal forwards these members to it.
 class TMontagemNFe {
@@ -30,7 +35,6 @@ class TMontagemNFe {
     void MontarReferenciadas(nfe::TNFe& nfe);
     void MontarLocais(nfe::TNFe& nfe, const TNotaEmMontagem& n);
     void MontarPresenca(nfe::TIde& ide, const TNotaEmMontagem& n);
-    void MontarEmitente(nfe::TNFe& nfe, const TNotaEmMontagem& n);
     void MontarDestinatario(nfe::TNFe& nfe, const TNotaEmMontagem& n);
     void MontarItens(nfe::TNFe& nfe, TNotaEmMontagem& n);
     void MontarInfAdic(nfe::TNFe& nfe, const TNotaEmMontagem& n);

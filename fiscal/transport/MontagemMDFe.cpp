@@ -42,6 +42,23 @@ QString texto(TMemDataset& d, const char* campo) {
 
 } // namespace
 
+void PreencherEmitente(Temit& e) {
+    e.CNPJCPF = Config->CNPJEmissor();
+    e.IE = Config->IE_Emissor();
+    e.xNome = Config->RazaoEmissor();
+    e.xFant = Config->FantasiaEmissor();
+    e.enderEmit.xLgr = Config->LogradouroEmissor();
+    e.enderEmit.nro = Config->NumeroEmissor();
+    e.enderEmit.xCpl = Config->ComplementoEmissor();
+    e.enderEmit.xBairro = Config->BairroEmissor();
+    e.enderEmit.cMun = Config->CodMunEmissor();
+    e.enderEmit.xMun = Config->MunicipioEmissor();
+    e.enderEmit.CEP = Config->CEP_Emissor().toInt();
+    e.enderEmit.UF = Config->UFEmissor();
+    e.enderEmit.fone = Config->FoneEmissor();
+    e.enderEmit.email = Config->EmailEmissor();
+}
+
 void TMontagemMDFe::Montar(TMDFe& doc) {
     m.Carregar();
     doc.infMDFe.versao = 3.00;
@@ -130,21 +147,7 @@ void TMontagemMDFe::Montar(TMDFe& doc) {
             ide.infPercurso.New()->UFPer = texto(d, "UFPER");
     }
 
-    Temit& e = doc.Emit;
-    e.CNPJCPF = Config->CNPJEmissor();
-    e.IE = Config->IE_Emissor();
-    e.xNome = Config->RazaoEmissor();
-    e.xFant = Config->FantasiaEmissor();
-    e.enderEmit.xLgr = Config->LogradouroEmissor();
-    e.enderEmit.nro = Config->NumeroEmissor();
-    e.enderEmit.xCpl = Config->ComplementoEmissor();
-    e.enderEmit.xBairro = Config->BairroEmissor();
-    e.enderEmit.cMun = Config->CodMunEmissor();
-    e.enderEmit.xMun = Config->MunicipioEmissor();
-    e.enderEmit.CEP = Config->CEP_Emissor().toInt();
-    e.enderEmit.UF = Config->UFEmissor();
-    e.enderEmit.fone = Config->FoneEmissor();
-    e.enderEmit.email = Config->EmailEmissor();
+    PreencherEmitente(doc.Emit);
 
     TveicTracao& v = doc.rodo.veicTracao;
     v.cInt = m.VEIC_CINT;

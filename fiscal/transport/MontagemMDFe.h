@@ -5,9 +5,13 @@
 class TMDF;
 namespace mdfe {
 class TMDFe;
+class Temit;
 } // namespace mdfe
 
 namespace transporte {
+
+// The issuer group from the shop's settings, as the manifest sends it.
+void PreencherEmitente(mdfe::Temit& emitente);
 
 class TMontagemMDFe {
   public:

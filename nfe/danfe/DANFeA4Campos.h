@@ -26,9 +26,7 @@ inline constexpr double kLinhaVol = 10; // one row of volume labels
 inline constexpr double kLarguraEmitente = 270;
 inline constexpr double kAlturaEmitente = 115;
 inline constexpr int kFonteMinimaCanhoto = 4; // the stub's lines, which name both parties
-// Amounts in the narrow instalment and payment columns: a cut amount would read as another amount, so the
-// largest the layout allows shrinks until it fits whole.
-inline constexpr int kFonteMinimaValorEstreito = 4;
+using danfe::kFonteMinimaValorEstreito;
 
 inline QString casas(Currency v, int n) {
     return relatorio::FormatarMascara(static_cast<long double>(v.toDouble()),

@@ -50,6 +50,10 @@ template <class Pai> relatorio::Memo* MemoCentro(Pai* pai, const QString& nome, 
 // The smallest type a value printed in a fixed box shrinks to before it takes a second line.
 inline constexpr int kFonteMinimaValor = 6;
 
+// Amounts in narrow columns (instalments, payments, the simplified layout's invoice): a cut amount would read
+// as another amount, so the largest the layout allows shrinks until it fits whole.
+inline constexpr int kFonteMinimaValorEstreito = 4;
+
 // An address's number and district print whole at every length the layout allows: their boxes take
 // smaller type than other values before anything is cut (the street's end gives way first).
 inline constexpr int kFonteMinimaEndereco = 4;

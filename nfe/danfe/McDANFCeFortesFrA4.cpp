@@ -258,9 +258,12 @@ void TfrmMcDANFCeFortesFrA4::montarItem(SubDetalhe& itens) {
     Campos& c = *m_c;
     const ColunasItens cols(m_relatorio->larguraUtil());
     Banda* item = itens.adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand4"));
+    // A code or a value too wide for its column at the smallest type takes more lines, and the item's row
+    // grows with them, as with the description: nothing is cut at the cell's foot.
     const auto celula = [&](const QString& nome, const ColunaItem& col) {
         Rotulo* valor = rotulo(item, nome, {}, col.x, 1, col.largura, 12, col.a);
         danfe::CaberNaCaixa(valor);
+        valor->setCresce(true);
         return valor;
     };
     c.RLLabel13 = celula(QStringLiteral("RLLabel13"), cols.codigo);

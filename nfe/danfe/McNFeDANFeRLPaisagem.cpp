@@ -516,7 +516,8 @@ void TfrlDANFeRLPaisagem::montarFatura() {
     for (int i = 0; i < 4; ++i) {
         c.fatLegenda[i] = rot(b, {}, {}, xs[i], 2, 150, 8, f.legenda);
         c.fatValor[i] = rot(b, {}, {}, xs[i], 11, i == 3 ? W - xs[i] - 4 : 150, L - 8, f.dado);
-        danfe::CaberNaCaixa(c.fatValor[i]);
+        // the invoice's number, a text as long as the layout allows, takes the address boxes' smaller type
+        danfe::CaberNaCaixa(c.fatValor[i], i == 0 ? danfe::kFonteMinimaEndereco : danfe::kFonteMinimaValor);
         f.marcar(c.fatValor[i], tDado);
     }
 }
@@ -643,6 +644,8 @@ void TfrlDANFeRLPaisagem::montarTransporte() {
                                   y2, 480 - kLateral);
     c.rllTransCidade =
         f.celula(t, QStringLiteral("rllTransCidade"), QStringLiteral("MUNICÍPIO"), 480, y2, 200);
+    // a town as long as the layout allows prints whole, as the parties' towns do
+    danfe::CaberNaCaixa(c.rllTransCidade, danfe::kFonteMinimaEndereco);
     c.rllTransUF = f.celula(t, QStringLiteral("rllTransUF"), QStringLiteral("UF"), 680, y2, 40);
     c.rllTransIE =
         f.celula(t, QStringLiteral("rllTransIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 720, y2, W - 720);
@@ -1182,7 +1185,10 @@ void TfrlDANFeRLPaisagem::PreencherDuplicatas() {
     // The first number sizes itself to its text; one wider than its column keeps the column, fitted to it,
     // so that it never covers its date.
     danfe::AutoTamanhoNaLargura(c.rllFatNum[0]);
-    const Quadro q = CalcularAlturaQuadro(total);
+    const double extra = CrescerLinhasDuplicatas(total, 5, 7, 12, 12);
+    Quadro q = CalcularAlturaQuadro(total);
+    q.quadro += extra;
+    q.banda += extra;
     p.rliFatura->setAltura(q.quadro);
     c.rlbFatura->setAltura(q.banda);
     for (Desenho* d : p.rliFaturaDiv)

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -446,8 +447,11 @@ void TfrlDANFeRLRetrato::montarFatura() {
     const double xs[4] = {264, 439, 541, 652};
     for (int i = 0; i < 4; ++i) {
         c.fatLegenda[i] = rot(b, {}, {}, xs[i], kTitulo + 1, 100, 8, f.legenda);
-        c.fatValor[i] = rot(b, {}, {}, xs[i], kTitulo + 9, i == 3 ? w - xs[i] - 4 : 100, 12, f.dado);
-        danfe::CaberNaCaixa(c.fatValor[i]);
+        // the invoice's number, a text as long as the layout allows, takes the room up to the next column
+        // and the address boxes' smaller type, so that it prints whole
+        const double largura = i == 3 ? w - xs[i] - 4 : i == 0 ? xs[1] - xs[0] - 4 : 100;
+        c.fatValor[i] = rot(b, {}, {}, xs[i], kTitulo + 9, largura, 12, f.dado);
+        danfe::CaberNaCaixa(c.fatValor[i], i == 0 ? danfe::kFonteMinimaEndereco : danfe::kFonteMinimaValor);
     }
 }
 
@@ -544,6 +548,8 @@ void TfrlDANFeRLRetrato::montarTransporte() {
         f.celula(t, QStringLiteral("rllTransEndereco"), QStringLiteral("ENDEREÇO"), 0, y2, 380);
     c.rllTransCidade =
         f.celula(t, QStringLiteral("rllTransCidade"), QStringLiteral("MUNICÍPIO"), 380, y2, 170);
+    // a town as long as the layout allows prints whole, as the parties' towns do
+    danfe::CaberNaCaixa(c.rllTransCidade, danfe::kFonteMinimaEndereco);
     c.rllTransUF = f.celula(t, QStringLiteral("rllTransUF"), QStringLiteral("UF"), 550, y2, 30);
     c.rllTransIE =
         f.celula(t, QStringLiteral("rllTransIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 580, y2, w - 580);
@@ -1139,6 +1145,32 @@ void TfrlDANFeRLRetrato::PreencherFatura() {
     }
 }
 
+double TfrlDANFeRLRetrato::CrescerLinhasDuplicatas(int total, int porLinha, double topo, double passo,
+                                                   double celula) {
+    Campos& c = *m_c;
+    double extra = 0;
+    for (int inicio = 0; inicio < total; inicio += porLinha) {
+        const int fim = std::min(total, inicio + porLinha);
+        // a cell whose text fits one row keeps it, shrinking its type as before; only a longer one grows
+        const auto necessaria = [&](const Rotulo* x) {
+            const double h =
+                std::ceil(MedidorTexto::alturaTexto(x->texto(), x->fonteMenor(), x->largura(), true));
+            return h > celula ? h : celula;
+        };
+        double altura = celula;
+        for (int i = inicio; i < fim; ++i)
+            for (const Rotulo* x : {c.rllFatNum[i], c.rllFatData[i], c.rllFatValor[i]})
+                altura = std::max(altura, necessaria(x));
+        for (int i = inicio; i < fim; ++i)
+            for (Rotulo* x : {c.rllFatNum[i], c.rllFatData[i], c.rllFatValor[i]}) {
+                x->setTopo(topo + (inicio / porLinha) * passo + extra);
+                x->setAltura(necessaria(x));
+            }
+        extra += altura - celula;
+    }
+    return extra;
+}
+
 void TfrlDANFeRLRetrato::PreencherDuplicatas() {
     Campos& c = *m_c;
     const TDupCollection& dups = FDocumento.Cobr.Dup;
@@ -1154,7 +1186,7 @@ void TfrlDANFeRLRetrato::PreencherDuplicatas() {
         c.rllFatData[i]->setTexto(dataBR(dups[i]->dVenc));
         c.rllFatValor[i]->setTexto(Valor(dups[i]->vDup));
     }
-    const double quadro = AlturaQuadro(total);
+    const double quadro = AlturaQuadro(total) + CrescerLinhasDuplicatas(total, 4, kTitulo + 1, 13, 12);
     c.quadroDup->setAltura(quadro);
     c.rlbFatura->setAltura(quadro + 17);
 }
@@ -1267,24 +1299,46 @@ void TfrlDANFeRLRetrato::PreencherTransporte() {
     const TVolCollection& vols = t.Vol;
     if (vols.IsEmpty())
         return;
+    // Each volume's row is as high as its tallest text needs at the smallest type (one label row at least),
+    // so that a species, brand or numbering as long as the layout allows prints whole; the frame grows by
+    // what the rows take beyond the first label row.
+    const auto alturaDaLinha = [](const std::array<Rotulo*, 6>& celulas) {
+        double h = kLinhaVol;
+        for (const Rotulo* x : celulas)
+            h = std::max(
+                h, std::ceil(MedidorTexto::alturaTexto(x->texto(), x->fonteMenor(), x->largura(), true)));
+        return h;
+    };
+    std::array<Rotulo*, 6> linha;
     const std::vector<QString> primeira = textos(*vols[0], true);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         c.volume[i]->setTexto(primeira[i]);
+        c.volume[i]->setAltura(kLinhaVol);
+        linha[i] = c.volume[i];
+    }
+    double altura = alturaDaLinha(linha);
+    for (Rotulo* x : linha)
+        x->setAltura(altura);
+    double topo = c.volume[0]->topo() + altura;
     for (int v = 1; v < vols.Count(); ++v) {
-        const std::vector<QString> linha = textos(*vols[v], false);
+        const std::vector<QString> textosLinha = textos(*vols[v], false);
         for (int i = 0; i < 6; ++i) {
             Rotulo* base = c.volume[i];
             Rotulo* copia = c.rlbTransp->adicionar<Rotulo>(base->nome() + QString::number(v));
-            copia->setGeometria(base->esquerda(), base->topo() + kLinhaVol * v, base->largura(),
-                                base->altura());
+            copia->setGeometria(base->esquerda(), topo, base->largura(), kLinhaVol);
             copia->setFonte(base->fonte());
             copia->setAlinhamentoTexto(base->alinhamentoTexto());
             danfe::CaberNaCaixa(copia);
-            copia->setTexto(linha[i]);
+            copia->setTexto(textosLinha[i]);
+            linha[i] = copia;
         }
+        altura = alturaDaLinha(linha);
+        for (Rotulo* x : linha)
+            x->setAltura(altura);
+        topo += altura;
     }
-    // AjustarAlturaLinhas: the transport frame grows by one label row per further volume
-    const double extra = kLinhaVol * (vols.Count() - 1);
+    // AjustarAlturaLinhas: the transport frame grows by what the rows take beyond one label row
+    const double extra = topo - (c.volume[0]->topo() + kLinhaVol);
     c.quadroVolumes->setAltura(c.quadroVolumes->altura() + extra);
     c.rlbTransp->setAltura(c.rlbTransp->altura() + extra);
     for (const auto& ctl : c.rlbTransp->controles())

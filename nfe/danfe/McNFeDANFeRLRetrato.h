@@ -29,6 +29,11 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
 
   protected:
     struct Campos;
+    // The duplicatas' rows of `porLinha` entries, the first at `topo`, `passo` apart with cells `celula`
+    // high: each row as high as its longest number, date or value needs at the smallest type, so that a
+    // number as long as the layout allows prints whole. What the rows take beyond `passo` each, for the frame
+    // to grow.
+    double CrescerLinhasDuplicatas(int total, int porLinha, double topo, double passo, double celula);
     // For layouts built on this one: the form and its report without the portrait's bands.
     struct SemBandas {};
     TfrlDANFeRLRetrato(TMcNFeDANFeRL& componente, const TNFe& documento, SemBandas);

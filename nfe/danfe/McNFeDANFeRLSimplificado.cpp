@@ -10,9 +10,11 @@
 #include "nfe/services/McNFe.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/report/MedidorTexto.h"
 #include "platform/util/ChaveAcesso.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace nfe {
@@ -333,9 +335,14 @@ void TfrlDANFeRLSimplificado::montar() {
                                              fChave, AlinhamentoTexto::Direita);
     c.RlbDadoValorLiquido = danfe::RotuloRL(f, QStringLiteral("RlbDadoValorLiquido"), {}, 4 * q, 23, q, 12,
                                             fChave, AlinhamentoTexto::Direita);
-    for (Rotulo* x : {c.RlbDadoPagamento, c.RlbDadoNumero, c.RlbDadoValorOriginal, c.RlbDadoValorDesconto,
-                      c.RlbDadoValorLiquido})
-        danfe::CaberNaCaixa(x);
+    // The amounts shrink until the largest the layout allows fits whole; the invoice's number, a text as long
+    // as the layout allows, takes more lines and the band grows with it.
+    danfe::CaberNaCaixa(c.RlbDadoPagamento);
+    danfe::CaberNaCaixa(c.RlbDadoNumero);
+    c.RlbDadoNumero->setCresce(true);
+    f->setCresce(true);
+    for (Rotulo* x : {c.RlbDadoValorOriginal, c.RlbDadoValorDesconto, c.RlbDadoValorLiquido})
+        danfe::CaberNaCaixa(x, danfe::kFonteMinimaValorEstreito);
 
     // --- duplicatas
     Banda* u = c.rlbFatura =
@@ -510,7 +517,20 @@ void TfrlDANFeRLSimplificado::PreencherDuplicatas() {
         c.rllFatValor[i]->setTexto(Valor(d.vDup));
     }
     danfe::AutoTamanhoNaLargura(c.rllFatNum[0]);
-    c.rlbFatura->setAltura(AlturaDuplicatas(linhas));
+    // Each row as high as its number needs at the smallest type (a number as long as the layout allows
+    // prints whole); the band grows by what the rows take beyond one row each.
+    double extra = 0;
+    for (int i = 0; i < linhas; ++i) {
+        Rotulo* numero = c.rllFatNum[i];
+        const double altura =
+            std::max(11.0, std::ceil(MedidorTexto::alturaTexto(numero->texto(), numero->fonteMenor(),
+                                                               numero->largura(), true)));
+        for (Rotulo* x : {c.rllFatNum[i], c.rllFatData[i], c.rllFatValor[i]})
+            x->setTopo(24 + 12.0 * i + extra);
+        numero->setAltura(altura);
+        extra += altura - 11;
+    }
+    c.rlbFatura->setAltura(AlturaDuplicatas(linhas) + extra);
 }
 
 void TfrlDANFeRLSimplificado::PreencherItem() {

@@ -16,4 +16,14 @@ inline QString TextoMaisLongo(int n, const QString& semente = QStringLiteral("MW
     return t;
 }
 
+// `inicio` followed by wide words numbered from `primeiro` up to n characters: no stretch of it repeats and
+// each text numbers its own range, so a print that drops any part of it cannot be read back whole from
+// another part or another field.
+inline QString TextoNumerado(const QString& inicio, int n, int primeiro) {
+    QString t = inicio;
+    for (int i = primeiro; t.size() < n; ++i)
+        t += u' ' + QStringLiteral("WMWM").left(2 + i % 3) + QString::number(i);
+    return t.left(n).trimmed();
+}
+
 } // namespace testsupport

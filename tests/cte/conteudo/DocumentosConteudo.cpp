@@ -384,7 +384,7 @@ void EnderecoMaisLongo(TEndereco& e, int xLgr = 255) {
 
 } // namespace
 
-void PreencherMaisLongos(TCTe& c) {
+void PreencherMaisLongos(TCTe& c, void (*emitente)(TEmit&)) {
     const QString ie = QStringLiteral("12345678901234");
     const QString fone = QStringLiteral("99999999999999");
     const QString email = QStringLiteral("m") + QString(52, u'w') + QStringLiteral("@mw.com");
@@ -400,6 +400,8 @@ void PreencherMaisLongos(TCTe& c) {
     ee.xMun = TextoMaisLongo(60, QStringLiteral("MUNICIPIO"));
     ee.CEP = 99999999;
     ee.fone = fone;
+    if (emitente)
+        emitente(c.Emit);
 
     TIde& ide = c.ide;
     ide.natOp = TextoMaisLongo(60, QStringLiteral("NATUREZA"));
@@ -482,11 +484,6 @@ QStringList TextosDasObservacoes(const TCTe& c) {
     for (int i = 0; i < c.Compl.ObsFisco.Count(); ++i)
         t << c.Compl.ObsFisco.GetItem(i)->xCampo + QStringLiteral(": ") + c.Compl.ObsFisco.GetItem(i)->xTexto;
     return t;
-}
-
-QStringList TextosDoEmitente(const TCTe& c) {
-    const TEnderEmit& e = c.Emit.enderEmit;
-    return {c.Emit.xNome, e.xLgr, e.nro, e.xCpl, e.xBairro, e.xMun + QStringLiteral(" - ") + e.UF, c.Emit.IE};
 }
 
 QStringList EnderecosDistintos(TCTe& c, int rua) {

@@ -55,13 +55,12 @@ inline const QString kCnpjTomadorImpresso = QStringLiteral("MW.0RT.4ZZ/8K01-96")
 
 // Every text the prints of a CT-e or CT-e OS show, at the longest the 4.00 layout allows, its parties
 // (issuer, sender, recipient, dispatcher, receiver, a third-party taker) with a lettered CNPJ; laid over a
-// document of any kind already filled.
-void PreencherMaisLongos(cte::TCTe& cte);
+// document of any kind already filled. The issuer, when `emitente` is given, is what it fills (the program's
+// own fill from the shop's settings) instead.
+void PreencherMaisLongos(cte::TCTe& cte, void (*emitente)(cte::TEmit&) = nullptr);
 // What a print of such a document must show whole (pdftotext): the observation, every entry of the
-// issuer's and the authority's free fields as "field: text"; and the issuer's name, street, number,
-// complement, district, "town - UF" and registration.
+// issuer's and the authority's free fields as "field: text".
 QStringList TextosDasObservacoes(const cte::TCTe& cte);
-QStringList TextosDoEmitente(const cte::TCTe& cte);
 // Every party's address (the issuer's, the sender's, the recipient's, the dispatcher's, the receiver's and
 // the taker's) with its own number, complement and district at the longest the layout allows and a street
 // of `rua` characters; returns the number and the district of each, for a print to show them whole.

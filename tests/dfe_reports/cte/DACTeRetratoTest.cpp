@@ -9,6 +9,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetratoA5.h"
+#include "fiscal/transport/MontagemCTe.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/ChaveAcesso.h"
 #include "tests/cte/conteudo/DocumentosConteudo.h"
@@ -16,6 +17,7 @@
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelatorioSobreposicao.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/EmissorMaisLongo.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <QBuffer>
@@ -1036,13 +1038,14 @@ void PrintTo(const CasoMaisLongo& c, std::ostream* os) {
     *os << c.nome;
 }
 
-class DACTeRetratoMaisLongo : public ::testing::TestWithParam<CasoMaisLongo> {};
+// The shop's settings hold the issuer at its longest (a lettered CNPJ): the CT-e takes it from them.
+class DACTeRetratoMaisLongo : public testsupport::SuiteComEmissorMaisLongo<CasoMaisLongo> {};
 
 TEST_P(DACTeRetratoMaisLongo, CadaTextoNaSuaCelula) {
     const CasoMaisLongo& caso = GetParam();
     TCTe c;
     caso.preencher(c);
-    conteudo::PreencherMaisLongos(c);
+    conteudo::PreencherMaisLongos(c, transporte::PreencherEmitente);
     c.ide.nCT = caso.numero;
     Autorizar(c);
     TMcCTeDACTeRL dacte;
@@ -1055,10 +1058,11 @@ TEST_P(DACTeRetratoMaisLongo, CadaTextoNaSuaCelula) {
     const QString pdf = Imprimir(c, dacte);
     EXPECT_TRUE(Normalizar(TextoPdf(pdf, 1, 1)).contains(conteudo::kCnpjTomadorImpresso))
         << TextoPdf(pdf, 1, 1).toStdString();
-    // Every field reads back whole: the issuer's box, the taker's town with its state, the observation and
-    // every entry of the free fields (what the first page's boxes cannot hold continues on the next page).
+    // Every field reads back whole: the issuer's box as the settings hold it, the taker's town with its
+    // state, the observation and every entry of the free fields (what the first page's boxes cannot hold
+    // continues on the next page).
     const TEndereco& toma = c.ide.mod == 67 ? c.toma.enderToma : c.ide.toma4.enderToma;
-    const QStringList textos = conteudo::TextosDoEmitente(c) + conteudo::TextosDasObservacoes(c) +
+    const QStringList textos = emissor().Impressos() + conteudo::TextosDasObservacoes(c) +
                                QStringList{toma.xMun + QStringLiteral(" - ") + toma.UF};
     const QString corrido = TextoCorridoPdf(pdf);
     for (const QString& t : textos)

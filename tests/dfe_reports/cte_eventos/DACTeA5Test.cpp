@@ -7,6 +7,7 @@
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetratoA5.h"
+#include "fiscal/transport/MontagemCTe.h"
 #include "platform/core/Excecao.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/ChaveAcesso.h"
@@ -14,12 +15,14 @@
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelatorioSobreposicao.h"
+#include "tests/support/fiscal/EmissorMaisLongo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace cte;
 using namespace testerelatorio;
@@ -340,13 +343,14 @@ void PrintTo(const CasoMaisLongoA5& c, std::ostream* os) {
     *os << c.nome;
 }
 
-class DACTeA5MaisLongo : public ::testing::TestWithParam<CasoMaisLongoA5> {};
+// The shop's settings hold the issuer at its longest (a lettered CNPJ): the CT-e takes it from them.
+class DACTeA5MaisLongo : public testsupport::SuiteComEmissorMaisLongo<CasoMaisLongoA5> {};
 
 TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
     const CasoMaisLongoA5& caso = GetParam();
     TCTe cte;
     caso.preencher(cte);
-    conteudo::PreencherMaisLongos(cte);
+    conteudo::PreencherMaisLongos(cte, transporte::PreencherEmitente);
     conteudo::PreencherICMSMaisLongo(cte, caso.icms);
     cte.ide.nCT = caso.numero;
     cte.procCTe.cStat = 100;
@@ -363,6 +367,9 @@ TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
     // cannot hold continues after the documents.
     for (const QString& t : conteudo::TextosDasObservacoes(cte))
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString();
+    // The issuer's box as the settings hold it.
+    for (const QString& t : emissor().Impressos())
+        EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString() << "\n" << TextoPdf(pdf).toStdString();
     // Base, rate and value of the groups that carry them.
     if (caso.icms != TCSTIcms::cstICMSSN && caso.icms != TCSTIcms::cst41) {
         EXPECT_GE(corrido.count(QStringLiteral("9.999.999.999.999,99")), 2) << corrido.toStdString();

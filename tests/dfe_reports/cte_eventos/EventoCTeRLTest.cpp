@@ -9,6 +9,7 @@
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDAEventoRLRetrato.h"
+#include "fiscal/transport/MontagemCTe.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/ChaveAcesso.h"
 #include "tests/cte/conteudo/DocumentosConteudo.h"
@@ -16,6 +17,7 @@
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelatorioSobreposicao.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/EmissorMaisLongo.h"
 #include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace cte;
 using namespace testerelatorio;
@@ -635,16 +638,20 @@ void PrintTo(const CasoMaisLongoEvento& c, std::ostream* os) {
     *os << c.nome;
 }
 
-class EventoCTeRLMaisLongo : public testing::TestWithParam<CasoMaisLongoEvento> {};
+// The shop's settings hold the issuer at its longest (a lettered CNPJ): the CT-e takes it from them.
+class EventoCTeRLMaisLongo : public testsupport::SuiteComEmissorMaisLongo<CasoMaisLongoEvento> {};
 
 TEST_P(EventoCTeRLMaisLongo, CadaTextoNaSuaCelula) {
     const CasoMaisLongoEvento& caso = GetParam();
     TCTe cte;
     PreencherCTeRodoviario(cte, caso.numero);
-    conteudo::PreencherMaisLongos(cte);
+    conteudo::PreencherMaisLongos(cte, transporte::PreencherEmitente);
     QStringList inteiros = conteudo::EnderecosDistintos(cte, 255);
-    // The event report shows the issuer and the taker.
+    // The event report shows the issuer and the taker; the issuer's name, town, CEP, phone and IE as the
+    // settings hold them (every party's street, number and district are the layout's longest here).
     inteiros.removeIf([](const QString& t) { return t.mid(1, 3) != u"EMI" && t.mid(1, 3) != u"TOM"; });
+    const testsupport::EmissorMaisLongo& e = emissor();
+    inteiros << e.razao << e.municipio + QStringLiteral(" - ") + e.uf << e.CepNaMascara() << e.fone << e.ie;
     XmlDoCTe(cte);
     Evento evento(caso.tipo, util::ChaveDoId(cte.infCTe.Id));
     evento.item->InfEvento.nSeqEvento = 99;

@@ -8,6 +8,7 @@
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelatorioSobreposicao.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/EmissorMaisLongo.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <QBuffer>
@@ -458,7 +459,8 @@ void PrintTo(const CasoMaisLongo& c, std::ostream* os) {
     *os << c.nome;
 }
 
-class DAMDFeMaisLongo : public testing::TestWithParam<CasoMaisLongo> {
+// The shop's settings hold the issuer at its longest (a lettered CNPJ): the manifest takes it from them.
+class DAMDFeMaisLongo : public testsupport::SuiteComEmissorMaisLongo<CasoMaisLongo> {
   protected:
     testsupport::FusoFixo fuso;
 };
@@ -467,7 +469,7 @@ TEST_P(DAMDFeMaisLongo, CadaTextoNaSuaCelula) {
     const CasoMaisLongo& caso = GetParam();
     TMDFe m;
     caso.preencher(m);
-    MaisLongos(m);
+    MaisLongos(m, EmitenteDasConfiguracoes);
     m.Ide.cMDF = caso.numero;
     Protocolar(m, 100, testsupport::TextoMaisLongo(255, QStringLiteral("MOTIVO")));
     TMcMDFeDAMDFeClass impressora;
@@ -475,16 +477,13 @@ TEST_P(DAMDFeMaisLongo, CadaTextoNaSuaCelula) {
     const Impresso p = Imprimir(m, impressora);
     EXPECT_TRUE(TextoPdf(p.pdf).contains(QStringLiteral("12.ABC.345/01DE-35")))
         << TextoPdf(p.pdf).toStdString();
-    // The issuer's number and district whole; every field reads back whole, the observation and the
-    // information to the tax authority too (what the first page's box cannot hold continues after the
-    // documents).
+    // Every issuer setting reads back whole, the observation and the information to the tax authority too
+    // (what the first page's box cannot hold continues after the documents).
     const QString corrido = TextoCorridoPdf(p.pdf);
-    for (QString inteiro : {m.Emit.enderEmit.nro, m.Emit.enderEmit.xBairro})
-        EXPECT_TRUE(corrido.contains(inteiro.remove(u' '))) << inteiro.toStdString();
-    const TenderEmit& e = m.Emit.enderEmit;
-    for (const QString& t : {m.Emit.xNome, e.xLgr, e.xCpl, e.xMun, m.infAdic.infCpl,
-                             QStringLiteral("Informação ao Fisco: ") + m.infAdic.infAdFisco})
-        EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString();
+    QStringList inteiros = emissor().Impressos();
+    inteiros << m.infAdic.infCpl << QStringLiteral("Informação ao Fisco: ") + m.infAdic.infAdFisco;
+    for (const QString& t : inteiros)
+        EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString() << "\n" << TextoPdf(p.pdf).toStdString();
 
     TfrlDAMDFeRLRetrato form(impressora, m);
     ASSERT_TRUE(form.RLMDFe().preparar());

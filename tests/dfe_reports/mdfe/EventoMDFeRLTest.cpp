@@ -14,6 +14,7 @@
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelatorioSobreposicao.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/EmissorMaisLongo.h"
 #include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
@@ -434,7 +435,8 @@ void PrintTo(const CasoMaisLongoEvento& c, std::ostream* os) {
     *os << c.nome;
 }
 
-class EventoMDFeRLMaisLongo : public testing::TestWithParam<CasoMaisLongoEvento> {
+// The shop's settings hold the issuer at its longest (a lettered CNPJ): the manifest takes it from them.
+class EventoMDFeRLMaisLongo : public testsupport::SuiteComEmissorMaisLongo<CasoMaisLongoEvento> {
   protected:
     testsupport::FusoFixo fuso;
 };
@@ -443,7 +445,7 @@ TEST_P(EventoMDFeRLMaisLongo, CadaTextoNaSuaCelula) {
     const CasoMaisLongoEvento& caso = GetParam();
     TMDFe m;
     amostrasmdfe::Rodoviario(m);
-    amostrasmdfe::MaisLongos(m);
+    amostrasmdfe::MaisLongos(m, testedamdfe::EmitenteDasConfiguracoes);
     m.Ide.nMDF = caso.numero;
     TMDFeXmlWriter(m).GerarXml();
     TEventoMDFe lido;
@@ -453,9 +455,12 @@ TEST_P(EventoMDFeRLMaisLongo, CadaTextoNaSuaCelula) {
     ConfigurarImpressora(impressora);
     TfrmMDFeDAEventoRLRetrato::SalvarPDF(impressora, *lido.Evento.Items(0), pdf, &m);
     EXPECT_TRUE(TextoPdf(pdf).contains(QStringLiteral("12.ABC.345/01DE-35"))) << TextoPdf(pdf).toStdString();
-    // The issuer's number and district whole.
-    for (QString inteiro : {m.Emit.enderEmit.nro, m.Emit.enderEmit.xBairro})
-        EXPECT_TRUE(TextoCorridoPdf(pdf).contains(inteiro.remove(u' '))) << inteiro.toStdString();
+    // Every issuer setting the event prints reads back whole (its address line has no complement).
+    QStringList emitente = emissor().Impressos();
+    emitente.removeAll(m.Emit.enderEmit.xCpl);
+    for (const QString& t : emitente)
+        EXPECT_TRUE(ImpressoInteiro(TextoCorridoPdf(pdf), t)) << t.toStdString() << "\n"
+                                                              << TextoPdf(pdf).toStdString();
     // The event's key is the MDF-e's whole key, its letters kept.
     const QString chave = lido.Evento.Items(0)->InfEvento.chMDFe;
     ASSERT_EQ(chave, util::ChaveDoId(m.infMDFe.Id));

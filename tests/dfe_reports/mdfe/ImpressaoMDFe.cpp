@@ -2,6 +2,7 @@
 
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLRetrato.h"
+#include "fiscal/transport/MontagemMDFe.h"
 #include "mdfe/model/McMDFeXmlWriter.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
 #include "tests/support/TestSupport.h"
@@ -66,6 +67,10 @@ void MuitasNFe(TMDFe& m, int quantas, int municipios) {
     m.tot.qCTe = 0;
     m.tot.qNFe = quantas;
     m.tot.qMDFe = 0;
+}
+
+void EmitenteDasConfiguracoes(mdfe::Temit& emitente) {
+    transporte::PreencherEmitente(emitente);
 }
 
 } // namespace testedamdfe

@@ -23,6 +23,9 @@ void Protocolar(mdfe::TMDFe& m, int cStat,
 QString TextoQRCode(const QString& chave);
 // Writes the manifest (its key set by the writer) as <key>-mdfe.xml and prints it as <key>-mdfe.pdf.
 Impresso Imprimir(mdfe::TMDFe& m, mdfe::TMcMDFeDAMDFeClass& impressora);
+// The issuer as the program fills it from the shop's settings (testsupport::ConfiguracoesMaisLongas holds
+// them at their longest).
+void EmitenteDasConfiguracoes(mdfe::Temit& emitente);
 // `quantas` NF-e keys dealt over `municipios` unloading municipalities, in place of the sample's list.
 void MuitasNFe(mdfe::TMDFe& m, int quantas, int municipios);
 

@@ -9,6 +9,7 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "tests/support/TextosMaisLongos.h"
 
+#include <functional>
 #include <vector>
 
 namespace amostrasmdfe {
@@ -346,8 +347,9 @@ inline const std::vector<TAmostraMDFe>& Amostras() {
 }
 
 // Every text the prints of a manifest show, at the longest the 3.00 layout allows, the issuer with a lettered
-// CNPJ (12ABC34501DE35); laid over a sample of any modal.
-inline void MaisLongos(mdfe::TMDFe& m) {
+// CNPJ (12ABC34501DE35); laid over a sample of any modal. The issuer, when `emitente` is given, is what it
+// fills (the program's own fill from the shop's settings) instead.
+inline void MaisLongos(mdfe::TMDFe& m, const std::function<void(mdfe::Temit&)>& emitente = {}) {
     using namespace mdfe;
     using testsupport::TextoMaisLongo;
     Temit& e = m.Emit;
@@ -364,6 +366,8 @@ inline void MaisLongos(mdfe::TMDFe& m) {
     end.CEP = 99999999;
     end.fone = QStringLiteral("999999999999");
     end.email = QStringLiteral("m") + QString(52, u'w') + QStringLiteral("@mw.com");
+    if (emitente)
+        emitente(e);
     m.Ide.serie = 999;
     m.Ide.nMDF = 999999999;
     for (int i = 0; i < m.Ide.infMunCarrega.Count(); ++i)

@@ -161,7 +161,7 @@ QString TextoLongo(const QString& inicio, int n) {
     return t;
 }
 
-void CamposLongos(TNFe& n) {
+void CamposLongos(TNFe& n, const std::function<void(TEmit&)>& emitente) {
     const auto endereco = [](TEndereco& e, const QString& quem) {
         e.xLgr = TextoLongo(QStringLiteral("RUA ") + quem, 60);
         e.nro = TextoLongo(QStringLiteral("KM 12"), 60);
@@ -241,6 +241,8 @@ void CamposLongos(TNFe& n) {
     }
     n.InfAdic.infCpl = TextoLongo(QStringLiteral("COMPLEMENTO"), 5000);
     n.InfAdic.infAdFisco = TextoLongo(QStringLiteral("FISCO"), 2000);
+    if (emitente)
+        emitente(n.Emit);
     XmlDaNota(n); // the key follows the note
     n.procNFe.chNFe = Chave(n);
     if (n.Ide.mod == 65)

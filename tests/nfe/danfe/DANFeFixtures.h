@@ -59,8 +59,9 @@ QString TextoLongo(const QString& inicio, int n);
 // Every field a DANFE prints at the longest the NF-e 4.00 schema lets it be (names, addresses,
 // complements, districts and towns of 60, registrations of 14, phones of 14 digits, descriptions of 120,
 // instalment and volume texts of 60, the largest amounts), pickup and delivery places included; the key and
-// the protocol's key follow the changed note.
-void CamposLongos(nfe::TNFe& n);
+// the protocol's key follow the changed note. The issuer, when `emitente` is given, is what it fills (the
+// program's own fill from the shop's settings) over those texts.
+void CamposLongos(nfe::TNFe& n, const std::function<void(nfe::TEmit&)>& emitente = {});
 
 // A text's size in points under each font family the printer offers, and whether it keeps the design
 // face (Arial) under Times New Roman.

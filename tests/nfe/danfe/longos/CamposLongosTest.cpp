@@ -3,6 +3,7 @@
 // the long ones stay readable in the PDF (pdftotext). PDFs under test-artifacts/danfe/longos/<print>
 // beside the XML they printed.
 #include "dfe/impressao/DFeReportFortes.h"
+#include "fiscal/nfe/MontagemNFe.h"
 #include "nfe/danfe/McDANFCeFortesFrA4.h"
 #include "nfe/danfe/McNFeDAInutRLRetrato.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
@@ -23,6 +24,8 @@
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelatorioSobreposicao.h"
 #include "tests/support/TextoPorCaixa.h"
+#include "tests/support/TextosMaisLongos.h"
+#include "tests/support/fiscal/EmissorMaisLongo.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -32,6 +35,7 @@
 using namespace nfe;
 using namespace testedanfe;
 using namespace testerelatorio;
+using testsupport::TextoNumerado;
 
 namespace {
 
@@ -51,16 +55,6 @@ Impresso Gravar(relatorio::Relatorio& rel, const QString& pasta, const QString& 
     return i;
 }
 
-// `inicio` followed by wide words numbered from `primeiro` up to `n` characters: no stretch of it repeats
-// and each text numbers its own range, so a print that drops any part of it cannot be read back whole
-// from another part or another field.
-QString TextoNumerado(const QString& inicio, int n, int primeiro) {
-    QString t = inicio;
-    for (int i = primeiro; t.size() < n; ++i)
-        t += u' ' + QStringLiteral("WMWM").left(2 + i % 3) + QString::number(i);
-    return t.left(n).trimmed();
-}
-
 // The texts no layout may drop, at their longest and each its own: the complementary information, the
 // authority's, and each payment's description.
 const QString kComplemento = TextoNumerado(QStringLiteral("COMPLEMENTO"), 5000, 1);
@@ -68,11 +62,16 @@ const QString kFisco = TextoNumerado(QStringLiteral("FISCO"), 2000, 10000);
 QString Pagamento(int i) {
     return TextoNumerado(QStringLiteral("PAGAMENTO %1").arg(i + 1), 60, 20000 + 100 * i);
 }
+QString Codigo(int i) {
+    return TextoNumerado(QStringLiteral("COD%1").arg(i + 1), 60, 40000 + 100 * i);
+}
 void TextosProprios(TNFe& n) {
     n.InfAdic.infCpl = kComplemento;
     n.InfAdic.infAdFisco = kFisco;
     for (int i = 0; i < n.pag.Count(); ++i)
         n.pag[i]->xPag = Pagamento(i);
+    for (int i = 0; i < n.Det.Count(); ++i)
+        n.Det[i]->Prod.cProd = Codigo(i);
 }
 
 const QString kCNPJLetras = QStringLiteral("12ABC34501DE35");
@@ -86,7 +85,7 @@ struct NotaLonga {
     explicit NotaLonga(int numero) {
         ConfigurarComponente(componente);
         nota = &NovaNFe(componente, 3, numero);
-        CamposLongos(*nota);
+        CamposLongos(*nota, fiscal::PreencherEmitente);
         TextosProprios(*nota);
         // Parties whose CNPJ has letters: the recipient, the pickup and delivery places, the carrier.
         nota->Dest.CNPJCPF = kCNPJLetras;
@@ -119,7 +118,7 @@ std::unique_ptr<TNFe> NFCeLonga(int numero) {
     o.consumidor = true;
     o.numero = numero;
     auto n = MontarNFCe(o);
-    CamposLongos(*n);
+    CamposLongos(*n, fiscal::PreencherEmitente);
     TextosProprios(*n);
     return n;
 }
@@ -129,6 +128,7 @@ Impresso Recibo80() {
     const QString pasta = QStringLiteral("longos/nfce80");
     SalvarXmlArtefato(*nota, pasta);
     TMcNFeDANFCeFortes impressora;
+    impressora.ImprimeNomeFantasia = true; // both the issuer's names at their longest
     impressora.MostraPreview = false;
     impressora.SetPathPDF(PastaArtefatos(pasta));
     impressora.ImprimirDANFEPDF(nota.get()); // the printer's own PDF, and the note it serves from now on
@@ -152,6 +152,7 @@ Impresso ReciboA4() {
     TMcNFe componente;
     ConfigurarComponente(componente);
     TMcNFeDANFCeFortesA4 impressora;
+    impressora.ImprimeNomeFantasia = true; // both the issuer's names at their longest
     impressora.SetMcNFe(&componente);
     impressora.MostraPreview = false;
     impressora.SetPathPDF(PastaArtefatos(pasta));
@@ -220,15 +221,37 @@ Impresso Inutilizacao() {
     return i;
 }
 
+// The issuer those settings give, and every text of it a print may show.
+const testsupport::EmissorMaisLongo kEmissor =
+    testsupport::EmissorMaisLongoDe(QStringLiteral("11222333000181"));
+// The A4 layouts and the event print show the name (the fantasy name only when the printer is told so), the
+// address with its CEP, the phone and the IE; the simplified and label layouts' issuer line has no CEP and no
+// phone; the receipts show both names.
+const std::vector<QString> kEmitenteCurto{kEmissor.razao,       kEmissor.logradouro, kEmissor.numero,
+                                          kEmissor.complemento, kEmissor.bairro,     kEmissor.municipio,
+                                          kEmissor.ie};
+const std::vector<QString> kEmitenteA4 = [] {
+    const QStringList t = kEmissor.Impressos();
+    return std::vector<QString>(t.cbegin(), t.cend());
+}();
+const std::vector<QString> kEmitenteRecibo = [] {
+    auto t = kEmitenteA4;
+    t.push_back(kEmissor.fantasia);
+    return t;
+}();
+
 struct CasoLongo {
     const char* nome;
     std::function<Impresso()> imprimir;
     std::vector<QString> legiveis;       // texts the PDF shows whole beside the long fields
     std::vector<QString> inteiros = {};  // values printed whole in their box, however many lines they take
     std::vector<QString> presentes = {}; // long texts read back whole, a box's rest continued elsewhere
+    std::vector<QString> emitente = kEmitenteA4; // the issuer's settings the print shows, read back whole
 };
 
-class DANFeCamposLongos : public ::testing::TestWithParam<CasoLongo> {};
+// The shop's settings hold the issuer at its longest while the prints are made: every note takes its issuer
+// from them through the program's own fill.
+class DANFeCamposLongos : public testsupport::SuiteComEmissorMaisLongo<CasoLongo, false> {};
 
 TEST_P(DANFeCamposLongos, NoTextCoversAnotherAndTheNeighboursRead) {
     const CasoLongo& caso = GetParam();
@@ -243,6 +266,9 @@ TEST_P(DANFeCamposLongos, NoTextCoversAnotherAndTheNeighboursRead) {
     const QString corrido = TextoCorridoPdf(impresso.pdf);
     for (const QString& t : caso.presentes)
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << "not present: " << t.left(40).toStdString();
+    for (const QString& t : caso.emitente)
+        EXPECT_TRUE(ImpressoInteiro(corrido, t)) << "issuer's not present: " << t.toStdString() << "\n"
+                                                 << texto.toStdString();
     for (const QString& t : caso.inteiros)
         EXPECT_TRUE(testsupport::ImprimeInteiro(impresso.paginas, t))
             << "not whole: " << t.toStdString() << "\n"
@@ -260,15 +286,25 @@ std::vector<QString> Enderecos(const QStringList& quem) {
         t.push_back(TextoLongo(QStringLiteral("BAIRRO ") + q, 60));
     return t;
 }
-// Every town prints whole too: the issuer's below its address, the recipient's and the pickup's and
-// delivery's in their boxes.
+// Every town prints whole too: the recipient's, the pickup's, the delivery's and the carrier's in their boxes
+// (the issuer's with the issuer's settings).
 const std::vector<QString> kEnderecosA4 = [] {
-    auto t = Enderecos({QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO"), QStringLiteral("LOCAL")});
-    for (const QString& quem : {QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO"),
-                                QStringLiteral("RETIRADA"), QStringLiteral("ENTREGA")})
+    auto t = Enderecos({QStringLiteral("DESTINATARIO"), QStringLiteral("LOCAL")});
+    for (const QString& quem :
+         {QStringLiteral("DESTINATARIO"), QStringLiteral("RETIRADA"), QStringLiteral("ENTREGA")})
         t.push_back(TextoLongo(QStringLiteral("CIDADE ") + quem, 60));
+    t.push_back(TextoLongo(QStringLiteral("CIDADE DO PORTO"), 60));
+    // and every volume's species, brand and numbering, every duplicata's number and the invoice's
+    for (const QString& campo : {QStringLiteral("CAIXA"), QStringLiteral("MARCA"), QStringLiteral("VOLUME"),
+                                 QStringLiteral("DUP1"), QStringLiteral("DUP2"), QStringLiteral("FATURA")})
+        t.push_back(TextoLongo(campo, 60));
     return t;
 }();
+
+// The simplified layout's invoice and duplicatas: the numbers and the largest amounts, each whole in its box.
+const std::vector<QString> kFaturaSimplificado{
+    TextoLongo(QStringLiteral("FATURA"), 60), TextoLongo(QStringLiteral("DUP1"), 60),
+    TextoLongo(QStringLiteral("DUP2"), 60), QStringLiteral("9.999.999.999.999,99")};
 
 // The note's additional data at their longest: the complementary information and the authority's.
 const std::vector<QString> kAdicionais{kComplemento, kFisco};
@@ -276,19 +312,19 @@ const std::vector<QString> kAdicionais{kComplemento, kFisco};
 // The shorter layouts' parties, each read back whole: the issuer's and the recipient's name and every part
 // of their addresses (street, number, complement, district, town).
 std::vector<QString> Partes() {
-    std::vector<QString> t{TextoLongo(QStringLiteral("EMITENTE"), 60),
-                           TextoLongo(QStringLiteral("DESTINATARIO"), 60),
+    std::vector<QString> t{TextoLongo(QStringLiteral("DESTINATARIO"), 60),
                            TextoLongo(QStringLiteral("KM 12"), 60), TextoLongo(QStringLiteral("BLOCO"), 60)};
-    for (const QString& quem : {QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO")})
-        for (const QString& campo :
-             {QStringLiteral("RUA "), QStringLiteral("BAIRRO "), QStringLiteral("CIDADE ")})
-            t.push_back(TextoLongo(campo + quem, 60));
+    for (const QString& campo :
+         {QStringLiteral("RUA "), QStringLiteral("BAIRRO "), QStringLiteral("CIDADE ")})
+        t.push_back(TextoLongo(campo + QStringLiteral("DESTINATARIO"), 60));
     return t;
 }
-// The items' descriptions and additional information, and the note's complementary information.
+// The items' codes, descriptions and additional information, and the note's complementary information.
 std::vector<QString> ComItens(std::vector<QString> t, int itens) {
-    for (int i = 1; i <= itens; ++i)
+    for (int i = 1; i <= itens; ++i) {
+        t.push_back(Codigo(i - 1));
         t.push_back(TextoLongo(QStringLiteral("PRODUTO %1").arg(i), 120));
+    }
     t.push_back(TextoLongo(QStringLiteral("INFORMACAO"), 500));
     return t;
 }
@@ -305,49 +341,55 @@ std::vector<QString> ComPagamentos(std::vector<QString> t) {
 
 INSTANTIATE_TEST_SUITE_P(
     Impressos, DANFeCamposLongos,
-    ::testing::Values(CasoLongo{"Retrato",
-                                [] {
-                                    return A4<TfrlDANFeRLRetrato>(QStringLiteral("retrato"), 6001,
-                                                                  TMcTipoImpressao::tiRetrato);
-                                },
-                                kVizinhosEndereco, kEnderecosA4, kAdicionais},
-                      CasoLongo{"Paisagem",
-                                [] {
-                                    return A4<TfrlDANFeRLPaisagem>(QStringLiteral("paisagem"), 6002,
-                                                                   TMcTipoImpressao::tiPaisagem);
-                                },
-                                kVizinhosEndereco, kEnderecosA4, kAdicionais},
-                      CasoLongo{"Simplificado",
-                                [] {
-                                    return A4<TfrlDANFeRLSimplificado>(QStringLiteral("simplificado"), 6003,
-                                                                       TMcTipoImpressao::tiSimplificado);
-                                },
-                                {kCNPJLetrasFormatado},
-                                {},
-                                ComComplemento(ComItens(Partes(), 3))},
-                      CasoLongo{"Etiqueta",
-                                [] {
-                                    return A4<TfrlDANFeRLEtiqueta>(QStringLiteral("etiqueta"), 6004,
-                                                                   TMcTipoImpressao::tiRetrato);
-                                },
-                                {kCNPJLetrasFormatado},
-                                {},
-                                ComComplemento(Partes())},
-                      CasoLongo{"NFCe80mm",
-                                Recibo80,
-                                {QStringLiteral("123.456.789-09")},
-                                {},
-                                ComPagamentos(ComComplemento(ComItens(Partes(), 1)))},
-                      CasoLongo{"NFCeA4",
-                                ReciboA4,
-                                {QStringLiteral("123.456.789-09")},
-                                {},
-                                ComPagamentos(ComComplemento(ComItens(Partes(), 1)))},
-                      CasoLongo{"Evento",
-                                Evento,
-                                {QStringLiteral("04571-925"), kCNPJLetrasFormatado},
-                                Enderecos({QStringLiteral("EMITENTE"), QStringLiteral("DESTINATARIO")})},
-                      CasoLongo{"Inutilizacao", Inutilizacao, {QStringLiteral("999999990 a 999999999")}}),
+    ::testing::Values(
+        CasoLongo{"Retrato",
+                  [] {
+                      return A4<TfrlDANFeRLRetrato>(QStringLiteral("retrato"), 6001,
+                                                    TMcTipoImpressao::tiRetrato);
+                  },
+                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3)},
+        CasoLongo{"Paisagem",
+                  [] {
+                      return A4<TfrlDANFeRLPaisagem>(QStringLiteral("paisagem"), 6002,
+                                                     TMcTipoImpressao::tiPaisagem);
+                  },
+                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3)},
+        CasoLongo{"Simplificado",
+                  [] {
+                      return A4<TfrlDANFeRLSimplificado>(QStringLiteral("simplificado"), 6003,
+                                                         TMcTipoImpressao::tiSimplificado);
+                  },
+                  {kCNPJLetrasFormatado},
+                  kFaturaSimplificado,
+                  ComComplemento(ComItens(Partes(), 3)),
+                  kEmitenteCurto},
+        CasoLongo{"Etiqueta",
+                  [] {
+                      return A4<TfrlDANFeRLEtiqueta>(QStringLiteral("etiqueta"), 6004,
+                                                     TMcTipoImpressao::tiRetrato);
+                  },
+                  {kCNPJLetrasFormatado},
+                  {},
+                  ComComplemento(Partes()),
+                  kEmitenteCurto},
+        CasoLongo{"NFCe80mm",
+                  Recibo80,
+                  {QStringLiteral("123.456.789-09")},
+                  {},
+                  ComPagamentos(ComComplemento(ComItens(Partes(), 3))),
+                  kEmitenteRecibo},
+        CasoLongo{"NFCeA4",
+                  ReciboA4,
+                  {QStringLiteral("123.456.789-09")},
+                  {QStringLiteral("100.000.000.000,00 WMWMWM")},
+                  ComPagamentos(ComComplemento(ComItens(Partes(), 3))),
+                  kEmitenteRecibo},
+        CasoLongo{"Evento",
+                  Evento,
+                  {QStringLiteral("04571-925"), kCNPJLetrasFormatado},
+                  Enderecos({QStringLiteral("DESTINATARIO")})},
+        // no issuer but its CNPJ: the range and the answer
+        CasoLongo{"Inutilizacao", Inutilizacao, {QStringLiteral("999999990 a 999999999")}, {}, {}, {}}),
     [](const ::testing::TestParamInfo<CasoLongo>& i) { return std::string(i.param.nome); });
 
 } // namespace
