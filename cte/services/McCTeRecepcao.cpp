@@ -140,7 +140,7 @@ void TCTeServicoDocumentos::GravarProtocolo(TCTeWebService& servico, Conheciment
     dfe::TCamposProtocolo campos = prot;
     campos.tpAmb = tpAmb;
     campos.verAplic = verAplic;
-    AnexarProtocolo(doc, campos, xmlProt, doc.CTe().procCTe, &TProcCTe::chCTe, TMcCTe::CodigosStatus(),
+    AnexarProtocolo(doc, campos, doc.CTe().procCTe, &TProcCTe::chCTe, TMcCTe::CodigosStatus(),
                     c.Geral().ValidarDigest() ? TDFeDigest::Exato : TDFeDigest::NaoConferir, passos);
 }
 
@@ -533,6 +533,7 @@ bool TCTeRetRecepcao::TratarRespostaFinal() {
             prot.chDFe = p.chDFe;
             prot.tpAmb = p.tpAmb;
             prot.dhRecbto = p.dhRecbto;
+            prot.dhRecbtoOffset = p.dhRecbtoOffset;
             prot.nProt = p.nProt;
             prot.digVal = p.digVal;
             prot.cStat = p.cStat;

@@ -21,8 +21,7 @@ namespace dfe::xml {
 // parses the answer's text again (the readers' text forms, LerXml, stay for stored texts and tests). One
 // answer is still read leniently, from the tree parsed once: the register lookup (retConsCad), which the
 // program carries no schema of and whose party data is only shown to the user, never compared or stored
-// by. dfe::ProtocoloInteiro parses a protocol element a reader took from the checked tree (for its
-// receipt moment's offset), reading it with Unico and Valor.
+// by.
 // The first child of that local name; null for a null node or none.
 const TMcXmlNode* Filho(const TMcXmlNode* no, const QString& nome);
 const TMcXmlNode* Filho(const TMcXmlNode* no, const char* nome);
@@ -46,6 +45,9 @@ QString Chave(const TMcXmlNode* no, const char* nome);
 QString Atributo(const TMcXmlNode* no, const char* nome);
 // A date-time read the tolerant way (year first, any zone dropped); 0 when the text makes none.
 TDateTime DataHora(const QString& texto);
+// The moment in the child `nome` as Valor reads it, with the offset it was written with in `fuso`
+// ("-03:00"; "Z" gives "+00:00"; empty without one): 0 and no offset when the text makes no moment.
+TDateTime DataHoraComFuso(const TMcXmlNode* no, const char* nome, QString& fuso);
 // The digits of the child's text as an integer, as the typed reader reads them; 0 when absent.
 int Inteiro(const TMcXmlNode* no, const char* nome);
 

@@ -63,7 +63,7 @@ void AnexarProtocoloManifesto(TMcMDFe& mdfe, TManifesto& manifesto, const TProcD
     if (processado)
         passos.salvar = [&] { GuardarManifesto(mdfe, manifesto); };
     AnexarProtocolo(
-        manifesto, static_cast<const dfe::TCamposProtocolo&>(prot), xmlProt, manifesto.MDFe().procMDFe,
+        manifesto, static_cast<const dfe::TCamposProtocolo&>(prot), manifesto.MDFe().procMDFe,
         &TProcDFe::chDFe, TMcMDFe::CodigosStatus(),
         mdfe.Configuracoes().Geral().ValidarDigest() ? TDFeDigest::Exato : TDFeDigest::NaoConferir, passos);
 }
