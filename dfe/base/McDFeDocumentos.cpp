@@ -6,7 +6,7 @@
 namespace dfe {
 
 QString DocumentoValidado(const QString& xml, const QString& elemento) {
-    return elemento == xml ? xml : elemento;
+    return QStringView(xml).trimmed() == elemento ? xml : elemento;
 }
 
 bool AceitarNaoConfirmado(const QString& erro) {

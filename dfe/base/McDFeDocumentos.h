@@ -83,7 +83,8 @@ namespace dfe {
 
 // The document element `elemento` (with the declaration it was cut with) taken from the text `xml` and
 // validated, as the send keeps it until the answer comes: `xml` itself, shared instead of a second copy
-// of a document that may run to hundreds of kilobytes, when the two are the same text.
+// of a document that may run to hundreds of kilobytes, when the two are the same text but for the blanks
+// around it.
 QString DocumentoValidado(const QString& xml, const QString& elemento);
 
 } // namespace dfe
