@@ -128,8 +128,10 @@ void TCTeServicoDocumentos::GravarProtocolo(TCTeWebService& servico, Conheciment
     if (TMcCTe::CStatProcessado(prot.cStat))
         passos.montarProcessado = [&] { return MontarProcessado(doc, xmlProt, servico.VersaoServico); };
     passos.gravar = [&](const QString& processado) {
-        if (!processado.isEmpty())
+        if (!processado.isEmpty()) {
             GuardarProcessado(doc, processado);
+            doc.LiberarDocumentoValidado();
+        }
     };
     if (TMcCTe::CStatProcessado(prot.cStat))
         passos.salvar = [&] {

@@ -57,8 +57,10 @@ void AnexarProtocoloManifesto(TMcMDFe& mdfe, TManifesto& manifesto, const TProcD
             return MontarMDFeProc(versao, assinado.isEmpty() ? manifesto.XMLAssinado() : assinado, xmlProt);
         };
     passos.gravar = [&](const QString& proc) {
-        if (!proc.isEmpty())
+        if (!proc.isEmpty()) {
             manifesto.SetXMLOriginal(proc);
+            manifesto.LiberarDocumentoValidado();
+        }
     };
     if (processado)
         passos.salvar = [&] { GuardarManifesto(mdfe, manifesto); };

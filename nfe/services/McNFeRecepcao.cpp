@@ -80,8 +80,10 @@ void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota&
     passos.gravar = [&](const QString& processado) {
         nota.NFe().procNFe.XML_Prot = p.XMLprot;
         // Built around XMLAssinado, which is signed (it signs an unsigned note first).
-        if (!processado.isEmpty())
+        if (!processado.isEmpty()) {
             nota.SetXMLProcessado(processado);
+            nota.LiberarDocumentoValidado();
+        }
     };
     passos.salvar = [&] {
         if (!c.Arquivos().Salvar() || (c.Arquivos().SalvarApenasNFeProcessadas() && !nota.Processada()))
