@@ -248,7 +248,7 @@ TResultadoValidacao Conhecimento::ConferirSchemas() const {
             m_owner.SSL().Validar(documento.toUtf8(), m_owner.ArquivoSchemaDoLayout(layout, versao), erro);
     if (!valido)
         return {QStringLiteral("Falha na validação dos dados do Conhecimento: "), erro};
-    return {{}, {}, documento};
+    return {{}, {}, dfe::DocumentoValidado(xml, documento)};
 }
 
 bool Conhecimento::LerXML(const QString& xml) {

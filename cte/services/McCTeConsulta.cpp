@@ -222,8 +222,7 @@ bool TCTeConsulta::TratarResposta() {
             proc.chCTe = ret.chCTe.isEmpty() ? p.chCTe : ret.chCTe;
             proc.dhRecbto = dhRecbto;
             // The moment keeps its offset when it is the protocol's (not a cancellation's).
-            const dfe::TCamposProtocolo inteiro = dfe::ProtocoloInteiro({}, ret.XMLprotCTe);
-            proc.dhRecbtoOffset = dhRecbto == inteiro.dhRecbto ? inteiro.dhRecbtoOffset : QString();
+            proc.dhRecbtoOffset = dhRecbto == ret.protCTe.dhRecbto ? ret.protCTe.dhRecbtoOffset : QString();
             proc.nProt = Protocolo;
             proc.digVal = p.digVal;
             proc.cStat = p.cStat;

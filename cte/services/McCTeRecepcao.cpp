@@ -128,8 +128,10 @@ void TCTeServicoDocumentos::GravarProtocolo(TCTeWebService& servico, Conheciment
     if (TMcCTe::CStatProcessado(prot.cStat))
         passos.montarProcessado = [&] { return MontarProcessado(doc, xmlProt, servico.VersaoServico); };
     passos.gravar = [&](const QString& processado) {
-        if (!processado.isEmpty())
+        if (!processado.isEmpty()) {
             GuardarProcessado(doc, processado);
+            doc.LiberarDocumentoValidado();
+        }
     };
     if (TMcCTe::CStatProcessado(prot.cStat))
         passos.salvar = [&] {
@@ -140,7 +142,7 @@ void TCTeServicoDocumentos::GravarProtocolo(TCTeWebService& servico, Conheciment
     dfe::TCamposProtocolo campos = prot;
     campos.tpAmb = tpAmb;
     campos.verAplic = verAplic;
-    AnexarProtocolo(doc, campos, xmlProt, doc.CTe().procCTe, &TProcCTe::chCTe, TMcCTe::CodigosStatus(),
+    AnexarProtocolo(doc, campos, doc.CTe().procCTe, &TProcCTe::chCTe, TMcCTe::CodigosStatus(),
                     c.Geral().ValidarDigest() ? TDFeDigest::Exato : TDFeDigest::NaoConferir, passos);
 }
 
@@ -533,6 +535,7 @@ bool TCTeRetRecepcao::TratarRespostaFinal() {
             prot.chDFe = p.chDFe;
             prot.tpAmb = p.tpAmb;
             prot.dhRecbto = p.dhRecbto;
+            prot.dhRecbtoOffset = p.dhRecbtoOffset;
             prot.nProt = p.nProt;
             prot.digVal = p.digVal;
             prot.cStat = p.cStat;

@@ -5,6 +5,10 @@
 
 namespace dfe {
 
+QString DocumentoValidado(const QString& xml, const QString& elemento) {
+    return QStringView(xml).trimmed() == elemento ? xml : elemento;
+}
+
 bool AceitarNaoConfirmado(const QString& erro) {
     return Dialogos::atual().Confirmar(
         QStringLiteral("A assinatura digital do XML não foi confirmada!\r") + erro +

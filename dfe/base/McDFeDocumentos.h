@@ -79,6 +79,16 @@ struct TResultadoValidacao {
     bool Valido() const { return inicio.isEmpty(); }
 };
 
+namespace dfe {
+
+// The document element `elemento` (with the declaration it was cut with) taken from the text `xml` and
+// validated, as the send keeps it until the answer comes: `xml` itself, shared instead of a second copy
+// of a document that may run to hundreds of kilobytes, when the two are the same text but for the blanks
+// around it.
+QString DocumentoValidado(const QString& xml, const QString& elemento);
+
+} // namespace dfe
+
 template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocumentos {
   public:
     explicit TMcDFeDocumentos(TComponente& owner) : m_owner(owner) {}

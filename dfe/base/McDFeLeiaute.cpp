@@ -203,8 +203,10 @@ QString ProcessadoDoEnvioForaDoLeiaute(TMcDFe& owner, const QString& processado,
                                        const QString& documentoValidado) {
     const QStringView texto(processado);
     const qsizetype inicio = fimDaDeclaracao(texto);
-    // The validated text may open with its declaration, which the processed document does not repeat.
-    const QStringView documento = QStringView(documentoValidado).sliced(fimDaDeclaracao(documentoValidado));
+    // The validated text may open with its declaration, which the processed document does not repeat, and
+    // end in a line break after its element.
+    const QStringView validado = QStringView(documentoValidado).trimmed();
+    const QStringView documento = validado.sliced(fimDaDeclaracao(validado));
     const qsizetype fimAbertura = texto.indexOf(u'>', inicio);
     if (inicio == 1 || fimAbertura < 0 || texto.at(inicio) != u'<')
         return QStringLiteral("o documento processado está vazio.");

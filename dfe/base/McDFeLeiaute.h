@@ -42,11 +42,12 @@ QString ProcessadoForaDoLeiaute(TMcDFe& owner, const QString& processado);
 void ConferirProcessado(TMcDFe& owner, const QString& processado);
 
 // The same check for a processed document built on the send path, whose document part comes from the
-// text that was validated whole and then sent (`documentoValidado`, the document element): the
-// wrapper's opening and closing tags are the program's constant text; the document part must be those
-// very bytes; the authority's protocol is validated as the bytes inserted, inside the wrapper that
-// declares its namespace, against its own type in the processed document's schema (ValidarParte). The
-// cost follows the protocol's size, not the document's. Empty when it passes.
+// text that was validated whole and then sent (`documentoValidado`, the document element, with the
+// declaration and the blanks around it that the signed text may have): the wrapper's opening and closing
+// tags are the program's constant text; the document part must be those very bytes; the authority's
+// protocol is validated as the bytes inserted, inside the wrapper that declares its namespace, against
+// its own type in the processed document's schema (ValidarParte). The cost follows the protocol's size,
+// not the document's. Empty when it passes.
 QString ProcessadoDoEnvioForaDoLeiaute(TMcDFe& owner, const QString& processado,
                                        const QString& documentoValidado);
 void ConferirProcessadoDoEnvio(TMcDFe& owner, const QString& processado, const QString& documentoValidado);

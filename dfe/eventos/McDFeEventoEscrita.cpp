@@ -313,9 +313,7 @@ void LerInfProt(const TMcXmlNode& infProt, const QString& tagChave, dfe::TCampos
     p.tpAmb = StringToTipoAmbiente(xml::Valor(&infProt, "tpAmb"));
     p.verAplic = xml::Valor(&infProt, "verAplic");
     p.chDFe = xml::Chave(&infProt, tagChave);
-    const QString recebido = xml::Valor(&infProt, "dhRecbto");
-    p.dhRecbto = xml::DataHora(recebido);
-    p.dhRecbtoOffset = OffsetUTCDoTexto(recebido);
+    p.dhRecbto = xml::DataHoraComFuso(&infProt, "dhRecbto", p.dhRecbtoOffset);
     p.nProt = xml::Valor(&infProt, "nProt");
     p.digVal = xml::Valor(&infProt, "digVal");
     p.cStat = xml::Status(&infProt, "cStat");

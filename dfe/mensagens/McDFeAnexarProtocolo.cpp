@@ -2,10 +2,6 @@
 
 #include "dfe/McDFeException.h"
 #include "dfe/base/McDFeLeiaute.h"
-#include "dfe/xml/McXmlDocument.h"
-#include "dfe/xml/McXmlLeitura.h"
-#include "platform/dfeutil/McDateTime.h"
-#include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/ChaveAcesso.h"
 
 void AnexarProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocoloConferido& protocolo,
@@ -40,23 +36,4 @@ void AnexarProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocoloConf
     AnexarProtocolo(
         TDFeDocumentoConferido{documento.ChaveDFe(), documento.AmbienteDFe(), true, documento.DigestDFe()},
         protocolo, codigos, digest, passos);
-}
-
-dfe::TCamposProtocolo dfe::ProtocoloInteiro(TCamposProtocolo campos, const QString& xml) {
-    if (xml.trimmed().isEmpty())
-        return campos;
-    try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* raiz = xml::AbrirResposta(doc, xml, TTipoXmlExterno::RespostaServico);
-        const TMcXmlNode* inf =
-            raiz && raiz->GetLocalName() == QLatin1String("infProt") ? raiz : xml::Unico(raiz, "infProt");
-        const QString recebido = xml::Valor(inf, "dhRecbto");
-        if (!recebido.isEmpty() && xml::DataHora(recebido) != 0) {
-            campos.dhRecbto = xml::DataHora(recebido);
-            campos.dhRecbtoOffset = OffsetUTCDoTexto(recebido);
-        }
-    } catch (const std::exception&) {
-        // Not readable as a protocol: the fields the family read stand.
-    }
-    return campos;
 }

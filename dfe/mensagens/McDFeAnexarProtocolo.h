@@ -42,12 +42,6 @@ void AnexarProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocoloConf
 
 namespace dfe {
 
-// The protocol whole: the fields a family read from an answer, with the receipt moment and its offset
-// as the authority wrote them in the protocol element `xml` (prot<DFe> as the checked answer's tree
-// holds it, serialised by the reader) when there is one.
-// A moment kept without its offset is read in the machine's zone by whoever prints it.
-TCamposProtocolo ProtocoloInteiro(TCamposProtocolo campos, const QString& xml);
-
 // Every field of a whole protocol into a family's proc, whose key field is `chave` (chNFe, chCTe, chDFe).
 template <class Proc, class Chave> void CopiarProtocolo(const TCamposProtocolo& p, Proc& proc, Chave chave) {
     proc.tpAmb = p.tpAmb;
@@ -65,13 +59,14 @@ template <class Proc, class Chave> void CopiarProtocolo(const TCamposProtocolo& 
 
 } // namespace dfe
 
-// The attaching step with the protocol whole: checked as above, then copied into the document's `proc`
-// (every field, once, here), then the family's own steps.
+// The attaching step with the protocol whole (every field as the family's reader took it from the
+// checked answer, the receipt moment with its offset): checked as above, then copied into the document's
+// `proc` (every field, once, here), then the family's own steps. A moment kept without its offset is read
+// in the machine's zone by whoever prints it.
 template <class Proc, class Chave>
-void AnexarProtocolo(const IDFeDocumentoLote& documento, const dfe::TCamposProtocolo& campos,
-                     const QString& xmlProtocolo, Proc& proc, Chave chave, const TDFeCodigosStatus& codigos,
-                     TDFeDigest digest, const TDFePassosAnexo& passos) {
-    const dfe::TCamposProtocolo p = dfe::ProtocoloInteiro(campos, xmlProtocolo);
+void AnexarProtocolo(const IDFeDocumentoLote& documento, const dfe::TCamposProtocolo& p, Proc& proc,
+                     Chave chave, const TDFeCodigosStatus& codigos, TDFeDigest digest,
+                     const TDFePassosAnexo& passos) {
     TDFePassosAnexo comProtocolo = passos;
     comProtocolo.gravar = [&](const QString& processado) {
         dfe::CopiarProtocolo(p, proc, chave);

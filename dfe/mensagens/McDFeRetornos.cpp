@@ -177,7 +177,7 @@ bool TRetConsReciDFe::Ler(const TMcXmlNode& resposta) {
         item.tpAmb = StrToTpAmb(okAmb, dfe::xml::Valor(inf, "tpAmb"));
         item.verAplic = dfe::xml::Valor(inf, "verAplic");
         item.chDFe = dfe::xml::Chave(inf, QStringLiteral("ch") + Tag);
-        item.dhRecbto = DataHora(dfe::xml::Valor(inf, "dhRecbto"));
+        item.dhRecbto = dfe::xml::DataHoraComFuso(inf, "dhRecbto", item.dhRecbtoOffset);
         item.nProt = dfe::xml::Valor(inf, "nProt");
         item.digVal = dfe::xml::Valor(inf, "digVal");
         item.cStat = dfe::xml::Status(inf, "cStat");

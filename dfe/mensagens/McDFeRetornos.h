@@ -61,6 +61,7 @@ class TProtDFeCollectionItem {
     QString verAplic;
     QString chDFe;
     TDateTime dhRecbto = 0;
+    QString dhRecbtoOffset; // as written ("-04:00"); empty without one
     QString nProt;
     QString digVal;
     int cStat = 0;

@@ -323,41 +323,51 @@ struct LeiauteXsd {
     std::vector<xmlNodePtr> importacoes;
 };
 
+// One layout file parsed without its documentation: the annotations and the blanks between elements,
+// most of a layout's text, never become nodes. The text is read at its size, cut in its own buffer and
+// let go once parsed, before the files it includes are read (the whole layout is read here once, beside
+// a send).
+lx::Doc LerXsdSemAnotacoes(const QString& caminho, QString& msgErro) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        msgErro = QStringLiteral("Erro: Schema não encontrado: ") + caminho;
+        return nullptr;
+    }
+    QByteArray texto = f.read(f.size());
+    f.close();
+    constexpr QByteArrayView kAbre("<xs:annotation"), kFecha("</xs:annotation>");
+    char* const inicio = texto.data();
+    qsizetype de = 0, para = 0;
+    for (qsizetype i = texto.indexOf(kAbre); i >= 0; i = texto.indexOf(kAbre, de)) {
+        const qsizetype abertura = texto.indexOf('>', i);
+        const qsizetype fim =
+            abertura < 0 || texto.at(abertura - 1) == '/' ? abertura : texto.indexOf(kFecha, abertura);
+        if (fim < 0)
+            break;
+        // What is kept moves left over what was cut: never ahead of what is still to be read.
+        std::copy(inicio + de, inicio + i, inicio + para);
+        para += i - de;
+        de = fim == abertura ? abertura + 1 : fim + kFecha.size();
+    }
+    std::copy(inicio + de, inicio + texto.size(), inicio + para);
+    para += texto.size() - de;
+    xmlResetLastError();
+    lx::Doc doc(
+        xmlReadMemory(inicio, int(para), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!doc)
+        msgErro = ComErroLibXml(QStringLiteral("Erro: Schema inválido: ") + caminho);
+    return doc;
+}
+
 bool LerLeiauteXsd(const QString& arquivo, LeiauteXsd& l, QSet<QString>& lidos, QString& msgErro) {
     const QString caminho = QFileInfo(arquivo).absoluteFilePath();
     if (lidos.contains(caminho))
         return true;
     lidos.insert(caminho);
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        msgErro = QStringLiteral("Erro: Schema não encontrado: ") + caminho;
+    lx::Doc doc = LerXsdSemAnotacoes(caminho, msgErro);
+    if (!doc)
         return false;
-    }
-    // Only the definitions are wanted: the documentation and the blanks between elements, most of a
-    // layout's text, never become nodes (the whole layout is read here once, beside a send).
-    const QByteArray lido = f.readAll();
-    constexpr QByteArrayView kAbre("<xs:annotation"), kFecha("</xs:annotation>");
-    QByteArray texto;
-    texto.reserve(lido.size());
-    qsizetype de = 0;
-    for (qsizetype i = lido.indexOf(kAbre); i >= 0; i = lido.indexOf(kAbre, de)) {
-        const qsizetype abertura = lido.indexOf('>', i);
-        const qsizetype fim =
-            abertura < 0 || lido.at(abertura - 1) == '/' ? abertura : lido.indexOf(kFecha, abertura);
-        if (fim < 0)
-            break;
-        texto.append(lido.constData() + de, i - de);
-        de = fim == abertura ? abertura + 1 : fim + kFecha.size();
-    }
-    texto.append(lido.constData() + de, lido.size() - de);
-    xmlResetLastError();
-    lx::Doc doc(
-        xmlReadMemory(texto.constData(), int(texto.size()), nullptr, nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!doc) {
-        msgErro = ComErroLibXml(QStringLiteral("Erro: Schema inválido: ") + caminho);
-        return false;
-    }
     doc->URL = xmlStrdup(BAD_CAST QFile::encodeName(caminho).constData());
     xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
     if (!EhXsd(raiz, "schema")) {

@@ -100,6 +100,13 @@ TDateTime DataHora(const QString& texto) {
     return ParseDataHora(texto.trimmed(), OrdemData::AMD, d) == ResultadoData::Ok ? d : 0;
 }
 
+TDateTime DataHoraComFuso(const TMcXmlNode* no, const char* nome, QString& fuso) {
+    const QString texto = Valor(no, nome);
+    const TDateTime d = DataHora(texto);
+    fuso = d != 0 ? OffsetUTCDoTexto(texto) : QString();
+    return d;
+}
+
 int Inteiro(const TMcXmlNode* no, const char* nome) {
     return int(LerInteiroCampo(Texto(no, nome), false));
 }

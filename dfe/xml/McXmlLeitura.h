@@ -20,8 +20,6 @@ namespace dfe::xml {
 // value with blanks around it, is never taken; each service hands its reader that tree, and no reader
 // parses the answer's text again (the readers' text forms, LerXml, stay for stored texts and tests); the
 // register lookup (retConsCad) too, checked against the NF-e folder's schema whichever family asks.
-// dfe::ProtocoloInteiro parses a protocol element a reader took from the checked tree (for its receipt
-// moment's offset), reading it with Unico and Valor.
 // The first child of that local name; null for a null node or none.
 const TMcXmlNode* Filho(const TMcXmlNode* no, const QString& nome);
 const TMcXmlNode* Filho(const TMcXmlNode* no, const char* nome);
@@ -49,6 +47,9 @@ QString Chave(const TMcXmlNode* no, const char* nome);
 QString Atributo(const TMcXmlNode* no, const char* nome);
 // A date-time read the tolerant way (year first, any zone dropped); 0 when the text makes none.
 TDateTime DataHora(const QString& texto);
+// The moment in the child `nome` as Valor reads it, with the offset it was written with in `fuso`
+// ("-03:00"; "Z" gives "+00:00"; empty without one): 0 and no offset when the text makes no moment.
+TDateTime DataHoraComFuso(const TMcXmlNode* no, const char* nome, QString& fuso);
 // The digits of the child's text as an integer, as the typed reader reads them; 0 when absent.
 int Inteiro(const TMcXmlNode* no, const char* nome);
 

@@ -201,7 +201,7 @@ TResultadoValidacao TManifesto::ConferirSchemas() const {
     if (!m_owner.SSL().Validar(documento.toUtf8(),
                                m_owner.ArquivoSchemaDoLayout(TLayOutMDFe::LayMDFeRecepcao, versao), erro))
         return {QStringLiteral("Falha na validação dos dados do Manifesto: "), erro};
-    return {{}, {}, documento};
+    return {{}, {}, dfe::DocumentoValidado(xml, documento)};
 }
 
 bool TManifesto::LerXML(const QString& xml) {

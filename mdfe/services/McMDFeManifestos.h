@@ -51,6 +51,9 @@ class TManifesto : public IDFeDocumentoLote {
     void ConcluirValidacao(const TResultadoValidacao& resultado);
     // The document element as the last validation that passed checked it whole; empty before one.
     const QString& DocumentoValidado() const { return m_documentoValidado; }
+    // Once the processed document is stored the validated text has served its one use: it is let go
+    // (a later check of this document validates the whole).
+    void LiberarDocumentoValidado() { m_documentoValidado.clear(); }
     bool LerXML(const QString& xml);
     // Saves XMLOriginal (generated first when empty) under CalcularNomeArquivoCompleto.
     bool GravarXML(const QString& nomeArquivo = {}, const QString& pathArquivo = {});

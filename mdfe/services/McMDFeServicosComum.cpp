@@ -57,13 +57,15 @@ void AnexarProtocoloManifesto(TMcMDFe& mdfe, TManifesto& manifesto, const TProcD
             return MontarMDFeProc(versao, assinado.isEmpty() ? manifesto.XMLAssinado() : assinado, xmlProt);
         };
     passos.gravar = [&](const QString& proc) {
-        if (!proc.isEmpty())
+        if (!proc.isEmpty()) {
             manifesto.SetXMLOriginal(proc);
+            manifesto.LiberarDocumentoValidado();
+        }
     };
     if (processado)
         passos.salvar = [&] { GuardarManifesto(mdfe, manifesto); };
     AnexarProtocolo(
-        manifesto, static_cast<const dfe::TCamposProtocolo&>(prot), xmlProt, manifesto.MDFe().procMDFe,
+        manifesto, static_cast<const dfe::TCamposProtocolo&>(prot), manifesto.MDFe().procMDFe,
         &TProcDFe::chDFe, TMcMDFe::CodigosStatus(),
         mdfe.Configuracoes().Geral().ValidarDigest() ? TDFeDigest::Exato : TDFeDigest::NaoConferir, passos);
 }

@@ -175,8 +175,7 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
     p.chDFe = ret.chMDFe.isEmpty() ? ret.protMDFe.chDFe : ret.chMDFe;
     p.dhRecbto = DhRecbto;
     // The moment keeps its offset when it is the protocol's.
-    const dfe::TCamposProtocolo inteiro = dfe::ProtocoloInteiro({}, ret.XMLprotMDFe);
-    p.dhRecbtoOffset = DhRecbto == inteiro.dhRecbto ? inteiro.dhRecbtoOffset : QString();
+    p.dhRecbtoOffset = DhRecbto == ret.protMDFe.dhRecbto ? ret.protMDFe.dhRecbtoOffset : QString();
     p.nProt = Protocolo;
     p.digVal = ret.protMDFe.digVal;
     p.xMotivo = p.cStat == cStat ? xMotivo : ret.protMDFe.xMotivo;

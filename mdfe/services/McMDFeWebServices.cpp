@@ -381,6 +381,7 @@ bool TMDFeRetRecepcao::processarProtocolos() {
             protocolo.verAplic = prot.verAplic;
             protocolo.chDFe = prot.chDFe;
             protocolo.dhRecbto = prot.dhRecbto;
+            protocolo.dhRecbtoOffset = prot.dhRecbtoOffset;
             protocolo.nProt = prot.nProt;
             protocolo.digVal = prot.digVal;
             protocolo.cStat = prot.cStat;

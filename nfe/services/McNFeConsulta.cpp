@@ -90,7 +90,7 @@ bool TRetConsSitNFe::Ler(const TMcXmlNode& resposta) {
             protNFe.tpAmb = ambiente(Valor(inf, "tpAmb"));
             protNFe.verAplic = Valor(inf, "verAplic");
             protNFe.chDFe = dfe::xml::Chave(inf, "chNFe");
-            protNFe.dhRecbto = DataHora(Valor(inf, "dhRecbto"));
+            protNFe.dhRecbto = dfe::xml::DataHoraComFuso(inf, "dhRecbto", protNFe.dhRecbtoOffset);
             protNFe.nProt = Valor(inf, "nProt");
             protNFe.digVal = Valor(inf, "digVal");
             protNFe.cStat = dfe::xml::Status(inf, "cStat");
@@ -336,7 +336,7 @@ bool TNFeConsulta::TratarResposta() {
         TProcNFe& p = nota->NFe().procNFe;
         p.cStat = cStat;
         if (atualizar) {
-            dfe::CopiarProtocolo(dfe::ProtocoloInteiro(ret.protNFe, ret.XMLprotNFe), p, &TProcNFe::chNFe);
+            dfe::CopiarProtocolo(ret.protNFe, p, &TProcNFe::chNFe);
             p.Versao = versao;
             if (cancelada) {
                 // The stored note records the cancellation, its file keeps the authorised document.

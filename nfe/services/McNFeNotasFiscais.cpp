@@ -236,7 +236,7 @@ TResultadoValidacao NotaFiscal::ConferirSchemas() const {
             valido = m_owner.SSL().Validar(nfe.toUtf8(), schema, erro);
     }
     if (valido)
-        return {{}, {}, nfe};
+        return {{}, {}, dfe::DocumentoValidado(xml, nfe)};
     return {QStringLiteral("Falha na validação dos dados da nota: "), erro};
 }
 

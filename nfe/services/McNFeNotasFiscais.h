@@ -47,6 +47,9 @@ class NotaFiscal : public IDFeDocumentoLote {
     void ConcluirValidacao(const TResultadoValidacao& resultado);
     // The document element as the last validation that passed checked it whole; empty before one.
     const QString& DocumentoValidado() const { return m_documentoValidado; }
+    // Once the processed document is stored the validated text has served its one use: it is let go
+    // (a later check of this document validates the whole).
+    void LiberarDocumentoValidado() { m_documentoValidado.clear(); }
     bool LerXML(const QString& xml);
     QString MontarXml();
     bool SalvarXml(const QString& nomeArquivo = {}, const QString& pasta = {});

@@ -80,8 +80,10 @@ void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota&
     passos.gravar = [&](const QString& processado) {
         nota.NFe().procNFe.XML_Prot = p.XMLprot;
         // Built around XMLAssinado, which is signed (it signs an unsigned note first).
-        if (!processado.isEmpty())
+        if (!processado.isEmpty()) {
             nota.SetXMLProcessado(processado);
+            nota.LiberarDocumentoValidado();
+        }
     };
     passos.salvar = [&] {
         if (!c.Arquivos().Salvar() || (c.Arquivos().SalvarApenasNFeProcessadas() && !nota.Processada()))
@@ -96,13 +98,14 @@ void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota&
     campos.verAplic = p.verAplic;
     campos.chDFe = p.chNFe;
     campos.dhRecbto = p.dhRecbto;
+    campos.dhRecbtoOffset = p.dhRecbtoOffset;
     campos.nProt = p.nProt;
     campos.digVal = p.digVal;
     campos.cStat = p.cStat;
     campos.xMotivo = p.xMotivo;
     campos.cMsg = p.cMsg;
     campos.xMsg = p.xMsg;
-    ::AnexarProtocolo(nota, campos, p.XMLprot, nota.NFe().procNFe, &TProcNFe::chNFe, TMcNFe::CodigosStatus(),
+    ::AnexarProtocolo(nota, campos, nota.NFe().procNFe, &TProcNFe::chNFe, TMcNFe::CodigosStatus(),
                       c.Geral().ValidarDigest() ? TDFeDigest::Exato : TDFeDigest::NaoConferir, passos);
 }
 
@@ -286,6 +289,7 @@ bool TNFeRecepcao::TratarResposta() {
     p.verAplic = r.verAplic;
     p.chNFe = r.protNFe.chDFe;
     p.dhRecbto = r.protNFe.dhRecbto;
+    p.dhRecbtoOffset = r.protNFe.dhRecbtoOffset;
     p.nProt = r.protNFe.nProt;
     p.digVal = r.protNFe.digVal;
     p.cStat = r.protNFe.cStat;
@@ -347,6 +351,7 @@ TProtocoloNota protocoloDoItem(const TProtDFeCollectionItem& it) {
     p.verAplic = it.verAplic;
     p.chNFe = it.chDFe;
     p.dhRecbto = it.dhRecbto;
+    p.dhRecbtoOffset = it.dhRecbtoOffset;
     p.nProt = it.nProt;
     p.digVal = it.digVal;
     p.cStat = it.cStat;

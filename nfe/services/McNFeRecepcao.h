@@ -20,6 +20,7 @@ struct TProtocoloNota {
     QString verAplic;
     QString chNFe;
     TDateTime dhRecbto = 0;
+    QString dhRecbtoOffset;
     QString nProt;
     QString digVal;
     int cStat = 0;

@@ -291,6 +291,8 @@ TEST_F(EnvioCTe, AutorizadoImpressoQuandoPedido) {
     m_cte.SetDACTE(&dacte);
     Conhecimento& d = novo(documentoscte::preencherCTe);
     ASSERT_TRUE(m_cte.Enviar(QStringLiteral("1"), true, true));
+    // The validated text has served its one use once the processed document is stored.
+    EXPECT_TRUE(d.DocumentoValidado().isEmpty());
     ASSERT_EQ(dacte.impressos.size(), 1);
     EXPECT_EQ(dacte.impressos.at(0), &d.CTe());
     m_cte.SetDACTE(nullptr);
@@ -317,6 +319,8 @@ TEST_F(EnvioCTe, DigestDiferenteDoProtocoloLevantaENaoAnexa) {
         EXPECT_EQ(e.Message(),
                   QStringLiteral("DigestValue do documento ") + d.NumID() + QStringLiteral(" não confere."));
     }
+    // Nothing was stored: what was validated and sent is still there for the answer that may come.
+    EXPECT_FALSE(d.DocumentoValidado().isEmpty());
     EXPECT_FALSE(d.Confirmado());
     EXPECT_EQ(dfe::xml::NomeLocalDaRaiz(d.XMLOriginal()), QStringLiteral("CTe"));
     EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);

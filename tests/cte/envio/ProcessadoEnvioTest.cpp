@@ -88,6 +88,8 @@ TEST_P(ProcessadoDoEnvio, SoOQueFoiValidadoEEnviadoComOProtocoloDoSeuTipo) {
     d.Assinar();
     d.Validar();
     ASSERT_FALSE(d.DocumentoValidado().isEmpty());
+    // What the send keeps for the comparison is the signed text itself, not a second copy of it.
+    EXPECT_TRUE(d.DocumentoValidado().isSharedWith(d.XMLAssinado()));
     const QString protocolo = QString::fromUtf8(testsupport::sefaz::PerfilCTe::instancia().Prot(
         d.NumID(), 100, QStringLiteral("Autorizado o uso do CT-e"), QStringLiteral("135260000000683"),
         d.CTe().signature.DigestValue, m_sefaz.contexto()));
