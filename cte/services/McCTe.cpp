@@ -154,6 +154,16 @@ QString TMcCTe::ArquivoSchemaDoModal(const QString& xml, double versao) {
     return ArquivoSchemaDoEvento(SchemaDoModal(xml), versao);
 }
 
+TMcDFe::TEsquemaDetalheEvento TMcCTe::EsquemaDoDetalheEvento(const QString& tpEvento,
+                                                             const QString& /*chave*/) const {
+    bool ok = false;
+    const TMcTipoEvento tipo = StrToTpEventoCTe(ok, tpEvento);
+    const TSchemaCTe schema = ok ? SchemaDoDetalheEvento(tipo) : TSchemaCTe::schErro;
+    if (schema == TSchemaCTe::schErro)
+        return {};
+    return {SchemaCTeToStr(schema), true};
+}
+
 QString TMcCTe::ArquivoSchemaDoEvento(TSchemaCTe schema, double versao) {
     if (versao == 0)
         return {};

@@ -116,6 +116,8 @@ class TMcCTe : public TMcDFe {
 
     // "CTe", "GTVe", "CTeOS" or "CTeSimp", after the configured ModeloDF.
     QString ObterNomeModelo() const override;
+    TEsquemaDetalheEvento EsquemaDoDetalheEvento(const QString& tpEvento,
+                                                 const QString& chave) const override;
     QString ObterNamespace() const override { return QString::fromLatin1(kCTeNamespace); }
     // Schema name of a service name (letter case ignored); empty for no service or no schema.
     QString SchemaDoServico(const QString& servico) const override;

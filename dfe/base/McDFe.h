@@ -136,6 +136,21 @@ class TMcDFe {
     // layout it does not carry is stored unchecked, as its answers are read (the CT-e before 4.00).
     virtual bool CarregaLeiaute(double) const { return true; }
 
+    // The schema of the detail of an event the family registers, by the event's six-digit type code and
+    // the document's key (a few NF-e types differ by the key's model): its name without version
+    // ("e110111", "evCancCTe", "evEncMDFe"), and whether its root is the one group inside detEvento (the
+    // CT-e's and MDF-e's evCancCTe ...) rather than detEvento itself (the NF-e's). An empty name: the
+    // family names no detail schema for that type, and its detail is read as the event's own schema
+    // holds it.
+    struct TEsquemaDetalheEvento {
+        QString nome;
+        bool grupo = false;
+    };
+    virtual TEsquemaDetalheEvento EsquemaDoDetalheEvento(const QString& /*tpEvento*/,
+                                                         const QString& /*chave*/) const {
+        return {};
+    }
+
     // Model name of the table's sections ("NFe", "NFCe" ...); empty in the base.
     virtual QString ObterNomeModelo() const { return {}; }
     // Namespace of the document family; empty in the base.

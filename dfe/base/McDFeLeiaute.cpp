@@ -271,3 +271,92 @@ void ConferirProcessado(TMcDFe& owner, const QString& processado) {
 void ConferirProcessadoDoEnvio(TMcDFe& owner, const QString& processado, const QString& documentoValidado) {
     recusarProcessado(ProcessadoDoEnvioForaDoLeiaute(owner, processado, documentoValidado));
 }
+
+namespace {
+
+QString textoDoNo(xmlNodePtr no) {
+    const dfe::libxml2::Texto texto(xmlNodeGetContent(no));
+    return texto ? QString::fromUtf8(reinterpret_cast<const char*>(texto.get())) : QString();
+}
+
+QString atributoDoNo(xmlNodePtr no, const char* nome) {
+    const dfe::libxml2::Texto texto(xmlGetNoNsProp(no, reinterpret_cast<const xmlChar*>(nome)));
+    return texto ? QString::fromUtf8(reinterpret_cast<const char*>(texto.get())) : QString();
+}
+
+// The one element `pai` holds; null when it holds none or more than one.
+xmlNodePtr unicoElemento(xmlNodePtr pai) {
+    xmlNodePtr achado = nullptr;
+    for (xmlNodePtr f = pai->children; f; f = f->next) {
+        if (f->type != XML_ELEMENT_NODE)
+            continue;
+        if (achado)
+            return nullptr;
+        achado = f;
+    }
+    return achado;
+}
+
+// The detail `det` of the event its infEvento describes, against its type's own schema.
+QString detalheForaDoEsquema(TMcDFe& owner, xmlNodePtr det) {
+    QString tpEvento;
+    QString chave;
+    for (xmlNodePtr f = det->parent ? det->parent->children : nullptr; f; f = f->next) {
+        if (chamado(f, "tpEvento"))
+            tpEvento = textoDoNo(f);
+        else if (f->type == XML_ELEMENT_NODE &&
+                 xmlStrncmp(f->name, reinterpret_cast<const xmlChar*>("ch"), 2) == 0)
+            chave = textoDoNo(f);
+    }
+    const TMcDFe::TEsquemaDetalheEvento esquema = owner.EsquemaDoDetalheEvento(tpEvento, chave);
+    if (esquema.nome.isEmpty())
+        return {};
+    // A type whose detail schema the folder does not carry at any version is read as the event's schema
+    // holds it.
+    double qualquer = 99;
+    QString carregado;
+    owner.VersaoSchemaNaPasta(esquema.nome, qualquer, carregado);
+    if (carregado.isEmpty())
+        return {};
+    QString versao = atributoDoNo(det, "versaoEvento");
+    if (versao.isEmpty())
+        versao = atributoDoNo(det, "versao");
+    if (!owner.CarregaLeiaute(owner.TextoParaVersao(versao)))
+        return {};
+    xmlNodePtr alvo = esquema.grupo ? unicoElemento(det) : det;
+    const QString evento = QStringLiteral("detalhe do evento ") + tpEvento + QStringLiteral(": ");
+    if (!alvo)
+        return evento + QStringLiteral("detEvento não traz um único grupo.");
+    dfe::libxml2::Doc documento(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    xmlNodePtr copia = documento ? xmlDocCopyNode(alvo, documento.get(), 1) : nullptr;
+    if (!copia)
+        throw std::bad_alloc();
+    xmlDocSetRootElement(documento.get(), copia);
+    const TRaiz raiz{QString::fromUtf8(reinterpret_cast<const char*>(alvo->name)), versao, {}};
+    const QString motivo =
+        foraDoEsquema(owner, raiz, esquema.nome, [&](const QString& arquivo, QString& erro) {
+            return owner.SSL().ValidarArvore(documento.get(), arquivo, erro);
+        });
+    return motivo.isEmpty() ? QString() : evento + motivo;
+}
+
+// Every detail under `no` (itself included), the first that fails.
+QString detalhesForaDoEsquema(TMcDFe& owner, xmlNodePtr no) {
+    if (chamado(no, "detEvento"))
+        return detalheForaDoEsquema(owner, no);
+    for (xmlNodePtr f = no->children; f; f = f->next) {
+        if (f->type != XML_ELEMENT_NODE)
+            continue;
+        const QString motivo = detalhesForaDoEsquema(owner, f);
+        if (!motivo.isEmpty())
+            return motivo;
+    }
+    return {};
+}
+
+} // namespace
+
+QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& documento) {
+    xmlNodePtr raiz = documento.Handle() ? xmlDocGetRootElement(documento.Handle()) : nullptr;
+    return raiz ? detalhesForaDoEsquema(owner, raiz) : QString();
+}

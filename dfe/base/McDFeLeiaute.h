@@ -29,6 +29,15 @@ QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringLi
 QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStringList& semLeiaute,
                       const QString& eventos = {}, const QString& pasta = {});
 
+// Why the detail of an event the document holds is not as its type's own schema writes it (the
+// processed-event and consultation schemas hold detEvento's content as any element, unread): every
+// detEvento of the tree whose type has a detail schema in `owner`'s family (EsquemaDoDetalheEvento), alone
+// in a document of its own with the namespaces it inherited, against that schema at the detail's version
+// (versaoEvento, else versao; the newest not above it). A type whose detail schema the folder does not
+// carry, and a detail of a layout the family does not carry (CarregaLeiaute), are left as the event's
+// schema holds them. Empty when every detail passes.
+QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& documento);
+
 // Why a processed document (a document with its protocol, a processed event, a processed voiding) is not
 // as its layout writes it: the schema is named after what it holds, `proc<document>` for a document with
 // its protocol (nfeProc around NFe: procNFe; cteOSProc around CTeOS: procCTeOS), the root's own name

@@ -280,7 +280,9 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
             throw EMcDFeException(
                 QStringLiteral("o documento %1 não é do esquema que o docZip anuncia").arg(nome));
         if (m_owner) {
-            const QString motivo = ProcessadoForaDoLeiaute(*m_owner, QString::fromUtf8(xml));
+            QString motivo = ProcessadoForaDoLeiaute(*m_owner, QString::fromUtf8(xml));
+            if (motivo.isEmpty() && eventoProcessado)
+                motivo = DetalhesForaDoLeiaute(*m_owner, doc);
             if (!motivo.isEmpty())
                 throw EMcDFeException(QStringLiteral("documento fora do leiaute: ") + motivo);
         }

@@ -213,7 +213,10 @@ QString TDFeWebService::lerResposta() {
         return {};
     }
     m_resposta = std::move(doc);
-    return ForaDoLeiaute(m_owner, *m_resposta, semLeiaute, EventosListados(), PastaLeiauteResposta());
+    const QString motivo =
+        ForaDoLeiaute(m_owner, *m_resposta, semLeiaute, EventosListados(), PastaLeiauteResposta());
+    // The events an answer lists are read down to their detail, which their own schema leaves unread.
+    return motivo.isEmpty() ? DetalhesForaDoLeiaute(m_owner, *m_resposta) : motivo;
 }
 
 bool TDFeWebService::CodigoTimeOutSocket(int codigoInterno) {

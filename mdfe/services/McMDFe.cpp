@@ -133,6 +133,16 @@ QString TMcMDFe::ArquivoSchemaDoModal(const QString& xml, double versao) {
     return ArquivoSchemaDoEvento(SchemaDoModal(xml), versao);
 }
 
+TMcDFe::TEsquemaDetalheEvento TMcMDFe::EsquemaDoDetalheEvento(const QString& tpEvento,
+                                                              const QString& /*chave*/) const {
+    bool ok = false;
+    const TMcTipoEvento tipo = StrToTpEventoMDFe(ok, tpEvento);
+    const TSchemaMDFe schema = ok ? SchemaDoDetalheEvento(tipo) : TSchemaMDFe::schErro;
+    if (schema == TSchemaMDFe::schErro)
+        return {};
+    return {SchemaMDFeToStr(schema), true};
+}
+
 QString TMcMDFe::ArquivoSchemaDoEvento(TSchemaMDFe schema, double versao) {
     if (versao == 0)
         return {};

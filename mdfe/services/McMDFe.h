@@ -93,6 +93,8 @@ class TMcMDFe : public TMcDFe {
 
     // "MDFe": the model part of the service table's sections.
     QString ObterNomeModelo() const override { return QStringLiteral("MDFe"); }
+    TEsquemaDetalheEvento EsquemaDoDetalheEvento(const QString& tpEvento,
+                                                 const QString& chave) const override;
     QString ObterNamespace() const override { return QString::fromLatin1(kMDFeNamespace); }
     // Schema name of a service name (letter case ignored); empty for no service or no schema.
     QString SchemaDoServico(const QString& servico) const override;

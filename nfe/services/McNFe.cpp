@@ -4,6 +4,7 @@
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McDateTime.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QDir>
 
@@ -77,6 +78,23 @@ void TMcNFe::EnviarEmail(const QString& para, const QString& assunto, const QStr
 
 QString TMcNFe::ObterNomeModelo() const {
     return ModeloDFToPrefixo(const_cast<TMcNFe*>(this)->Configuracoes().Geral().ModeloDF());
+}
+
+TMcDFe::TEsquemaDetalheEvento TMcNFe::EsquemaDoDetalheEvento(const QString& tpEvento,
+                                                             const QString& chave) const {
+    bool ok = false;
+    const TMcTipoEvento tipo = StrToTpEventoNFe(ok, tpEvento);
+    const TSchemaNFe schema = ok ? SchemaDoDetalheEvento(tipo) : TSchemaNFe::schErro;
+    if (schema == TSchemaNFe::schErro)
+        return {};
+    QString nome = SchemaEventoToStr(schema);
+    // The EPEC's detail differs by the document's model, which its key carries.
+    if (schema == TSchemaNFe::schEnvEPEC) {
+        bool modelo = false;
+        nome += ModeloDFToPrefixo(
+            StrToModeloDF(modelo, chave.mid(util::chave::Modelo.inicio, util::chave::Modelo.tamanho)));
+    }
+    return {nome, false};
 }
 
 bool TMcNFe::UsaLayoutAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF) const {

@@ -115,6 +115,8 @@ class TMcNFe : public TMcDFe {
     QString ObterArquivoSchema(TLayOut layout, double versao);
     QString GerarNomeArquivoSchema(TSchemaNFe schema, double versao);
     QString ObterNomeModelo() const override;
+    TEsquemaDetalheEvento EsquemaDoDetalheEvento(const QString& tpEvento,
+                                                 const QString& chave) const override;
     QString ObterNamespace() const override { return QString::fromLatin1(kNFeNamespaceServicos); }
 
     void EnviarEmail(const QString& para, const QString& assunto, const QStringList* mensagem = nullptr,

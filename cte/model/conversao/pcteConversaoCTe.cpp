@@ -440,6 +440,35 @@ TSchemaCTe LayOutCTeToSchema(TLayOutCTe v) {
 QString SchemaCTeToStr(TSchemaCTe v) {
     return texto(v, kSchemas);
 }
+TSchemaCTe SchemaDoDetalheEvento(TMcTipoEvento tipo) {
+    using E = TMcTipoEvento;
+    switch (tipo) {
+    case E::teCCe:
+        return TSchemaCTe::schevCCeCTe;
+    case E::teCancelamento:
+        return TSchemaCTe::schevCancCTe;
+    case E::teEPEC:
+        return TSchemaCTe::schevEPECCTe;
+    case E::teMultiModal:
+        return TSchemaCTe::schevRegMultimodal;
+    case E::tePrestDesacordo:
+        return TSchemaCTe::schevPrestDesacordo;
+    case E::teGTV:
+        return TSchemaCTe::schevGTV;
+    case E::teComprEntrega:
+        return TSchemaCTe::schevCECTe;
+    case E::teCancComprEntrega:
+        return TSchemaCTe::schevCancCECTe;
+    case E::teCancPrestDesacordo:
+        return TSchemaCTe::schevCancPrestDesacordo;
+    case E::teInsucessoEntregaCTe:
+        return TSchemaCTe::schevIECTe;
+    case E::teCancInsucessoEntregaCTe:
+        return TSchemaCTe::schevCancIECTe;
+    default:
+        return TSchemaCTe::schErro;
+    }
+}
 
 void RegistrarConversaoEventoCTe() {
     RegistrarStrToTpEventoDFe(StrToTpEventoCTe, QStringLiteral("CTe"));

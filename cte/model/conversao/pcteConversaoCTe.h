@@ -297,6 +297,9 @@ int ModeloCTeToCodigo(TModeloCTe v);
 TSchemaCTe LayOutCTeToSchema(TLayOutCTe v);
 // The schema's name without "sch" ("consStatServCTe"); the XSD file name is built from it.
 QString SchemaCTeToStr(TSchemaCTe v);
+// The schema of the detail group of an event type (schevCancCTe for a cancellation); schErro for a
+// type that has none.
+TSchemaCTe SchemaDoDetalheEvento(TMcTipoEvento tipo);
 
 // Puts StrToTpEventoCTe in the shared event-converter registry under "CTe"; idempotent. Done once when
 // the program starts, so the shared readers know the CT-e codes before any answer or stored event.

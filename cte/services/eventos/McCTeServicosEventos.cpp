@@ -34,37 +34,6 @@ bool registrado(int cStat) {
     return FamiliaEventoCTe().Registrou(cStat);
 }
 
-// The detail schema of an event type the service writes; schErro for any other.
-TSchemaCTe schemaDoDetalhe(TMcTipoEvento tipo) {
-    using E = TMcTipoEvento;
-    switch (tipo) {
-    case E::teCCe:
-        return TSchemaCTe::schevCCeCTe;
-    case E::teCancelamento:
-        return TSchemaCTe::schevCancCTe;
-    case E::teEPEC:
-        return TSchemaCTe::schevEPECCTe;
-    case E::teMultiModal:
-        return TSchemaCTe::schevRegMultimodal;
-    case E::tePrestDesacordo:
-        return TSchemaCTe::schevPrestDesacordo;
-    case E::teGTV:
-        return TSchemaCTe::schevGTV;
-    case E::teComprEntrega:
-        return TSchemaCTe::schevCECTe;
-    case E::teCancComprEntrega:
-        return TSchemaCTe::schevCancCECTe;
-    case E::teCancPrestDesacordo:
-        return TSchemaCTe::schevCancPrestDesacordo;
-    case E::teInsucessoEntregaCTe:
-        return TSchemaCTe::schevIECTe;
-    case E::teCancInsucessoEntregaCTe:
-        return TSchemaCTe::schevCancIECTe;
-    default:
-        return TSchemaCTe::schErro;
-    }
-}
-
 // The event types the state's service takes; any other goes to the national one (EPEC).
 bool eventoDoEstado(TMcTipoEvento tipo) {
     using E = TMcTipoEvento;
@@ -141,7 +110,7 @@ void TCTeEnvEvento::DefinirDadosMsg() {
             para.cOrgao = de.ObterCOrgao();
             para.chCTe = de.chCTe;
             // A type the service does not write carries no detail.
-            if (schemaDoDetalhe(de.tpEvento) == TSchemaCTe::schErro)
+            if (SchemaDoDetalheEvento(de.tpEvento) == TSchemaCTe::schErro)
                 return false;
             CopiarDetalheEvento(de.detEvento, para.detEvento);
             // What a stored event's reading leaves aside and the request carries.
@@ -150,7 +119,7 @@ void TCTeEnvEvento::DefinirDadosMsg() {
             para.detEvento.nProtIE = de.detEvento.nProtIE;
             return true;
         });
-    const TSchemaCTe schema = schemaDoDetalhe(tipoDoDetalhe);
+    const TSchemaCTe schema = SchemaDoDetalheEvento(tipoDoDetalhe);
     lote.Versao = VersaoServico;
     ConfigurarOpcoesWriter(lote.Opcoes());
     lote.GerarXml();

@@ -169,6 +169,27 @@ QString SchemaMDFeToStr(TSchemaMDFe v) {
     const auto i = static_cast<size_t>(v);
     return i < kSchemas.size() ? QString::fromLatin1(kSchemas[i]) : QString();
 }
+TSchemaMDFe SchemaDoDetalheEvento(TMcTipoEvento tipo) {
+    using E = TMcTipoEvento;
+    switch (tipo) {
+    case E::teCancelamento:
+        return TSchemaMDFe::schevCancMDFe;
+    case E::teEncerramento:
+        return TSchemaMDFe::schevEncMDFe;
+    case E::teInclusaoCondutor:
+        return TSchemaMDFe::schevIncCondutorMDFe;
+    case E::teInclusaoDFe:
+        return TSchemaMDFe::schevInclusaoDFeMDFe;
+    case E::tePagamentoOperacao:
+        return TSchemaMDFe::schevPagtoOperMDFe;
+    case E::teConfirmaServMDFe:
+        return TSchemaMDFe::schevConfirmaServMDFe;
+    case E::teAlteracaoPagtoServMDFe:
+        return TSchemaMDFe::schevAlteracaoPagtoServMDFe;
+    default:
+        return TSchemaMDFe::schErro;
+    }
+}
 
 double VersaoMDFeToDbl(TVersaoMDFe v) {
     switch (v) {

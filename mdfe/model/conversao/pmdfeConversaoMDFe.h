@@ -123,6 +123,9 @@ TLayOutMDFe ServicoToLayOutMDFe(bool& ok, const QString& s);
 TSchemaMDFe LayOutMDFeToSchema(TLayOutMDFe v);
 // The schema's name without "sch" ("MDFe", "evEncMDFe" ...), from which the file names are made.
 QString SchemaMDFeToStr(TSchemaMDFe v);
+// The schema of the detail group of an event type (schevEncMDFe for a closing); schErro for a type that
+// has none.
+TSchemaMDFe SchemaDoDetalheEvento(TMcTipoEvento tipo);
 
 double VersaoMDFeToDbl(TVersaoMDFe v);
 TVersaoMDFe DblToVersaoMDFe(bool& ok, double d);

@@ -16,34 +16,6 @@ namespace mdfe {
 
 using namespace servicos;
 
-namespace {
-
-using E = TMcTipoEvento;
-
-// The detail's own schema of each event type the program sends; schErro for the others.
-TSchemaMDFe schemaDoEvento(E tipo) {
-    switch (tipo) {
-    case E::teCancelamento:
-        return TSchemaMDFe::schevCancMDFe;
-    case E::teEncerramento:
-        return TSchemaMDFe::schevEncMDFe;
-    case E::teInclusaoCondutor:
-        return TSchemaMDFe::schevIncCondutorMDFe;
-    case E::teInclusaoDFe:
-        return TSchemaMDFe::schevInclusaoDFeMDFe;
-    case E::tePagamentoOperacao:
-        return TSchemaMDFe::schevPagtoOperMDFe;
-    case E::teConfirmaServMDFe:
-        return TSchemaMDFe::schevConfirmaServMDFe;
-    case E::teAlteracaoPagtoServMDFe:
-        return TSchemaMDFe::schevAlteracaoPagtoServMDFe;
-    default:
-        return TSchemaMDFe::schErro;
-    }
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------- events
 
 TMDFeEnvEvento::TMDFeEnvEvento(TMcMDFe& owner, TEventoMDFe& evento)
@@ -97,12 +69,12 @@ void TMDFeEnvEvento::DefinirDadosMsg() {
         m_evento.Evento, lote.Evento, tpAmb, [](const TInfEvento& de, TInfEvento& para) {
             para.chMDFe = de.chMDFe;
             // A type the service does not write carries no detail.
-            if (schemaDoEvento(de.tpEvento) == TSchemaMDFe::schErro)
+            if (SchemaDoDetalheEvento(de.tpEvento) == TSchemaMDFe::schErro)
                 return false;
             CopiarDetalheEvento(de.detEvento, para.detEvento);
             return true;
         });
-    const TSchemaMDFe schema = schemaDoEvento(tipoDoDetalhe);
+    const TSchemaMDFe schema = SchemaDoDetalheEvento(tipoDoDetalhe);
     lote.Versao = VersaoServico;
     ConfigurarOpcoesWriter(lote.Opcoes());
     lote.GerarXml();

@@ -539,6 +539,49 @@ TMcTipoEvento StrToTpEventoNFe(bool& ok, const QString& s) {
     static const auto tabela = montarEventosNFe();
     return ler(ok, s, tabela);
 }
+TSchemaNFe SchemaDoDetalheEvento(TMcTipoEvento tipo) {
+    using E = TMcTipoEvento;
+    static const std::pair<E, TSchemaNFe> tabela[] = {
+        {E::teCCe, S::schEnvCCe},
+        {E::teCancelamento, S::schcancNFe},
+        {E::teCancSubst, S::schCancSubst},
+        {E::teManifDestConfirmacao, S::schManifDestConfirmacao},
+        {E::teManifDestCiencia, S::schManifDestCiencia},
+        {E::teManifDestDesconhecimento, S::schManifDestDesconhecimento},
+        {E::teManifDestOperNaoRealizada, S::schManifDestOperNaoRealizada},
+        {E::teEPECNFe, S::schEnvEPEC},
+        {E::tePedProrrog1, S::schPedProrrog1},
+        {E::tePedProrrog2, S::schPedProrrog2},
+        {E::teCanPedProrrog1, S::schCanPedProrrog1},
+        {E::teCanPedProrrog2, S::schCanPedProrrog2},
+        {E::teComprEntregaNFe, S::schCompEntrega},
+        {E::teCancComprEntregaNFe, S::schCancCompEntrega},
+        {E::teAtorInteressadoNFe, S::schAtorInteressadoNFe},
+        {E::teInsucessoEntregaNFe, S::schInsucessoEntregaNFe},
+        {E::teCancInsucessoEntregaNFe, S::schCancInsucessoEntregaNFe},
+        {E::teConcFinanceira, S::schConcFinanceira},
+        {E::teCancConcFinanceira, S::schCancConcFinanceira},
+        {E::teCancGenerico, S::schCancGenerico},
+        {E::tePagIntegLibCredPresAdq, S::schPagIntegLibCredPresAdq},
+        {E::teImporALCZFM, S::schImporALCZFM},
+        {E::tePerecPerdaRouboFurtoTranspContratFornec, S::schPerecPerdaRouboFurtoTranspContratFornec},
+        {E::teFornecNaoRealizPagAntec, S::schFornecNaoRealizPagAntec},
+        {E::teSolicApropCredPres, S::schSolicApropCredPres},
+        {E::teDestItemConsPessoal, S::schDestItemConsPessoal},
+        {E::tePerecPerdaRouboFurtoTranspContratAqu, S::schPerecPerdaRouboFurtoTranspContratAqu},
+        {E::teAceiteDebitoApuracaoNotaCredito, S::schAceiteDebitoApuracaoNotaCredito},
+        {E::teImobilizacaoItem, S::schImobilizacaoItem},
+        {E::teSolicApropCredCombustivel, S::schSolicApropCredCombustivel},
+        {E::teSolicApropCredBensServicos, S::schSolicApropCredBensServicos},
+        {E::teManifPedTransfCredIBSSucessao, S::schManifPedTransfCredIBSSucessao},
+        {E::teManifPedTransfCredCBSSucessao, S::schManifPedTransfCredCBSSucessao},
+        {E::teAtualizacaoDataPrevisaoEntrega, S::schAtualizacaoDataPrevisaoEntrega},
+    };
+    for (const auto& [t, schema] : tabela)
+        if (t == tipo)
+            return schema;
+    return S::schErro;
+}
 QString VersaoDFToStr(TpcnVersaoDF v) {
     return escrever(v, tVersaoDF);
 }

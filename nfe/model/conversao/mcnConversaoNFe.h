@@ -420,6 +420,8 @@ QString SchemaNFeToStr(TSchemaNFe v);
 // "e" and the event code; empty for a schema that is no event.
 QString SchemaEventoToStr(TSchemaNFe v);
 TMcTipoEvento StrToTpEventoNFe(bool& ok, const QString& s);
+// The schema of an event type's detail (schcancNFe for a cancellation); schErro for a type that has none.
+TSchemaNFe SchemaDoDetalheEvento(TMcTipoEvento tipo);
 QString VersaoDFToStr(TpcnVersaoDF v);
 TpcnVersaoDF DoubleToVersaoDF(bool& ok, double v);
 double VersaoDFToDouble(TpcnVersaoDF v);

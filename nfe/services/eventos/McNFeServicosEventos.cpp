@@ -35,7 +35,8 @@ bool entre(E tipo, E primeiro, E ultimo) {
            static_cast<int>(tipo) <= static_cast<int>(ultimo);
 }
 
-// The schema of each event's detail, and the fields its copy carries beyond the common ones.
+// The fields each event's copy carries beyond the common ones, and the schema of its detail (that of the
+// events before it for a type without one).
 TSchemaNFe copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d, TSchemaNFe atual) {
     const nfe::TDetEvento& od = o.detEvento;
     nfe::TDetEvento& dd = d.detEvento;
@@ -44,25 +45,19 @@ TSchemaNFe copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d, TSchemaNF
     case E::teCCe:
         dd.xCorrecao = od.xCorrecao;
         dd.SetxCondUso(od.xCondUso());
-        return TSchemaNFe::schEnvCCe;
+        break;
     case E::teCancelamento:
         dd.nProt = od.nProt;
         dd.xJust = od.xJust;
-        return TSchemaNFe::schcancNFe;
+        break;
     case E::teCancSubst:
         dd.nProt = od.nProt;
         dd.xJust = od.xJust;
         dd.chNFeRef = od.chNFeRef;
-        return TSchemaNFe::schCancSubst;
-    case E::teManifDestConfirmacao:
-        return TSchemaNFe::schManifDestConfirmacao;
-    case E::teManifDestCiencia:
-        return TSchemaNFe::schManifDestCiencia;
-    case E::teManifDestDesconhecimento:
-        return TSchemaNFe::schManifDestDesconhecimento;
+        break;
     case E::teManifDestOperNaoRealizada:
         dd.xJust = od.xJust;
-        return TSchemaNFe::schManifDestOperNaoRealizada;
+        break;
     case E::teEPECNFe:
         dd.dhEmi = od.dhEmi;
         dd.tpNF = od.tpNF;
@@ -72,19 +67,18 @@ TSchemaNFe copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d, TSchemaNF
         dd.vNF = od.vNF;
         dd.vICMS = od.vICMS;
         dd.vST = od.vST;
-        return TSchemaNFe::schEnvEPEC;
+        break;
     case E::tePedProrrog1:
     case E::tePedProrrog2:
         dd.nProt = od.nProt;
         for (const auto& i : od.itemPedido)
             *dd.itemPedido.New() = *i;
-        return o.tpEvento == E::tePedProrrog1 ? TSchemaNFe::schPedProrrog1 : TSchemaNFe::schPedProrrog2;
+        break;
     case E::teCanPedProrrog1:
     case E::teCanPedProrrog2:
         dd.idPedidoCancelado = od.idPedidoCancelado;
         dd.nProt = od.nProt;
-        return o.tpEvento == E::teCanPedProrrog1 ? TSchemaNFe::schCanPedProrrog1
-                                                 : TSchemaNFe::schCanPedProrrog2;
+        break;
     case E::teComprEntregaNFe:
         dd.dhEntrega = od.dhEntrega;
         dd.nDoc = od.nDoc;
@@ -93,16 +87,16 @@ TSchemaNFe copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d, TSchemaNF
         dd.longGPS = od.longGPS;
         dd.hashComprovante = od.hashComprovante;
         dd.dhHashComprovante = od.dhHashComprovante;
-        return TSchemaNFe::schCompEntrega;
+        break;
     case E::teCancComprEntregaNFe:
         dd.nProtEvento = od.nProtEvento;
-        return TSchemaNFe::schCancCompEntrega;
+        break;
     case E::teAtorInteressadoNFe:
         for (const auto& i : od.autXML)
             *dd.autXML.New() = *i;
         dd.tpAutorizacao = od.tpAutorizacao;
         dd.SetxCondUso(od.xCondUso());
-        return TSchemaNFe::schAtorInteressadoNFe;
+        break;
     case E::teInsucessoEntregaNFe:
         dd.dhTentativaEntrega = od.dhTentativaEntrega;
         dd.nTentativa = od.nTentativa;
@@ -113,49 +107,29 @@ TSchemaNFe copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d, TSchemaNF
         dd.hashTentativaEntrega = od.hashTentativaEntrega;
         dd.dhHashTentativaEntrega = od.dhHashTentativaEntrega;
         dd.UF = od.UF;
-        return TSchemaNFe::schInsucessoEntregaNFe;
+        break;
     case E::teCancInsucessoEntregaNFe:
         dd.nProtEvento = od.nProtEvento;
-        return TSchemaNFe::schCancInsucessoEntregaNFe;
+        break;
     case E::teConcFinanceira:
         for (const auto& i : od.detPag)
             *dd.detPag.New() = *i;
-        return TSchemaNFe::schConcFinanceira;
+        break;
     case E::teCancConcFinanceira:
         dd.nProtEvento = od.nProtEvento;
-        return TSchemaNFe::schCancConcFinanceira;
+        break;
     case E::teCancGenerico:
         dd.tpEventoAut = od.tpEventoAut;
         dd.nProtEvento = od.nProtEvento;
-        return TSchemaNFe::schCancGenerico;
+        break;
     default:
         break;
     }
     // The reform's events: each carries its own lists (the others stay empty) and indAceitacao.
-    if (entre(o.tpEvento, E::tePagIntegLibCredPresAdq, E::teAtualizacaoDataPrevisaoEntrega)) {
+    if (entre(o.tpEvento, E::tePagIntegLibCredPresAdq, E::teAtualizacaoDataPrevisaoEntrega))
         listas();
-        static const std::pair<E, TSchemaNFe> tabela[] = {
-            {E::tePagIntegLibCredPresAdq, TSchemaNFe::schPagIntegLibCredPresAdq},
-            {E::teImporALCZFM, TSchemaNFe::schImporALCZFM},
-            {E::tePerecPerdaRouboFurtoTranspContratFornec,
-             TSchemaNFe::schPerecPerdaRouboFurtoTranspContratFornec},
-            {E::teFornecNaoRealizPagAntec, TSchemaNFe::schFornecNaoRealizPagAntec},
-            {E::teSolicApropCredPres, TSchemaNFe::schSolicApropCredPres},
-            {E::teDestItemConsPessoal, TSchemaNFe::schDestItemConsPessoal},
-            {E::tePerecPerdaRouboFurtoTranspContratAqu, TSchemaNFe::schPerecPerdaRouboFurtoTranspContratAqu},
-            {E::teAceiteDebitoApuracaoNotaCredito, TSchemaNFe::schAceiteDebitoApuracaoNotaCredito},
-            {E::teImobilizacaoItem, TSchemaNFe::schImobilizacaoItem},
-            {E::teSolicApropCredCombustivel, TSchemaNFe::schSolicApropCredCombustivel},
-            {E::teSolicApropCredBensServicos, TSchemaNFe::schSolicApropCredBensServicos},
-            {E::teManifPedTransfCredIBSSucessao, TSchemaNFe::schManifPedTransfCredIBSSucessao},
-            {E::teManifPedTransfCredCBSSucessao, TSchemaNFe::schManifPedTransfCredCBSSucessao},
-            {E::teAtualizacaoDataPrevisaoEntrega, TSchemaNFe::schAtualizacaoDataPrevisaoEntrega},
-        };
-        for (const auto& [tipo, schema] : tabela)
-            if (tipo == o.tpEvento)
-                return schema;
-    }
-    return atual;
+    const TSchemaNFe schema = nfe::SchemaDoDetalheEvento(o.tpEvento);
+    return schema == TSchemaNFe::schErro ? atual : schema;
 }
 
 // A batch may carry several events of one note (two corrections, a correction and a cancellation): an

@@ -319,6 +319,20 @@ TEST_F(DistribuicaoEEnvioCTe, EventoForaDoLeiauteNaoViraArquivo) {
          "documento fora do leiaute: procEventoCTe "},
         {"evento anunciado como CT-e", "procCTe_v4.00.xsd", valido,
          "o documento procEventoCTe não é do esquema que o docZip anuncia"},
+        // The detail, which the processed-event schema leaves unread, against its type's own.
+        {"branco no nProt do detalhe", "procEventoCTe_v4.00.xsd",
+         QByteArray(valido).replace("<nProt>135260000000001", "<nProt> 135260000000001"),
+         "documento fora do leiaute: detalhe do evento 110111: evCancCTe "},
+        {"xJust do detalhe abaixo do tamanho", "procEventoCTe_v4.00.xsd",
+         QByteArray(valido).replace("<xJust>Erro de digitacao no valor do frete</xJust>",
+                                    "<xJust>curta</xJust>"),
+         "documento fora do leiaute: detalhe do evento 110111: evCancCTe "},
+        {"grupo do detalhe em outro namespace", "procEventoCTe_v4.00.xsd",
+         QByteArray(valido).replace("<evCancCTe>", "<evCancCTe xmlns=\"urn:outro\">"),
+         "documento fora do leiaute: detalhe do evento 110111: evCancCTe "},
+        {"detalhe sem descEvento", "procEventoCTe_v4.00.xsd",
+         QByteArray(valido).replace("<descEvento>Cancelamento</descEvento>", ""),
+         "documento fora do leiaute: detalhe do evento 110111: evCancCTe "},
     };
     const QList<retorno::DocumentoDistribuido> lote = LoteComRecusados(
         {{QStringLiteral("000000000000051"), QStringLiteral("procEventoCTe_v4.00.xsd"), valido, {}}}, casos);
@@ -345,6 +359,9 @@ TEST_F(DistribuicaoEEnvioCTe, EventoForaDoLeiauteNaoViraArquivo) {
         SchemaConfere(guardados.first(), schemasDir() + QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
     EXPECT_TRUE(
         AssinaturaConfere(guardados.first(), {QStringLiteral("infEvento")}, QString::fromLatin1(kNs)));
+    EXPECT_TRUE(DetalheDoEventoConfere(valido, schemasDir() + QStringLiteral("/cte"),
+                                       artifactsDir(QStringLiteral("distribuicao")) +
+                                           QStringLiteral("/evCancCTe-baixado.xml")));
     TprocEvento e;
     e.Id = QStringLiteral("ID") + id;
     e.CNPJCPF = chaves::CnpjAlfa;

@@ -755,6 +755,16 @@ TEST_F(WebServicesMDFe, DistribuicaoRecusaEventoForaDoLeiaute) {
          "documento fora do leiaute: procEventoMDFe "},
         {"evento anunciado como manifesto", "procMDFe_v3.00.xsd", valido,
          "o documento procEventoMDFe não é do esquema que o docZip anuncia"},
+        // The detail, which the processed-event schema leaves unread, against its type's own.
+        {"branco no nProt do detalhe", "procEventoMDFe_v3.00.xsd",
+         QByteArray(valido).replace("<nProt>935260000000001", "<nProt> 935260000000001"),
+         "documento fora do leiaute: detalhe do evento 110112: evEncMDFe "},
+        {"grupo do detalhe em outro namespace", "procEventoMDFe_v3.00.xsd",
+         QByteArray(valido).replace("<evEncMDFe>", "<evEncMDFe xmlns=\"urn:outro\">"),
+         "documento fora do leiaute: detalhe do evento 110112: evEncMDFe "},
+        {"detalhe sem cMun", "procEventoMDFe_v3.00.xsd",
+         QByteArray(valido).replace("<cMun>3106200</cMun>", ""),
+         "documento fora do leiaute: detalhe do evento 110112: evEncMDFe "},
     };
     const QList<retorno::DocumentoDistribuido> lote = LoteComRecusados(
         {{QStringLiteral("000000000000051"), QStringLiteral("procEventoMDFe_v3.00.xsd"), valido, {}}}, casos);
@@ -775,6 +785,9 @@ TEST_F(WebServicesMDFe, DistribuicaoRecusaEventoForaDoLeiaute) {
     ASSERT_EQ(guardados.size(), 1);
     EXPECT_TRUE(SchemaConfere(guardados.first(), schema(QStringLiteral("procEventoMDFe_v3.00.xsd"))));
     EXPECT_TRUE(AssinaturaConfere(guardados.first(), {QStringLiteral("infEvento")}, kNs));
+    EXPECT_TRUE(DetalheDoEventoConfere(valido, schemasDir() + QStringLiteral("/mdfe"),
+                                       artifactsDir(QStringLiteral("distribuicao")) +
+                                           QStringLiteral("/evEncMDFe-baixado.xml")));
     TprocEvento e;
     e.Id = QStringLiteral("ID") + id;
     e.CNPJCPF = chaves::CnpjAlfa;

@@ -3,6 +3,8 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/tls/KitTls.h"
 
+#include <QRegularExpression>
+
 namespace testsupport {
 
 namespace {
@@ -36,6 +38,39 @@ namespace {
     QByteArray saida;
     const int codigo = rodarPrograma(QStringLiteral("xmlsec1"), argumentos, &saida);
     return Resultado(codigo, QStringLiteral("xmlsec1"), arquivo, saida);
+}
+
+::testing::AssertionResult DetalheDoEventoConfere(const QByteArray& procEvento, const QString& pasta,
+                                                  const QString& arquivo) {
+    const QString texto = QString::fromUtf8(procEvento);
+    const QString ns = QRegularExpression(QStringLiteral("xmlns=\"([^\"]+)\"")).match(texto).captured(1);
+    const QRegularExpressionMatch det =
+        QRegularExpression(QStringLiteral("<detEvento\\s([^>]*)>(.*)</detEvento>"),
+                           QRegularExpression::DotMatchesEverythingOption)
+            .match(texto);
+    if (ns.isEmpty() || !det.hasMatch())
+        return ::testing::AssertionFailure() << "sem namespace ou sem detEvento";
+    const auto versao = [&](const char* nome) {
+        return QRegularExpression(QString::fromLatin1(nome) + QStringLiteral("=\"([^\"]+)\""))
+            .match(det.captured(1))
+            .captured(1);
+    };
+    QString avulso;
+    QString esquema;
+    if (ns.endsWith(QLatin1String("/nfe"))) {
+        avulso = QStringLiteral("<detEvento xmlns=\"") + ns + QStringLiteral("\" ") + det.captured(1) + u'>' +
+                 det.captured(2) + QStringLiteral("</detEvento>");
+        const QString tipo =
+            QRegularExpression(QStringLiteral("<tpEvento>([0-9]+)</tpEvento>")).match(texto).captured(1);
+        esquema = u'e' + tipo + QStringLiteral("_v") + versao("versao");
+    } else {
+        const QString grupo = det.captured(2).trimmed();
+        const QString nome = QRegularExpression(QStringLiteral("^<([\\w]+)")).match(grupo).captured(1);
+        avulso = QString(grupo).insert(nome.size() + 1, QStringLiteral(" xmlns=\"") + ns + u'"');
+        esquema = nome + QStringLiteral("_v") + versao("versaoEvento");
+    }
+    writeFile(arquivo, avulso.toUtf8());
+    return SchemaConfere(arquivo, pasta + u'/' + esquema + QStringLiteral(".xsd"));
 }
 
 } // namespace testsupport

@@ -17,4 +17,10 @@ namespace testsupport {
 AssinaturaConfere(const QString& arquivo, const QStringList& elementos = {QStringLiteral("infNFe")},
                   const QString& ns = QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
 
+// The detail of a processed event (the procEventoNFe, procEventoCTe or procEventoMDFe text) against its
+// type's own schema in the family's folder `pasta`, by xmllint: the NF-e's detEvento, or the one group
+// inside a CT-e's or MDF-e's, written alone to `arquivo` declaring the event's namespace.
+::testing::AssertionResult DetalheDoEventoConfere(const QByteArray& procEvento, const QString& pasta,
+                                                  const QString& arquivo);
+
 } // namespace testsupport

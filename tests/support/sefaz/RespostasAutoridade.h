@@ -532,6 +532,98 @@ TYPED_TEST_P(RespostasAutoridade, EventoListadoForaDoLeiauteNaoDecide) {
         conferir(encerrado, 132);
 }
 
+// The detail of a listed cancellation (and of the manifest's closing) as its type's own schema writes it,
+// which the processed-event schema leaves unread: blanks around its nProt, an xJust below the layout's
+// length, its first element or its descEvento in another namespace, or descEvento missing, refuse the
+// answer (the row byte for byte, the user told). The genuine listing's detail passes its own schema by
+// xmllint, and it then cancels (or closes) the row.
+TYPED_TEST_P(RespostasAutoridade, DetalheDoEventoListadoForaDoLeiauteNaoDecide) {
+    const QString sufixo = this->tagChave().mid(2);
+    const QByteArray proc = ("procEvento" + sufixo).toUtf8();
+    const auto noDetalhe = [&](std::function<QByteArray(const QByteArray&)> trocar) {
+        return [&, trocar](const QByteArray& r) {
+            return xml::DentroDe(r, proc,
+                                 [&](const QByteArray& p) { return xml::DentroDe(p, "detEvento", trocar); });
+        };
+    };
+    const auto emOutroNamespace = [](QByteArray d, const QByteArray& nome) {
+        const qsizetype de = d.indexOf("<" + nome);
+        const qsizetype ate = d.lastIndexOf("</" + nome + ">");
+        if (de < 0 || ate < 0)
+            return d;
+        d.replace(ate, nome.size() + 3, "</z:" + nome + ">");
+        return d.replace(de, nome.size() + 1, "<z:" + nome + " xmlns:z=\"urn:outro\"");
+    };
+    const struct {
+        const char* nome;
+        std::function<QByteArray(const QByteArray&)> trocar;
+    } casos[] = {
+        {"espaços em volta de nProt do detalhe",
+         [](const QByteArray& d) { return foradoleiaute::comBrancos(d, QStringLiteral("nProt")); }},
+        {"xJust abaixo do tamanho do leiaute",
+         [](const QByteArray& d) {
+             return xml::TrocarTexto(d, QStringLiteral("xJust"), QStringLiteral("curta"));
+         }},
+        {"primeiro elemento do detalhe em outro namespace",
+         [&](const QByteArray& d) {
+             // `d` opens with detEvento's own start tag.
+             const qsizetype de = d.indexOf('<', d.indexOf('>'));
+             qsizetype ate = de + 1;
+             while (ate < d.size() && d[ate] != '>' && d[ate] != ' ' && d[ate] != '/')
+                 ++ate;
+             return de < 0 ? d : emOutroNamespace(d, d.mid(de + 1, ate - de - 1));
+         }},
+        {"descEvento em outro namespace",
+         [&](const QByteArray& d) { return emOutroNamespace(d, "descEvento"); }},
+        {"descEvento ausente",
+         [](const QByteArray& d) { return xml::SemElemento(d, QStringLiteral("descEvento")); }},
+    };
+    const QString pasta = testsupport::schemasDir() + u'/' + this->esquema(true).section(u'/', 0, 0);
+    // The genuine answer's listed details, each against its own schema by xmllint.
+    const auto conferirGenuino = [&](const QByteArray& resposta, const char* caso) {
+        const QList<QByteArray> eventos = xml::Elementos(resposta, proc);
+        ASSERT_FALSE(eventos.isEmpty()) << caso;
+        for (const QByteArray& e : eventos)
+            EXPECT_TRUE(testsupport::DetalheDoEventoConfere(
+                e, pasta,
+                testsupport::artifactsDir(QStringLiteral("respostas")) + u'/' + this->tagChave() + u'-' +
+                    QString::fromUtf8(caso) + QStringLiteral("-detalhe.xml")))
+                << caso;
+    };
+    const auto conferir = [&](int id, int situacao, const char* ato) {
+        // The genuine answer kept and not delivered, so each row below meets the row as it stood.
+        QByteArray genuina;
+        this->comConsultaReescrita(
+            [&](const QByteArray& r) {
+                genuina = r;
+                return QByteArray();
+            },
+            [&] { this->dito([&] { this->consultar(id); }); });
+        conferirGenuino(genuina, ato);
+        const LinhaGuardada antes = this->linha(id);
+        for (const auto& c : casos) {
+            if (noDetalhe(c.trocar)(genuina) == genuina)
+                continue; // the type's detail has no such field
+            QString dito;
+            this->comConsultaReescrita(noDetalhe(c.trocar),
+                                       [&] { dito = this->dito([&] { this->consultar(id); }); });
+            const QByteArray caso = QByteArray(ato) + ", " + c.nome;
+            this->conferirIntacta(id, antes, dito, caso.constData());
+            EXPECT_TRUE(dito.contains(QStringLiteral("leiaute")))
+                << caso.constData() << ": " << dito.toStdString();
+        }
+        this->consultar(id);
+        EXPECT_EQ(this->linha(id).cStat, situacao) << ato;
+    };
+    const int cancelado = this->autorizado();
+    this->cancelar(cancelado);
+    conferir(cancelado, 101, "cancelamento");
+
+    const int encerrado = this->autorizado();
+    if (this->encerrar(encerrado))
+        conferir(encerrado, 132, "encerramento");
+}
+
 // A 4.00 service reads its own layout's answers: its answer under the root of a layout before 4.00 (a
 // batch, a receipt), which the program carries no schema of, is refused and the user told, never read
 // as the answer it renames.
@@ -556,6 +648,6 @@ REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMu
                             Consulta135NaoEASituacaoDoDocumento, ConsultaSemSituacaoDoDocumentoNaoMudaNada,
                             RecepcaoComChaveMalEscritaNaoGuardaOProtocolo,
                             ElementoEscondidoEntreComentariosNaoELido, EventoListadoForaDoLeiauteNaoDecide,
-                            RespostaSobRaizAnteriorRecusada);
+                            DetalheDoEventoListadoForaDoLeiauteNaoDecide, RespostaSobRaizAnteriorRecusada);
 
 } // namespace testsupport::sefaz

@@ -85,6 +85,7 @@ inline QByteArray EventoNFe(const QString& chave) {
     ev.versaoEvento = QStringLiteral("1.00");
     ev.detEvento.descEvento = QStringLiteral("Carta de Correcao");
     ev.detEvento.xCorrecao = QStringLiteral("Correcao do endereco de entrega");
+    ev.detEvento.SetxCondUso({}); // the letter's condition of use, as the event service writes it
     lote.GerarXml();
     return nfe::SepararEventos(lote.Xml).eventos.value(0).toUtf8();
 }

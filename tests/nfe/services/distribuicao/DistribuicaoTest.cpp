@@ -482,6 +482,18 @@ TEST_F(ServicoDistribuicao, ResumoOuEventoForaDoLeiauteNaoEGuardado) {
          "documento fora do leiaute: procEventoNFe "},
         {"resumo anunciado como nota", "procNFe_v4.00.xsd", ResNFe(Chave(68)),
          "o documento resNFe não é do esquema que o docZip anuncia"},
+        // The letter's detail, which the processed-event schema leaves unread, against its type's own.
+        {"detalhe com branco na correção", "procEventoNFe_v1.00.xsd",
+         ProcEventoNFe(Chave(69)).replace("<xCorrecao>", "<xCorrecao> "),
+         "documento fora do leiaute: detalhe do evento 110110: detEvento "},
+        {"detalhe com correção abaixo do tamanho", "procEventoNFe_v1.00.xsd",
+         ProcEventoNFe(Chave(70)).replace("Correcao do endereco de entrega", "curta"),
+         "documento fora do leiaute: detalhe do evento 110110: detEvento "},
+        {"descrição do detalhe em outro namespace", "procEventoNFe_v1.00.xsd",
+         ProcEventoNFe(Chave(71)).replace("<descEvento>", "<descEvento xmlns=\"urn:outro\">"),
+         "documento fora do leiaute: detalhe do evento 110110: detEvento "},
+        {"detalhe sem a descrição", "procEventoNFe_v1.00.xsd", sem(ProcEventoNFe(Chave(72)), "descEvento"),
+         "documento fora do leiaute: detalhe do evento 110110: detEvento "},
     };
     const QList<retorno::DocumentoDistribuido> lote =
         LoteComRecusados({Documento(56), Documento(58), Documento(59)}, casos);
@@ -504,6 +516,9 @@ TEST_F(ServicoDistribuicao, ResumoOuEventoForaDoLeiauteNaoEGuardado) {
     QStringList ordenados = esperados;
     ordenados.sort();
     EXPECT_EQ(guardados, ordenados);
+    EXPECT_TRUE(DetalheDoEventoConfere(ProcEventoNFe(Chave(59)), schemasDir() + QStringLiteral("/nfe"),
+                                       artifactsDir(QStringLiteral("distribuicao")) +
+                                           QStringLiteral("/e110110-baixado.xml")));
 }
 
 TEST_F(ServicoDistribuicao, RecusaLevantaOMotivo) {
