@@ -238,12 +238,14 @@ struct Construtor {
         p.endereco1 = linha(QStringLiteral("ENDEREÇO"), 9, 2, pw - 4);
         p.endereco1->setFonte(lay::Arial(5));
         p.endereco2 = lay::Rotulo(b, {}, {}, x + 42, y + 16, pw - 44, 7, lay::Arial(5));
-        p.municipio = linha(QStringLiteral("MUNICÍPIO"), 23, 2, pw * 0.65);
-        p.cep = linha(QStringLiteral("CEP"), 23, pw * 0.65, pw * 0.35 - 2, 20);
+        // The town and the country take the row but what the CEP and the telephone need at their longest,
+        // so that a town or a country at its longest prints whole at the smallest type.
+        p.municipio = linha(QStringLiteral("MUNICÍPIO"), 23, 2, pw - 66);
+        p.cep = linha(QStringLiteral("CEP"), 23, pw - 64, 62, 20);
         p.documento = linha(QStringLiteral("CNPJ/CPF"), 31, 2, pw * 0.5);
         p.ie = linha(QStringLiteral("INSCRIÇÃO ESTADUAL"), 31, pw * 0.5, pw * 0.5 - 2, 64);
-        p.pais = linha(QStringLiteral("PAIS"), 39, 2, pw * 0.5);
-        p.fone = linha(QStringLiteral("FONE"), 39, pw * 0.5, pw * 0.5 - 2, 64);
+        p.pais = linha(QStringLiteral("PAIS"), 39, 2, pw - 100);
+        p.fone = linha(QStringLiteral("FONE"), 39, pw - 98, 96, 20);
     }
 };
 

@@ -94,6 +94,7 @@ struct TfrmDACTeRLRetrato::Campos {
     // The road band's column lines: the CT-e OS's five columns only.
     std::vector<relatorio::Desenho*> rodoviarioDivisorias;
     relatorio::Desenho* cargaQuadro = nullptr;
+    relatorio::Desenho* tomaQuadro = nullptr;
     // The value band's lines before the base reduction and the ICMS ST columns.
     relatorio::Desenho* linhaRedBC = nullptr;
     relatorio::Desenho* linhaICMSST = nullptr;

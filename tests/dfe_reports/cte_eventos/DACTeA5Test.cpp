@@ -363,9 +363,9 @@ TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
         << TextoCompacto(pdf).toStdString();
     const QString corrido = TextoCorridoPdf(pdf);
     EXPECT_TRUE(corrido.contains(CSTICMSToDescricao(caso.icms).remove(u' '))) << corrido.toStdString();
-    // The observation and every entry of the free fields read back whole: what the first page's boxes
-    // cannot hold continues after the documents.
-    for (const QString& t : conteudo::TextosDasObservacoes(cte))
+    // The observation, every entry of the free fields and every other field read back whole: what the
+    // first page's boxes cannot hold continues after the documents.
+    for (const QString& t : conteudo::TextosDasObservacoes(cte) + conteudo::TextosDosCampos(cte, false))
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString();
     // The issuer's box as the settings hold it.
     for (const QString& t : emissor().Impressos())
