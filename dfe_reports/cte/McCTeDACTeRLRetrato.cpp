@@ -832,8 +832,11 @@ void TfrmDACTeRLRetrato::montarModais() {
             AlinhamentoTexto::Direita);
     k.campo(aer, QStringLiteral("rllTrecho"), QStringLiteral("TRECHO"), 520, 12, 100);
     k.campo(aer, QStringLiteral("rllRetira"), QStringLiteral("RETIRA"), 620, 12, w - 620);
-    k.campo(aer, QStringLiteral("rllDadosRetira"), QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"), 0,
-            42, 300);
+    // The pickup details take the lines down to the next row at the smallest type.
+    Rotulo* retira = k.campo(aer, QStringLiteral("rllDadosRetira"),
+                             QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"), 0, 42, 300);
+    retira->setAltura(15);
+    transporte::NaCelula(*retira);
     k.campo(aer, QStringLiteral("rllAgenteEmissor"), QStringLiteral("LOJA OU AGENTE EMISSOR"), 300, 42, 220);
     k.campo(aer, QStringLiteral("rllContaCorrente"), QStringLiteral("CONTA CORRENTE"), 520, 42, w - 520);
     k.campo(aer, QStringLiteral("rllCaracAdServico"), QStringLiteral("CARACTERISTICAS ADICIONAIS DO SERVIÇO"),

@@ -657,7 +657,7 @@ void TfrmDACTeRLRetratoA5::montarModalAquaviario() {
     k.celula(b, QStringLiteral("rllPortoDestino"), QStringLiteral("PORTO DE DESTINO"), 2 * q, 11, 2 * q, fv);
     k.celula(b, QStringLiteral("rllIdNavio"), QStringLiteral("IDENTIFICAÇÃO DO NAVIO / REBOCADOR"), 0,
              11 + kCelula, 2 * q, fv);
-    k.celula(b, QStringLiteral("rllIdConteiners"), QStringLiteral("IDENTIFICAÇÃO DOS CONTEINERS"), 2 * q,
+    k.celula(b, QStringLiteral("rllIdBalsa"), QStringLiteral("IDENTIFICAÇÃO DA(S) BALSA(S)"), 2 * q,
              11 + kCelula, 2 * q, fv);
     k.celula(b, QStringLiteral("rllBCAFRMM"), QStringLiteral("VR DA B. DE CALC. AFRMM"), 0, 11 + 2 * kCelula,
              q, fv);
@@ -667,6 +667,9 @@ void TfrmDACTeRLRetratoA5::montarModalAquaviario() {
     k.celula(b, QStringLiteral("rllDirecao"), QStringLiteral("DIREÇÃO"), 3 * q, 11 + 2 * kCelula, q, fv);
     c.aquav->antesImprimir = [this](Banda& banda, bool& i) {
         modalSemConteudoBeforePrint(banda, i, TModal::mdAquaviario);
+        if (i)
+            for (const auto& [nome, texto] : dacte::CelulasAquaviario(FCTe.infCTeNorm.aquav))
+                static_cast<relatorio::ControleTexto*>(banda.controle(nome))->setTexto(texto);
     };
 }
 
@@ -691,10 +694,14 @@ void TfrmDACTeRLRetratoA5::montarModalAereo() {
         k.celula(b, QStringLiteral("rllTarifaCodigo"), QStringLiteral("CÓDIGO"), 3 * q, 19, q / 2, fv);
     c.rllTarifaValor =
         k.celula(b, QStringLiteral("rllTarifaValor"), QStringLiteral("VALOR"), 3.5 * q, 19, q / 2, fv);
-    c.rllRetira = k.celula(b, QStringLiteral("rllRetira"), QStringLiteral("RETIRA"), 4 * q, 11, q / 2, fv);
-    c.rllDadosRetira =
-        k.celula(b, QStringLiteral("rllDadosRetira"), QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"),
-                 4.5 * q, 11, 1.5 * q, fv);
+    // The pickup cells reach down to the characteristics' row, so that the pickup details have the lines
+    // their longest text takes at the smallest type.
+    const double alturaRetira = 8 + kCelula;
+    c.rllRetira = lay::Celula(b, QStringLiteral("rllRetira"), QStringLiteral("RETIRA"), 4 * q, 11, q / 2,
+                              alturaRetira, k.fl, fv);
+    c.rllDadosRetira = lay::Celula(b, QStringLiteral("rllDadosRetira"),
+                                   QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"), 4.5 * q, 11,
+                                   1.5 * q, alturaRetira, k.fl, fv);
     c.rllLojaAgenteEmissor = k.celula(b, QStringLiteral("rllLojaAgenteEmissor"),
                                       QStringLiteral("LOJA OU AGENTE EMISSOR"), 0, 11 + kCelula, 2 * q, fv);
     k.celula(b, QStringLiteral("rllContaCorrente"), QStringLiteral("CONTA CORRENTE"), 0, 11 + 2 * kCelula,
@@ -769,6 +776,8 @@ void TfrmDACTeRLRetratoA5::RLCTeBeforePrint() {
         c.rodoLot->setAltura(108);
     else if (FCTe.ide.modal == TModal::mdAereo)
         c.aereo->setAltura(97);
+    else if (FCTe.ide.modal == TModal::mdAquaviario)
+        c.aquav->setAltura(12 + 3 * kCelula);
     m_relatorio->setTitulo(QStringLiteral("CT-e: ") + transporte::NumeroFormatado(FCTe.ide.nCT));
     // Before any band: the observation boxes are page footers, laid out when page 1 closes, after the
     // continuation's turn.

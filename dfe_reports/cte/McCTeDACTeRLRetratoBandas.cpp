@@ -761,20 +761,8 @@ void TfrmDACTeRLRetrato::rlb_13_ModAquaviarioBeforePrint(bool& imprimir) {
     imprimir = Normal(FCTe) && FCTe.ide.modal == TModal::mdAquaviario;
     if (!imprimir)
         return;
-    const TAquav& a = FCTe.infCTeNorm.aquav;
-    c.set(QStringLiteral("rllBCAFRMM"), FormatarMascara(a.vPrest, QStringLiteral(",0.00")));
-    c.set(QStringLiteral("rllValorAFRMM"), FormatarMascara(a.vAFRMM, QStringLiteral(",0.00")));
-    c.set(QStringLiteral("rllPortoEmbarque"), a.prtEmb);
-    c.set(QStringLiteral("rllPortoDestino"), a.prtDest);
-    c.set(QStringLiteral("rllIdNavio"), a.xNavio);
-    c.set(QStringLiteral("rllTipoNav"),
-          a.tpNav == TTipoNavegacao::tnInterior ? QStringLiteral("INTERIOR") : QStringLiteral("CABOTAGEM"));
-    static const char* const kDirecoes[] = {"NORTE", "LESTE", "SUL", "OESTE"};
-    c.set(QStringLiteral("rllDirecao"), QString::fromLatin1(kDirecoes[int(a.direc) % 4]));
-    QStringList balsas;
-    for (int i = 0; i < a.balsa.Count(); ++i)
-        balsas << a.balsa.GetItem(i)->xBalsa;
-    c.set(QStringLiteral("rllIdBalsa"), balsas.join(u'/'));
+    for (const auto& [nome, texto] : CelulasAquaviario(FCTe.infCTeNorm.aquav))
+        c.set(nome, texto);
 }
 
 // ---------------------------------------------------------------- observations and closing lines

@@ -457,9 +457,35 @@ void PreencherMaisLongos(TCTe& c, void (*emitente)(TEmit&)) {
         }
     }
 
+    // Each modal's group at its longest: the road's RNTRC, the CT-e OS's road data and insurance, the air
+    // waybill's data, the ship and its ports and barges.
+    TInfCTeNorm& n = c.infCTeNorm;
+    n.rodo.RNTRC = QStringLiteral("99999999");
+    n.rodoOS.TAF = QStringLiteral("999999999999");
+    n.rodoOS.NroRegEstadual = TextoNumerado(QStringLiteral("R"), 25, 52000);
+    n.rodoOS.veic.placa = QStringLiteral("WMW9W99");
+    n.rodoOS.veic.RENAVAM = QStringLiteral("99999999999");
+    if (!n.rodoOS.veic.prop.NroRegEstadual.isEmpty())
+        n.rodoOS.veic.prop.NroRegEstadual = TextoNumerado(QStringLiteral("P"), 25, 52050);
+    for (int i = 0; i < n.seg.Count(); ++i) {
+        n.seg.GetItem(i)->xSeg = TextoNumerado(QStringLiteral("SEG%1").arg(i), 30, 52100 + 10 * i);
+        n.seg.GetItem(i)->nApol = TextoNumerado(QStringLiteral("AP%1").arg(i), 20, 52200 + 10 * i);
+    }
+    n.aereo.nOCA = QStringLiteral("99999999999999");
+    n.aereo.IdT = TextoNumerado(QStringLiteral("I"), 14, 52300);
+    n.aereo.xLAgEmi = TextoNumerado(QStringLiteral("AGENTE"), 20, 52400);
+    n.aereo.tarifa.cTar = QStringLiteral("WMWM");
+    c.ide.xDetRetira = TextoNumerado(QStringLiteral("RETIRA"), 160, 52500);
+    n.aquav.prtEmb = TextoNumerado(QStringLiteral("EMBARQUE"), 60, 52600);
+    n.aquav.prtDest = TextoNumerado(QStringLiteral("DESTINO"), 60, 52700);
+    n.aquav.xNavio = TextoNumerado(QStringLiteral("NAVIO"), 60, 52800);
+    for (int i = 0; i < n.aquav.balsa.Count(); ++i)
+        n.aquav.balsa.GetItem(i)->xBalsa =
+            TextoNumerado(QStringLiteral("BALSA%1").arg(i), 60, 52900 + 20 * i);
+
     TCompl& k = c.Compl;
-    k.xCaracAd = TextoMaisLongo(15, QStringLiteral("AD"));
-    k.xCaracSer = TextoMaisLongo(30, QStringLiteral("SER"));
+    k.xCaracAd = TextoNumerado(QStringLiteral("AD"), 15, 53000);
+    k.xCaracSer = TextoNumerado(QStringLiteral("SER"), 30, 53100);
     k.xEmi = TextoMaisLongo(20, QStringLiteral("EMI"));
     k.xObs = TextoMaisLongo(2000, QStringLiteral("OBSERVACAO"));
     k.ObsCont.Clear();
@@ -503,10 +529,31 @@ QStringList TextosDosCampos(const TCTe& c, bool tomador) {
     const auto parte = [&](const auto& p, const TEndereco& e) {
         t << p.xNome << e.nro << e.xBairro << e.xMun + QStringLiteral(" - ") + e.UF << e.xPais << p.IE;
     };
+    const TInfCTeNorm& n = c.infCTeNorm;
     if (c.ide.mod == 67) {
         parte(c.toma, c.toma.enderToma);
-        t << c.infCTeNorm.infServico.xDescServ;
+        t << n.infServico.xDescServ;
+        for (int i = 0; i < n.seg.Count(); ++i)
+            t << n.seg.GetItem(i)->xSeg << n.seg.GetItem(i)->nApol;
+        if (c.ide.modal == TModal::mdRodoviario) {
+            // The vehicle's owner's authorisation and registration when it has them, else the issuer's.
+            const TPropOS& dono = n.rodoOS.veic.prop;
+            const bool doEmitente = dono.TAF.isEmpty() && dono.NroRegEstadual.isEmpty();
+            t << (doEmitente ? n.rodoOS.TAF : dono.TAF)
+              << (doEmitente ? n.rodoOS.NroRegEstadual : dono.NroRegEstadual) << n.rodoOS.veic.placa
+              << n.rodoOS.veic.RENAVAM;
+        }
     } else {
+        if (c.ide.modal == TModal::mdRodoviario)
+            t << n.rodo.RNTRC;
+        if (c.ide.modal == TModal::mdAereo)
+            t << n.aereo.nOCA << n.aereo.IdT << n.aereo.xLAgEmi << n.aereo.tarifa.cTar << c.ide.xDetRetira
+              << c.Compl.xCaracAd << c.Compl.xCaracSer;
+        if (c.ide.modal == TModal::mdAquaviario) {
+            t << n.aquav.prtEmb << n.aquav.prtDest << n.aquav.xNavio;
+            for (int i = 0; i < n.aquav.balsa.Count(); ++i)
+                t << n.aquav.balsa.GetItem(i)->xBalsa;
+        }
         parte(c.rem, c.rem.enderReme);
         parte(c.dest, c.dest.enderDest);
         parte(c.exped, c.exped.enderExped);
