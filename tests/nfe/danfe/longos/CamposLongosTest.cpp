@@ -65,13 +65,35 @@ QString Pagamento(int i) {
 QString Codigo(int i) {
     return TextoNumerado(QStringLiteral("COD%1").arg(i + 1), 60, 40000 + 100 * i);
 }
+// Each item's quantity (4 decimals), unit value, total and discount at the widest the layout takes, each
+// item's its own: 99.999.999.999,9999, 99.999.999.999,99 and 9.999.999.999.999,99 counting down (the
+// discount where the grid has its column).
+void ValoresProprios(TProd& p, int i) {
+    p.qCom = Currency::fromRaw(999999999999999LL) - Currency(i);
+    p.vUnCom = 99999999999.99 - i;
+    p.vProd = Currency::fromRaw(99999999999999900LL) - Currency(i);
+    p.vDesc = Currency::fromRaw(99999999999999900LL) - Currency(10 + i);
+}
+std::vector<QString> ValoresDosItens(int itens, bool desconto = true) {
+    std::vector<QString> t;
+    for (int i = 0; i < itens; ++i) {
+        t.push_back(QStringLiteral("99.999.999.99%1,9999").arg(9 - i));
+        t.push_back(QStringLiteral("99.999.999.99%1,99").arg(9 - i));
+        t.push_back(QStringLiteral("9.999.999.999.99%1,99").arg(9 - i));
+        if (desconto)
+            t.push_back(QStringLiteral("9.999.999.999.98%1,99").arg(9 - i));
+    }
+    return t;
+}
 void TextosProprios(TNFe& n) {
     n.InfAdic.infCpl = kComplemento;
     n.InfAdic.infAdFisco = kFisco;
     for (int i = 0; i < n.pag.Count(); ++i)
         n.pag[i]->xPag = Pagamento(i);
-    for (int i = 0; i < n.Det.Count(); ++i)
+    for (int i = 0; i < n.Det.Count(); ++i) {
         n.Det[i]->Prod.cProd = Codigo(i);
+        ValoresProprios(n.Det[i]->Prod, i);
+    }
 }
 
 const QString kCNPJLetras = QStringLiteral("12ABC34501DE35");
@@ -96,6 +118,7 @@ struct NotaLonga {
         impressora.ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipQuadro;
         impressora.Site = QStringLiteral("www.") + QString(52, u'w') + QStringLiteral(".com.br");
         impressora.Email = QString(49, u'w') + QStringLiteral("@loja.com.br");
+        impressora.CasasDecimais.SetqCom(4);
         impressora.SetMcNFe(&componente);
     }
 };
@@ -129,6 +152,7 @@ Impresso Recibo80() {
     SalvarXmlArtefato(*nota, pasta);
     TMcNFeDANFCeFortes impressora;
     impressora.ImprimeNomeFantasia = true; // both the issuer's names at their longest
+    impressora.CasasDecimais.SetqCom(4);
     impressora.MostraPreview = false;
     impressora.SetPathPDF(PastaArtefatos(pasta));
     impressora.ImprimirDANFEPDF(nota.get()); // the printer's own PDF, and the note it serves from now on
@@ -153,6 +177,7 @@ Impresso ReciboA4() {
     ConfigurarComponente(componente);
     TMcNFeDANFCeFortesA4 impressora;
     impressora.ImprimeNomeFantasia = true; // both the issuer's names at their longest
+    impressora.CasasDecimais.SetqCom(4);
     impressora.SetMcNFe(&componente);
     impressora.MostraPreview = false;
     impressora.SetPathPDF(PastaArtefatos(pasta));
@@ -247,6 +272,7 @@ struct CasoLongo {
     std::vector<QString> inteiros = {};  // values printed whole in their box, however many lines they take
     std::vector<QString> presentes = {}; // long texts read back whole, a box's rest continued elsewhere
     std::vector<QString> emitente = kEmitenteA4; // the issuer's settings the print shows, read back whole
+    std::vector<QString> numeros = {}; // formatted numbers read back in one piece, whatever lines they take
 };
 
 // The shop's settings hold the issuer at its longest while the prints are made: every note takes its issuer
@@ -269,6 +295,8 @@ TEST_P(DANFeCamposLongos, NoTextCoversAnotherAndTheNeighboursRead) {
     for (const QString& t : caso.emitente)
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << "issuer's not present: " << t.toStdString() << "\n"
                                                  << texto.toStdString();
+    for (const QString& t : caso.numeros)
+        EXPECT_TRUE(corrido.contains(t)) << "not read whole: " << t.toStdString();
     for (const QString& t : caso.inteiros)
         EXPECT_TRUE(testsupport::ImprimeInteiro(impresso.paginas, t))
             << "not whole: " << t.toStdString() << "\n"
@@ -347,13 +375,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return A4<TfrlDANFeRLRetrato>(QStringLiteral("retrato"), 6001,
                                                     TMcTipoImpressao::tiRetrato);
                   },
-                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3)},
+                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3), kEmitenteA4, ValoresDosItens(3)},
         CasoLongo{"Paisagem",
                   [] {
                       return A4<TfrlDANFeRLPaisagem>(QStringLiteral("paisagem"), 6002,
                                                      TMcTipoImpressao::tiPaisagem);
                   },
-                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3)},
+                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3), kEmitenteA4, ValoresDosItens(3)},
         CasoLongo{"Simplificado",
                   [] {
                       return A4<TfrlDANFeRLSimplificado>(QStringLiteral("simplificado"), 6003,
@@ -362,7 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {kCNPJLetrasFormatado},
                   kFaturaSimplificado,
                   ComComplemento(ComItens(Partes(), 3)),
-                  kEmitenteCurto},
+                  kEmitenteCurto,
+                  ValoresDosItens(3, false)},
         CasoLongo{"Etiqueta",
                   [] {
                       return A4<TfrlDANFeRLEtiqueta>(QStringLiteral("etiqueta"), 6004,
@@ -377,13 +406,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("123.456.789-09")},
                   {},
                   ComPagamentos(ComComplemento(ComItens(Partes(), 3))),
-                  kEmitenteRecibo},
+                  kEmitenteRecibo,
+                  ValoresDosItens(3)},
         CasoLongo{"NFCeA4",
                   ReciboA4,
                   {QStringLiteral("123.456.789-09")},
-                  {QStringLiteral("100.000.000.000,00 WMWMWM")},
+                  {QStringLiteral("99.999.999.999,9999 WMWMWM")},
                   ComPagamentos(ComComplemento(ComItens(Partes(), 3))),
-                  kEmitenteRecibo},
+                  kEmitenteRecibo,
+                  ValoresDosItens(3)},
         CasoLongo{"Evento",
                   Evento,
                   {QStringLiteral("04571-925"), kCNPJLetrasFormatado},
