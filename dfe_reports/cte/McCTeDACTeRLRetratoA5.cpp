@@ -978,6 +978,8 @@ void TfrmDACTeRLRetratoA5::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
     const TInfCarga& carga = FCTe.infCTeNorm.infCarga;
     c.rllProdPredominante->setTexto(carga.proPred);
     c.rllOutrasCaracCarga->setTexto(carga.xOutCat);
+    // The cell's caption promises the cargo's value: an empty box would read as no value.
+    c.rllVlrTotalMerc->setTexto(dacte::DinheiroTotal(carga.vCarga));
     QStringList pesos[5];
     for (int i = 0; i < carga.infQ.Count(); ++i) {
         const TInfQCollectionItem& q = *carga.infQ.GetItem(i);
