@@ -1195,6 +1195,8 @@ void TfrmDACTeRLRetratoA5::rlb_12_ModAereoBeforePrint(bool& imprimir) {
     c.rllNumMinuta->setTexto(
         FormatarMascara(static_cast<long double>(a.nMinu), QStringLiteral("0000000000")));
     c.rllLojaAgenteEmissor->setTexto(a.xLAgEmi);
+    // The account cell's caption promises the waybill's IdT: an empty box would read as none.
+    static_cast<ControleTexto*>(c.aereo->controle(QStringLiteral("rllContaCorrente")))->setTexto(a.IdT);
     c.rllTarifaCL->setTexto(a.tarifa.CL);
     c.rllTarifaCodigo->setTexto(a.tarifa.cTar);
     c.rllTarifaValor->setTexto(DuasDecimais(a.tarifa.vTar));

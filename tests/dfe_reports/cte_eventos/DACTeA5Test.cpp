@@ -367,6 +367,11 @@ TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
     // first page's boxes cannot hold continues after the documents.
     for (const QString& t : conteudo::TextosDasObservacoes(cte) + conteudo::TextosDosCampos(cte, false))
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString();
+    // The air waybill's account, short enough to be pieced together from other texts: in one piece.
+    if (cte.ide.modal == TModal::mdAereo) {
+        EXPECT_TRUE(corrido.contains(QString(cte.infCTeNorm.aereo.IdT).remove(u' ')))
+            << corrido.toStdString();
+    }
     // The issuer's box as the settings hold it.
     for (const QString& t : emissor().Impressos())
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString() << "\n" << TextoPdf(pdf).toStdString();
