@@ -272,7 +272,6 @@ struct CasoLongo {
     std::vector<QString> inteiros = {};  // values printed whole in their box, however many lines they take
     std::vector<QString> presentes = {}; // long texts read back whole, a box's rest continued elsewhere
     std::vector<QString> emitente = kEmitenteA4; // the issuer's settings the print shows, read back whole
-    std::vector<QString> numeros = {}; // formatted numbers read back in one piece, whatever lines they take
 };
 
 // The shop's settings hold the issuer at its longest while the prints are made: every note takes its issuer
@@ -295,8 +294,6 @@ TEST_P(DANFeCamposLongos, NoTextCoversAnotherAndTheNeighboursRead) {
     for (const QString& t : caso.emitente)
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << "issuer's not present: " << t.toStdString() << "\n"
                                                  << texto.toStdString();
-    for (const QString& t : caso.numeros)
-        EXPECT_TRUE(corrido.contains(t)) << "not read whole: " << t.toStdString();
     for (const QString& t : caso.inteiros)
         EXPECT_TRUE(testsupport::ImprimeInteiro(impresso.paginas, t))
             << "not whole: " << t.toStdString() << "\n"
@@ -356,6 +353,11 @@ std::vector<QString> ComItens(std::vector<QString> t, int itens) {
     t.push_back(TextoLongo(QStringLiteral("INFORMACAO"), 500));
     return t;
 }
+// Every item's values (numbers: read back in one piece).
+std::vector<QString> ComValores(std::vector<QString> t, const std::vector<QString>& valores) {
+    t.insert(t.end(), valores.cbegin(), valores.cend());
+    return t;
+}
 std::vector<QString> ComComplemento(std::vector<QString> t) {
     t.push_back(kComplemento);
     return t;
@@ -375,13 +377,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return A4<TfrlDANFeRLRetrato>(QStringLiteral("retrato"), 6001,
                                                     TMcTipoImpressao::tiRetrato);
                   },
-                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3), kEmitenteA4, ValoresDosItens(3)},
+                  kVizinhosEndereco, kEnderecosA4, ComValores(ComItens(kAdicionais, 3), ValoresDosItens(3))},
         CasoLongo{"Paisagem",
                   [] {
                       return A4<TfrlDANFeRLPaisagem>(QStringLiteral("paisagem"), 6002,
                                                      TMcTipoImpressao::tiPaisagem);
                   },
-                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3), kEmitenteA4, ValoresDosItens(3)},
+                  kVizinhosEndereco, kEnderecosA4, ComValores(ComItens(kAdicionais, 3), ValoresDosItens(3))},
         CasoLongo{"Simplificado",
                   [] {
                       return A4<TfrlDANFeRLSimplificado>(QStringLiteral("simplificado"), 6003,
@@ -389,9 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {kCNPJLetrasFormatado},
                   kFaturaSimplificado,
-                  ComComplemento(ComItens(Partes(), 3)),
-                  kEmitenteCurto,
-                  ValoresDosItens(3, false)},
+                  ComValores(ComComplemento(ComItens(Partes(), 3)), ValoresDosItens(3, false)),
+                  kEmitenteCurto},
         CasoLongo{"Etiqueta",
                   [] {
                       return A4<TfrlDANFeRLEtiqueta>(QStringLiteral("etiqueta"), 6004,
@@ -405,16 +406,14 @@ INSTANTIATE_TEST_SUITE_P(
                   Recibo80,
                   {QStringLiteral("123.456.789-09")},
                   {},
-                  ComPagamentos(ComComplemento(ComItens(Partes(), 3))),
-                  kEmitenteRecibo,
-                  ValoresDosItens(3)},
+                  ComValores(ComPagamentos(ComComplemento(ComItens(Partes(), 3))), ValoresDosItens(3)),
+                  kEmitenteRecibo},
         CasoLongo{"NFCeA4",
                   ReciboA4,
                   {QStringLiteral("123.456.789-09")},
                   {QStringLiteral("99.999.999.999,9999 WMWMWM")},
-                  ComPagamentos(ComComplemento(ComItens(Partes(), 3))),
-                  kEmitenteRecibo,
-                  ValoresDosItens(3)},
+                  ComValores(ComPagamentos(ComComplemento(ComItens(Partes(), 3))), ValoresDosItens(3)),
+                  kEmitenteRecibo},
         CasoLongo{"Evento",
                   Evento,
                   {QStringLiteral("04571-925"), kCNPJLetrasFormatado},
