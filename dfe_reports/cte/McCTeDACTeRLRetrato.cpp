@@ -165,7 +165,9 @@ struct Construtor {
         rot(b, {}, QStringLiteral("INSCRIÇÃO ESTADUAL"), x + w / 2, y + 42, 80, 9, legenda);
         rot(b, QStringLiteral("rllInscEst") + sufixo, {}, x + w / 2 + 80, y + 41, w / 2 - 82, 10, dado);
         rot(b, {}, pais, x + 2, y + 53, 70, 9, legenda);
-        rot(b, QStringLiteral("rllPais") + sufixo, {}, x + 72, y + 52, w / 2 - 72, 10, dado);
+        // Down to the frame: a long country takes a second line at the smallest type.
+        transporte::NaCelula(
+            *rot(b, QStringLiteral("rllPais") + sufixo, {}, x + 72, y + 52, w / 2 - 72, 13, dado));
         rot(b, {}, QStringLiteral("FONE"), x + w / 2, y + 53, 30, 9, legenda);
         rot(b, QStringLiteral("rllFone") + sufixo, {}, x + w / 2 + 30, y + 52, w / 2 - 32, 10, dado);
     }
@@ -403,7 +405,7 @@ void TfrmDACTeRLRetrato::montarPartes() {
     k.parte(b, QStringLiteral("Receb"), QStringLiteral("RECEBEDOR"), w / 2, 110, w / 2, false,
             QStringLiteral("PAIS"));
     // The taker: one line of each kind.
-    k.caixa(b, 0, 176, w, 26);
+    c.tomaQuadro = k.caixa(b, 0, 176, w, 26);
     k.rot(b, {}, QStringLiteral("TOMADOR DO SERVIÇO"), 2, 177, 80, 9, k.legenda);
     k.rot(b, QStringLiteral("rllRazaoToma"), {}, 82, 176, 300, 10, k.dado);
     k.rot(b, {}, QStringLiteral("MUNICÍPIO"), 390, 177, 40, 9, k.legenda);
@@ -417,7 +419,7 @@ void TfrmDACTeRLRetrato::montarPartes() {
     k.rot(b, QStringLiteral("rllCnpjToma"), {}, 342, 185, 90, 10, k.dado);
     k.rot(b, {}, QStringLiteral("INSCRIÇÃO ESTADUAL"), 434, 186, 70, 9, k.legenda);
     k.rot(b, QStringLiteral("rllInscEstToma"), {}, 504, 185, 70, 10, k.dado);
-    k.rot(b, {}, QStringLiteral("PAÍS"), 576, 186, 20, 9, k.legenda);
+    k.rot(b, QStringLiteral("rllTituloPaisToma"), QStringLiteral("PAÍS"), 576, 186, 20, 9, k.legenda);
     k.rot(b, QStringLiteral("rllPaisToma"), {}, 596, 185, 50, 10, k.dado);
     k.rot(b, {}, QStringLiteral("FONE"), 648, 186, 20, 9, k.legenda);
     k.rot(b, QStringLiteral("rllFoneToma"), {}, 668, 185, w - 670, 10, k.dado);
@@ -545,8 +547,10 @@ void TfrmDACTeRLRetrato::montarValores() {
         const double x = i * cw;
         k.rot(b, {}, QStringLiteral("NOME"), x + 4, 12, 60, 8, k.legenda);
         k.rot(b, {}, QStringLiteral("VALOR"), x + cw - 64, 12, 60, 8, k.legenda, AlinhamentoTexto::Direita);
-        k.memo(b, QStringLiteral("rlmCompNome%1").arg(i + 1), x + 4, 21, cw - 80, 48, fonte(6));
-        auto* v = k.memo(b, QStringLiteral("rlmCompValor%1").arg(i + 1), x + cw - 80, 21, 76, 48, fonte(6));
+        // The amount column holds the largest amount on one line, so that each amount stays on its
+        // name's row.
+        k.memo(b, QStringLiteral("rlmCompNome%1").arg(i + 1), x + 4, 21, cw - 112, 48, fonte(6));
+        auto* v = k.memo(b, QStringLiteral("rlmCompValor%1").arg(i + 1), x + cw - 108, 21, 104, 48, fonte(6));
         v->setAlinhamentoTexto(AlinhamentoTexto::Direita);
         k.linhaV(b, x + cw, 11, 59);
     }
@@ -828,8 +832,11 @@ void TfrmDACTeRLRetrato::montarModais() {
             AlinhamentoTexto::Direita);
     k.campo(aer, QStringLiteral("rllTrecho"), QStringLiteral("TRECHO"), 520, 12, 100);
     k.campo(aer, QStringLiteral("rllRetira"), QStringLiteral("RETIRA"), 620, 12, w - 620);
-    k.campo(aer, QStringLiteral("rllDadosRetira"), QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"), 0,
-            42, 300);
+    // The pickup details take the lines down to the next row at the smallest type.
+    Rotulo* retira = k.campo(aer, QStringLiteral("rllDadosRetira"),
+                             QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"), 0, 42, 300);
+    retira->setAltura(15);
+    transporte::NaCelula(*retira);
     k.campo(aer, QStringLiteral("rllAgenteEmissor"), QStringLiteral("LOJA OU AGENTE EMISSOR"), 300, 42, 220);
     k.campo(aer, QStringLiteral("rllContaCorrente"), QStringLiteral("CONTA CORRENTE"), 520, 42, w - 520);
     k.campo(aer, QStringLiteral("rllCaracAdServico"), QStringLiteral("CARACTERISTICAS ADICIONAIS DO SERVIÇO"),

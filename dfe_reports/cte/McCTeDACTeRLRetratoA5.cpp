@@ -238,12 +238,14 @@ struct Construtor {
         p.endereco1 = linha(QStringLiteral("ENDEREÇO"), 9, 2, pw - 4);
         p.endereco1->setFonte(lay::Arial(5));
         p.endereco2 = lay::Rotulo(b, {}, {}, x + 42, y + 16, pw - 44, 7, lay::Arial(5));
-        p.municipio = linha(QStringLiteral("MUNICÍPIO"), 23, 2, pw * 0.65);
-        p.cep = linha(QStringLiteral("CEP"), 23, pw * 0.65, pw * 0.35 - 2, 20);
+        // The town and the country take the row but what the CEP and the telephone need at their longest,
+        // so that a town or a country at its longest prints whole at the smallest type.
+        p.municipio = linha(QStringLiteral("MUNICÍPIO"), 23, 2, pw - 66);
+        p.cep = linha(QStringLiteral("CEP"), 23, pw - 64, 62, 20);
         p.documento = linha(QStringLiteral("CNPJ/CPF"), 31, 2, pw * 0.5);
         p.ie = linha(QStringLiteral("INSCRIÇÃO ESTADUAL"), 31, pw * 0.5, pw * 0.5 - 2, 64);
-        p.pais = linha(QStringLiteral("PAIS"), 39, 2, pw * 0.5);
-        p.fone = linha(QStringLiteral("FONE"), 39, pw * 0.5, pw * 0.5 - 2, 64);
+        p.pais = linha(QStringLiteral("PAIS"), 39, 2, pw - 100);
+        p.fone = linha(QStringLiteral("FONE"), 39, pw - 98, 96, 20);
     }
 };
 
@@ -655,7 +657,7 @@ void TfrmDACTeRLRetratoA5::montarModalAquaviario() {
     k.celula(b, QStringLiteral("rllPortoDestino"), QStringLiteral("PORTO DE DESTINO"), 2 * q, 11, 2 * q, fv);
     k.celula(b, QStringLiteral("rllIdNavio"), QStringLiteral("IDENTIFICAÇÃO DO NAVIO / REBOCADOR"), 0,
              11 + kCelula, 2 * q, fv);
-    k.celula(b, QStringLiteral("rllIdConteiners"), QStringLiteral("IDENTIFICAÇÃO DOS CONTEINERS"), 2 * q,
+    k.celula(b, QStringLiteral("rllIdBalsa"), QStringLiteral("IDENTIFICAÇÃO DA(S) BALSA(S)"), 2 * q,
              11 + kCelula, 2 * q, fv);
     k.celula(b, QStringLiteral("rllBCAFRMM"), QStringLiteral("VR DA B. DE CALC. AFRMM"), 0, 11 + 2 * kCelula,
              q, fv);
@@ -665,6 +667,9 @@ void TfrmDACTeRLRetratoA5::montarModalAquaviario() {
     k.celula(b, QStringLiteral("rllDirecao"), QStringLiteral("DIREÇÃO"), 3 * q, 11 + 2 * kCelula, q, fv);
     c.aquav->antesImprimir = [this](Banda& banda, bool& i) {
         modalSemConteudoBeforePrint(banda, i, TModal::mdAquaviario);
+        if (i)
+            for (const auto& [nome, texto] : dacte::CelulasAquaviario(FCTe.infCTeNorm.aquav))
+                static_cast<relatorio::ControleTexto*>(banda.controle(nome))->setTexto(texto);
     };
 }
 
@@ -689,10 +694,14 @@ void TfrmDACTeRLRetratoA5::montarModalAereo() {
         k.celula(b, QStringLiteral("rllTarifaCodigo"), QStringLiteral("CÓDIGO"), 3 * q, 19, q / 2, fv);
     c.rllTarifaValor =
         k.celula(b, QStringLiteral("rllTarifaValor"), QStringLiteral("VALOR"), 3.5 * q, 19, q / 2, fv);
-    c.rllRetira = k.celula(b, QStringLiteral("rllRetira"), QStringLiteral("RETIRA"), 4 * q, 11, q / 2, fv);
-    c.rllDadosRetira =
-        k.celula(b, QStringLiteral("rllDadosRetira"), QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"),
-                 4.5 * q, 11, 1.5 * q, fv);
+    // The pickup cells reach down to the characteristics' row, so that the pickup details have the lines
+    // their longest text takes at the smallest type.
+    const double alturaRetira = 8 + kCelula;
+    c.rllRetira = lay::Celula(b, QStringLiteral("rllRetira"), QStringLiteral("RETIRA"), 4 * q, 11, q / 2,
+                              alturaRetira, k.fl, fv);
+    c.rllDadosRetira = lay::Celula(b, QStringLiteral("rllDadosRetira"),
+                                   QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"), 4.5 * q, 11,
+                                   1.5 * q, alturaRetira, k.fl, fv);
     c.rllLojaAgenteEmissor = k.celula(b, QStringLiteral("rllLojaAgenteEmissor"),
                                       QStringLiteral("LOJA OU AGENTE EMISSOR"), 0, 11 + kCelula, 2 * q, fv);
     k.celula(b, QStringLiteral("rllContaCorrente"), QStringLiteral("CONTA CORRENTE"), 0, 11 + 2 * kCelula,
@@ -767,6 +776,8 @@ void TfrmDACTeRLRetratoA5::RLCTeBeforePrint() {
         c.rodoLot->setAltura(108);
     else if (FCTe.ide.modal == TModal::mdAereo)
         c.aereo->setAltura(97);
+    else if (FCTe.ide.modal == TModal::mdAquaviario)
+        c.aquav->setAltura(12 + 3 * kCelula);
     m_relatorio->setTitulo(QStringLiteral("CT-e: ") + transporte::NumeroFormatado(FCTe.ide.nCT));
     // Before any band: the observation boxes are page footers, laid out when page 1 closes, after the
     // continuation's turn.
@@ -967,6 +978,8 @@ void TfrmDACTeRLRetratoA5::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
     const TInfCarga& carga = FCTe.infCTeNorm.infCarga;
     c.rllProdPredominante->setTexto(carga.proPred);
     c.rllOutrasCaracCarga->setTexto(carga.xOutCat);
+    // The cell's caption promises the cargo's value: an empty box would read as no value.
+    c.rllVlrTotalMerc->setTexto(dacte::DinheiroTotal(carga.vCarga));
     QStringList pesos[5];
     for (int i = 0; i < carga.infQ.Count(); ++i) {
         const TInfQCollectionItem& q = *carga.infQ.GetItem(i);
@@ -1182,6 +1195,8 @@ void TfrmDACTeRLRetratoA5::rlb_12_ModAereoBeforePrint(bool& imprimir) {
     c.rllNumMinuta->setTexto(
         FormatarMascara(static_cast<long double>(a.nMinu), QStringLiteral("0000000000")));
     c.rllLojaAgenteEmissor->setTexto(a.xLAgEmi);
+    // The account cell's caption promises the waybill's IdT: an empty box would read as none.
+    static_cast<ControleTexto*>(c.aereo->controle(QStringLiteral("rllContaCorrente")))->setTexto(a.IdT);
     c.rllTarifaCL->setTexto(a.tarifa.CL);
     c.rllTarifaCodigo->setTexto(a.tarifa.cTar);
     c.rllTarifaValor->setTexto(DuasDecimais(a.tarifa.vTar));

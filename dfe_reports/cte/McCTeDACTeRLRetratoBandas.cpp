@@ -96,6 +96,19 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
         ControleTexto& endereco = *c.t(QStringLiteral("rllEnderecoToma"));
         endereco.setTexto(transporte::Endereco(endereco, e.xLgr, e.nro, e.xCpl, e.xBairro));
     };
+    // A country the taker's row cannot hold at the smallest type takes a line of its own across the
+    // frame, the frame and the band growing by it.
+    const auto paisDoTomador = [&] {
+        ControleTexto& titulo = *c.t(QStringLiteral("rllTituloPaisToma"));
+        ControleTexto& pais = *c.t(QStringLiteral("rllPaisToma"));
+        const double largura = m_largura;
+        const bool linhaPropria = !pais.cabe(pais.textoBase(), pais.fonteMenor(), 50);
+        titulo.setGeometria(linhaPropria ? 2 : 576, linhaPropria ? 197 : 186, linhaPropria ? 44 : 20, 9);
+        pais.setGeometria(linhaPropria ? 46 : 596, linhaPropria ? 196 : 185, linhaPropria ? largura - 48 : 50,
+                          10);
+        c.tomaQuadro->setAltura(linhaPropria ? 36 : 26);
+        c.bandas[QStringLiteral("rlb_03_DadosDACTe")]->setAltura(linhaPropria ? 212 : 202);
+    };
     if (!t.ide.toma4.xNome.isEmpty()) {
         const TToma4& k = t.ide.toma4;
         tomador(k.xNome, k.enderToma, k.CNPJCPF, k.IE, k.fone);
@@ -117,6 +130,8 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
             break;
         }
     }
+
+    paisDoTomador();
 
     // Cargo.
     const TInfCarga& carga = simplificado() ? t.infCarga : t.infCTeNorm.infCarga;
@@ -746,20 +761,8 @@ void TfrmDACTeRLRetrato::rlb_13_ModAquaviarioBeforePrint(bool& imprimir) {
     imprimir = Normal(FCTe) && FCTe.ide.modal == TModal::mdAquaviario;
     if (!imprimir)
         return;
-    const TAquav& a = FCTe.infCTeNorm.aquav;
-    c.set(QStringLiteral("rllBCAFRMM"), FormatarMascara(a.vPrest, QStringLiteral(",0.00")));
-    c.set(QStringLiteral("rllValorAFRMM"), FormatarMascara(a.vAFRMM, QStringLiteral(",0.00")));
-    c.set(QStringLiteral("rllPortoEmbarque"), a.prtEmb);
-    c.set(QStringLiteral("rllPortoDestino"), a.prtDest);
-    c.set(QStringLiteral("rllIdNavio"), a.xNavio);
-    c.set(QStringLiteral("rllTipoNav"),
-          a.tpNav == TTipoNavegacao::tnInterior ? QStringLiteral("INTERIOR") : QStringLiteral("CABOTAGEM"));
-    static const char* const kDirecoes[] = {"NORTE", "LESTE", "SUL", "OESTE"};
-    c.set(QStringLiteral("rllDirecao"), QString::fromLatin1(kDirecoes[int(a.direc) % 4]));
-    QStringList balsas;
-    for (int i = 0; i < a.balsa.Count(); ++i)
-        balsas << a.balsa.GetItem(i)->xBalsa;
-    c.set(QStringLiteral("rllIdBalsa"), balsas.join(u'/'));
+    for (const auto& [nome, texto] : CelulasAquaviario(FCTe.infCTeNorm.aquav))
+        c.set(nome, texto);
 }
 
 // ---------------------------------------------------------------- observations and closing lines

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace cte {
@@ -37,6 +38,24 @@ inline QString Quantidade(Currency v) {
     return FormatarMascara(v, QStringLiteral(",0.0000"));
 }
 using transporte::Cep;
+// The waterway group's cells, by name, as every DACTE layout prints them: the AFRMM's base and value, the
+// ports, the vessel, the navigation type, the direction and the barges.
+inline std::vector<std::pair<QString, QString>> CelulasAquaviario(const TAquav& a) {
+    static const char* const kDirecoes[] = {"NORTE", "LESTE", "SUL", "OESTE"};
+    QStringList balsas;
+    for (int i = 0; i < a.balsa.Count(); ++i)
+        balsas << a.balsa.GetItem(i)->xBalsa;
+    return {{QStringLiteral("rllBCAFRMM"), FormatarMascara(a.vPrest, QStringLiteral(",0.00"))},
+            {QStringLiteral("rllValorAFRMM"), FormatarMascara(a.vAFRMM, QStringLiteral(",0.00"))},
+            {QStringLiteral("rllPortoEmbarque"), a.prtEmb},
+            {QStringLiteral("rllPortoDestino"), a.prtDest},
+            {QStringLiteral("rllIdNavio"), a.xNavio},
+            {QStringLiteral("rllTipoNav"), a.tpNav == TTipoNavegacao::tnInterior
+                                               ? QStringLiteral("INTERIOR")
+                                               : QStringLiteral("CABOTAGEM")},
+            {QStringLiteral("rllDirecao"), QString::fromLatin1(kDirecoes[int(a.direc) % 4])},
+            {QStringLiteral("rllIdBalsa"), balsas.join(u'/')}};
+}
 inline QString Data(TDateTime d) {
     return DateToQDate(d).toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -94,6 +113,7 @@ struct TfrmDACTeRLRetrato::Campos {
     // The road band's column lines: the CT-e OS's five columns only.
     std::vector<relatorio::Desenho*> rodoviarioDivisorias;
     relatorio::Desenho* cargaQuadro = nullptr;
+    relatorio::Desenho* tomaQuadro = nullptr;
     // The value band's lines before the base reduction and the ICMS ST columns.
     relatorio::Desenho* linhaRedBC = nullptr;
     relatorio::Desenho* linhaICMSST = nullptr;

@@ -372,15 +372,20 @@ namespace {
 
 const QString kCnpjLetras = QStringLiteral("12ABC34501DE35");
 
-void EnderecoMaisLongo(TEndereco& e, int xLgr = 255) {
+// Each party's texts number their own range (`primeiro`), so that no party's text stands in for another's.
+void EnderecoMaisLongo(TEndereco& e, int primeiro, int xLgr = 255) {
     e.xLgr = TextoMaisLongo(xLgr, QStringLiteral("RUA"));
-    e.nro = TextoMaisLongo(60, QStringLiteral("N"));
+    e.nro = TextoNumerado(QStringLiteral("N"), 60, primeiro + 10);
     e.xCpl = TextoMaisLongo(60, QStringLiteral("SALA"));
-    e.xBairro = TextoMaisLongo(60, QStringLiteral("BAIRRO"));
-    e.xMun = TextoMaisLongo(60, QStringLiteral("MUNICIPIO"));
+    e.xBairro = TextoNumerado(QStringLiteral("BAIRRO"), 60, primeiro + 20);
+    e.xMun = TextoNumerado(QStringLiteral("MUNICIPIO"), 60, primeiro + 30);
     e.CEP = 99999999;
-    e.xPais = TextoMaisLongo(60, QStringLiteral("PAIS"));
+    e.xPais = TextoNumerado(QStringLiteral("PAIS"), 60, primeiro + 40);
 }
+
+// 9.999.999.999.999,99 and 99.999.999.999,9999: the largest amount and quantity the layout takes.
+constexpr Currency kValorMaisLongo = Currency::fromRaw(99999999999999900LL);
+constexpr Currency kQuantidadeMaisLonga = Currency::fromRaw(999999999999999LL);
 
 } // namespace
 
@@ -404,21 +409,23 @@ void PreencherMaisLongos(TCTe& c, void (*emitente)(TEmit&)) {
         emitente(c.Emit);
 
     TIde& ide = c.ide;
-    ide.natOp = TextoMaisLongo(60, QStringLiteral("NATUREZA"));
+    ide.natOp = TextoNumerado(QStringLiteral("NATUREZA"), 60, 51700);
     ide.CFOP = 6932;
     ide.xMunEnv = TextoMaisLongo(60, QStringLiteral("ENVIO"));
-    ide.xMunIni = TextoMaisLongo(60, QStringLiteral("INICIO"));
-    ide.xMunFim = TextoMaisLongo(60, QStringLiteral("FIM"));
+    ide.xMunIni = TextoNumerado(QStringLiteral("INICIO"), 60, 51500);
+    ide.xMunFim = TextoNumerado(QStringLiteral("FIM"), 60, 51600);
     ide.cMunIni = 9999999;
     ide.cMunFim = 9999999;
 
+    int faixa = 50000;
     const auto parte = [&](auto& p, TEndereco& e, const QString& nome) {
         p.CNPJCPF = kCnpjLetras;
         p.IE = ie;
-        p.xNome = TextoMaisLongo(60, nome);
+        p.xNome = TextoNumerado(nome, 60, faixa);
         p.fone = fone;
         p.email = email;
-        EnderecoMaisLongo(e);
+        EnderecoMaisLongo(e, faixa);
+        faixa += 100;
     };
     if (c.ide.mod == 67) {
         parte(c.toma, c.toma.enderToma, QStringLiteral("TOMADOR"));
@@ -438,20 +445,47 @@ void PreencherMaisLongos(TCTe& c, void (*emitente)(TEmit&)) {
         t.CNPJCPF = kCnpjTomadorLetras;
         t.xFant = TextoMaisLongo(60, QStringLiteral("FANTASIA"));
         TInfCarga& carga = c.infCTeNorm.infCarga;
-        carga.proPred = TextoMaisLongo(60, QStringLiteral("PRODUTO"));
-        carga.xOutCat = TextoMaisLongo(30, QStringLiteral("CARGA"));
-        carga.vCarga = Currency::fromRaw(9999999999999LL);
+        carga.proPred = TextoNumerado(QStringLiteral("PRODUTO"), 60, 51000);
+        carga.xOutCat = TextoNumerado(QStringLiteral("CARGA"), 30, 51100);
+        carga.vCarga = kValorMaisLongo - Currency::fromRaw(200); // 9.999.999.999.999,97
         for (int i = carga.infQ.Count(); i < 5; ++i) {
             TInfQCollectionItem* q = carga.infQ.New();
             q->cUnid = i == 4 ? TUnidMed::uUNIDADE : TUnidMed::uKG;
-            q->tpMed = i == 4 ? TextoMaisLongo(20, QStringLiteral("VOLUME")) : QStringLiteral("PESO BRUTO");
-            q->qCarga = Currency::fromRaw(99999999999LL);
+            q->tpMed =
+                i == 4 ? TextoNumerado(QStringLiteral("VOLUME"), 20, 51200) : QStringLiteral("PESO BRUTO");
+            q->qCarga = kQuantidadeMaisLonga;
         }
     }
 
+    // Each modal's group at its longest: the road's RNTRC, the CT-e OS's road data and insurance, the air
+    // waybill's data, the ship and its ports and barges.
+    TInfCTeNorm& n = c.infCTeNorm;
+    n.rodo.RNTRC = QStringLiteral("99999999");
+    n.rodoOS.TAF = QStringLiteral("999999999999");
+    n.rodoOS.NroRegEstadual = TextoNumerado(QStringLiteral("R"), 25, 52000);
+    n.rodoOS.veic.placa = QStringLiteral("WMW9W99");
+    n.rodoOS.veic.RENAVAM = QStringLiteral("99999999999");
+    if (!n.rodoOS.veic.prop.NroRegEstadual.isEmpty())
+        n.rodoOS.veic.prop.NroRegEstadual = TextoNumerado(QStringLiteral("P"), 25, 52050);
+    for (int i = 0; i < n.seg.Count(); ++i) {
+        n.seg.GetItem(i)->xSeg = TextoNumerado(QStringLiteral("SEG%1").arg(i), 30, 52100 + 10 * i);
+        n.seg.GetItem(i)->nApol = TextoNumerado(QStringLiteral("AP%1").arg(i), 20, 52200 + 10 * i);
+    }
+    n.aereo.nOCA = QStringLiteral("99999999999999");
+    n.aereo.IdT = TextoNumerado(QStringLiteral("I"), 14, 52300);
+    n.aereo.xLAgEmi = TextoNumerado(QStringLiteral("AGENTE"), 20, 52400);
+    n.aereo.tarifa.cTar = QStringLiteral("WMWM");
+    c.ide.xDetRetira = TextoNumerado(QStringLiteral("RETIRA"), 160, 52500);
+    n.aquav.prtEmb = TextoNumerado(QStringLiteral("EMBARQUE"), 60, 52600);
+    n.aquav.prtDest = TextoNumerado(QStringLiteral("DESTINO"), 60, 52700);
+    n.aquav.xNavio = TextoNumerado(QStringLiteral("NAVIO"), 60, 52800);
+    for (int i = 0; i < n.aquav.balsa.Count(); ++i)
+        n.aquav.balsa.GetItem(i)->xBalsa =
+            TextoNumerado(QStringLiteral("BALSA%1").arg(i), 60, 52900 + 20 * i);
+
     TCompl& k = c.Compl;
-    k.xCaracAd = TextoMaisLongo(15, QStringLiteral("AD"));
-    k.xCaracSer = TextoMaisLongo(30, QStringLiteral("SER"));
+    k.xCaracAd = TextoNumerado(QStringLiteral("AD"), 15, 53000);
+    k.xCaracSer = TextoNumerado(QStringLiteral("SER"), 30, 53100);
     k.xEmi = TextoMaisLongo(20, QStringLiteral("EMI"));
     k.xObs = TextoMaisLongo(2000, QStringLiteral("OBSERVACAO"));
     k.ObsCont.Clear();
@@ -470,11 +504,12 @@ void PreencherMaisLongos(TCTe& c, void (*emitente)(TEmit&)) {
     c.vPrest.Comp.Clear();
     for (int i = 0; i < 12; ++i) {
         TCompCollectionItem* comp = c.vPrest.Comp.New();
-        comp->xNome = TextoMaisLongo(15, QStringLiteral("COMP"));
-        comp->vComp = Currency::fromRaw(9999999999999LL);
+        comp->xNome = TextoNumerado(QStringLiteral("C%1").arg(i, 2, 10, QChar(u'0')), 15, 51300 + 10 * i);
+        // Each amount its own, as wide as the largest: 9.999.999.999.998,99 down.
+        comp->vComp = kValorMaisLongo - Currency(i + 1);
     }
-    c.vPrest.vTPrest = Currency::fromRaw(9999999999999LL);
-    c.vPrest.vRec = Currency::fromRaw(9999999999999LL);
+    c.vPrest.vTPrest = kValorMaisLongo - Currency::fromRaw(300); // 9.999.999.999.999,96
+    c.vPrest.vRec = kValorMaisLongo - Currency::fromRaw(400);    // 9.999.999.999.999,95
 }
 
 QStringList TextosDasObservacoes(const TCTe& c) {
@@ -483,6 +518,59 @@ QStringList TextosDasObservacoes(const TCTe& c) {
         t << c.Compl.ObsCont.GetItem(i)->xCampo + QStringLiteral(": ") + c.Compl.ObsCont.GetItem(i)->xTexto;
     for (int i = 0; i < c.Compl.ObsFisco.Count(); ++i)
         t << c.Compl.ObsFisco.GetItem(i)->xCampo + QStringLiteral(": ") + c.Compl.ObsFisco.GetItem(i)->xTexto;
+    return t;
+}
+
+QStringList TextosDosCampos(const TCTe& c, bool tomador) {
+    QStringList t{QStringLiteral("6932 - ") + c.ide.natOp,
+                  c.ide.xMunIni + QStringLiteral(" - ") + c.ide.UFIni,
+                  c.ide.xMunFim + QStringLiteral(" - ") + c.ide.UFFim, QStringLiteral("9.999.999.999.999,96"),
+                  QStringLiteral("9.999.999.999.999,95")};
+    const auto parte = [&](const auto& p, const TEndereco& e) {
+        t << p.xNome << e.nro << e.xBairro << e.xMun + QStringLiteral(" - ") + e.UF << e.xPais << p.IE;
+    };
+    const TInfCTeNorm& n = c.infCTeNorm;
+    if (c.ide.mod == 67) {
+        parte(c.toma, c.toma.enderToma);
+        t << n.infServico.xDescServ;
+        for (int i = 0; i < n.seg.Count(); ++i)
+            t << n.seg.GetItem(i)->xSeg << n.seg.GetItem(i)->nApol;
+        if (c.ide.modal == TModal::mdRodoviario) {
+            // The vehicle's owner's authorisation and registration when it has them, else the issuer's.
+            const TPropOS& dono = n.rodoOS.veic.prop;
+            const bool doEmitente = dono.TAF.isEmpty() && dono.NroRegEstadual.isEmpty();
+            t << (doEmitente ? n.rodoOS.TAF : dono.TAF)
+              << (doEmitente ? n.rodoOS.NroRegEstadual : dono.NroRegEstadual) << n.rodoOS.veic.placa
+              << n.rodoOS.veic.RENAVAM;
+        }
+    } else {
+        if (c.ide.modal == TModal::mdRodoviario)
+            t << n.rodo.RNTRC;
+        if (c.ide.modal == TModal::mdAereo)
+            t << n.aereo.nOCA << n.aereo.IdT << n.aereo.xLAgEmi << n.aereo.tarifa.cTar << c.ide.xDetRetira
+              << c.Compl.xCaracAd << c.Compl.xCaracSer;
+        if (c.ide.modal == TModal::mdAquaviario) {
+            t << n.aquav.prtEmb << n.aquav.prtDest << n.aquav.xNavio;
+            for (int i = 0; i < n.aquav.balsa.Count(); ++i)
+                t << n.aquav.balsa.GetItem(i)->xBalsa;
+        }
+        parte(c.rem, c.rem.enderReme);
+        parte(c.dest, c.dest.enderDest);
+        parte(c.exped, c.exped.enderExped);
+        parte(c.receb, c.receb.enderReceb);
+        if (tomador)
+            parte(c.ide.toma4, c.ide.toma4.enderToma);
+        const TInfCarga& carga = c.infCTeNorm.infCarga;
+        t << carga.proPred << carga.xOutCat << QStringLiteral("9.999.999.999.999,97")
+          << QStringLiteral("99.999.999.999,9999");
+        for (int i = 0; i < carga.infQ.Count(); ++i)
+            if (carga.infQ.GetItem(i)->cUnid == TUnidMed::uUNIDADE)
+                t << carga.infQ.GetItem(i)->tpMed;
+    }
+    // Every component's name and its own amount.
+    for (int i = 0; i < c.vPrest.Comp.Count(); ++i)
+        t << c.vPrest.Comp.GetItem(i)->xNome
+          << QStringLiteral("9.999.999.999.9%1,99").arg(98 - i, 2, 10, QChar(u'0'));
     return t;
 }
 

@@ -10,6 +10,7 @@
 namespace conteudo {
 
 using testsupport::TextoMaisLongo;
+using testsupport::TextoNumerado;
 
 // A valid access key of model `modelo` and number `numero` (issuer of the fixtures, São Paulo).
 QString ChaveTeste(int modelo, int numero);
@@ -61,6 +62,11 @@ void PreencherMaisLongos(cte::TCTe& cte, void (*emitente)(cte::TEmit&) = nullptr
 // What a print of such a document must show whole (pdftotext): the observation, every entry of the
 // issuer's and the authority's free fields as "field: text".
 QStringList TextosDasObservacoes(const cte::TCTe& cte);
+// What a print of such a document must show whole (pdftotext) beside the observations: the operation,
+// where the service starts and ends, each party's name, number, district, "town - UF", country and IE, the
+// cargo (product, characteristics, value, quantities) and the service's components, amounts and totals.
+// `tomador`: the taker of a CT-e has a block of its own (the A5 names it by its role only).
+QStringList TextosDosCampos(const cte::TCTe& cte, bool tomador = true);
 // Every party's address (the issuer's, the sender's, the recipient's, the dispatcher's, the receiver's and
 // the taker's) with its own number, complement and district at the longest the layout allows and a street
 // of `rua` characters; returns the number and the district of each, for a print to show them whole.

@@ -1063,6 +1063,7 @@ TEST_P(DACTeRetratoMaisLongo, CadaTextoNaSuaCelula) {
     // continues on the next page).
     const TEndereco& toma = c.ide.mod == 67 ? c.toma.enderToma : c.ide.toma4.enderToma;
     const QStringList textos = emissor().Impressos() + conteudo::TextosDasObservacoes(c) +
+                               conteudo::TextosDosCampos(c) +
                                QStringList{toma.xMun + QStringLiteral(" - ") + toma.UF};
     const QString corrido = TextoCorridoPdf(pdf);
     for (const QString& t : textos)

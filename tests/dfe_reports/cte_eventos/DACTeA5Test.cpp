@@ -363,10 +363,15 @@ TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
         << TextoCompacto(pdf).toStdString();
     const QString corrido = TextoCorridoPdf(pdf);
     EXPECT_TRUE(corrido.contains(CSTICMSToDescricao(caso.icms).remove(u' '))) << corrido.toStdString();
-    // The observation and every entry of the free fields read back whole: what the first page's boxes
-    // cannot hold continues after the documents.
-    for (const QString& t : conteudo::TextosDasObservacoes(cte))
+    // The observation, every entry of the free fields and every other field read back whole: what the
+    // first page's boxes cannot hold continues after the documents.
+    for (const QString& t : conteudo::TextosDasObservacoes(cte) + conteudo::TextosDosCampos(cte, false))
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString();
+    // The air waybill's account, short enough to be pieced together from other texts: in one piece.
+    if (cte.ide.modal == TModal::mdAereo) {
+        EXPECT_TRUE(corrido.contains(QString(cte.infCTeNorm.aereo.IdT).remove(u' ')))
+            << corrido.toStdString();
+    }
     // The issuer's box as the settings hold it.
     for (const QString& t : emissor().Impressos())
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString() << "\n" << TextoPdf(pdf).toStdString();

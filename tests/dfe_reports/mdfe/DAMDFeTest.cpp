@@ -474,13 +474,16 @@ TEST_P(DAMDFeMaisLongo, CadaTextoNaSuaCelula) {
     Protocolar(m, 100, testsupport::TextoMaisLongo(255, QStringLiteral("MOTIVO")));
     TMcMDFeDAMDFeClass impressora;
     ConfigurarImpressora(impressora);
+    // The list of documents under each town of unloading, so that every key and town is read back.
+    impressora.ImprimeDadosExtras |= TDadosExtrasMDFe::deRelacaoDFe;
+    impressora.ExibirMunicipioDescarregamento = true;
     const Impresso p = Imprimir(m, impressora);
     EXPECT_TRUE(TextoPdf(p.pdf).contains(QStringLiteral("12.ABC.345/01DE-35")))
         << TextoPdf(p.pdf).toStdString();
     // Every issuer setting reads back whole, the observation and the information to the tax authority too
     // (what the first page's box cannot hold continues after the documents).
     const QString corrido = TextoCorridoPdf(p.pdf);
-    QStringList inteiros = emissor().Impressos();
+    QStringList inteiros = emissor().Impressos() + TextosDosCampos(m);
     inteiros << m.infAdic.infCpl << QStringLiteral("Informação ao Fisco: ") + m.infAdic.infAdFisco;
     for (const QString& t : inteiros)
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString() << "\n" << TextoPdf(p.pdf).toStdString();

@@ -9,6 +9,8 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "tests/support/TextosMaisLongos.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <vector>
 
@@ -370,37 +372,85 @@ inline void MaisLongos(mdfe::TMDFe& m, const std::function<void(mdfe::Temit&)>& 
         emitente(e);
     m.Ide.serie = 999;
     m.Ide.nMDF = 999999999;
+    // Each text numbers its own range, so that no part of one stands in for another.
+    using testsupport::TextoNumerado;
     for (int i = 0; i < m.Ide.infMunCarrega.Count(); ++i)
         m.Ide.infMunCarrega.GetItem(i)->xMunCarrega = TextoMaisLongo(60, QStringLiteral("CARREGA"));
     for (int i = 0; i < m.infDoc.infMunDescarga.Count(); ++i)
-        m.infDoc.infMunDescarga.GetItem(i)->xMunDescarga = TextoMaisLongo(60, QStringLiteral("DESCARGA"));
+        m.infDoc.infMunDescarga.GetItem(i)->xMunDescarga =
+            TextoNumerado(QStringLiteral("DESCARGA%1").arg(i), 60, 60000 + 100 * i);
     for (int i = 0; i < m.seg.Count(); ++i) {
-        m.seg.GetItem(i)->xSeg = TextoMaisLongo(30, QStringLiteral("SEGURO"));
-        m.seg.GetItem(i)->nApol = TextoMaisLongo(20, QStringLiteral("APOLICE"));
+        m.seg.GetItem(i)->xSeg = TextoNumerado(QStringLiteral("SEGURO%1").arg(i), 30, 61000 + 100 * i);
+        m.seg.GetItem(i)->nApol = TextoNumerado(QStringLiteral("AP%1").arg(i), 20, 62000 + 100 * i);
     }
     m.prodPred.xProd = TextoMaisLongo(120, QStringLiteral("PRODUTO"));
-    m.tot.qCarga = 9999999999.9999;
+    m.tot.qCarga = 99999999999.9999;
     m.tot.vCarga = 9999999999999.99;
     m.infAdic.infAdFisco = TextoMaisLongo(2000, QStringLiteral("FISCO"));
     m.infAdic.infCpl = TextoMaisLongo(5000, QStringLiteral("COMPLEMENTO"));
     TveicTracao& v = m.rodo.veicTracao;
     for (int i = 0; i < v.condutor.Count(); ++i)
-        v.condutor.GetItem(i)->xNome = TextoMaisLongo(60, QStringLiteral("CONDUTOR"));
+        v.condutor.GetItem(i)->xNome =
+            TextoNumerado(QStringLiteral("CONDUTOR%1").arg(i), 60, 63000 + 100 * i);
     for (int i = 0; i < m.rodo.infANTT.valePed.disp.Count(); ++i)
-        m.rodo.infANTT.valePed.disp.GetItem(i)->nCompra = TextoMaisLongo(20, QStringLiteral("COMPRA"));
+        m.rodo.infANTT.valePed.disp.GetItem(i)->nCompra =
+            TextoNumerado(QStringLiteral("CP%1").arg(i), 20, 64000 + 100 * i);
     Taquav& a = m.aquav;
     if (!a.cEmbar.isEmpty()) {
-        a.cEmbar = TextoMaisLongo(10, QStringLiteral("E"));
-        a.xEmbar = TextoMaisLongo(60, QStringLiteral("EMBARCACAO"));
+        a.cEmbar = QStringLiteral("WMWMWMWM99");
+        a.xEmbar = TextoNumerado(QStringLiteral("EMBARCACAO"), 60, 65000);
         for (int i = 0; i < a.infTermCarreg.Count(); ++i) {
-            a.infTermCarreg.GetItem(i)->cTermCarreg = TextoMaisLongo(8, QStringLiteral("T"));
-            a.infTermCarreg.GetItem(i)->xTermCarreg = TextoMaisLongo(60, QStringLiteral("TERMINAL"));
+            a.infTermCarreg.GetItem(i)->cTermCarreg = QStringLiteral("WMWMWM1%1").arg(i);
+            a.infTermCarreg.GetItem(i)->xTermCarreg =
+                TextoNumerado(QStringLiteral("CARREGAMENTO%1").arg(i), 60, 65100 + 100 * i);
         }
         for (int i = 0; i < a.infTermDescarreg.Count(); ++i) {
-            a.infTermDescarreg.GetItem(i)->cTermDescarreg = TextoMaisLongo(8, QStringLiteral("T"));
-            a.infTermDescarreg.GetItem(i)->xTermDescarreg = TextoMaisLongo(60, QStringLiteral("TERMINAL"));
+            a.infTermDescarreg.GetItem(i)->cTermDescarreg = QStringLiteral("WMWMWM2%1").arg(i);
+            a.infTermDescarreg.GetItem(i)->xTermDescarreg =
+                TextoNumerado(QStringLiteral("DESCARREGAMENTO%1").arg(i), 60, 66100 + 100 * i);
         }
     }
+}
+
+// What the manifest's print shows whole (pdftotext) beside the issuer and the observations: each town of
+// unloading with its documents' keys, the insurers and policies, the vehicles, the drivers, the toll
+// vouchers' purchase numbers, the vessel and the terminals, and the weight at its longest.
+inline QStringList TextosDosCampos(const mdfe::TMDFe& m) {
+    QStringList t{QStringLiteral("99.999.999.999,9999")};
+    // With the list of documents: each town of unloading and each key under it.
+    for (int i = 0; i < m.infDoc.infMunDescarga.Count(); ++i) {
+        const mdfe::TinfMunDescargaCollectionItem& d = *m.infDoc.infMunDescarga.GetItem(i);
+        t << d.xMunDescarga;
+        for (int k = 0; k < d.infCTe.Count(); ++k)
+            t << d.infCTe.GetItem(k)->chCTe;
+        for (int k = 0; k < d.infNFe.Count(); ++k)
+            t << d.infNFe.GetItem(k)->chNFe;
+        for (int k = 0; k < d.infMDFeTransp.Count(); ++k)
+            t << d.infMDFeTransp.GetItem(k)->chMDFe;
+    }
+    if (m.Ide.modal == mdfe::TModalMDFe::moRodoviario) {
+        for (int i = 0; i < m.seg.Count(); ++i)
+            t << m.seg.GetItem(i)->xSeg << m.seg.GetItem(i)->nApol;
+        // Each vehicle's plate with its state (a Mercosul plate prints as it is written).
+        t << m.rodo.veicTracao.placa + QStringLiteral(" - ") + m.rodo.veicTracao.UF;
+        for (int i = 0; i < m.rodo.veicReboque.Count(); ++i)
+            t << m.rodo.veicReboque.GetItem(i)->placa + QStringLiteral(" - ") +
+                     m.rodo.veicReboque.GetItem(i)->UF;
+        for (int i = 0; i < m.rodo.veicTracao.condutor.Count(); ++i)
+            t << m.rodo.veicTracao.condutor.GetItem(i)->xNome;
+        for (int i = 0; i < m.rodo.infANTT.valePed.disp.Count(); ++i)
+            t << m.rodo.infANTT.valePed.disp.GetItem(i)->nCompra;
+    }
+    const mdfe::Taquav& a = m.aquav;
+    if (m.Ide.modal == mdfe::TModalMDFe::moAquaviario) {
+        t << a.cEmbar << a.xEmbar;
+        for (int i = 0; i < a.infTermCarreg.Count(); ++i)
+            t << a.infTermCarreg.GetItem(i)->cTermCarreg << a.infTermCarreg.GetItem(i)->xTermCarreg;
+        for (int i = 0; i < a.infTermDescarreg.Count(); ++i)
+            t << a.infTermDescarreg.GetItem(i)->cTermDescarreg
+              << a.infTermDescarreg.GetItem(i)->xTermDescarreg;
+    }
+    return t;
 }
 
 } // namespace amostrasmdfe

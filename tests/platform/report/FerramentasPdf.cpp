@@ -46,7 +46,10 @@ QString TextoCorridoPdf(const QString& arquivo) {
 
 bool ImpressoInteiro(const QString& corrido, const QString& texto) {
     static const QRegularExpression brancos(QStringLiteral("\\s+"));
+    static const QRegularExpression numero(QStringLiteral("^[0-9.,/-]+$"));
     QString t = QString(texto).remove(brancos);
+    if (numero.match(t).hasMatch())
+        return corrido.contains(t);
     // At most three runs: the box's lines, the continuation's on the same page and on the next.
     for (int trecho = 0; trecho < 3; ++trecho) {
         if (corrido.contains(t))

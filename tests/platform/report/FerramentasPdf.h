@@ -14,7 +14,8 @@ QString TextoPdf(const QString& arquivo, int primeira = 0, int ultima = 0);
 // a cell wraps or shrinks reads back as one run, whatever prints beside it.
 QString TextoCorridoPdf(const QString& arquivo);
 // Whether the running text (TextoCorridoPdf) shows the text, blanks left out, whole or in up to three runs:
-// a box's first lines and their continuation, which may run on to the next page.
+// a box's first lines and their continuation, which may run on to the next page. A number (digits and
+// separators) never continues elsewhere: it must read back in one piece.
 bool ImpressoInteiro(const QString& corrido, const QString& texto);
 // pdfinfo's output (with -meta: the XMP metadata too).
 QString InfoPdf(const QString& arquivo, bool meta = false);

@@ -65,13 +65,35 @@ QString Pagamento(int i) {
 QString Codigo(int i) {
     return TextoNumerado(QStringLiteral("COD%1").arg(i + 1), 60, 40000 + 100 * i);
 }
+// Each item's quantity (4 decimals), unit value, total and discount at the widest the layout takes, each
+// item's its own: 99.999.999.999,9999, 99.999.999.999,99 and 9.999.999.999.999,99 counting down (the
+// discount where the grid has its column).
+void ValoresProprios(TProd& p, int i) {
+    p.qCom = Currency::fromRaw(999999999999999LL) - Currency(i);
+    p.vUnCom = 99999999999.99 - i;
+    p.vProd = Currency::fromRaw(99999999999999900LL) - Currency(i);
+    p.vDesc = Currency::fromRaw(99999999999999900LL) - Currency(10 + i);
+}
+std::vector<QString> ValoresDosItens(int itens, bool desconto = true) {
+    std::vector<QString> t;
+    for (int i = 0; i < itens; ++i) {
+        t.push_back(QStringLiteral("99.999.999.99%1,9999").arg(9 - i));
+        t.push_back(QStringLiteral("99.999.999.99%1,99").arg(9 - i));
+        t.push_back(QStringLiteral("9.999.999.999.99%1,99").arg(9 - i));
+        if (desconto)
+            t.push_back(QStringLiteral("9.999.999.999.98%1,99").arg(9 - i));
+    }
+    return t;
+}
 void TextosProprios(TNFe& n) {
     n.InfAdic.infCpl = kComplemento;
     n.InfAdic.infAdFisco = kFisco;
     for (int i = 0; i < n.pag.Count(); ++i)
         n.pag[i]->xPag = Pagamento(i);
-    for (int i = 0; i < n.Det.Count(); ++i)
+    for (int i = 0; i < n.Det.Count(); ++i) {
         n.Det[i]->Prod.cProd = Codigo(i);
+        ValoresProprios(n.Det[i]->Prod, i);
+    }
 }
 
 const QString kCNPJLetras = QStringLiteral("12ABC34501DE35");
@@ -96,6 +118,7 @@ struct NotaLonga {
         impressora.ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipQuadro;
         impressora.Site = QStringLiteral("www.") + QString(52, u'w') + QStringLiteral(".com.br");
         impressora.Email = QString(49, u'w') + QStringLiteral("@loja.com.br");
+        impressora.CasasDecimais.SetqCom(4);
         impressora.SetMcNFe(&componente);
     }
 };
@@ -129,6 +152,7 @@ Impresso Recibo80() {
     SalvarXmlArtefato(*nota, pasta);
     TMcNFeDANFCeFortes impressora;
     impressora.ImprimeNomeFantasia = true; // both the issuer's names at their longest
+    impressora.CasasDecimais.SetqCom(4);
     impressora.MostraPreview = false;
     impressora.SetPathPDF(PastaArtefatos(pasta));
     impressora.ImprimirDANFEPDF(nota.get()); // the printer's own PDF, and the note it serves from now on
@@ -153,6 +177,7 @@ Impresso ReciboA4() {
     ConfigurarComponente(componente);
     TMcNFeDANFCeFortesA4 impressora;
     impressora.ImprimeNomeFantasia = true; // both the issuer's names at their longest
+    impressora.CasasDecimais.SetqCom(4);
     impressora.SetMcNFe(&componente);
     impressora.MostraPreview = false;
     impressora.SetPathPDF(PastaArtefatos(pasta));
@@ -328,6 +353,11 @@ std::vector<QString> ComItens(std::vector<QString> t, int itens) {
     t.push_back(TextoLongo(QStringLiteral("INFORMACAO"), 500));
     return t;
 }
+// Every item's values (numbers: read back in one piece).
+std::vector<QString> ComValores(std::vector<QString> t, const std::vector<QString>& valores) {
+    t.insert(t.end(), valores.cbegin(), valores.cend());
+    return t;
+}
 std::vector<QString> ComComplemento(std::vector<QString> t) {
     t.push_back(kComplemento);
     return t;
@@ -347,13 +377,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return A4<TfrlDANFeRLRetrato>(QStringLiteral("retrato"), 6001,
                                                     TMcTipoImpressao::tiRetrato);
                   },
-                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3)},
+                  kVizinhosEndereco, kEnderecosA4, ComValores(ComItens(kAdicionais, 3), ValoresDosItens(3))},
         CasoLongo{"Paisagem",
                   [] {
                       return A4<TfrlDANFeRLPaisagem>(QStringLiteral("paisagem"), 6002,
                                                      TMcTipoImpressao::tiPaisagem);
                   },
-                  kVizinhosEndereco, kEnderecosA4, ComItens(kAdicionais, 3)},
+                  kVizinhosEndereco, kEnderecosA4, ComValores(ComItens(kAdicionais, 3), ValoresDosItens(3))},
         CasoLongo{"Simplificado",
                   [] {
                       return A4<TfrlDANFeRLSimplificado>(QStringLiteral("simplificado"), 6003,
@@ -361,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {kCNPJLetrasFormatado},
                   kFaturaSimplificado,
-                  ComComplemento(ComItens(Partes(), 3)),
+                  ComValores(ComComplemento(ComItens(Partes(), 3)), ValoresDosItens(3, false)),
                   kEmitenteCurto},
         CasoLongo{"Etiqueta",
                   [] {
@@ -376,13 +406,13 @@ INSTANTIATE_TEST_SUITE_P(
                   Recibo80,
                   {QStringLiteral("123.456.789-09")},
                   {},
-                  ComPagamentos(ComComplemento(ComItens(Partes(), 3))),
+                  ComValores(ComPagamentos(ComComplemento(ComItens(Partes(), 3))), ValoresDosItens(3)),
                   kEmitenteRecibo},
         CasoLongo{"NFCeA4",
                   ReciboA4,
                   {QStringLiteral("123.456.789-09")},
-                  {QStringLiteral("100.000.000.000,00 WMWMWM")},
-                  ComPagamentos(ComComplemento(ComItens(Partes(), 3))),
+                  {QStringLiteral("99.999.999.999,9999 WMWMWM")},
+                  ComValores(ComPagamentos(ComComplemento(ComItens(Partes(), 3))), ValoresDosItens(3)),
                   kEmitenteRecibo},
         CasoLongo{"Evento",
                   Evento,
