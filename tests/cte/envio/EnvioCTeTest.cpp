@@ -443,21 +443,34 @@ TEST_F(EnvioCTe, CancelamentoNoEstadoEEPECNoAmbienteNacional) {
     EXPECT_TRUE(arquivos(m_pasta.path(), QStringLiteral("-procEventoCTe.xml")).size() >= 2);
 }
 
-// An event type the service does not write has no detail to validate: its bare declaration is checked
-// against the schema named for no detail, which refuses it before anything is sent.
+// The request is held to its layouts before anything is sent: an event type the service does not write
+// carries no detail, which the envelope refuses; a detail that fails its own type's schema is refused and
+// named.
 TEST_F(EnvioCTe, EventoForaDaTabelaRecusadoAntesDeEnviar) {
     comTabelaCarregada();
     const QString chave = autorizar();
-    m_sefaz.limpar();
-    evento(TMcTipoEvento::teRegistroPassagem, chave);
-    try {
-        m_cte.EnviarEvento(3);
-        FAIL() << "sem exceção";
-    } catch (const EMcDFeException& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Falha na validação dos dados do Evento: ")))
-            << e.Message().toStdString();
+    const struct {
+        TMcTipoEvento tipo;
+        const char* xJust;
+        const char* mensagem;
+    } casos[] = {
+        {TMcTipoEvento::teRegistroPassagem, "", "Falha na validação dos dados do Evento: "},
+        {TMcTipoEvento::teCancelamento, "Curta demais",
+         "Falha na validação dos dados do Evento: detalhe do evento 110111: "},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        m_sefaz.limpar();
+        evento(caso.tipo, chave).detEvento.xJust = QString::fromUtf8(caso.xJust);
+        try {
+            m_cte.EnviarEvento(3);
+            ADD_FAILURE() << "sem exceção";
+        } catch (const EMcDFeException& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(caso.mensagem)))
+                << e.Message().toStdString();
+        }
+        EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
     }
-    EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
 }
 
 // A cancelled CT-e consulted with its document loaded: the authorisation protocol rebuilds the
