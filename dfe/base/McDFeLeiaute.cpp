@@ -297,33 +297,56 @@ xmlNodePtr unicoElemento(xmlNodePtr pai) {
     return achado;
 }
 
-// The detail `det` of the event its infEvento describes, against its type's own schema.
-QString detalheForaDoEsquema(TMcDFe& owner, xmlNodePtr det) {
+// How a detail is held to its type's schema. An answer's at the version its detail carries, and what the
+// family names no schema for, or does not carry, is left as the event's schema holds it. A request's
+// (`versaoPedido` above 0) at the service version it is written at, and an event without its detail
+// schema at exactly that version is refused (`semEsquema`): nothing unchecked is sent.
+struct TRegraDetalhe {
+    double versaoPedido = 0;
+    bool semEsquema = false;
+};
+
+// The detail `det` (null: the event carries none) of the event its infEvento `inf` describes, against
+// its type's own schema.
+QString detalheForaDoEsquema(TMcDFe& owner, xmlNodePtr inf, xmlNodePtr det, TRegraDetalhe& regra) {
     QString tpEvento;
     QString chave;
-    for (xmlNodePtr f = det->parent ? det->parent->children : nullptr; f; f = f->next) {
+    for (xmlNodePtr f = inf ? inf->children : nullptr; f; f = f->next) {
         if (chamado(f, "tpEvento"))
             tpEvento = textoDoNo(f);
         else if (f->type == XML_ELEMENT_NODE &&
                  xmlStrncmp(f->name, reinterpret_cast<const xmlChar*>("ch"), 2) == 0)
             chave = textoDoNo(f);
     }
+    const bool pedido = regra.versaoPedido > 0;
     const TMcDFe::TEsquemaDetalheEvento esquema = owner.EsquemaDoDetalheEvento(tpEvento, chave);
-    if (esquema.nome.isEmpty())
-        return {};
-    // A type whose detail schema the folder does not carry at any version is read as the event's schema
-    // holds it.
-    double qualquer = 99;
-    QString carregado;
-    owner.VersaoSchemaNaPasta(esquema.nome, qualquer, carregado);
-    if (carregado.isEmpty())
-        return {};
-    QString versao = atributoDoNo(det, "versaoEvento");
-    if (versao.isEmpty())
-        versao = atributoDoNo(det, "versao");
-    if (!owner.CarregaLeiaute(owner.TextoParaVersao(versao)))
-        return {};
-    xmlNodePtr alvo = esquema.grupo ? unicoElemento(det) : det;
+    QString versao;
+    if (pedido) {
+        versao = owner.VersaoParaTexto(regra.versaoPedido);
+        double exata = regra.versaoPedido;
+        QString arquivo;
+        owner.VersaoSchemaNaPasta(esquema.nome, exata, arquivo);
+        if (arquivo.isEmpty() || owner.VersaoParaTexto(exata) != versao) {
+            regra.semEsquema = true;
+            return QStringLiteral("Schema do Evento não foi definido");
+        }
+    } else {
+        if (esquema.nome.isEmpty())
+            return {};
+        // A type whose detail schema the folder does not carry at any version is read as the event's
+        // schema holds it.
+        double qualquer = 99;
+        QString carregado;
+        owner.VersaoSchemaNaPasta(esquema.nome, qualquer, carregado);
+        if (carregado.isEmpty())
+            return {};
+        versao = atributoDoNo(det, "versaoEvento");
+        if (versao.isEmpty())
+            versao = atributoDoNo(det, "versao");
+        if (!owner.CarregaLeiaute(owner.TextoParaVersao(versao)))
+            return {};
+    }
+    xmlNodePtr alvo = !det ? nullptr : esquema.grupo ? unicoElemento(det) : det;
     const QString evento = QStringLiteral("detalhe do evento ") + tpEvento + QStringLiteral(": ");
     if (!alvo)
         return evento + QStringLiteral("detEvento não traz um único grupo.");
@@ -340,14 +363,25 @@ QString detalheForaDoEsquema(TMcDFe& owner, xmlNodePtr det) {
     return motivo.isEmpty() ? QString() : evento + motivo;
 }
 
-// Every detail under `no` (itself included), the first that fails.
-QString detalhesForaDoEsquema(TMcDFe& owner, xmlNodePtr no) {
-    if (chamado(no, "detEvento"))
-        return detalheForaDoEsquema(owner, no);
+// The first element named `nome` that `pai` holds; null when none.
+xmlNodePtr filho(xmlNodePtr pai, const QByteArray& nome) {
+    for (xmlNodePtr f = pai->children; f; f = f->next)
+        if (chamado(f, nome))
+            return f;
+    return nullptr;
+}
+
+// Every detail under `no` (itself included), the first that fails: an answer's every detEvento, a
+// request's every event (each infEvento), whether it carries a detail or not.
+QString detalhesForaDoEsquema(TMcDFe& owner, xmlNodePtr no, TRegraDetalhe& regra) {
+    if (regra.versaoPedido <= 0 && chamado(no, "detEvento"))
+        return detalheForaDoEsquema(owner, no->parent, no, regra);
+    if (regra.versaoPedido > 0 && chamado(no, "infEvento"))
+        return detalheForaDoEsquema(owner, no, filho(no, "detEvento"), regra);
     for (xmlNodePtr f = no->children; f; f = f->next) {
         if (f->type != XML_ELEMENT_NODE)
             continue;
-        const QString motivo = detalhesForaDoEsquema(owner, f);
+        const QString motivo = detalhesForaDoEsquema(owner, f, regra);
         if (!motivo.isEmpty())
             return motivo;
     }
@@ -358,5 +392,28 @@ QString detalhesForaDoEsquema(TMcDFe& owner, xmlNodePtr no) {
 
 QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& documento) {
     xmlNodePtr raiz = documento.Handle() ? xmlDocGetRootElement(documento.Handle()) : nullptr;
-    return raiz ? detalhesForaDoEsquema(owner, raiz) : QString();
+    TRegraDetalhe regra;
+    return raiz ? detalhesForaDoEsquema(owner, raiz, regra) : QString();
+}
+
+TPedidoForaDoLeiaute PedidoDeEventoForaDoLeiaute(TMcDFe& owner, const QByteArray& pedido,
+                                                 const QString& arquivoEnvelope, double versao) {
+    using P = TPedidoForaDoLeiaute::TParte;
+    TMcXmlDocument doc;
+    try {
+        doc.LoadFromXml(pedido);
+    } catch (const std::exception& e) {
+        return {P::Envelope, QString::fromUtf8(e.what())};
+    }
+    QString erro;
+    if (!owner.SSL().ValidarArvore(doc.Handle(), arquivoEnvelope, erro))
+        return {P::Envelope, erro};
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.Handle());
+    TRegraDetalhe regra;
+    regra.versaoPedido = versao;
+    const QString motivo = raiz && versao > 0 ? detalhesForaDoEsquema(owner, raiz, regra)
+                                              : QStringLiteral("Schema do Evento não foi definido");
+    if (motivo.isEmpty())
+        return {};
+    return {regra.semEsquema || versao <= 0 ? P::SemEsquema : P::Detalhe, motivo};
 }

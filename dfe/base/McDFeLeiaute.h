@@ -38,6 +38,20 @@ QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStri
 // schema holds them. Empty when every detail passes.
 QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& documento);
 
+// Why an event request about to be sent (`pedido`, the signed text, at the service version `versao`) is
+// not as its layouts write it. The text is parsed once and that tree is checked: against the envelope's
+// schema file `arquivoEnvelope`, then every event's detail against its own type's schema (as
+// DetalhesForaDoLeiaute, a batch's events each by its type and key) at exactly that version. Unlike an
+// answer's, an event whose type the family names no detail schema for, or whose schema the folder does
+// not carry at that version, is refused. `parte` says what failed, for the family's text; `motivo` why.
+struct TPedidoForaDoLeiaute {
+    enum class TParte { Nenhuma, Envelope, SemEsquema, Detalhe };
+    TParte parte = TParte::Nenhuma;
+    QString motivo;
+};
+TPedidoForaDoLeiaute PedidoDeEventoForaDoLeiaute(TMcDFe& owner, const QByteArray& pedido,
+                                                 const QString& arquivoEnvelope, double versao);
+
 // Why a processed document (a document with its protocol, a processed event, a processed voiding) is not
 // as its layout writes it: the schema is named after what it holds, `proc<document>` for a document with
 // its protocol (nfeProc around NFe: procNFe; cteOSProc around CTeOS: procCTeOS), the root's own name

@@ -151,21 +151,16 @@ bool AnexarEventoArmazenado(TLista& lista, const QString& xml, FCopiar copiar) {
 
 // The event service's own batch, copied from the caller's: each event's identification under this run's
 // environment (the Id is left for the writer to make) and, through `copiar(de, para)`, the family's key,
-// organ and detail. `copiar` returns whether the event carries a detail the service writes; the result
-// is the type of the last one that does (teNaoMapeado when none). The caller's batch is left as it was.
+// organ and detail. The caller's batch is left as it was.
 template <typename TLista, typename FCopiar>
-TMcTipoEvento CopiarEventosParaEnvio(const TLista& doChamador, TLista& lote, TMcTipoAmbiente tpAmb,
-                                     FCopiar copiar) {
-    TMcTipoEvento comDetalhe = TMcTipoEvento::teNaoMapeado;
+void CopiarEventosParaEnvio(const TLista& doChamador, TLista& lote, TMcTipoAmbiente tpAmb, FCopiar copiar) {
     for (const auto& item : doChamador) {
         auto& para = lote.New()->InfEvento;
         static_cast<TIdentificacaoEvento&>(para) = item->InfEvento;
         para.Id.clear();
         para.tpAmb = tpAmb;
-        if (copiar(item->InfEvento, para))
-            comDetalhe = para.tpEvento;
+        copiar(item->InfEvento, para);
     }
-    return comDetalhe;
 }
 // After the request was written and validated: each caller's event takes the Id of its copy.
 template <typename TLista> void DevolverIds(const TLista& lote, TLista& doChamador) {

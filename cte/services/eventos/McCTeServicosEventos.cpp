@@ -23,8 +23,6 @@ namespace cte {
 
 namespace {
 
-const QString kNs = QString::fromLatin1(kCTeNamespace);
-
 QString versaoTexto(double v) {
     return QString::number(v, 'f', 2);
 }
@@ -105,21 +103,20 @@ void TCTeEnvEvento::DefinirDadosMsg() {
     // their returns), never this run's environment or organ.
     TEventoCTe lote;
     lote.VersaoDF = m_evento.VersaoDF;
-    const TMcTipoEvento tipoDoDetalhe = dfe::eventos::CopiarEventosParaEnvio(
-        m_evento.Evento, lote.Evento, tpAmb, [](const TInfEvento& de, TInfEvento& para) {
-            para.cOrgao = de.ObterCOrgao();
-            para.chCTe = de.chCTe;
-            // A type the service does not write carries no detail.
-            if (SchemaDoDetalheEvento(de.tpEvento) == TSchemaCTe::schErro)
-                return false;
-            CopiarDetalheEvento(de.detEvento, para.detEvento);
-            // What a stored event's reading leaves aside and the request carries.
-            para.detEvento.dhEmi = de.detEvento.dhEmi;
-            para.detEvento.xRegistro = de.detEvento.xRegistro;
-            para.detEvento.nProtIE = de.detEvento.nProtIE;
-            return true;
-        });
-    const TSchemaCTe schema = SchemaDoDetalheEvento(tipoDoDetalhe);
+    dfe::eventos::CopiarEventosParaEnvio(m_evento.Evento, lote.Evento, tpAmb,
+                                         [](const TInfEvento& de, TInfEvento& para) {
+                                             para.cOrgao = de.ObterCOrgao();
+                                             para.chCTe = de.chCTe;
+                                             // A type the service does not write carries no detail.
+                                             if (SchemaDoDetalheEvento(de.tpEvento) == TSchemaCTe::schErro)
+                                                 return;
+                                             CopiarDetalheEvento(de.detEvento, para.detEvento);
+                                             // What a stored event's reading leaves aside and the request
+                                             // carries.
+                                             para.detEvento.dhEmi = de.detEvento.dhEmi;
+                                             para.detEvento.xRegistro = de.detEvento.xRegistro;
+                                             para.detEvento.nProtIE = de.detEvento.nProtIE;
+                                         });
     lote.Versao = VersaoServico;
     ConfigurarOpcoesWriter(lote.Opcoes());
     lote.GerarXml();
@@ -129,27 +126,15 @@ void TCTeEnvEvento::DefinirDadosMsg() {
     if (DadosMsg.startsWith("<?xml"))
         DadosMsg = DadosMsg.mid(DadosMsg.indexOf("?>") + 2).trimmed();
 
-    // The detail group alone for its own schema; for a type outside the table the declaration alone
-    // goes to the schema named for no detail, so such an event is refused here rather than sent.
-    QString detalhe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    if (schema != TSchemaCTe::schErro) {
-        const QString grupo = QString::fromLatin1(GrupoEventoCTe(tipoDoDetalhe, true));
-        detalhe += u'<' + grupo + QStringLiteral(" xmlns=\"") + kNs + QStringLiteral("\">") +
-                   TextoDoElemento(QString::fromUtf8(DadosMsg), grupo).trimmed() + QStringLiteral("</") +
-                   grupo + u'>';
-    }
     bool ok = false;
     double versao = VersaoServico.toDouble(&ok);
     if (!ok)
         versao = 0;
-    QString erro;
-    const bool valido =
-        CTe().SSL().Validar(DadosMsg, CTe().ArquivoSchemaDoLayout(Layout, versao), erro) &&
-        CTe().SSL().Validar(detalhe.toUtf8(), CTe().ArquivoSchemaDoEvento(schema, versao), erro);
-    if (!valido) {
-        Msg = erro;
+    // The envelope, then the event's detail by its own type (a type outside the table has none).
+    Msg = PedidoDeEventoForaDoLeiaute(CTe(), DadosMsg, CTe().ArquivoSchemaDoLayout(Layout, versao), versao)
+              .motivo;
+    if (!Msg.isEmpty())
         throw EMcCTeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
-    }
     dfe::eventos::DevolverIds(lote.Evento, m_evento.Evento);
 }
 

@@ -2,7 +2,6 @@
 
 #include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
-#include "dfe/xml/McXmlMensagem.h"
 #include "mdfe/services/McMDFeServicosComum.h"
 #include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -65,16 +64,14 @@ void TMDFeEnvEvento::DefinirDadosMsg() {
     // the caller's events get back their Ids (and later their returns), never this run's environment.
     TEventoMDFe lote;
     lote.idLote = idLote;
-    const TMcTipoEvento tipoDoDetalhe = dfe::eventos::CopiarEventosParaEnvio(
-        m_evento.Evento, lote.Evento, tpAmb, [](const TInfEvento& de, TInfEvento& para) {
-            para.chMDFe = de.chMDFe;
-            // A type the service does not write carries no detail.
-            if (SchemaDoDetalheEvento(de.tpEvento) == TSchemaMDFe::schErro)
-                return false;
-            CopiarDetalheEvento(de.detEvento, para.detEvento);
-            return true;
-        });
-    const TSchemaMDFe schema = SchemaDoDetalheEvento(tipoDoDetalhe);
+    dfe::eventos::CopiarEventosParaEnvio(m_evento.Evento, lote.Evento, tpAmb,
+                                         [](const TInfEvento& de, TInfEvento& para) {
+                                             para.chMDFe = de.chMDFe;
+                                             // A type the service does not write carries no detail.
+                                             if (SchemaDoDetalheEvento(de.tpEvento) == TSchemaMDFe::schErro)
+                                                 return;
+                                             CopiarDetalheEvento(de.detEvento, para.detEvento);
+                                         });
     lote.Versao = VersaoServico;
     ConfigurarOpcoesWriter(lote.Opcoes());
     lote.GerarXml();
@@ -84,30 +81,12 @@ void TMDFeEnvEvento::DefinirDadosMsg() {
     m_assinado = SemDeclaracao(QString::fromUtf8(DadosMsg));
     DadosMsg = m_assinado.toUtf8();
 
-    // The detail group alone, under the MDF-e namespace, for its own schema.
-    QString detalhe;
-    if (schema != TSchemaMDFe::schErro) {
-        const QString grupo = QString::fromLatin1(GrupoEventoMDFe(tipoDoDetalhe));
-        const QString texto = ElementoDocumento(m_assinado, grupo);
-        const qsizetype inicio = texto.indexOf(u'>') + 1;
-        const qsizetype fim = texto.lastIndexOf(QStringLiteral("</"));
-        if (inicio > 0 && fim >= inicio)
-            detalhe = dfe::xml::TMensagemXml()
-                          .Abrir(grupo)
-                          .Namespace(QString::fromLatin1(kMDFeNamespace))
-                          .Fragmento(texto.mid(inicio, fim - inicio).trimmed())
-                          .Texto();
-    }
-    detalhe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + detalhe;
-
+    // The envelope, then the event's detail by its own type (a type outside the table has none).
     const double versao = VersaoServico.toDouble();
-    QString erro;
-    bool valido = MDFe().SSL().Validar(
-        DadosMsg, MDFe().ArquivoSchemaDoLayout(TLayOutMDFe::LayMDFeEvento, versao), erro);
-    if (valido)
-        valido = MDFe().SSL().Validar(detalhe.toUtf8(), MDFe().ArquivoSchemaDoEvento(schema, versao), erro);
-    Msg = erro;
-    if (!valido)
+    Msg = PedidoDeEventoForaDoLeiaute(
+              MDFe(), DadosMsg, MDFe().ArquivoSchemaDoLayout(TLayOutMDFe::LayMDFeEvento, versao), versao)
+              .motivo;
+    if (!Msg.isEmpty())
         throw EMcMDFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
     dfe::eventos::DevolverIds(lote.Evento, m_evento.Evento);
 }

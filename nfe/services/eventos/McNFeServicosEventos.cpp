@@ -5,7 +5,6 @@
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlLeitura.h"
-#include "dfe/xml/McXmlMensagem.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/core/Texto.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -35,9 +34,8 @@ bool entre(E tipo, E primeiro, E ultimo) {
            static_cast<int>(tipo) <= static_cast<int>(ultimo);
 }
 
-// The fields each event's copy carries beyond the common ones, and the schema of its detail (that of the
-// events before it for a type without one).
-TSchemaNFe copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d, TSchemaNFe atual) {
+// The fields each event's copy carries beyond the common ones.
+void copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d) {
     const nfe::TDetEvento& od = o.detEvento;
     nfe::TDetEvento& dd = d.detEvento;
     auto listas = [&] { nfe::CopiarDetEvento(od, dd); };
@@ -128,8 +126,6 @@ TSchemaNFe copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d, TSchemaNF
     // The reform's events: each carries its own lists (the others stay empty) and indAceitacao.
     if (entre(o.tpEvento, E::tePagIntegLibCredPresAdq, E::teAtualizacaoDataPrevisaoEntrega))
         listas();
-    const TSchemaNFe schema = nfe::SchemaDoDetalheEvento(o.tpEvento);
-    return schema == TSchemaNFe::schErro ? atual : schema;
 }
 
 // A batch may carry several events of one note (two corrections, a correction and a cancellation): an
@@ -246,7 +242,6 @@ void TNFeEnvEvento::DefinirDadosIntegrador() {
 void TNFeEnvEvento::DefinirDadosMsg() {
     nfe::TEventoNFe pedido;
     pedido.idLote = idLote;
-    TSchemaNFe schema = TSchemaNFe::schErro;
     for (const auto& origem : m_evento.Evento) {
         const nfe::TInfEvento& o = origem->infEvento;
         nfe::TInfEvento& d = pedido.Evento.New()->infEvento;
@@ -261,7 +256,7 @@ void TNFeEnvEvento::DefinirDadosMsg() {
         d.detEvento.cOrgaoAutor = o.detEvento.cOrgaoAutor;
         d.detEvento.tpAutor = o.detEvento.tpAutor;
         d.detEvento.verAplic = o.detEvento.verAplic;
-        schema = copiarDetalhe(o, d, schema);
+        copiarDetalhe(o, d);
     }
     pedido.Versao = VersaoServico;
     ConfigurarOpcoesWriter(pedido.Opcoes());
@@ -278,31 +273,18 @@ void TNFeEnvEvento::DefinirDadosMsg() {
     }
     DadosMsg = nfe::MontarEnvEvento(partes.cabecalho, assinados).toUtf8();
 
-    // The envelope, then each event's own detail.
+    // The envelope, then each event's own detail by its own type: a batch may mix types.
     const double versao = VersaoServico.toDouble();
-    QString erro;
     QString arquivo = NFe().ObterArquivoSchema(Layout, versao);
     // The NFC-e EPEC service of São Paulo has no envelope package of its own: the general one holds it.
     if (arquivo.isEmpty())
         arquivo = NFe().ObterArquivoSchema(TLayOut::LayNFeEvento, versao);
-    const bool valido = NFe().SSL().Validar(DadosMsg, arquivo, erro);
-    Msg = erro;
-    if (!valido || schema == TSchemaNFe::schErro) {
-        if (schema == TSchemaNFe::schErro && Msg.isEmpty())
-            Msg = QStringLiteral("Schema do Evento não foi definido");
+    const TPedidoForaDoLeiaute fora = PedidoDeEventoForaDoLeiaute(NFe(), DadosMsg, arquivo, versao);
+    Msg = fora.motivo;
+    if (fora.parte == TPedidoForaDoLeiaute::TParte::Detalhe)
+        throw EMcNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
+    if (fora.parte != TPedidoForaDoLeiaute::TParte::Nenhuma)
         throw EMcNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: ") + Msg);
-    }
-    const QString arquivoDetalhe = NFe().GerarNomeArquivoSchema(schema, versao);
-    for (const QString& ev : partes.eventos) {
-        const QString det = dfe::xml::TMensagemXml()
-                                .Abrir("detEvento")
-                                .Atributo("versao", VersaoServico)
-                                .Namespace(QString::fromLatin1(kNFeNamespace))
-                                .Fragmento(TextoDoElemento(ev, QStringLiteral("detEvento")))
-                                .Texto();
-        if (!NFe().SSL().Validar(det.toUtf8(), arquivoDetalhe, erro))
-            throw EMcNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + erro);
-    }
     for (int i = 0; i < m_evento.Evento.Count() && i < pedido.Evento.Count(); ++i)
         m_evento.Evento.Items(i)->infEvento.Id = pedido.Evento.Items(i)->infEvento.Id;
 }

@@ -443,21 +443,46 @@ TEST_F(EnvioCTe, CancelamentoNoEstadoEEPECNoAmbienteNacional) {
     EXPECT_TRUE(arquivos(m_pasta.path(), QStringLiteral("-procEventoCTe.xml")).size() >= 2);
 }
 
-// An event type the service does not write has no detail to validate: its bare declaration is checked
-// against the schema named for no detail, which refuses it before anything is sent.
+// The request is held to its layouts before anything is sent: an event type the service does not write
+// carries no detail, which the envelope refuses; a detail that fails its own type's schema is refused and
+// named; and a detail whose schema the folder lacks is refused, never sent unchecked.
 TEST_F(EnvioCTe, EventoForaDaTabelaRecusadoAntesDeEnviar) {
     comTabelaCarregada();
     const QString chave = autorizar();
-    m_sefaz.limpar();
-    evento(TMcTipoEvento::teRegistroPassagem, chave);
-    try {
-        m_cte.EnviarEvento(3);
-        FAIL() << "sem exceção";
-    } catch (const EMcDFeException& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Falha na validação dos dados do Evento: ")))
-            << e.Message().toStdString();
+    // The folder the component reads, without the cancellation's detail schema.
+    TempDir semDetalhe;
+    const QDir schemas(schemasDir() + QStringLiteral("/cte"));
+    for (const QString& nome : schemas.entryList({QStringLiteral("*.xsd")}, QDir::Files))
+        if (nome != QLatin1String("evCancCTe_v4.00.xsd")) {
+            ASSERT_TRUE(QFile::copy(schemas.filePath(nome), semDetalhe.file(nome)));
+        }
+    const struct {
+        TMcTipoEvento tipo;
+        const char* xJust;
+        bool pastaSemDetalhe;
+        const char* mensagem;
+    } casos[] = {
+        {TMcTipoEvento::teRegistroPassagem, "", false, "Falha na validação dos dados do Evento: "},
+        {TMcTipoEvento::teCancelamento, "Curta demais", false,
+         "Falha na validação dos dados do Evento: detalhe do evento 110111: "},
+        {TMcTipoEvento::teCancelamento, "Frete cancelado pelo tomador", true,
+         "Falha na validação dos dados do Evento: Schema do Evento não foi definido"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        m_sefaz.limpar();
+        if (caso.pastaSemDetalhe)
+            Config().Arquivos().SetPathSchemas(semDetalhe.path() + u'/');
+        evento(caso.tipo, chave).detEvento.xJust = QString::fromUtf8(caso.xJust);
+        try {
+            m_cte.EnviarEvento(3);
+            ADD_FAILURE() << "sem exceção";
+        } catch (const EMcDFeException& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(caso.mensagem)))
+                << e.Message().toStdString();
+        }
+        EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
     }
-    EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
 }
 
 // A cancelled CT-e consulted with its document loaded: the authorisation protocol rebuilds the

@@ -554,6 +554,32 @@ TEST_F(WebServicesMDFe, SoOEventoDoManifestoDecideAConsulta) {
     m_sefaz.reescrever(QStringLiteral("MDFeConsulta"), nullptr);
 }
 
+// The request is held to its layouts before anything is sent: a type the service does not write carries
+// no detail, which the envelope refuses; a detail that fails its own type's schema is refused and named.
+TEST_F(WebServicesMDFe, DetalheForaDoSeuLeiauteRecusadoAntesDeEnviar) {
+    autorizado(64);
+    const QString nProt = m_mdfe.Manifestos()[0].MDFe().procMDFe.nProt;
+    const struct {
+        E tipo;
+        const char* xJust;
+        const char* mensagem;
+    } casos[] = {
+        {E::teCCe, "Justificativa do evento de teste", "Falha na validação dos dados do Evento: "},
+        {E::teCancelamento, "Curta demais",
+         "Falha na validação dos dados do Evento: detalhe do evento 110111: "},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        m_sefaz.limpar();
+        TInfEvento& ev = novoEvento(m_mdfe, caso.tipo);
+        ev.detEvento.nProt = nProt;
+        ev.detEvento.xJust = QString::fromUtf8(caso.xJust);
+        const QString dito = falha([&] { m_mdfe.EnviarEvento(9); });
+        EXPECT_TRUE(dito.startsWith(QString::fromUtf8(caso.mensagem))) << dito.toStdString();
+        EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
+    }
+}
+
 TEST_F(WebServicesMDFe, EventoDeChaveNaoCarregadaNaoSai) {
     autorizado(71);
     novoEvento(m_mdfe, E::teEncerramento).chMDFe = amostrasmdfe::Chave(58, 99);

@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -191,7 +192,13 @@ QString PerfilNFe::schemaDoPedido(const Pedido& p) const {
             {"210210", "envConfRecebto_v1.00.xsd"},   {"210220", "envConfRecebto_v1.00.xsd"},
             {"210240", "envConfRecebto_v1.00.xsd"},   {"110140", "envEPEC_v1.00.xsd"},
         };
-        const auto it = eventos.find(Texto(p.dados, QStringLiteral("tpEvento")));
+        // A batch of one type goes to that type's own package; a mixed one (a correction and a
+        // cancellation of one note) to the general envelope, each event's detail checked by its type
+        // below.
+        QSet<QString> tipos;
+        for (const QByteArray& evento : Elementos(p.dados, "evento"))
+            tipos.insert(Texto(evento, QStringLiteral("tpEvento")));
+        const auto it = tipos.size() == 1 ? eventos.find(*tipos.begin()) : eventos.end();
         return it != eventos.end() ? it->second : QStringLiteral("envEvento_v1.00.xsd");
     }
     const auto it = tabela.find(p.raiz);

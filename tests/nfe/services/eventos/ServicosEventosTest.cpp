@@ -258,6 +258,57 @@ TEST_F(ServicosEventos, DoisEventosDaMesmaNotaNoLote) {
     EXPECT_NE(a.NomeArquivo, b.NomeArquivo);
 }
 
+// A correction and a cancellation of one note in one batch: each event's detail is checked against its
+// own type's schema, so the batch is sent and both are registered.
+TEST_F(ServicosEventos, CorrecaoECancelamentoDaMesmaNotaNoLote) {
+    const QString chave = eventos::Chave();
+    NovoEvento(m_nfe, E::teCCe, chave);
+    NovoEvento(m_nfe, E::teCancelamento, chave);
+    ASSERT_TRUE(m_nfe.EnviarEvento(5)) << m_nfe.WebServices().EnvEvento->Msg.toStdString();
+    ASSERT_EQ(m_sefaz.pedidos().size(), 1);
+    for (const auto& item : m_nfe.EventoNFe().Evento) {
+        EXPECT_EQ(item->RetInfEvento.cStat, 135);
+        eventos::ConferirArquivo(item->RetInfEvento.NomeArquivo,
+                                 eventos::Schema(QStringLiteral("procEventoNFe_v1.00.xsd")), true);
+    }
+}
+
+// Each event of a batch is held to its own type's detail schema before anything is sent: the one that
+// fails is named with the family's text, and a type the family has no detail schema for is refused.
+TEST_F(ServicosEventos, DetalheForaDoSeuLeiauteRecusadoAntesDeEnviar) {
+    const QString chave = eventos::Chave();
+    const QString curta = QStringLiteral("Curta demais");
+    const struct {
+        const char* nome;
+        std::vector<E> tipos;
+        std::function<void(nfe::TDetEvento&)> ultimo; // spoils the batch's last event
+        const char* mensagem;
+    } casos[] = {
+        {"cancelamento curto apos correcao",
+         {E::teCCe, E::teCancelamento},
+         [&](nfe::TDetEvento& d) { d.xJust = curta; },
+         "Falha na validação dos dados do Evento: detalhe do evento 110111: "},
+        {"correcao curta apos cancelamento",
+         {E::teCancelamento, E::teCCe},
+         [&](nfe::TDetEvento& d) { d.xCorrecao = curta; },
+         "Falha na validação dos dados do Evento: detalhe do evento 110110: "},
+        {"tipo sem detalhe",
+         {E::teCCe, E::teRegistroPassagem},
+         [](nfe::TDetEvento&) {},
+         "Falha na validação da Mensagem do Evento: "},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        m_nfe.EventoNFe().Evento.Clear();
+        for (const E tipo : caso.tipos)
+            NovoEvento(m_nfe, tipo, chave);
+        caso.ultimo(m_nfe.EventoNFe().Evento.Items(caso.tipos.size() - 1)->infEvento.detEvento);
+        const QString dito = falha([&] { m_nfe.EnviarEvento(6); });
+        EXPECT_TRUE(dito.startsWith(QString::fromUtf8(caso.mensagem))) << dito.toStdString();
+        EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
+    }
+}
+
 // ---- voiding ----
 
 TEST(InutilizacaoMensagem, IdentificadorEDocumento) {
