@@ -360,3 +360,63 @@ QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& documento) {
     xmlNodePtr raiz = documento.Handle() ? xmlDocGetRootElement(documento.Handle()) : nullptr;
     return raiz ? detalhesForaDoEsquema(owner, raiz) : QString();
 }
+
+bool ValidarElementoIsolado(TMcDFe& owner, xmlNodePtr elemento, const QString& arquivo, QString& erro) {
+    dfe::libxml2::Doc isolado(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    xmlNodePtr copia = isolado ? xmlDocCopyNode(elemento, isolado.get(), 1) : nullptr;
+    if (!copia)
+        throw std::bad_alloc();
+    xmlDocSetRootElement(isolado.get(), copia);
+    return owner.SSL().ValidarArvore(isolado.get(), arquivo, erro);
+}
+
+namespace {
+
+// The infModal of the document's information group (CTe/infCte/infCTeNorm/infModal,
+// MDFe/infMDFe/infModal): searched no deeper than that, so the lists of documents beside it are not
+// walked.
+xmlNodePtr infModal(xmlNodePtr no, int profundidade) {
+    for (xmlNodePtr f = no->children; f; f = f->next) {
+        if (chamado(f, "infModal"))
+            return f;
+        if (f->type == XML_ELEMENT_NODE && profundidade > 1)
+            if (xmlNodePtr achado = infModal(f, profundidade - 1))
+                return achado;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TDocumentoForaDoLeiaute DocumentoForaDoLeiaute(TMcDFe& owner, const QString& documento,
+                                               const QString& arquivo,
+                                               const std::function<QString(const QString&)>& arquivoDoModal) {
+    using TParte = TDocumentoForaDoLeiaute::TParte;
+    TMcXmlDocument arvore;
+    try {
+        arvore.LoadFromXml(documento.toUtf8());
+    } catch (const Exception& e) {
+        // Too large, not UTF-8, a DOCTYPE, or no well-formed XML: refused as the document's own fault.
+        return {TParte::Documento, QStringLiteral("Erro: ") + e.Message()};
+    }
+    xmlDocPtr doc = arvore.Handle();
+    if (arquivoDoModal) {
+        xmlNodePtr grupo = infModal(xmlDocGetRootElement(doc), 3);
+        xmlNodePtr modal = grupo ? unicoElemento(grupo) : nullptr;
+        if (!grupo)
+            return {TParte::Modal, QStringLiteral("o documento não traz infModal.")};
+        if (!modal)
+            return {TParte::Modal, QStringLiteral("infModal não traz um único grupo do modal.")};
+        const QString nome = QString::fromUtf8(reinterpret_cast<const char*>(modal->name));
+        const QString esquema = arquivoDoModal(nome);
+        if (esquema.isEmpty())
+            return {TParte::Modal, QStringLiteral("não há esquema do modal ") + nome + u'.'};
+        QString erro;
+        if (!ValidarElementoIsolado(owner, modal, esquema, erro))
+            return {TParte::Modal, erro};
+    }
+    QString erro;
+    if (!owner.SSL().ValidarArvore(doc, arquivo, erro))
+        return {TParte::Documento, erro};
+    return {};
+}
