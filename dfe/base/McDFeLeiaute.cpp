@@ -3,6 +3,7 @@
 #include "dfe/McDFeException.h"
 #include "dfe/base/McDFe.h"
 #include "dfe/ssl/McDFeHandlesLibXml2.h"
+#include "dfe/ssl/McDFeXsLibXml2.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 
@@ -392,16 +393,16 @@ TDocumentoForaDoLeiaute DocumentoForaDoLeiaute(TMcDFe& owner, const QString& doc
                                                const QString& arquivo,
                                                const std::function<QString(const QString&)>& arquivoDoModal) {
     using TParte = TDocumentoForaDoLeiaute::TParte;
-    TMcXmlDocument arvore;
-    try {
-        arvore.LoadFromXml(documento.toUtf8());
-    } catch (const Exception& e) {
-        // Too large, not UTF-8, a DOCTYPE, or no well-formed XML: refused as the document's own fault.
-        return {TParte::Documento, QStringLiteral("Erro: ") + e.Message()};
-    }
-    xmlDocPtr doc = arvore.Handle();
+    // Parsed as every validation parses (the names shared through the parser's dictionary: a document
+    // of a thousand keys is not a thousand names allocated and freed one by one).
+    QString erro;
+    const dfe::libxml2::Doc arvore = TDFeSSLXmlSignLibXml2::LerXml(documento.toUtf8(), erro);
+    if (!arvore)
+        return {TParte::Documento, erro};
+    xmlDocPtr doc = arvore.get();
     if (arquivoDoModal) {
-        xmlNodePtr grupo = infModal(xmlDocGetRootElement(doc), 3);
+        xmlNodePtr raiz = xmlDocGetRootElement(doc);
+        xmlNodePtr grupo = raiz ? infModal(raiz, 3) : nullptr;
         xmlNodePtr modal = grupo ? unicoElemento(grupo) : nullptr;
         if (!grupo)
             return {TParte::Modal, QStringLiteral("o documento não traz infModal.")};
@@ -411,11 +412,9 @@ TDocumentoForaDoLeiaute DocumentoForaDoLeiaute(TMcDFe& owner, const QString& doc
         const QString esquema = arquivoDoModal(nome);
         if (esquema.isEmpty())
             return {TParte::Modal, QStringLiteral("não há esquema do modal ") + nome + u'.'};
-        QString erro;
         if (!ValidarElementoIsolado(owner, modal, esquema, erro))
             return {TParte::Modal, erro};
     }
-    QString erro;
     if (!owner.SSL().ValidarArvore(doc, arquivo, erro))
         return {TParte::Documento, erro};
     return {};

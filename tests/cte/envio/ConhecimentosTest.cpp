@@ -3,6 +3,7 @@
 // loading several documents from one text, and saving several documents given one file name (each under
 // its own key, none overwriting another).
 #include "tests/cte/envio/EnvioCTe.h"
+#include "tests/support/fiscal/ModalNaArvore.h"
 #include "tests/support/tls/KitTls.h"
 
 #include "dfe/xml/McXmlRecorte.h"
@@ -85,48 +86,20 @@ TEST_F(Conhecimentos, ModalConferidoComoAArvoreOTraz) {
         c.Emit.CNPJ = OpcoesA1Alfanumerico().cnpj;
     });
     d.Assinar();
-    const QString bom = d.XMLAssinado();
-    const qsizetype inicio = bom.indexOf(QLatin1String("<rodo>"));
-    const qsizetype fim = bom.indexOf(QLatin1String("</rodo>")) + 7;
-    ASSERT_GT(inicio, 0);
-    const QString rodo = bom.mid(inicio, fim - inicio);
-    const QString conteudo = rodo.mid(6, rodo.size() - 13);
-    const QString invalido = QString(rodo).replace(QStringLiteral("<RNTRC>"), QStringLiteral("<RNTRC>9"));
-    struct Caso {
-        const char* nome;
-        QString modal;
-        const char* prefixo; // empty: the document passes
-        QString motivo = {};
-    };
-    const Caso casos[] = {
-        {"namespace declarado", QStringLiteral("<rodo xmlns=\"%1\">%2</rodo>").arg(kNsCTe, conteudo), ""},
-        {"prefixo", QStringLiteral("<c:rodo xmlns:c=\"%1\" xmlns=\"%1\">%2</c:rodo>").arg(kNsCTe, conteudo),
-         ""},
-        {"modal valido num comentario", QStringLiteral("<!--") + rodo + QStringLiteral("-->") + invalido,
-         "Falha na validação do Modal do Conhecimento: ", QStringLiteral("RNTRC")},
-        {"dois grupos", rodo + rodo, "Falha na validação do Modal do Conhecimento: ",
-         QStringLiteral("infModal não traz um único grupo do modal.")},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const QString xml = bom.left(inicio) + c.modal + bom.mid(fim);
-        d.SetXMLOriginal(xml);
-        if (!*c.prefixo) {
-            EXPECT_NO_THROW(d.Validar()) << d.ErroValidacaoCompleto().toStdString();
-            EXPECT_EQ(d.DocumentoValidado(), xml);
-            const QString nome = QStringLiteral("modal-") + QString::fromLatin1(c.nome).replace(u' ', u'-');
-            EXPECT_TRUE(SchemaConfere(artefato(QStringLiteral("cte"), nome + QStringLiteral("-cte.xml"), xml),
-                                      schemaCTe("cte_v4.00.xsd")));
-            EXPECT_TRUE(
-                SchemaConfere(artefato(QStringLiteral("cte"), nome + QStringLiteral("-rodo.xml"), c.modal),
-                              schemaCTe("cteModalRodoviario_v4.00.xsd")));
-            continue;
-        }
-        EXPECT_THROW(d.Validar(), EMcCTeException);
-        EXPECT_TRUE(d.ErroValidacao().startsWith(QString::fromUtf8(c.prefixo)))
-            << d.ErroValidacao().toStdString();
-        EXPECT_TRUE(d.ErroValidacaoCompleto().contains(c.motivo)) << d.ErroValidacaoCompleto().toStdString();
-    }
+    ConferirModalNaArvore({d.XMLAssinado(), kNsCTe, QStringLiteral("<RNTRC>"),
+                           QStringLiteral("Falha na validação do Modal do Conhecimento: "),
+                           schemaCTe("cte_v4.00.xsd"), schemaCTe("cteModalRodoviario_v4.00.xsd"),
+                           QStringLiteral("cte"), [&](const QString& xml) {
+                               d.SetXMLOriginal(xml);
+                               bool valido = false;
+                               try {
+                                   d.Validar();
+                                   valido = true;
+                               } catch (const EMcCTeException&) {
+                               }
+                               return ModalValidado{valido, d.DocumentoValidado(), d.ErroValidacao(),
+                                                    d.ErroValidacaoCompleto()};
+                           }});
 }
 
 TEST_F(Conhecimentos, CarregaVariosDocumentosDeUmTexto) {

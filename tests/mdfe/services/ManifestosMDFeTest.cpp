@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/fiscal/ModalNaArvore.h"
 
 #include <gtest/gtest.h>
 
@@ -156,51 +157,22 @@ TEST_F(Manifestos, FalhasDeValidacao) {
 TEST_F(Manifestos, ModalConferidoComoAArvoreOTraz) {
     TManifesto& d = adicionar();
     d.Assinar();
-    const QString bom = d.XMLAssinado();
-    const qsizetype inicio = bom.indexOf(QLatin1String("<rodo>"));
-    const qsizetype fim = bom.indexOf(QLatin1String("</rodo>")) + 7;
-    ASSERT_GT(inicio, 0);
-    const QString rodo = bom.mid(inicio, fim - inicio);
-    const QString conteudo = rodo.mid(6, rodo.size() - 13);
-    const QString invalido = QString(rodo).replace(QStringLiteral("<tpRod>"), QStringLiteral("<tpRod>9"));
-    struct Caso {
-        const char* nome;
-        QString modal;
-        const char* prefixo; // empty: the manifest passes
-        QString motivo = {};
-    };
-    const Caso casos[] = {
-        {"namespace declarado", QStringLiteral("<rodo xmlns=\"%1\">%2</rodo>").arg(kNs, conteudo), ""},
-        {"prefixo", QStringLiteral("<m:rodo xmlns:m=\"%1\" xmlns=\"%1\">%2</m:rodo>").arg(kNs, conteudo), ""},
-        {"modal valido num comentario", QStringLiteral("<!--") + rodo + QStringLiteral("-->") + invalido,
-         "Falha na validação do Modal do Manifesto: ", QStringLiteral("tpRod")},
-        {"dois grupos", rodo + rodo, "Falha na validação do Modal do Manifesto: ",
-         QStringLiteral("infModal não traz um único grupo do modal.")},
-    };
     m_mdfe.Configuracoes().Geral().SetExibirErroSchema(true);
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const QString xml = bom.left(inicio) + c.modal + bom.mid(fim);
-        d.SetXMLOriginal(xml);
-        if (!*c.prefixo) {
-            EXPECT_NO_THROW(d.Validar()) << d.ErroValidacaoCompleto().toStdString();
-            EXPECT_EQ(d.DocumentoValidado(), xml);
-            const QString base = artifactsDir(QStringLiteral("mdfe")) + QStringLiteral("/modal-") +
-                                 QString::fromLatin1(c.nome).replace(u' ', u'-');
-            const QString documento = base + QStringLiteral("-mdfe.xml");
-            const QString modal = base + QStringLiteral("-rodo.xml");
-            writeFile(documento, xml.toUtf8());
-            writeFile(modal, c.modal.toUtf8());
-            EXPECT_TRUE(SchemaConfere(documento, schemasDir() + QStringLiteral("/mdfe/mdfe_v3.00.xsd")));
-            EXPECT_TRUE(
-                SchemaConfere(modal, schemasDir() + QStringLiteral("/mdfe/mdfeModalRodoviario_v3.00.xsd")));
-            continue;
-        }
-        EXPECT_THROW(d.Validar(), EMcMDFeException);
-        EXPECT_TRUE(d.ErroValidacao().startsWith(QString::fromUtf8(c.prefixo)))
-            << d.ErroValidacao().toStdString();
-        EXPECT_TRUE(d.ErroValidacaoCompleto().contains(c.motivo)) << d.ErroValidacaoCompleto().toStdString();
-    }
+    ConferirModalNaArvore({d.XMLAssinado(), kNs, QStringLiteral("<tpRod>"),
+                           QStringLiteral("Falha na validação do Modal do Manifesto: "),
+                           schemasDir() + QStringLiteral("/mdfe/mdfe_v3.00.xsd"),
+                           schemasDir() + QStringLiteral("/mdfe/mdfeModalRodoviario_v3.00.xsd"),
+                           QStringLiteral("mdfe"), [&](const QString& xml) {
+                               d.SetXMLOriginal(xml);
+                               bool valido = false;
+                               try {
+                                   d.Validar();
+                                   valido = true;
+                               } catch (const EMcMDFeException&) {
+                               }
+                               return ModalValidado{valido, d.DocumentoValidado(), d.ErroValidacao(),
+                                                    d.ErroValidacaoCompleto()};
+                           }});
 }
 
 TEST_F(Manifestos, CarregarTextosComVariosManifestos) {
