@@ -141,9 +141,10 @@ class TMcCTe : public TMcDFe {
     static TSchemaCTe SchemaDoModal(const QString& elemento);
     // The schema file of a service's request in PathSchemas; empty when the layout has none.
     QString ArquivoSchemaDoLayout(TLayOutCTe layout, double versao);
-    // PathSchemas + schema name + "_v" + "0.00" + ".xsd"; empty for version 0.
-    // The modal group's schema file (SchemaDoModal); empty for a group no modal has.
+    // The modal group's schema file (SchemaDoModal, then ArquivoSchemaDoEvento); empty for a group no
+    // modal has.
     QString ArquivoSchemaDoModal(const QString& elemento, double versao);
+    // PathSchemas + schema name + "_v" + "0.00" + ".xsd"; empty for version 0.
     QString ArquivoSchemaDoEvento(TSchemaCTe schema, double versao);
 
     // The QR-code text of infCTeSupl: the state's "URL-QRCode" (model "CTe" always), the key's digits and

@@ -110,9 +110,10 @@ class TMcMDFe : public TMcDFe {
     static TSchemaMDFe SchemaDoModal(const QString& elemento);
     // The schema file of a service's request in PathSchemas; empty when the layout has none.
     QString ArquivoSchemaDoLayout(TLayOutMDFe layout, double versao);
-    // PathSchemas + schema name + "_v" + "0.00" + ".xsd"; empty for version 0.
-    // The modal group's schema file (SchemaDoModal); empty for a group no modal has.
+    // The modal group's schema file (SchemaDoModal, then ArquivoSchemaDoEvento); empty for a group no
+    // modal has.
     QString ArquivoSchemaDoModal(const QString& elemento, double versao);
+    // PathSchemas + schema name + "_v" + "0.00" + ".xsd"; empty for version 0.
     QString ArquivoSchemaDoEvento(TSchemaMDFe schema, double versao);
 
     // The QR-code text of infMDFeSupl: the state's "URL-QRCode", the key's digits and the environment,
