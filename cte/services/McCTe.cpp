@@ -123,20 +123,15 @@ QString TMcCTe::SchemaDoServico(const QString& servico) const {
     return ok && schema != TSchemaCTe::schErro ? SchemaCTeToStr(schema) : QString();
 }
 
-TSchemaCTe TMcCTe::SchemaDoModal(const QString& xml) {
-    const qsizetype inicio = xml.indexOf(QLatin1String("<infModal"));
-    const qsizetype fim = xml.indexOf(QLatin1String("</infModal>"), inicio < 0 ? 0 : inicio);
-    if (inicio < 0 || fim < 0)
-        return TSchemaCTe::schErro;
-    const QString modal = xml.mid(inicio, fim - inicio).trimmed();
+TSchemaCTe TMcCTe::SchemaDoModal(const QString& elemento) {
     static const std::pair<const char*, TSchemaCTe> grupos[] = {
-        {"<rodo>", TSchemaCTe::schcteModalRodoviario},  {"<rodoOS>", TSchemaCTe::schcteModalRodoviarioOS},
-        {"<aereo>", TSchemaCTe::schcteModalAereo},      {"<aquav>", TSchemaCTe::schcteModalAquaviario},
-        {"<duto>", TSchemaCTe::schcteModalDutoviario},  {"<ferrov>", TSchemaCTe::schcteModalFerroviario},
-        {"<multimodal>", TSchemaCTe::schcteMultiModal},
+        {"rodo", TSchemaCTe::schcteModalRodoviario},  {"rodoOS", TSchemaCTe::schcteModalRodoviarioOS},
+        {"aereo", TSchemaCTe::schcteModalAereo},      {"aquav", TSchemaCTe::schcteModalAquaviario},
+        {"duto", TSchemaCTe::schcteModalDutoviario},  {"ferrov", TSchemaCTe::schcteModalFerroviario},
+        {"multimodal", TSchemaCTe::schcteMultiModal},
     };
     for (const auto& [grupo, schema] : grupos)
-        if (modal.contains(QLatin1String(grupo)))
+        if (elemento == QLatin1String(grupo))
             return schema;
     return TSchemaCTe::schErro;
 }
@@ -150,8 +145,9 @@ QString TMcCTe::ArquivoSchemaDoLayout(TLayOutCTe layout, double versao) {
     return arquivo;
 }
 
-QString TMcCTe::ArquivoSchemaDoModal(const QString& xml, double versao) {
-    return ArquivoSchemaDoEvento(SchemaDoModal(xml), versao);
+QString TMcCTe::ArquivoSchemaDoModal(const QString& elemento, double versao) {
+    const TSchemaCTe schema = SchemaDoModal(elemento);
+    return schema == TSchemaCTe::schErro ? QString() : ArquivoSchemaDoEvento(schema, versao);
 }
 
 TMcDFe::TEsquemaDetalheEvento TMcCTe::EsquemaDoDetalheEvento(const QString& tpEvento,

@@ -137,12 +137,14 @@ class TMcCTe : public TMcDFe {
     QString VersaoServicoDoLayout(TLayOutCTe layout);
 
     // Schema files.
-    // The modal schema of a document by the first group found in its infModal.
-    static TSchemaCTe SchemaDoModal(const QString& xml);
+    // The modal schema of the group infModal holds, by that element's local name ("rodo", "aereo"...).
+    static TSchemaCTe SchemaDoModal(const QString& elemento);
     // The schema file of a service's request in PathSchemas; empty when the layout has none.
     QString ArquivoSchemaDoLayout(TLayOutCTe layout, double versao);
+    // The modal group's schema file (SchemaDoModal, then ArquivoSchemaDoEvento); empty for a group no
+    // modal has.
+    QString ArquivoSchemaDoModal(const QString& elemento, double versao);
     // PathSchemas + schema name + "_v" + "0.00" + ".xsd"; empty for version 0.
-    QString ArquivoSchemaDoModal(const QString& xml, double versao);
     QString ArquivoSchemaDoEvento(TSchemaCTe schema, double versao);
 
     // The QR-code text of infCTeSupl: the state's "URL-QRCode" (model "CTe" always), the key's digits and

@@ -4,6 +4,7 @@
 #include "cte/model/McCTeXmlReader.h"
 #include "cte/model/McCTeXmlWriter.h"
 #include "cte/services/McCTe.h"
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlRecorte.h"
@@ -12,49 +13,15 @@
 #include "platform/util/ChaveAcesso.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace cte {
 
 namespace {
 
 const QString kNs = QString::fromLatin1(kCTeNamespace);
-const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
 bool simplificado(const TCTe& c) {
     return c.ide.tpCTe == TpcteTipoCTe::tcCTeSimp || c.ide.tpCTe == TpcteTipoCTe::tcSubstCTeSimpl;
-}
-
-// The modal group alone, in the CT-e namespace, as its own schema takes it.
-QString modalIsolado(const QString& xml, TSchemaCTe schema) {
-    const qsizetype inicio = xml.indexOf(QLatin1String("<infModal"));
-    const qsizetype fim = xml.indexOf(QLatin1String("</infModal>"), inicio < 0 ? 0 : inicio);
-    if (inicio < 0 || fim < 0)
-        return {};
-    QString modal = xml.mid(inicio, fim - inicio).trimmed();
-    static const QRegularExpression ns(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/cte\""),
-                                       QRegularExpression::CaseInsensitiveOption);
-    modal.remove(ns);
-    static const std::pair<TSchemaCTe, const char*> grupos[] = {
-        {TSchemaCTe::schcteModalRodoviario, "rodo"},  {TSchemaCTe::schcteModalRodoviarioOS, "rodoOS"},
-        {TSchemaCTe::schcteModalAereo, "aereo"},      {TSchemaCTe::schcteModalAquaviario, "aquav"},
-        {TSchemaCTe::schcteModalDutoviario, "duto"},  {TSchemaCTe::schcteModalFerroviario, "ferrov"},
-        {TSchemaCTe::schcteMultiModal, "multimodal"},
-    };
-    for (const auto& [s, nome] : grupos) {
-        if (s != schema)
-            continue;
-        const QString abre = u'<' + QLatin1String(nome) + u'>';
-        const QString fecha = QStringLiteral("</") + QLatin1String(nome) + u'>';
-        const qsizetype a = modal.indexOf(abre);
-        const qsizetype f = modal.indexOf(fecha, a < 0 ? 0 : a);
-        if (a < 0 || f < 0)
-            return {};
-        const QString conteudo = modal.mid(a + abre.size(), f - a - abre.size()).trimmed();
-        return kDeclaracao + u'<' + QLatin1String(nome) + QStringLiteral(" xmlns=\"") + kNs +
-               QStringLiteral("\">") + conteudo + fecha;
-    }
-    return {};
 }
 
 } // namespace
@@ -226,28 +193,25 @@ TResultadoValidacao Conhecimento::ConferirSchemas() const {
 
     const QString elemento = elementoDocumento();
     const QString documento = ExtrairElementoComNameSpace(xml, elemento, kNs);
+    if (documento.isEmpty())
+        return {QStringLiteral("Falha na validação dos dados do Conhecimento: "),
+                elemento + QStringLiteral(" não encontrada no XML")};
 
     const TpcteTipoCTe tp = d.ide.tpCTe;
     const bool tipoComModal = tp == TpcteTipoCTe::tcNormal || tp == TpcteTipoCTe::tcSubstituto ||
                               tp == TpcteTipoCTe::tcCTeSimp || tp == TpcteTipoCTe::tcSubstCTeSimpl;
     const bool modeloComModal = d.ide.mod == 57 || (d.ide.mod == 67 && d.ide.modal == TModal::mdRodoviario &&
                                                     d.ide.tpServ != TpcteTipoServico::tsTranspValores);
-    if (!documento.isEmpty() && tipoComModal && modeloComModal) {
-        QString erro;
-        const QString modal = modalIsolado(xml, TMcCTe::SchemaDoModal(xml));
-        if (!m_owner.SSL().Validar(modal.toUtf8(), m_owner.ArquivoSchemaDoModal(xml, versao), erro))
-            return {QStringLiteral("Falha na validação do Modal do Conhecimento: "), erro};
-    }
-
-    QString erro;
-    bool valido = false;
-    if (documento.isEmpty())
-        erro = elemento + QStringLiteral(" não encontrada no XML");
-    else
-        valido =
-            m_owner.SSL().Validar(documento.toUtf8(), m_owner.ArquivoSchemaDoLayout(layout, versao), erro);
-    if (!valido)
-        return {QStringLiteral("Falha na validação dos dados do Conhecimento: "), erro};
+    // infModal takes any element: the modal is checked alone against its own schema.
+    std::function<QString(const QString&)> arquivoDoModal;
+    if (tipoComModal && modeloComModal)
+        arquivoDoModal = [&](const QString& modal) { return m_owner.ArquivoSchemaDoModal(modal, versao); };
+    const TDocumentoForaDoLeiaute fora = DocumentoForaDoLeiaute(
+        m_owner, documento, m_owner.ArquivoSchemaDoLayout(layout, versao), arquivoDoModal);
+    if (fora.parte == TDocumentoForaDoLeiaute::TParte::Modal)
+        return {QStringLiteral("Falha na validação do Modal do Conhecimento: "), fora.motivo};
+    if (fora.parte == TDocumentoForaDoLeiaute::TParte::Documento)
+        return {QStringLiteral("Falha na validação dos dados do Conhecimento: "), fora.motivo};
     return {{}, {}, dfe::DocumentoValidado(xml, documento)};
 }
 

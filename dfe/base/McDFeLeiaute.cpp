@@ -3,6 +3,7 @@
 #include "dfe/McDFeException.h"
 #include "dfe/base/McDFe.h"
 #include "dfe/ssl/McDFeHandlesLibXml2.h"
+#include "dfe/ssl/McDFeXsLibXml2.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 
@@ -416,4 +417,62 @@ TPedidoForaDoLeiaute PedidoDeEventoForaDoLeiaute(TMcDFe& owner, const QByteArray
     if (motivo.isEmpty())
         return {};
     return {regra.semEsquema || versao <= 0 ? P::SemEsquema : P::Detalhe, motivo};
+}
+
+bool ValidarElementoIsolado(TMcDFe& owner, xmlNodePtr elemento, const QString& arquivo, QString& erro) {
+    dfe::libxml2::Doc isolado(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    xmlNodePtr copia = isolado ? xmlDocCopyNode(elemento, isolado.get(), 1) : nullptr;
+    if (!copia)
+        throw std::bad_alloc();
+    xmlDocSetRootElement(isolado.get(), copia);
+    return owner.SSL().ValidarArvore(isolado.get(), arquivo, erro);
+}
+
+namespace {
+
+// The infModal of the document's information group (CTe/infCte/infCTeNorm/infModal,
+// MDFe/infMDFe/infModal): searched no deeper than that, so the lists of documents beside it are not
+// walked.
+xmlNodePtr infModal(xmlNodePtr no, int profundidade) {
+    for (xmlNodePtr f = no->children; f; f = f->next) {
+        if (chamado(f, "infModal"))
+            return f;
+        if (f->type == XML_ELEMENT_NODE && profundidade > 1)
+            if (xmlNodePtr achado = infModal(f, profundidade - 1))
+                return achado;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TDocumentoForaDoLeiaute DocumentoForaDoLeiaute(TMcDFe& owner, const QString& documento,
+                                               const QString& arquivo,
+                                               const std::function<QString(const QString&)>& arquivoDoModal) {
+    using TParte = TDocumentoForaDoLeiaute::TParte;
+    // Parsed as every validation parses (the names shared through the parser's dictionary: a document
+    // of a thousand keys is not a thousand names allocated and freed one by one).
+    QString erro;
+    const dfe::libxml2::Doc arvore = TDFeSSLXmlSignLibXml2::LerXml(documento.toUtf8(), erro);
+    if (!arvore)
+        return {TParte::Documento, erro};
+    xmlDocPtr doc = arvore.get();
+    if (arquivoDoModal) {
+        xmlNodePtr raiz = xmlDocGetRootElement(doc);
+        xmlNodePtr grupo = raiz ? infModal(raiz, 3) : nullptr;
+        xmlNodePtr modal = grupo ? unicoElemento(grupo) : nullptr;
+        if (!grupo)
+            return {TParte::Modal, QStringLiteral("o documento não traz infModal.")};
+        if (!modal)
+            return {TParte::Modal, QStringLiteral("infModal não traz um único grupo do modal.")};
+        const QString nome = QString::fromUtf8(reinterpret_cast<const char*>(modal->name));
+        const QString esquema = arquivoDoModal(nome);
+        if (esquema.isEmpty())
+            return {TParte::Modal, QStringLiteral("não há esquema do modal ") + nome + u'.'};
+        if (!ValidarElementoIsolado(owner, modal, esquema, erro))
+            return {TParte::Modal, erro};
+    }
+    if (!owner.SSL().ValidarArvore(doc, arquivo, erro))
+        return {TParte::Documento, erro};
+    return {};
 }

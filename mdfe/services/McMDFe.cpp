@@ -102,20 +102,15 @@ QString TMcMDFe::SchemaDoServico(const QString& servico) const {
     return ok && schema != TSchemaMDFe::schErro ? SchemaMDFeToStr(schema) : QString();
 }
 
-TSchemaMDFe TMcMDFe::SchemaDoModal(const QString& xml) {
-    const qsizetype inicio = xml.indexOf(QLatin1String("<infModal"));
-    const qsizetype fim = xml.indexOf(QLatin1String("</infModal>"), inicio < 0 ? 0 : inicio);
-    if (inicio < 0 || fim < 0)
-        return TSchemaMDFe::schErro;
-    const QString modal = xml.mid(inicio, fim - inicio).trimmed();
+TSchemaMDFe TMcMDFe::SchemaDoModal(const QString& elemento) {
     static const std::pair<const char*, TSchemaMDFe> grupos[] = {
-        {"<rodo>", TSchemaMDFe::schmdfeModalRodoviario},
-        {"<aereo>", TSchemaMDFe::schmdfeModalAereo},
-        {"<aquav>", TSchemaMDFe::schmdfeModalAquaviario},
-        {"<ferrov>", TSchemaMDFe::schmdfeModalFerroviario},
+        {"rodo", TSchemaMDFe::schmdfeModalRodoviario},
+        {"aereo", TSchemaMDFe::schmdfeModalAereo},
+        {"aquav", TSchemaMDFe::schmdfeModalAquaviario},
+        {"ferrov", TSchemaMDFe::schmdfeModalFerroviario},
     };
     for (const auto& [grupo, schema] : grupos)
-        if (modal.contains(QLatin1String(grupo)))
+        if (elemento == QLatin1String(grupo))
             return schema;
     return TSchemaMDFe::schErro;
 }
@@ -129,8 +124,9 @@ QString TMcMDFe::ArquivoSchemaDoLayout(TLayOutMDFe layout, double versao) {
     return arquivo;
 }
 
-QString TMcMDFe::ArquivoSchemaDoModal(const QString& xml, double versao) {
-    return ArquivoSchemaDoEvento(SchemaDoModal(xml), versao);
+QString TMcMDFe::ArquivoSchemaDoModal(const QString& elemento, double versao) {
+    const TSchemaMDFe schema = SchemaDoModal(elemento);
+    return schema == TSchemaMDFe::schErro ? QString() : ArquivoSchemaDoEvento(schema, versao);
 }
 
 TMcDFe::TEsquemaDetalheEvento TMcMDFe::EsquemaDoDetalheEvento(const QString& tpEvento,

@@ -106,12 +106,14 @@ class TMcMDFe : public TMcDFe {
     QString VersaoServicoDoLayout(TLayOutMDFe layout);
 
     // Schema files.
-    // The modal schema of a manifest by the first modal group found in its infModal.
-    static TSchemaMDFe SchemaDoModal(const QString& xml);
+    // The modal schema of the group infModal holds, by that element's local name ("rodo", "aereo"...).
+    static TSchemaMDFe SchemaDoModal(const QString& elemento);
     // The schema file of a service's request in PathSchemas; empty when the layout has none.
     QString ArquivoSchemaDoLayout(TLayOutMDFe layout, double versao);
+    // The modal group's schema file (SchemaDoModal, then ArquivoSchemaDoEvento); empty for a group no
+    // modal has.
+    QString ArquivoSchemaDoModal(const QString& elemento, double versao);
     // PathSchemas + schema name + "_v" + "0.00" + ".xsd"; empty for version 0.
-    QString ArquivoSchemaDoModal(const QString& xml, double versao);
     QString ArquivoSchemaDoEvento(TSchemaMDFe schema, double versao);
 
     // The QR-code text of infMDFeSupl: the state's "URL-QRCode", the key's digits and the environment,

@@ -1,5 +1,6 @@
 #include "mdfe/services/McMDFeManifestos.h"
 
+#include "dfe/base/McDFeLeiaute.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlRecorte.h"
@@ -23,20 +24,6 @@ TMcMDFeDAMDFeVinculo& damdfeExigido(TMcMDFe& componente) {
     if (!d)
         throw EMcMDFeException(QStringLiteral("Componente DAMDFE não associado."));
     return *d;
-}
-
-// The modal's element name for its schema.
-QString elementoModal(TSchemaMDFe schema) {
-    switch (schema) {
-    case TSchemaMDFe::schmdfeModalAereo:
-        return QStringLiteral("aereo");
-    case TSchemaMDFe::schmdfeModalAquaviario:
-        return QStringLiteral("aquav");
-    case TSchemaMDFe::schmdfeModalFerroviario:
-        return QStringLiteral("ferrov");
-    default:
-        return QStringLiteral("rodo");
-    }
 }
 
 } // namespace
@@ -185,22 +172,14 @@ TResultadoValidacao TManifesto::ConferirSchemas() const {
         return {QStringLiteral("Falha na validação dos dados do Manifesto: "),
                 QStringLiteral("MDFe não encontrada no XML")};
 
-    // infModal takes any element: the modal is checked on its own against its schema.
-    const QString tag = elementoModal(TMcMDFe::SchemaDoModal(xml));
-    const QString abre = u'<' + tag + u'>';
-    const qsizetype inicio = xml.indexOf(abre);
-    const qsizetype fim = inicio < 0 ? -1 : xml.indexOf(QStringLiteral("</") + tag + u'>', inicio);
-    const QString conteudo =
-        fim < 0 ? QString() : xml.mid(inicio + abre.size(), fim - inicio - abre.size()).trimmed();
-    const QString modal =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><%1 xmlns=\"%2\">%3</%1>")
-            .arg(tag, kNs, conteudo);
-    if (!m_owner.SSL().Validar(modal.toUtf8(), m_owner.ArquivoSchemaDoModal(xml, versao), erro))
-        return {QStringLiteral("Falha na validação do Modal do Manifesto: "), erro};
-
-    if (!m_owner.SSL().Validar(documento.toUtf8(),
-                               m_owner.ArquivoSchemaDoLayout(TLayOutMDFe::LayMDFeRecepcao, versao), erro))
-        return {QStringLiteral("Falha na validação dos dados do Manifesto: "), erro};
+    // infModal takes any element: the modal is checked alone against its own schema.
+    const TDocumentoForaDoLeiaute fora = DocumentoForaDoLeiaute(
+        m_owner, documento, m_owner.ArquivoSchemaDoLayout(TLayOutMDFe::LayMDFeRecepcao, versao),
+        [&](const QString& modal) { return m_owner.ArquivoSchemaDoModal(modal, versao); });
+    if (fora.parte == TDocumentoForaDoLeiaute::TParte::Modal)
+        return {QStringLiteral("Falha na validação do Modal do Manifesto: "), fora.motivo};
+    if (fora.parte == TDocumentoForaDoLeiaute::TParte::Documento)
+        return {QStringLiteral("Falha na validação dos dados do Manifesto: "), fora.motivo};
     return {{}, {}, dfe::DocumentoValidado(xml, documento)};
 }
 

@@ -3,6 +3,8 @@
 // loading several documents from one text, and saving several documents given one file name (each under
 // its own key, none overwriting another).
 #include "tests/cte/envio/EnvioCTe.h"
+#include "tests/support/fiscal/ModalNaArvore.h"
+#include "tests/support/tls/KitTls.h"
 
 #include "dfe/xml/McXmlRecorte.h"
 
@@ -70,6 +72,34 @@ TEST_F(Conhecimentos, ValidacaoRecusadaComTextoCurto) {
         EXPECT_TRUE(d.ErroValidacaoCompleto().startsWith(d.ErroValidacao()));
         EXPECT_GT(d.ErroValidacaoCompleto().size(), d.ErroValidacao().size());
     }
+}
+
+// The modal checked is the one element the document's infModal holds, as the parsed tree holds it (the
+// issuer with a lettered CNPJ): the road group written with its namespace
+// declared, or under a prefix, is the same modal and passes; a valid copy inside a comment does not stand
+// in for an invalid group; a second group is refused by name. What passes, xmllint passes too.
+TEST_F(Conhecimentos, ModalConferidoComoAArvoreOTraz) {
+    Config().Geral().SetExibirErroSchema(true);
+    Config().Certificados().SetArquivoPFX(certificadoA1(kCertificadoAlfa, OpcoesA1Alfanumerico()));
+    Conhecimento& d = novo([](TCTe& c) {
+        documentoscte::preencherCTe(c);
+        c.Emit.CNPJ = OpcoesA1Alfanumerico().cnpj;
+    });
+    d.Assinar();
+    ConferirModalNaArvore({d.XMLAssinado(), kNsCTe, QStringLiteral("<RNTRC>"),
+                           QStringLiteral("Falha na validação do Modal do Conhecimento: "),
+                           schemaCTe("cte_v4.00.xsd"), schemaCTe("cteModalRodoviario_v4.00.xsd"),
+                           QStringLiteral("cte"), [&](const QString& xml) {
+                               d.SetXMLOriginal(xml);
+                               bool valido = false;
+                               try {
+                                   d.Validar();
+                                   valido = true;
+                               } catch (const EMcCTeException&) {
+                               }
+                               return ModalValidado{valido, d.DocumentoValidado(), d.ErroValidacao(),
+                                                    d.ErroValidacaoCompleto()};
+                           }});
 }
 
 TEST_F(Conhecimentos, CarregaVariosDocumentosDeUmTexto) {

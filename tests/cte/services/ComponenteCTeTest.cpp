@@ -225,25 +225,25 @@ TEST(ComponenteCTe, VersoesEArquivosDeSchema) {
     EXPECT_EQ(c.ArquivoSchemaDoLayout(TLayOutCTe::LayCTeDistDFeInt, 4.0), pasta + "distDFeInt_v1.00.xsd")
         << "the newest version not above the one asked";
 
+    // By the local name of the one group infModal holds.
     const std::pair<const char*, TSchemaCTe> modais[] = {
-        {"<infModal versaoModal=\"4.00\"><rodo><RNTRC>1</RNTRC></rodo></infModal>",
-         TSchemaCTe::schcteModalRodoviario},
-        {"<infModal versaoModal=\"4.00\"><rodoOS><TAF>1</TAF></rodoOS></infModal>",
-         TSchemaCTe::schcteModalRodoviarioOS},
-        {"<infModal><rodoOS/><rodo></rodo></infModal>", TSchemaCTe::schcteModalRodoviario},
-        {"<infModal><aereo></aereo></infModal>", TSchemaCTe::schcteModalAereo},
-        {"<infModal><aquav></aquav></infModal>", TSchemaCTe::schcteModalAquaviario},
-        {"<infModal><duto></duto></infModal>", TSchemaCTe::schcteModalDutoviario},
-        {"<infModal><ferrov></ferrov></infModal>", TSchemaCTe::schcteModalFerroviario},
-        {"<infModal><multimodal></multimodal></infModal>", TSchemaCTe::schcteMultiModal},
-        {"<infModal></infModal>", TSchemaCTe::schErro},
-        {"<rodo></rodo>", TSchemaCTe::schErro},
+        {"rodo", TSchemaCTe::schcteModalRodoviario},
+        {"rodoOS", TSchemaCTe::schcteModalRodoviarioOS},
+        {"aereo", TSchemaCTe::schcteModalAereo},
+        {"aquav", TSchemaCTe::schcteModalAquaviario},
+        {"duto", TSchemaCTe::schcteModalDutoviario},
+        {"ferrov", TSchemaCTe::schcteModalFerroviario},
+        {"multimodal", TSchemaCTe::schcteMultiModal},
+        {"infModal", TSchemaCTe::schErro},
+        {"", TSchemaCTe::schErro},
+        {"rodoviario", TSchemaCTe::schErro},
     };
-    for (const auto& [xml, schema] : modais)
-        EXPECT_EQ(TMcCTe::SchemaDoModal(QString::fromLatin1(xml)), schema) << xml;
-    const QString rodo = QString::fromLatin1(modais[0].first);
+    for (const auto& [elemento, schema] : modais)
+        EXPECT_EQ(TMcCTe::SchemaDoModal(QString::fromLatin1(elemento)), schema) << elemento;
+    const QString rodo = QStringLiteral("rodo");
     EXPECT_EQ(c.ArquivoSchemaDoModal(rodo, 4.0), pasta + QStringLiteral("cteModalRodoviario_v4.00.xsd"));
     EXPECT_TRUE(QFileInfo::exists(c.ArquivoSchemaDoModal(rodo, 4.0)));
+    EXPECT_EQ(c.ArquivoSchemaDoModal(QStringLiteral("infModal"), 4.0), QString());
     EXPECT_EQ(c.ArquivoSchemaDoModal(rodo, 0), QString());
     EXPECT_EQ(c.ArquivoSchemaDoEvento(TSchemaCTe::schevCancCTe, 4.0),
               pasta + QStringLiteral("evCancCTe_v4.00.xsd"));

@@ -103,24 +103,24 @@ TEST(ComponenteMDFe, VersoesEArquivosDeSchema) {
               QStringLiteral("distDFeInt_v1.00.xsd"))
         << "the newest version not above the one asked";
 
+    // By the local name of the one group infModal holds.
     const std::pair<const char*, TSchemaMDFe> modais[] = {
-        {"<infModal versaoModal=\"3.00\"><rodo><infANTT/></rodo></infModal>",
-         TSchemaMDFe::schmdfeModalRodoviario},
-        {"<infModal><aereo><nac>1</nac></aereo></infModal>", TSchemaMDFe::schmdfeModalAereo},
-        {"<infModal><aquav></aquav></infModal>", TSchemaMDFe::schmdfeModalAquaviario},
-        {"<infModal><ferrov></ferrov></infModal>", TSchemaMDFe::schmdfeModalFerroviario},
-        {"<infModal><ferrov/><rodo></rodo></infModal>", TSchemaMDFe::schmdfeModalRodoviario},
-        {"<infModal></infModal>", TSchemaMDFe::schErro},
-        {"<rodo></rodo>", TSchemaMDFe::schErro},
-        {"<infModal><rodo></rodo>", TSchemaMDFe::schErro},
+        {"rodo", TSchemaMDFe::schmdfeModalRodoviario},
+        {"aereo", TSchemaMDFe::schmdfeModalAereo},
+        {"aquav", TSchemaMDFe::schmdfeModalAquaviario},
+        {"ferrov", TSchemaMDFe::schmdfeModalFerroviario},
+        {"infModal", TSchemaMDFe::schErro},
+        {"", TSchemaMDFe::schErro},
+        {"rodoOS", TSchemaMDFe::schErro},
     };
-    for (const auto& [xml, schema] : modais)
-        EXPECT_EQ(TMcMDFe::SchemaDoModal(QString::fromLatin1(xml)), schema) << xml;
-    for (const auto& [xml, schema] : modais) {
+    for (const auto& [elemento, schema] : modais)
+        EXPECT_EQ(TMcMDFe::SchemaDoModal(QString::fromLatin1(elemento)), schema) << elemento;
+    for (const auto& [elemento, schema] : modais) {
+        const QString arquivo = c.ArquivoSchemaDoModal(QString::fromLatin1(elemento), 3.0);
         if (schema == TSchemaMDFe::schErro)
-            continue;
-        const QString arquivo = c.ArquivoSchemaDoModal(QString::fromLatin1(xml), 3.0);
-        EXPECT_TRUE(arquivo.startsWith(pasta) && QFileInfo::exists(arquivo)) << arquivo.toStdString();
+            EXPECT_EQ(arquivo, QString()) << elemento;
+        else
+            EXPECT_TRUE(arquivo.startsWith(pasta) && QFileInfo::exists(arquivo)) << arquivo.toStdString();
     }
     EXPECT_EQ(c.ArquivoSchemaDoModal(QString::fromLatin1(modais[0].first), 3.0),
               pasta + QStringLiteral("mdfeModalRodoviario_v3.00.xsd"));

@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/fiscal/ModalNaArvore.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,31 @@ TEST_F(Manifestos, FalhasDeValidacao) {
     EXPECT_TRUE(d.ErroValidacaoCompleto().endsWith(QStringLiteral("MDFe não encontrada no XML")));
     d.SetXMLOriginal(bom);
     EXPECT_NO_THROW(d.Validar());
+}
+
+// The modal checked is the one element the manifest's infModal holds, as the parsed tree holds it (the
+// issuer's CNPJ in digits: the 3.00 layout's key takes no letters): the modal written with its namespace
+// declared, or under a prefix, is the same modal and passes; a valid copy inside a comment does not stand in
+// for an invalid modal; a second group is refused by name. What passes, xmllint passes too.
+TEST_F(Manifestos, ModalConferidoComoAArvoreOTraz) {
+    TManifesto& d = adicionar();
+    d.Assinar();
+    m_mdfe.Configuracoes().Geral().SetExibirErroSchema(true);
+    ConferirModalNaArvore({d.XMLAssinado(), kNs, QStringLiteral("<tpRod>"),
+                           QStringLiteral("Falha na validação do Modal do Manifesto: "),
+                           schemasDir() + QStringLiteral("/mdfe/mdfe_v3.00.xsd"),
+                           schemasDir() + QStringLiteral("/mdfe/mdfeModalRodoviario_v3.00.xsd"),
+                           QStringLiteral("mdfe"), [&](const QString& xml) {
+                               d.SetXMLOriginal(xml);
+                               bool valido = false;
+                               try {
+                                   d.Validar();
+                                   valido = true;
+                               } catch (const EMcMDFeException&) {
+                               }
+                               return ModalValidado{valido, d.DocumentoValidado(), d.ErroValidacao(),
+                                                    d.ErroValidacaoCompleto()};
+                           }});
 }
 
 TEST_F(Manifestos, CarregarTextosComVariosManifestos) {
