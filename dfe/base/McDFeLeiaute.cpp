@@ -117,6 +117,17 @@ bool chamado(xmlNodePtr no, const QByteArray& nome) {
     return no->type == XML_ELEMENT_NODE && nome == reinterpret_cast<const char*>(no->name);
 }
 
+// The element `no` alone, copied with its content into a document of its own that declares the
+// namespaces it inherited: a part of a tree checked as the tree holds it, never cut out of the text.
+dfe::libxml2::Doc elementoIsolado(xmlNodePtr no) {
+    dfe::libxml2::Doc doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    xmlNodePtr copia = doc ? xmlDocCopyNode(no, doc.get(), 1) : nullptr;
+    if (!copia)
+        throw std::bad_alloc();
+    xmlDocSetRootElement(doc.get(), copia);
+    return doc;
+}
+
 // Each event `nome` the root lists, alone in a document of its own (its namespaces as it inherited them)
 // against its processed-event schema; why the first that fails does.
 QString eventosForaDoEsquema(TMcDFe& owner, xmlNodePtr raiz, const QString& nome) {
@@ -124,11 +135,7 @@ QString eventosForaDoEsquema(TMcDFe& owner, xmlNodePtr raiz, const QString& nome
     for (xmlNodePtr f = raiz->children; f; f = f->next) {
         if (!chamado(f, tag))
             continue;
-        dfe::libxml2::Doc evento(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-        xmlNodePtr copia = evento ? xmlDocCopyNode(f, evento.get(), 1) : nullptr;
-        if (!copia)
-            throw std::bad_alloc();
-        xmlDocSetRootElement(evento.get(), copia);
+        const dfe::libxml2::Doc evento = elementoIsolado(f);
         dfe::libxml2::Texto versao(xmlGetNoNsProp(f, reinterpret_cast<const xmlChar*>("versao")));
         const TRaiz r{
             nome, versao ? QString::fromUtf8(reinterpret_cast<const char*>(versao.get())) : QString(), {}};
@@ -351,11 +358,7 @@ QString detalheForaDoEsquema(TMcDFe& owner, xmlNodePtr inf, xmlNodePtr det, TReg
     const QString evento = QStringLiteral("detalhe do evento ") + tpEvento + QStringLiteral(": ");
     if (!alvo)
         return evento + QStringLiteral("detEvento não traz um único grupo.");
-    dfe::libxml2::Doc documento(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-    xmlNodePtr copia = documento ? xmlDocCopyNode(alvo, documento.get(), 1) : nullptr;
-    if (!copia)
-        throw std::bad_alloc();
-    xmlDocSetRootElement(documento.get(), copia);
+    const dfe::libxml2::Doc documento = elementoIsolado(alvo);
     const TRaiz raiz{QString::fromUtf8(reinterpret_cast<const char*>(alvo->name)), versao, {}};
     const QString motivo =
         foraDoEsquema(owner, raiz, esquema.nome, [&](const QString& arquivo, QString& erro) {
@@ -420,12 +423,7 @@ TPedidoForaDoLeiaute PedidoDeEventoForaDoLeiaute(TMcDFe& owner, const QByteArray
 }
 
 bool ValidarElementoIsolado(TMcDFe& owner, xmlNodePtr elemento, const QString& arquivo, QString& erro) {
-    dfe::libxml2::Doc isolado(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-    xmlNodePtr copia = isolado ? xmlDocCopyNode(elemento, isolado.get(), 1) : nullptr;
-    if (!copia)
-        throw std::bad_alloc();
-    xmlDocSetRootElement(isolado.get(), copia);
-    return owner.SSL().ValidarArvore(isolado.get(), arquivo, erro);
+    return owner.SSL().ValidarArvore(elementoIsolado(elemento).get(), arquivo, erro);
 }
 
 namespace {
