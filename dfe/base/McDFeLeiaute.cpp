@@ -403,16 +403,13 @@ QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& documento) {
 TPedidoForaDoLeiaute PedidoDeEventoForaDoLeiaute(TMcDFe& owner, const QByteArray& pedido,
                                                  const QString& arquivoEnvelope, double versao) {
     using P = TPedidoForaDoLeiaute::TParte;
-    TMcXmlDocument doc;
-    try {
-        doc.LoadFromXml(pedido);
-    } catch (const std::exception& e) {
-        return {P::Envelope, QString::fromUtf8(e.what())};
-    }
     QString erro;
-    if (!owner.SSL().ValidarArvore(doc.Handle(), arquivoEnvelope, erro))
+    const dfe::libxml2::Doc doc = TDFeSSLXmlSignLibXml2::LerXml(pedido, erro);
+    if (!doc)
         return {P::Envelope, erro};
-    xmlNodePtr raiz = xmlDocGetRootElement(doc.Handle());
+    if (!owner.SSL().ValidarArvore(doc.get(), arquivoEnvelope, erro))
+        return {P::Envelope, erro};
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
     TRegraDetalhe regra;
     regra.versaoPedido = versao;
     const QString motivo = raiz && versao > 0 ? detalhesForaDoEsquema(owner, raiz, regra)
@@ -420,10 +417,6 @@ TPedidoForaDoLeiaute PedidoDeEventoForaDoLeiaute(TMcDFe& owner, const QByteArray
     if (motivo.isEmpty())
         return {};
     return {regra.semEsquema || versao <= 0 ? P::SemEsquema : P::Detalhe, motivo};
-}
-
-bool ValidarElementoIsolado(TMcDFe& owner, xmlNodePtr elemento, const QString& arquivo, QString& erro) {
-    return owner.SSL().ValidarArvore(elementoIsolado(elemento).get(), arquivo, erro);
 }
 
 namespace {
@@ -467,7 +460,7 @@ TDocumentoForaDoLeiaute DocumentoForaDoLeiaute(TMcDFe& owner, const QString& doc
         const QString esquema = arquivoDoModal(nome);
         if (esquema.isEmpty())
             return {TParte::Modal, QStringLiteral("não há esquema do modal ") + nome + u'.'};
-        if (!ValidarElementoIsolado(owner, modal, esquema, erro))
+        if (!owner.SSL().ValidarArvore(elementoIsolado(modal).get(), esquema, erro))
             return {TParte::Modal, erro};
     }
     if (!owner.SSL().ValidarArvore(doc, arquivo, erro))

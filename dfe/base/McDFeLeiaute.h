@@ -77,14 +77,6 @@ QString ProcessadoDoEnvioForaDoLeiaute(TMcDFe& owner, const QString& processado,
                                        const QString& documentoValidado);
 void ConferirProcessadoDoEnvio(TMcDFe& owner, const QString& processado, const QString& documentoValidado);
 
-struct _xmlNode;
-
-// Validates the element `elemento` alone, copied with its content into a document of its own that
-// declares the namespaces it inherited, against the schema file `arquivo` (that file's declaration of
-// the element): a group its layout holds as any element is checked as the tree holds it, never as a
-// piece cut out of the text.
-bool ValidarElementoIsolado(TMcDFe& owner, _xmlNode* elemento, const QString& arquivo, QString& erro);
-
 // Why a document about to be sent is not as its layouts write it.
 struct TDocumentoForaDoLeiaute {
     enum class TParte { Nenhuma, Modal, Documento };
@@ -93,8 +85,9 @@ struct TDocumentoForaDoLeiaute {
 };
 // `documento` (the document element's text, the very text kept and sent) is parsed once. When
 // `arquivoDoModal` is given, the document's infModal must hold exactly one element, which is validated
-// alone (ValidarElementoIsolado) against the file `arquivoDoModal` names for that element's local name
-// (empty: no schema for it); then the whole tree against `arquivo`.
+// alone (copied into a document of its own with the namespaces it inherited) against the file
+// `arquivoDoModal` names for that element's local name (empty: no schema for it); then the whole tree
+// against `arquivo`.
 TDocumentoForaDoLeiaute DocumentoForaDoLeiaute(TMcDFe& owner, const QString& documento,
                                                const QString& arquivo,
                                                const std::function<QString(const QString&)>& arquivoDoModal);
