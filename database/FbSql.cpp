@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -194,13 +195,17 @@ TIBConnection::~TIBConnection() {
         q->SetDatabase(nullptr);
 }
 
+QString EnderecoBanco(const QString& host, int porta, const QString& banco) {
+    if (host.trimmed().isEmpty())
+        return banco;
+    QString e = host;
+    if (porta != 0)
+        e += '/' + QString::number(porta);
+    return e + ':' + banco;
+}
+
 QString TIBConnection::Endereco() const {
-    if (HostName.trimmed().isEmpty())
-        return DatabaseName;
-    QString e = HostName;
-    if (Port != 0)
-        e += '/' + QString::number(Port);
-    return e + ':' + DatabaseName;
+    return EnderecoBanco(HostName, Port, DatabaseName);
 }
 
 QByteArray TIBConnection::montarDpb(bool criar, int escritaForcada) const {
@@ -1246,7 +1251,11 @@ const TField& TSQLQuery::Fields(int i) const {
     return m_campos.at(size_t(i));
 }
 
-QStringList ValidarBancoCompleto(const QString& arquivo, const QString& usuario, const QString& senha) {
+namespace {
+
+// Runs one validation action of a service manager and returns the lines it wrote.
+QStringList validarPeloServico(const QByteArray& servico, const QString& arquivo, const QString& usuario,
+                               const QString& senha, bool emUso) {
     QStringList linhas;
     try {
         Status st;
@@ -1255,13 +1264,18 @@ QStringList ValidarBancoCompleto(const QString& arquivo, const QString& usuario,
         spa->insertString(&st, isc_spb_user_name, Utf8ParaWin1252(usuario).constData());
         spa->insertString(&st, isc_spb_password, Utf8ParaWin1252(senha).constData());
         FbPtr<IProvider> prov(master()->getDispatcher());
-        FbPtr<IService> svc(
-            prov->attachServiceManager(&st, "service_mgr", spa->getBufferLength(&st), spa->getBuffer(&st)));
+        FbPtr<IService> svc(prov->attachServiceManager(&st, servico.constData(), spa->getBufferLength(&st),
+                                                       spa->getBuffer(&st)));
 
         FbDescartavel<IXpbBuilder> spb(util->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0));
-        spb->insertTag(&st, isc_action_svc_repair);
-        spb->insertString(&st, isc_spb_dbname, QFile::encodeName(arquivo).constData());
-        spb->insertInt(&st, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full);
+        if (emUso) {
+            spb->insertTag(&st, isc_action_svc_validate);
+            spb->insertString(&st, isc_spb_dbname, QFile::encodeName(arquivo).constData());
+        } else {
+            spb->insertTag(&st, isc_action_svc_repair);
+            spb->insertString(&st, isc_spb_dbname, QFile::encodeName(arquivo).constData());
+            spb->insertInt(&st, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full);
+        }
         svc->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
 
         // One line per query until the service answers with an empty one: the validation has ended.
@@ -1297,4 +1311,24 @@ QStringList ValidarBancoCompleto(const QString& arquivo, const QString& usuario,
     }
     linhas.removeAll(QString());
     return linhas;
+}
+
+} // namespace
+
+QStringList ValidarBancoCompleto(const QString& arquivo, const QString& usuario, const QString& senha) {
+    return validarPeloServico("service_mgr", arquivo, usuario, senha, false);
+}
+
+QStringList ValidarBancoEmUso(const QString& servidor, const QString& arquivo, const QString& usuario,
+                              const QString& senha) {
+    const QStringList linhas =
+        validarPeloServico(QFile::encodeName(servidor) + ":service_mgr", arquivo, usuario, senha, true);
+    // The engine lists every table and index it went through; only those it found broken are kept.
+    static const QRegularExpression erros(QStringLiteral(":\\s*\\d+\\s+errors?\\s+found"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList danos;
+    for (const QString& l : linhas)
+        if (erros.match(l).hasMatch())
+            danos << l;
+    return danos;
 }

@@ -255,3 +255,12 @@ QString MensagemFirebird(const std::exception& e);
 // lines the validation wrote: none on a sound database. Needs the file to itself. Throws
 // EDatabaseError when the check cannot run or the engine stops it with an error.
 QStringList ValidarBancoCompleto(const QString& arquivo, const QString& usuario, const QString& senha);
+// The validation a server runs while other attachments use the database (the full one needs it alone):
+// through the service manager of "host[/port]", the lines naming a table or index with errors; none on a
+// sound database.
+QStringList ValidarBancoEmUso(const QString& servidor, const QString& arquivo, const QString& usuario,
+                              const QString& senha);
+
+// How the client library names a database: the bare path with no host (the embedded engine opens the file),
+// otherwise "host[/port]:path", which goes through that host's server.
+QString EnderecoBanco(const QString& host, int porta, const QString& banco);

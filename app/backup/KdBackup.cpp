@@ -164,6 +164,42 @@ void TKdBackup::RegistrarLinhaLog(const QString& texto) {
     log.write((carimbo + texto + u'\n').toUtf8());
 }
 
+// With a server holding the database (the installed one or the network's), the tools reach the file through
+// it: opened beside a running server, the file is locked by the server's engine and every backup and check
+// fails.
+QString TKdBackup::BancoPelasFerramentas(const QString& arquivo) {
+    if (Config->TipoConexao() == TTipoConexao::tcWindowsLocalEmbarcado)
+        return arquivo;
+    return EnderecoBanco(Servidor(), Config->PortaBanco(), arquivo);
+}
+
+// The server of the installed or network modes; the installed one answers on this machine.
+QString TKdBackup::Servidor() {
+    const QString host = Config->IP_Servidor_Banco().trimmed();
+    return host.isEmpty() ? QStringLiteral("localhost") : host;
+}
+
+// A backup that gbak writes on this workstation: rotated when made, removed and reported when not.
+void TKdBackup::GerarNaEstacao(const QString& gbak, const QStringList& opcoes, bool visivel, bool comLog) {
+    PrepararArquivoBackup(m_arquivoBackup);
+    const TResultadoProcesso r =
+        TKdProcesso::Executar(gbak,
+                              opcoes + QStringList{QStringLiteral("-user"), Config->UsuarioBanco(),
+                                                   BancoPelasFerramentas(m_arquivoBanco), m_arquivoBackup},
+                              OpcoesFerramenta(SenhaBanco(), visivel));
+    if (comLog)
+        GravarLog(r.Saida, r.Erros);
+    if (QFileInfo::exists(m_arquivoBackup))
+        QFile::setPermissions(m_arquivoBackup, kPermissoesArquivo);
+    if (r.Sucesso()) {
+        RotacionarBackups();
+    } else {
+        // A broken backup must not take the place of a good one in the rotation nor be uploaded.
+        QFile::remove(m_arquivoBackup);
+        TKdBase::MostrarAviso(QStringLiteral("Falha ao gerar o backup do banco de dados!\r") + Resumo(r));
+    }
+}
+
 bool TKdBackup::BackupLocal() {
     const QString gbak = ProgramaGbak();
     if (gbak.isEmpty()) {
@@ -172,32 +208,17 @@ bool TKdBackup::BackupLocal() {
         return false;
     }
     try {
-        const TOpcoesProcesso op = OpcoesFerramenta(SenhaBanco(), true);
         if (Modo == TModoB::mbBackup) {
-            PrepararArquivoBackup(m_arquivoBackup);
-            const TResultadoProcesso r =
-                TKdProcesso::Executar(gbak,
-                                      {QStringLiteral("-b"), QStringLiteral("-l"), QStringLiteral("-t"),
-                                       QStringLiteral("-z"), QStringLiteral("-v"), QStringLiteral("-user"),
-                                       Config->UsuarioBanco(), m_arquivoBanco, m_arquivoBackup},
-                                      op);
-            GravarLog(r.Saida, r.Erros);
-            if (QFileInfo::exists(m_arquivoBackup))
-                QFile::setPermissions(m_arquivoBackup, kPermissoesArquivo);
-            if (r.Sucesso()) {
-                RotacionarBackups();
-            } else {
-                // A broken backup must not take the place of a good one in the rotation nor be uploaded.
-                QFile::remove(m_arquivoBackup);
-                TKdBase::MostrarAviso(QStringLiteral("Falha ao gerar o backup do banco de dados!\r") +
-                                      Resumo(r));
-            }
+            GerarNaEstacao(gbak,
+                           {QStringLiteral("-b"), QStringLiteral("-l"), QStringLiteral("-t"),
+                            QStringLiteral("-z"), QStringLiteral("-v")},
+                           true, true);
         } else {
             const TResultadoProcesso r = TKdProcesso::Executar(
                 gbak,
                 {QStringLiteral("-c"), QStringLiteral("-z"), QStringLiteral("-v"), QStringLiteral("-user"),
                  Config->UsuarioBanco(), OrigemRestaura, DestinoRestaura},
-                op);
+                OpcoesFerramenta(SenhaBanco(), true));
             GravarLog(r.Saida, r.Erros);
             if (!r.Sucesso())
                 TKdBase::MostrarAviso(QStringLiteral("Falha ao restaurar o backup!\r") + Resumo(r));
@@ -215,7 +236,13 @@ bool TKdBackup::BackupServidor() {
     if (gbak.isEmpty())
         throw Exception(QStringLiteral("Arquivo ") + NomePrograma("PROGRAMA GBAK", "gbak") +
                         QStringLiteral(" não encontrado!"));
-    // The server's service manager writes the backup on the server's side.
+    // The service manager resolves the backup's name on the server, where a relative folder (the default
+    // "./bkp") names nothing this terminal chose: the backup then comes over the server's link and is
+    // written in this terminal's own folder, rotated there like any backup made here.
+    if (QDir::isRelativePath(m_pastaBackup)) {
+        GerarNaEstacao(gbak, {QStringLiteral("-b"), QStringLiteral("-v")}, false, false);
+        return true;
+    }
     QString servidor = Config->IP_Servidor_Banco();
     if (Config->PortaBanco() != 3050 && Config->PortaBanco() > 0)
         servidor += u'/' + QString::number(Config->PortaBanco());
@@ -225,7 +252,9 @@ bool TKdBackup::BackupServidor() {
          QStringLiteral("-se"), servidor + QStringLiteral(":service_mgr"), m_arquivoBanco, m_arquivoBackup},
         OpcoesFerramenta(SenhaBanco(), false));
     if (!r.Sucesso())
-        TKdBase::MostrarAviso(QStringLiteral("Falha ao gerar o backup do banco de dados!\r") + Resumo(r));
+        TKdBase::MostrarAviso(QStringLiteral("Falha ao gerar o backup do banco de dados!\r") +
+                              QStringLiteral("O servidor grava o backup na pasta dele: ") + m_arquivoBackup +
+                              QStringLiteral("\r") + Resumo(r));
     return true;
 }
 
@@ -299,8 +328,9 @@ bool TKdBackup::VerificarBanco() {
     TResultadoProcesso r;
     try {
         r = TKdProcesso::Executar(gfix,
-                                  {QStringLiteral("-v"), QStringLiteral("-full"), banco,
-                                   QStringLiteral("-user"), QStringLiteral("SYSDBA")},
+                                  {QStringLiteral("-v"), QStringLiteral("-full"),
+                                   BancoPelasFerramentas(banco), QStringLiteral("-user"),
+                                   QStringLiteral("SYSDBA")},
                                   OpcoesFerramenta(senha, false));
     } catch (const std::exception& e) {
         TKdBase::MostrarAviso(QStringLiteral("Não foi possível verificar o banco de dados: ") +
@@ -311,6 +341,10 @@ bool TKdBackup::VerificarBanco() {
     const QString erros = TKdBase::Aparar33(QString::fromLocal8Bit(r.Erros));
     if (saida.isEmpty() && erros.isEmpty() && r.Sucesso())
         return false;
+    // Other terminals on the server keep the full validation out; the server's own validation runs beside
+    // them.
+    if (saida.isEmpty() && erros.contains(QLatin1String("secondary server attachments cannot validate")))
+        return VerificarBancoEmUso(banco, senha);
     if (saida.isEmpty() && (erros.isEmpty() || !r.Terminado || NaoPodeVerificar(erros))) {
         TKdBase::MostrarAviso(
             QStringLiteral("Não foi possível verificar o banco de dados!\r") +
@@ -345,6 +379,22 @@ bool TKdBackup::VerificarBancoEmbarcado(const QString& banco) {
     if (!erro.isEmpty())
         texto += (texto.isEmpty() ? QString() : QStringLiteral("\n")) + erro;
     TKdBase::MostrarAviso(texto);
+    return true;
+}
+
+bool TKdBackup::VerificarBancoEmUso(const QString& banco, const QString& senha) {
+    QStringList danos;
+    try {
+        danos = ValidarBancoEmUso(EnderecoBanco(Servidor(), Config->PortaBanco(), QString()).chopped(1),
+                                  banco, QStringLiteral("SYSDBA"), senha);
+    } catch (const std::exception& e) {
+        TKdBase::MostrarAviso(QStringLiteral("Não foi possível verificar o banco de dados!\r") +
+                              TKdBase::Aparar33(MensagemFirebird(e)));
+        return false;
+    }
+    if (danos.isEmpty())
+        return false;
+    TKdBase::MostrarAviso(danos.join(u'\n'));
     return true;
 }
 

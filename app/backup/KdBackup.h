@@ -45,6 +45,14 @@ class TKdBackup {
   private:
     bool BackupLocal();
     bool BackupServidor();
+    // The database as the tools name it: the file itself with the embedded engine, otherwise through the
+    // server.
+    static QString BancoPelasFerramentas(const QString& arquivo);
+    static QString Servidor();
+    // The server's validation beside other attachments, when they keep the full one out.
+    static bool VerificarBancoEmUso(const QString& banco, const QString& senha);
+    // Runs gbak with these switches on the database into ArquivoBackup, on this workstation.
+    void GerarNaEstacao(const QString& gbak, const QStringList& opcoes, bool visivel, bool comLog);
     void CopiaOnLine();
     // Appends the tool's output to the backup log when GeraLogBackup is on.
     static void GravarLog(const QByteArray& saida, const QByteArray& erros);

@@ -329,7 +329,11 @@ TEST_F(Copia, TheIntegrityCheckReadsBothStreamsAndTheExitStatus) {
     // The check's password went in the environment only.
     EXPECT_EQ(readFile(banco.pasta().file("senha.txt")), "Verif1cacao");
     const QByteArray linha = readFile(banco.pasta().file("cmdline.txt"));
-    EXPECT_TRUE(linha.contains("-v -full " + arquivoBanco.toUtf8() + " -user SYSDBA")) << linha.toStdString();
+    // The installed server holds the file: the check reaches it through that server.
+    EXPECT_TRUE(linha.contains("-v -full " +
+                               EnderecoBanco("localhost", config.PortaBanco(), arquivoBanco).toUtf8() +
+                               " -user SYSDBA"))
+        << linha.toStdString();
     EXPECT_FALSE(linha.contains("Verif1cacao"));
 }
 
@@ -482,6 +486,69 @@ TEST_F(Copia, ServerModeBacksUpThroughTheServiceManagerWithoutLogOrRotation) {
     EXPECT_TRUE(errada.Backup());
     ASSERT_EQ(avisos().size(), 1);
     EXPECT_TRUE(avisos()[0].startsWith("Falha ao gerar o backup do banco de dados!\r"));
+}
+
+// The installed server (or a network terminal on the server's own machine) holds the file while any terminal
+// is attached: the backup and the start-up check reach it through the server, never opening it beside it.
+TEST_F(Copia, AServerHeldDatabaseIsBackedUpAndCheckedThroughTheServer) {
+    FirebirdServer servidor(QStringLiteral("S3nha-Servidor"));
+    ASSERT_TRUE(servidor.start()) << servidor.erro().toStdString();
+    const QString caminho = servidor.dataDir() + "/loja.fdb";
+    const QString remoto = QString("127.0.0.1/%1:%2").arg(servidor.port()).arg(caminho);
+    // Rows enough for a backup over the rotation's minimum size, so that the rotation runs past it.
+    isql("", QString("create database '%1' user 'SYSDBA' password '%2';\n").arg(remoto, servidor.password()) +
+                 kCarga +
+                 "insert into T_TESTE select ID + 3000, TEXTO || TEXTO from T_TESTE;\n"
+                 "insert into T_TESTE select ID + 6000, TEXTO || TEXTO from T_TESTE;\ncommit;\n");
+    ASSERT_EQ(contar(remoto, "T_TESTE", servidor.password()), 12000);
+    TIBConnection outroTerminal;
+    outroTerminal.HostName = "127.0.0.1";
+    outroTerminal.Port = servidor.port();
+    outroTerminal.DatabaseName = caminho;
+    outroTerminal.UserName = "SYSDBA";
+    outroTerminal.Password = servidor.password();
+    outroTerminal.Open();
+
+    config.SetTipoConexao(TTipoConexao::tcWindowsLocalInstalado);
+    config.SetIP_Servidor_Banco("127.0.0.1");
+    config.SetPortaBanco(servidor.port());
+    config.SetLocalBanco(caminho);
+    config.SetSenhaBanco(Encripta(servidor.password()));
+    escreverInstalacao({{"SENHA VERIFICACAO BANCO", servidor.password()}});
+    for (int i = 0; i < 8; ++i)
+        criarBackup(QString("2026.02.0%1_10.00.00.fbk").arg(i + 1), 500000);
+
+    TKdBackup copia;
+    ASSERT_TRUE(copia.Backup());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    EXPECT_EQ(backups().size(), TKdBackup::BackupsMantidos);
+    EXPECT_TRUE(backups().contains(QFileInfo(copia.ArquivoBackup()).fileName()));
+    const QString restaurado = banco.pasta().file("do-servidor.fdb");
+    QProcess gbak;
+    gbak.start("gbak", {"-c", copia.ArquivoBackup(), restaurado});
+    ASSERT_TRUE(gbak.waitForFinished(60000));
+    EXPECT_EQ(contar(restaurado, "T_TESTE"), 12000);
+
+    // The start-up check beside the other terminal (the server's own validation) and alone (the full one).
+    EXPECT_FALSE(TKdBackup::VerificarBancoAoIniciar());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    outroTerminal.Close();
+    EXPECT_FALSE(TKdBackup::VerificarBancoAoIniciar());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+
+    // A network terminal left at a relative backup folder: the server cannot name it, so the backup comes
+    // over the link into this terminal's own folder.
+    QString feito;
+    {
+        DirGuard naPastaDoPrograma(banco.pasta().path());
+        config.SetTipoConexao(TTipoConexao::tcRedeLocal);
+        config.SetLocalBackup("./bkp-terminal");
+        TKdBackup rede;
+        EXPECT_TRUE(rede.Backup());
+        feito = banco.pasta().file("bkp-terminal/" + QFileInfo(rede.ArquivoBackup()).fileName());
+    }
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    EXPECT_GT(QFileInfo(feito).size(), 0);
 }
 
 } // namespace
