@@ -14,6 +14,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xmlsec1 libxml2-utils zbar-tools poppler-utils python3-aiosmtpd python3-stdnum socat softhsm2 openssl
+  # the PKCS#11 spy (pkcs11-spy.so): the token tests read what was really sent to the token
+  opensc-pkcs11
   umockdev libumockdev-dev
   xvfb openbox
   qt6-translations-l10n cups-daemon fonts-liberation ca-certificates python3 clang-format

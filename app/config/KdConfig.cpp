@@ -197,6 +197,7 @@ void TKdConfig::gravarBanco(QString& campo, const QString& v, const char* chave,
                  regra == Regra::Cifrado ? Encripta(conversao::AparaTexto(novo)) : novo);
     campo = novo;
     m_segredosIlegiveis.remove(QLatin1String(chave));
+    m_segredosEmClaro.remove(QLatin1String(chave));
 }
 
 const QString& TKdConfig::segredo(const QString& campo, const char* chave) const {
@@ -205,9 +206,16 @@ const QString& TKdConfig::segredo(const QString& campo, const char* chave) const
     return campo;
 }
 
+namespace {
+// The longest secret, in UTF-8 bytes, whose enciphered form fits CONFIG.VALOR.
+int MaiorSegredo() {
+    return KdCrypt::MaiorTextoQueCabe(
+        esquema::TamanhoTexto(QStringLiteral("CONFIG"), QStringLiteral("VALOR")));
+}
+} // namespace
+
 QString TKdConfig::SegredoGrandeDemais(const QString& campo, const QString& janela, const QString& texto) {
-    const int maximo =
-        KdCrypt::MaiorTextoQueCabe(esquema::TamanhoTexto(QStringLiteral("CONFIG"), QStringLiteral("VALOR")));
+    const int maximo = MaiorSegredo();
     const qsizetype n = conversao::AparaTexto(texto).toUtf8().size();
     if (n <= maximo)
         return {};
@@ -217,11 +225,26 @@ QString TKdConfig::SegredoGrandeDemais(const QString& campo, const QString& jane
         .arg(maximo);
 }
 
+namespace {
+QString NomeDoSegredo(const QString& chave) {
+    return chave == QLatin1String("NF_CERT_SENHA") ? QStringLiteral("a senha do certificado digital")
+           : chave == QLatin1String("NF_CSC")      ? QStringLiteral("o CSC da NFC-e")
+                                                   : chave;
+}
+} // namespace
+
+QString TKdConfig::MensagemSegredoEmClaro(const QString& chave) {
+    QString nome = NomeDoSegredo(chave);
+    nome[0] = nome[0].toUpper();
+    return QStringLiteral("%1 (%2) está gravado sem criptografia e é longo demais para ser criptografado "
+                          "(cabem no máximo %3 bytes). Digite o valor de novo, mais curto, em "
+                          "Configurações Fiscais.")
+        .arg(nome, chave)
+        .arg(MaiorSegredo());
+}
+
 QString TKdConfig::MensagemSegredoIlegivel(const QString& chave) {
-    const QString nome = chave == QLatin1String("NF_CERT_SENHA")
-                             ? QStringLiteral("a senha do certificado digital")
-                         : chave == QLatin1String("NF_CSC") ? QStringLiteral("o CSC da NFC-e")
-                                                            : chave;
+    const QString nome = NomeDoSegredo(chave);
     return QStringLiteral(
                "Não é possível ler neste terminal %1 (%2): foi gravado por outro terminal com outra "
                "chave de criptografia. Copie para este terminal o arquivo de chave daquele "
@@ -254,6 +277,7 @@ void TKdConfig::carregarChave(const TChaveBancoBase& l, TCampoBanco campo) {
 
 void TKdConfig::lerSegredo(QString& campo, const QString& t, const TChaveBancoBase& l) {
     m_segredosIlegiveis.remove(QLatin1String(l.chave));
+    m_segredosEmClaro.remove(QLatin1String(l.chave));
     if (l.regra != Regra::Cifrado) {
         campo = t;
     } else if (t.isEmpty()) {
@@ -266,6 +290,11 @@ void TKdConfig::lerSegredo(QString& campo, const QString& t, const TChaveBancoBa
             campo.clear();
             m_segredosIlegiveis.insert(QLatin1String(l.chave));
         }
+    } else if (conversao::AparaTexto(t).toUtf8().size() > MaiorSegredo()) {
+        // Written in clear and too long to fit the column enciphered: read as it is, the row kept, so
+        // every setting after it still loads; the user is told to type it again.
+        campo = t;
+        m_segredosEmClaro.insert(QLatin1String(l.chave));
     } else {
         // A row written in clear by an older version: enciphered now.
         campo.clear();

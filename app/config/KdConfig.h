@@ -36,6 +36,11 @@ class TKdConfig {
     // Empty when the secret (a key of CONFIG) fits the column once enciphered; otherwise why it cannot be
     // stored, naming the field and the window.
     static QString SegredoGrandeDemais(const QString& campo, const QString& janela, const QString& texto);
+    // A secret stored in clear (by an older version or by hand) too long to fit the column once
+    // enciphered: it is read as it is and the row kept, so the load goes on; the user is asked to type it
+    // again, shorter.
+    bool SegredoEmClaro(const QString& chave) const { return m_segredosEmClaro.contains(chave); }
+    static QString MensagemSegredoEmClaro(const QString& chave);
 
     // Run-time state, never stored.
     bool ADM() const { return m_adm; }
@@ -263,6 +268,7 @@ class TKdConfig {
     // stored it in clear.
     void lerSegredo(QString& campo, const QString& t, const TChaveBancoBase& l);
     QSet<QString> m_segredosIlegiveis;
+    QSet<QString> m_segredosEmClaro;
 
   private:
     bool temBanco() const { return m_dm || DataModulo; }

@@ -6,6 +6,7 @@
 #include "database/GuardaTransacao.h"
 #include "platform/ini/KdIni.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -117,6 +118,8 @@ std::span<const TKdConfig::TChaveBanco<TConfig>> TConfig::chavesBanco() {
         {"MANTER_PADRAO_EMISSAO_65", &C::m_manterPadraoEmissao65, false},
         {"MANTER_PADRAO_SEM_EMISSAO", &C::m_manterPadraoSemEmissao, false},
         {"MENSAGEM_CUPOM_RECONHECE_DIVIDA", &C::m_exibeMensagemDeclaracaoDividaCupomVendaPrazo, false},
+        // The certificate the stored password was typed for ("A1", or "A3:" and the token's serial).
+        {"NF_CERT_SENHA_DONO", &C::m_nfSenhaCertDono, "", Regra::Aparado},
     };
     return chaves;
 }
@@ -124,6 +127,35 @@ std::span<const TKdConfig::TChaveBanco<TConfig>> TConfig::chavesBanco() {
 TConfig::TConfig() {
     TIniFile ini(QString::fromLatin1(kArquivo));
     carregarIni(ini, chavesIni());
+}
+
+QString TConfig::CertificadoEscolhidoParaSenha() const {
+    if (m_nfCertA1)
+        return QStringLiteral("A1");
+    const QString serie = m_certSerialWindows.trimmed().toUpper();
+    // A serial typed by hand longer than any certificate's still names one owner that fits the column.
+    if (serie.size() > 64)
+        return QStringLiteral("A3#") +
+               QString::fromLatin1(
+                   QCryptographicHash::hash(serie.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return QStringLiteral("A3:") + serie;
+}
+
+QString TConfig::SenhaDoCertificadoEscolhido() const {
+    // A password stored before its certificate was recorded is the A1 file's: the file is where a new
+    // shop's default and every older version's password went. A token gets only the PIN typed for it.
+    const bool doEscolhido =
+        m_nfSenhaCertDono.isEmpty() ? m_nfCertA1 : m_nfSenhaCertDono == CertificadoEscolhidoParaSenha();
+    return doEscolhido ? NF_Senha_Cert() : QString();
+}
+
+void TConfig::GuardarSenhaCertificado(const QString& v) {
+    SetNFCertSenha(v);
+    atribuirBanco(&TConfig::m_nfSenhaCertDono, CertificadoEscolhidoParaSenha());
+}
+
+void TConfig::RecusarSenhaCertificado() {
+    atribuirBanco(&TConfig::m_nfSenhaCertDono, QString::fromLatin1(kSenhaRecusada));
 }
 
 QString TConfig::SenhaCertificadoPadrao() {

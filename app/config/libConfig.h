@@ -28,6 +28,18 @@ class TConfig : public TKdConfig {
         return segredo(m_nfSenhaCert, chaveBanco(&TConfig::m_nfSenhaCert));
     }
     void SetNFCertSenha(const QString& v) { atribuirBanco(&TConfig::m_nfSenhaCert, v); }
+    // A password belongs to the certificate it was typed for (the A1 file, or a token by its serial) and
+    // is given to no other: a token counts every wrong PIN towards its lock.
+    // The chosen certificate as the stored password's owner names it.
+    QString CertificadoEscolhidoParaSenha() const;
+    // The stored password when it belongs to the chosen certificate, else empty.
+    QString SenhaDoCertificadoEscolhido() const;
+    // A password the user typed: stored, and owned by the certificate chosen now.
+    void GuardarSenhaCertificado(const QString& v);
+    // The token refused the stored password: it is given to no certificate until one is typed again.
+    void RecusarSenhaCertificado();
+    const QString& NF_Senha_Cert_Dono() const { return m_nfSenhaCertDono; }
+    static constexpr const char* kSenhaRecusada = "RECUSADA";
     const QString& NF_CSC() const { return segredo(m_nfCSC, chaveBanco(&TConfig::m_nfCSC)); }
     void SetNFCSC(const QString& v) { atribuirBanco(&TConfig::m_nfCSC, v); }
     const QString& NF_ID_CSC() const { return m_nfIDCSC; }
@@ -252,6 +264,7 @@ class TConfig : public TKdConfig {
     QString m_nfCSC;
     QString m_nfIDCSC;
     QString m_certSerialWindows;
+    QString m_nfSenhaCertDono;
     QString m_emailContabilidade;
     QString m_mensagemCarne;
     QString m_ultimoNSU;

@@ -360,8 +360,8 @@ void TWebServicesConf::CarregarDeIni(const TIniFile& ini) {
     m_timeZoneConf.SetModo(lerEnum(ini, kDFe, QStringLiteral("TimeZone.Modo"), m_timeZoneConf.Modo(), 3));
     const QString tz = ini.ReadString(kDFe, QStringLiteral("TimeZone.Str"), m_timeZoneConf.TimeZoneStr());
     try {
-        if (!tz.isEmpty())
-            m_timeZoneConf.SetTimeZoneStr(tz);
+        // An empty value present in the text clears the zone; a missing key keeps it (the default above).
+        m_timeZoneConf.SetTimeZoneStr(tz);
     } catch (const EMcException&) {
         // an offset that is no offset leaves the setting as it was
     }

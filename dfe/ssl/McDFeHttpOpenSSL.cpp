@@ -26,6 +26,8 @@ void TDFeHttpOpenSSL::ConfigurarConexao() {
     TDFeSSLHttpClass::ConfigurarConexao();
     m_requisicao->http = net::RequisicaoHttp();
     m_ultimoErro.clear();
+    // Each request's failure is its own: one refused here is not told with the last exchange's error.
+    m_cliente->EsquecerErro();
     net::RequisicaoHttp& r = m_requisicao->http;
 
     r.proxyHost = m_ssl->ProxyHost();

@@ -56,6 +56,12 @@ std::map<QString, TSenhaEmbaralhada>& PinsDaSessao() {
     return pins;
 }
 
+// Stored PINs a token refused in this run, per certificate serial: never presented to it again.
+std::map<QString, TSenhaEmbaralhada>& PinsRecusados() {
+    static std::map<QString, TSenhaEmbaralhada> pins;
+    return pins;
+}
+
 // A question can only be put to the user from the thread that owns the windows.
 bool PodePerguntar() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -87,20 +93,61 @@ TDFeOpenSSLPkcs11::DecisaoPin TDFeOpenSSLPkcs11::DecidirPin(const EstadoToken& t
 void TDFeOpenSSLPkcs11::EsquecerPinsDaSessao() {
     std::lock_guard trava(TravaPins());
     PinsDaSessao().clear();
+    PinsRecusados().clear();
 }
 
-void TDFeOpenSSLPkcs11::Entrar(PKCS11_slot_st* slot, const QString& serie, const QString& titular) {
-    const PKCS11_TOKEN* tk = slot->token;
-    EstadoToken estado;
+QString TDFeOpenSSLPkcs11::TextoTentativas(const EstadoToken& token) {
+    if (token.bloqueado)
+        return QStringLiteral("O PIN do token está bloqueado: o número máximo de tentativas foi atingido.");
+    if (token.ultimaTentativa)
+        return QStringLiteral("Resta só uma tentativa de PIN: um PIN errado bloqueará o token.");
+    if (token.poucasTentativas)
+        return QStringLiteral("Restam poucas tentativas de PIN antes do bloqueio do token.");
+    return QStringLiteral("O token não informa quantas tentativas restam; cada PIN errado conta para o "
+                          "bloqueio.");
+}
+
+namespace {
+
+TDFeOpenSSLPkcs11::EstadoToken EstadoDe(const PKCS11_TOKEN* tk) {
+    TDFeOpenSSLPkcs11::EstadoToken estado;
     estado.bloqueado = tk->userPinLocked;
     estado.autenticacaoProtegida = tk->secureLogin;
     estado.ultimaTentativa = tk->userPinFinalTry;
     estado.poucasTentativas = tk->userPinCountLow;
+    return estado;
+}
 
-    // The settings' password first, then one typed earlier in this run; an empty PIN is never presented:
-    // on a real token each wrong try counts towards its lock.
+// A refused PIN as the user reads it: the refusal, then the tries left.
+EMcDFeException PinRecusado(const TDFeOpenSSLPkcs11::EstadoToken& token) {
+    return EMcDFeException(
+        QStringLiteral("O cartão não pode ser acessado porque o PIN errado foi apresentado.\r\n") +
+        TDFeOpenSSLPkcs11::TextoTentativas(token));
+}
+
+bool ERecusaDePin(unsigned long motivo) {
+    return motivo == kCkrPinIncorrect || motivo == kCkrPinInvalid || motivo == kCkrPinLenRange;
+}
+
+} // namespace
+
+TDFeOpenSSLPkcs11::Recusa TDFeOpenSSLPkcs11::Entrar(PKCS11_slot_st* slot, const QString& serie,
+                                                    const QString& titular, const QString& motivo) {
+    const EstadoToken estado = EstadoDe(slot->token);
+
+    // The facade's password is given only when it was stored for this certificate (the caller's
+    // business), and never again once this token refused it; else one typed earlier in this run. An
+    // empty PIN is never presented: on a real token each wrong try counts towards its lock.
     QString pin = m_ssl->Senha();
-    bool digitado = false;
+    {
+        std::lock_guard trava(TravaPins());
+        const auto recusado = PinsRecusados().find(serie);
+        if (!pin.isEmpty() && recusado != PinsRecusados().end() && recusado->second.Texto() == pin) {
+            pin.clear();
+            m_ssl->MarcarSenhaRecusada();
+        }
+    }
+    const bool guardado = !pin.isEmpty();
     if (pin.isEmpty()) {
         std::lock_guard trava(TravaPins());
         const auto it = PinsDaSessao().find(serie);
@@ -113,21 +160,32 @@ void TDFeOpenSSLPkcs11::Entrar(PKCS11_slot_st* slot, const QString& serie, const
 
     ERR_clear_error();
     int rc = 0;
+    bool digitado = false;
     if (decisao.peloLeitor) {
         // A PIN pad or a reader of its own asks for the PIN: nothing is sent from here.
         rc = PKCS11_login(slot, 0, nullptr);
     } else {
         if (decisao.pedir) {
+            // After a refusal, or when the token says its tries run short, the question says so.
+            QString pergunta;
+            if (!motivo.isEmpty())
+                pergunta = motivo + QStringLiteral("\r\n") + TextoTentativas(estado) + QStringLiteral("\r\n");
+            else if (estado.ultimaTentativa || estado.poucasTentativas)
+                pergunta = TextoTentativas(estado) + QStringLiteral("\r\n");
+            pergunta += QStringLiteral("Informe o PIN do certificado de %1:")
+                            .arg(titular.isEmpty() ? serie : titular);
             if (!PodePerguntar() ||
-                !Dialogos::atual().PedirSenha(nullptr, QStringLiteral("PIN do Certificado"),
-                                              QStringLiteral("Informe o PIN do certificado de %1:")
-                                                  .arg(titular.isEmpty() ? serie : titular),
-                                              pin) ||
-                pin.isEmpty())
+                !Dialogos::atual().PedirSenha(nullptr, QStringLiteral("PIN do Certificado"), pergunta, pin) ||
+                pin.isEmpty()) {
+                if (!motivo.isEmpty())
+                    throw PinRecusado(estado);
                 throw EMcDFeException(QStringLiteral("PIN do certificado não informado."));
+            }
             digitado = true;
         }
-        if (!decisao.aviso.isEmpty() && (!PodePerguntar() || !Dialogos::atual().Confirmar(decisao.aviso)))
+        // The question typed into already named the tries left.
+        if (!digitado && !decisao.aviso.isEmpty() &&
+            (!PodePerguntar() || !Dialogos::atual().Confirmar(decisao.aviso)))
             throw EMcDFeException(QStringLiteral("PIN do certificado não apresentado ao token."));
         QByteArray bytes = pin.toUtf8();
         rc = PKCS11_login(slot, 0, bytes.constData());
@@ -135,19 +193,28 @@ void TDFeOpenSSLPkcs11::Entrar(PKCS11_slot_st* slot, const QString& serie, const
     }
     if (rc != 0) {
         // The token's own return value travels as the reason of libp11's error.
-        const unsigned long motivo = ERR_GET_REASON(ERR_peek_last_error());
+        const unsigned long motivoToken = ERR_GET_REASON(ERR_peek_last_error());
         ERR_clear_error();
         {
             std::lock_guard trava(TravaPins());
             PinsDaSessao().erase(serie);
+            if (guardado && ERecusaDePin(motivoToken))
+                PinsRecusados()[serie].Definir(pin);
         }
-        CheckPINResult(motivo == 0 ? kCkrGeneralError : motivo, true);
+        pin.fill(u'\0');
+        if (ERecusaDePin(motivoToken) && !decisao.peloLeitor) {
+            if (guardado)
+                m_ssl->MarcarSenhaRecusada();
+            return digitado ? Recusa::Digitado : Recusa::Guardado;
+        }
+        CheckPINResult(motivoToken == 0 ? kCkrGeneralError : motivoToken, true);
     }
     if (digitado) {
         std::lock_guard trava(TravaPins());
         PinsDaSessao()[serie].Definir(pin);
     }
     pin.fill(u'\0');
+    return Recusa::Nenhuma;
 }
 
 TDFeOpenSSLPkcs11::TDFeOpenSSLPkcs11(TDFeSSL* ssl) : TDFeOpenSSL(ssl) {}
@@ -208,43 +275,69 @@ void TDFeOpenSSLPkcs11::LerCertificadosStore() {
         FecharModulo();
 }
 
-void TDFeOpenSSLPkcs11::CarregarCertificadoDeNumeroSerie() {
-    const QString serie = m_ssl->NumeroSerie();
+PKCS11_cert_st* TDFeOpenSSLPkcs11::Localizar(const QString& serie, PKCS11_slot_st*& slot,
+                                             TDadosCertificado& dados) {
     AbrirModulo();
     for (unsigned int i = 0; i < m_quantidadeSlots; ++i) {
-        PKCS11_SLOT* slot = &m_slots[i];
-        if (!slot->token || !slot->token->initialized)
+        PKCS11_SLOT* s = &m_slots[i];
+        if (!s->token || !s->token->initialized)
             continue;
         PKCS11_CERT* certificados = nullptr;
         unsigned int n = 0;
-        if (PKCS11_enumerate_certs(slot->token, &certificados, &n) != 0)
+        if (PKCS11_enumerate_certs(s->token, &certificados, &n) != 0)
             continue;
         for (unsigned int c = 0; c < n; ++c) {
-            X509* x509 = certificados[c].x509;
-            if (!x509)
+            if (!certificados[c].x509)
                 continue;
-            TDadosCertificado dados;
-            PreencherDados(dados, x509);
+            dados = TDadosCertificado();
+            PreencherDados(dados, certificados[c].x509);
             if (dados.NumeroSerie() != serie)
                 continue;
-
-            int logado = 0;
-            PKCS11_is_logged_in(slot, 0, &logado);
-            if (!logado)
-                Entrar(slot, serie, dados.NomeTitular());
-            PKCS11_KEY* chave = PKCS11_find_key(&certificados[c]);
-            EVP_PKEY* privada = chave ? PKCS11_get_private_key(chave) : nullptr;
-            if (!privada)
-                throw EMcDFeExceptionNoPrivateKey(
-                    QStringLiteral("Certificado %1 não possui chave privada no token").arg(serie));
-            m_chavePrivada.reset(privada);
-            m_certificado.reset(X509_dup(x509));
-            LerInformacoesCertificado();
-            Dados().SetTipoCertificado(TipoToken);
-            return;
+            slot = s;
+            return &certificados[c];
         }
     }
     throw EMcDFeException(QStringLiteral("Certificado Série: \"%1\", não encontrado!").arg(serie));
+}
+
+void TDFeOpenSSLPkcs11::CarregarCertificadoDeNumeroSerie() {
+    const QString serie = m_ssl->NumeroSerie();
+    QString motivo; // why the user is asked: the token refused a PIN not typed at this load
+    for (;;) {
+        PKCS11_SLOT* slot = nullptr;
+        TDadosCertificado dados;
+        PKCS11_CERT* certificado = Localizar(serie, slot, dados);
+        int logado = 0;
+        PKCS11_is_logged_in(slot, 0, &logado);
+        if (!logado) {
+            const Recusa recusa = Entrar(slot, serie, dados.NomeTitular(), motivo);
+            if (recusa != Recusa::Nenhuma) {
+                // The module is opened again for the token's flags as they are after the refusal.
+                FecharModulo();
+                Localizar(serie, slot, dados);
+                const EstadoToken agora = EstadoDe(slot->token);
+                if (recusa == Recusa::Guardado && motivo.isEmpty() && !agora.bloqueado && PodePerguntar()) {
+                    motivo = QStringLiteral("O token recusou o PIN gravado para este certificado.");
+                    FecharModulo();
+                    continue;
+                }
+                FecharModulo();
+                if (agora.bloqueado)
+                    CheckPINResult(kCkrPinLocked, true);
+                throw PinRecusado(agora);
+            }
+        }
+        PKCS11_KEY* chave = PKCS11_find_key(certificado);
+        EVP_PKEY* privada = chave ? PKCS11_get_private_key(chave) : nullptr;
+        if (!privada)
+            throw EMcDFeExceptionNoPrivateKey(
+                QStringLiteral("Certificado %1 não possui chave privada no token").arg(serie));
+        m_chavePrivada.reset(privada);
+        m_certificado.reset(X509_dup(certificado->x509));
+        LerInformacoesCertificado();
+        Dados().SetTipoCertificado(TipoToken);
+        return;
+    }
 }
 
 void TDFeOpenSSLPkcs11::CheckPINResult(unsigned long codigo, bool lancar) {

@@ -7,6 +7,7 @@
 
 struct PKCS11_ctx_st;
 struct PKCS11_slot_st;
+struct PKCS11_cert_st;
 
 class TDFeOpenSSLPkcs11 : public TDFeOpenSSL {
   public:
@@ -41,8 +42,11 @@ class TDFeOpenSSLPkcs11 : public TDFeOpenSSL {
         QString aviso;           // a question put before the try; "no" stops before the token counts it
     };
     static DecisaoPin DecidirPin(const EstadoToken& token, bool temPin);
-    // Forgets the PINs typed in this run (they are otherwise kept until the program ends).
+    // Forgets the PINs typed in this run and the stored ones refused (both are otherwise kept until the
+    // program ends).
     static void EsquecerPinsDaSessao();
+    // What the token says of the tries left, as the user reads it.
+    static QString TextoTentativas(const EstadoToken& token);
 
     // The value TipoCertificado takes for a certificate held in a token.
     static constexpr int TipoToken = 2;
@@ -50,8 +54,14 @@ class TDFeOpenSSLPkcs11 : public TDFeOpenSSL {
   private:
     void AbrirModulo();
     void FecharModulo();
-    // Logs in to the slot holding the certificate `serie`, never with an empty PIN.
-    void Entrar(PKCS11_slot_st* slot, const QString& serie, const QString& titular);
+    // Which PIN the token refused: none (logged in), one not typed at this load (stored, or typed
+    // earlier in the run), or the one typed now.
+    enum class Recusa { Nenhuma, Guardado, Digitado };
+    // Logs in to the slot holding the certificate `serie`, never with an empty PIN; `motivo`, when set,
+    // opens the question put to the user.
+    Recusa Entrar(PKCS11_slot_st* slot, const QString& serie, const QString& titular, const QString& motivo);
+    // The certificate `serie` and its slot; raises when no token holds it.
+    PKCS11_cert_st* Localizar(const QString& serie, PKCS11_slot_st*& slot, TDadosCertificado& dados);
 
     PKCS11_ctx_st* m_contexto = nullptr;
     PKCS11_slot_st* m_slots = nullptr;

@@ -687,8 +687,10 @@ QString TDFeSSL::Senha() const {
 }
 
 void TDFeSSL::SetSenha(const QString& v) {
-    if (m_senha.Definir(v))
+    if (m_senha.Definir(v)) {
+        m_senhaRecusada = false;
         DescarregarCertificado();
+    }
 }
 
 void TDFeSSL::DescarregarCertificado() {

@@ -307,6 +307,10 @@ class TDFeSSL {
     // The password is kept scrambled; the getter unscrambles it for the moment of use.
     QString Senha() const;
     void SetSenha(const QString& v);
+    // Set by a token that refused the password given here (not one the user typed at its prompt), so
+    // the caller that stored it stops giving it; a new password clears it.
+    bool SenhaRecusada() const { return m_senhaRecusada; }
+    void MarcarSenhaRecusada() { m_senhaRecusada = true; }
     QString ProxyHost() const { return m_proxyHost; }
     void SetProxyHost(const QString& v) { m_proxyHost = v; }
     QString ProxyPort() const { return m_proxyPort; }
@@ -426,6 +430,7 @@ class TDFeSSL {
     QString m_arquivoPFX;
     QString m_numeroSerie;
     TSenhaEmbaralhada m_senha;
+    std::atomic<bool> m_senhaRecusada{false};
     QString m_proxyHost, m_proxyPort, m_proxyUser, m_proxyPass;
     int m_timeOut = 5000;
     qint64 m_limiteResposta = 0;

@@ -67,7 +67,6 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
     cfg.WebServices().SetAmbiente(producao ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao);
     cfg.WebServices().SetVisualizar(!producao);
     cfg.WebServices().SetSSLType(TSSLType::LT_TLSv1_2);
-    cfg.Certificados().SetSenha(Config->NF_Senha_Cert());
 
     cfg.Geral().SetRetirarAcentos(familia.retirarAcentos);
     if (familia.geral)
@@ -112,7 +111,22 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
     }
     if (familia.ajustar)
         familia.ajustar();
+    // The stored password goes only to the certificate it was typed for.
+    cfg.Certificados().SetSenha(carregado ? Config->SenhaDoCertificadoEscolhido() : QString());
     if (carregado) {
+        // A token that refused the stored PIN never gets it again, here or at another terminal, until
+        // the user types one.
+        struct Recusada {
+            TMcDFe& mc;
+            ~Recusada() {
+                try {
+                    if (mc.SSL().SenhaRecusada() && !Config->SenhaDoCertificadoEscolhido().isEmpty())
+                        Config->RecusarSenhaCertificado();
+                } catch (const std::exception&) {
+                    // not recorded: this run's own list keeps the token from getting it again
+                }
+            }
+        } recusada{mc};
         mc.SSL().CarregarCertificado();
         lido.vencimento = mc.SSL().GetCertDataVenc();
         lido.cnpj = mc.SSL().GetCertCNPJ();

@@ -87,10 +87,12 @@ bool TFiscal::LerDadosCertificado() {
     CNPJ_CERT.clear();
     RazaoCert.clear();
     VencimentoCertificado = 0;
+    ErroCertificado.clear();
     try {
         nfe::TMcNFe mc;
         return ConfigurarMc(mc);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ErroCertificado = MensagemDe(e);
         return false;
     }
 }

@@ -127,6 +127,9 @@ struct TDadosFiscal : fiscal::TItemNota {
     TDateTime VencimentoCertificado = 0;
     QString CNPJ_CERT;
     QString RazaoCert;
+    // Why the last LerDadosCertificado read none (the store's or the token's own words); empty when it
+    // read one or none was chosen.
+    QString ErroCertificado;
 
     // Documents still pending per model (ContarPendentes).
     int PendentesNFE55 = 0;

@@ -85,6 +85,12 @@ class ClienteHttp {
 
     int CodigoErro() const { return m_codigoErro; }
     QString DescricaoErro() const { return m_descricaoErro; }
+    // Forgets the last exchange's failure: a request refused before it reaches Executar is then not
+    // described by an earlier one.
+    void EsquecerErro() {
+        m_codigoErro = 0;
+        m_descricaoErro.clear();
+    }
     // A transfer's failure as the operator reads it: the address and, in Portuguese, the cause of the
     // libcurl code (detalhe, libcurl's own text, for a code without one).
     static QString DescreverFalha(int codigo, const QString& url, const QString& detalhe);

@@ -300,6 +300,11 @@ void TFormConfig::btnSalvarClick(QObject* sender) {
             const QString valor =
                 marcado ? conversao::BoolParaTexto(CheckBoxValor->isChecked()) : (data ? textoData : texto);
             Config->GravarConfig(chave, valor);
+            // A certificate password typed here belongs to the certificate chosen now, as one typed in
+            // "Configurações Fiscais" does.
+            if (segredo && !texto.isEmpty() && chave.trimmed().toUpper() == QLatin1String("NF_CERT_SENHA"))
+                Config->GravarConfig(QStringLiteral("NF_CERT_SENHA_DONO"),
+                                     Config->CertificadoEscolhidoParaSenha());
         } else if (local == QLatin1String(TKdConfig::kSecao) || local == QLatin1String(TConfig::kFiscal)) {
             TIniFile ini(QString::fromLatin1(TKdConfig::kArquivo));
             if (marcado)

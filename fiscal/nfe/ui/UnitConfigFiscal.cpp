@@ -60,6 +60,7 @@ std::function<TFormConfigFiscal::TDadosCertificado()> TFormConfigFiscal::LerCert
     d.validade = f.VencimentoCertificado;
     d.razao = f.RazaoCert;
     d.cnpj = f.CNPJ_CERT;
+    d.erro = f.ErroCertificado;
     return d;
 };
 
@@ -208,8 +209,14 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
          [c](const QString& v) { c->SetNF_Local_LogoNFe(v); }},
         {EditLocalArquivosFiscais, [c] { return c->NF_Local_Arquivos(); },
          [c](const QString& v) { c->SetNF_Local_Arquivos(v); }},
-        {EditSenhaCertificado, [c] { return c->NF_Senha_Cert(); },
-         [c](const QString& v) { c->SetNFCertSenha(v); }, "NF_CERT_SENHA", "Senha do Certificado"},
+        {EditSenhaCertificado, [c] { return c->SenhaDoCertificadoEscolhido(); },
+         [this, c](const QString& v) {
+             if (v == m_senhaMostrada)
+                 return;
+             c->GuardarSenhaCertificado(v);
+             m_senhaMostrada = v;
+         },
+         "NF_CERT_SENHA", "Senha do Certificado"},
         {EditCSC_NFC, [c] { return c->NF_CSC(); }, [c](const QString& v) { c->SetNFCSC(v); }, "NF_CSC",
          "CSC NFC-e"},
         {EditEmailContabilidade, [c] { return c->EmailContabilidade(); },
@@ -298,7 +305,13 @@ void TFormConfigFiscal::carregar() {
         ColorirEdit(t.edit, ilegivel ? CorInvalido : QColor());
         if (ilegivel)
             ilegiveis << TKdConfig::MensagemSegredoIlegivel(QLatin1String(t.segredo));
+        // Kept in clear because too long to encipher: named, so the user types it again.
+        if (t.segredo && Config->SegredoEmClaro(QLatin1String(t.segredo))) {
+            ColorirEdit(t.edit, CorInvalido);
+            ilegiveis << TKdConfig::MensagemSegredoEmClaro(QLatin1String(t.segredo));
+        }
     }
+    m_senhaMostrada = EditSenhaCertificado->text();
     if (!ilegiveis.isEmpty())
         TKdBase::MostrarAviso(ilegiveis.join(QStringLiteral("\r")));
     EditEmailContabilidade->setText(Config->EmailContabilidade().toLower());
@@ -473,6 +486,7 @@ void TFormConfigFiscal::CheckBoxCertA1Change() {
     if (!Config)
         return;
     Config->SetNFCertA1(CheckBoxCertA1->isChecked());
+    mostrarSenhaDoCertificado();
     if (CheckBoxCertA1->isChecked()) {
         if (ComboBoxCertSerialWindows->count() > 0)
             ComboBoxCertSerialWindows->clear();
@@ -486,7 +500,18 @@ void TFormConfigFiscal::ComboBoxCertSerialWindowsChange() {
     if (!Config)
         return;
     Config->SetCertSerialWindows(ComboBoxCertSerialWindows->currentText().section(u'|', 1));
+    mostrarSenhaDoCertificado();
     btnCarregarDadosCertificadoClick();
+}
+
+void TFormConfigFiscal::mostrarSenhaDoCertificado() {
+    // Another certificate chosen: the box shows that one's password (none when none was typed for it).
+    // What the user typed and has not left yet stays.
+    if (Config->SegredoIlegivel(QStringLiteral("NF_CERT_SENHA")) ||
+        EditSenhaCertificado->text().trimmed() != m_senhaMostrada)
+        return;
+    m_senhaMostrada = Config->SenhaDoCertificadoEscolhido();
+    EditSenhaCertificado->setText(m_senhaMostrada);
 }
 
 void TFormConfigFiscal::btnCarregarDadosCertificadoClick() {
@@ -494,7 +519,8 @@ void TFormConfigFiscal::btnCarregarDadosCertificadoClick() {
     if (LerCertificado)
         d = LerCertificado();
     if (!d.lido && fiscal::CertificadoEscolhido())
-        TKdBase::MostrarAviso(QStringLiteral("Erro na leitura do certificado!"));
+        TKdBase::MostrarAviso(QStringLiteral("Erro na leitura do certificado!") +
+                              (d.erro.isEmpty() ? QString() : QStringLiteral("\r") + d.erro));
     LabelVencCert->setText(d.validade > 0 ? DateToQDate(d.validade).toString(QStringLiteral("dd/MM/yyyy"))
                                           : QString());
     LabelRazaoCert->setText(d.razao);

@@ -26,6 +26,7 @@ class TFormConfigFiscal : public TKdPadrao {
         bool lido = false;
         TDateTime validade = 0;
         QString razao, cnpj;
+        QString erro; // why none was read, in the store's or the token's words
     };
     static std::function<TDadosCertificado()> LerCertificado;
     static std::function<QStringList()> ListarCertificados;
@@ -88,5 +89,9 @@ class TFormConfigFiscal : public TKdPadrao {
 
     std::vector<TCampoNumero> m_numeros;
     std::vector<TCampoTexto> m_textos;
+    // The password shown for the chosen certificate: a box left as it was writes nothing, so a password
+    // is stored, with its certificate, only when typed.
+    QString m_senhaMostrada;
+    void mostrarSenhaDoCertificado();
     std::vector<std::pair<QCheckBox*, std::function<void(bool)>>> m_caixas;
 };

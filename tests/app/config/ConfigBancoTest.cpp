@@ -305,6 +305,51 @@ TEST(ConfigBanco, CertificatePasswordAndCscAreKeptEnciphered) {
     EXPECT_EQ(c.NF_Senha_Cert(), QString(65, u'p'));
 }
 
+// A secret an older version (or a hand) stored in clear, too long for the column once enciphered (66 to
+// 128 characters): loaded as it is, its row kept, named for the user to type again, and every setting
+// after it loaded. One that fits is enciphered as before.
+TEST(ConfigBanco, LongClearSecretsDoNotStopTheLoad) {
+    Carregado t;
+    auto& dm = t.dm();
+    const QString senha = QString(128, u's');
+    const QString csc = QStringLiteral("C").repeated(66);
+    gravar(dm, "NF_CERT_SENHA", senha);
+    gravar(dm, "NF_CSC", csc);
+    // Settings after them in the loading order, away from their defaults.
+    const Linhas depois = {
+        {"NF_SERIE_55", "7"},     {"MARGEM_LUCRO", "45"},   {"NF_AMBIENTE_PRODUCAO", "TRUE"},
+        {"ATIVA NFE 55", "TRUE"}, {"ATIVA NFC 65", "TRUE"}, {"MENSAGEM_CUPOM_RECONHECE_DIVIDA", "TRUE"}};
+    for (const auto& [chave, valor] : depois)
+        gravar(dm, chave, valor);
+
+    TConfig c;
+    ASSERT_NO_THROW(c.Carregar());
+    EXPECT_EQ(c.NF_Senha_Cert(), senha);
+    EXPECT_EQ(c.NF_CSC(), csc);
+    EXPECT_EQ(linha(dm, "NF_CERT_SENHA"), senha);
+    EXPECT_EQ(linha(dm, "NF_CSC"), csc);
+    for (const char* k : {"NF_CERT_SENHA", "NF_CSC"}) {
+        EXPECT_TRUE(c.SegredoEmClaro(QLatin1String(k))) << k;
+        EXPECT_TRUE(TKdConfig::MensagemSegredoEmClaro(QLatin1String(k)).contains(QLatin1String(k))) << k;
+    }
+    EXPECT_EQ(c.SerieNotaFiscal55(), 7);
+    EXPECT_EQ(c.MargemLucro(), Currency(45));
+    EXPECT_TRUE(c.NF_AmbienteProducao());
+    EXPECT_TRUE(c.AtivaNFE55());
+    EXPECT_TRUE(c.AtivaNFC65());
+    EXPECT_TRUE(c.ExibeMensagemDeclaracaoDividaCupomVendaPrazo());
+
+    // Typed again, shorter: enciphered, and no longer named.
+    c.SetNFCertSenha(QString(65, u'p'));
+    EXPECT_EQ(Decripta(linha(dm, "NF_CERT_SENHA")), QString(65, u'p'));
+    EXPECT_FALSE(c.SegredoEmClaro("NF_CERT_SENHA"));
+    // A clear one that fits is enciphered at the load.
+    gravar(dm, "NF_CSC", QStringLiteral("C").repeated(65));
+    c.Carregar();
+    EXPECT_EQ(Decripta(linha(dm, "NF_CSC")), QStringLiteral("C").repeated(65));
+    EXPECT_FALSE(c.SegredoEmClaro("NF_CSC"));
+}
+
 // Terminals sharing the database: with the same key file each reads the secrets the other wrote; with
 // another key the terminal names each secret it cannot read, and reads it again once given the key.
 TEST(ConfigBanco, SecretsOfASharedDatabaseNeedTheSharedKey) {

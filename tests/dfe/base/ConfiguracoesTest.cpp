@@ -414,6 +414,30 @@ TEST_F(ComChave, SemSessaoSoDFeEProxy) {
     EXPECT_EQ(d.WebServices().Tentativas(), 5) << "the limits apply when reading";
 }
 
+// The zone text as the INI text gives it: a key present with no value clears a zone already set; a key
+// missing, or a text that is no offset, keeps it.
+TEST(Configuracoes, FusoDoTextoIni) {
+    const struct {
+        const char* texto;
+        const char* esperado;
+    } casos[] = {
+        {"[DFe]\nTimeZone.Str=\n", ""},
+        {"[DFe]\nTimeZone.Str=-05:00\n", "-05:00"},
+        {"[DFe]\nUF=PR\n", "-04:00"},
+        {"[DFe]\nTimeZone.Str=quatro\n", "-04:00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        TConfiguracoes conf;
+        conf.WebServices().TimeZoneConf().SetModo(TTimeZoneModoDeduzir::tzManual);
+        conf.WebServices().TimeZoneConf().SetTimeZoneStr(QStringLiteral("-04:00"));
+        TIniFile ini;
+        ini.SetTexto(QString::fromUtf8(c.texto));
+        conf.CarregarDeIni(ini);
+        EXPECT_EQ(conf.WebServices().TimeZoneConf().TimeZoneStr(), QString::fromUtf8(c.esperado));
+    }
+}
+
 TEST_F(ComChave, SenhasCifradasComAChaveDaInstalacao) {
     TConfiguracoes c;
     c.SetSessaoIni(QStringLiteral("NFe"));

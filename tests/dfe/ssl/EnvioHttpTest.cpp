@@ -138,6 +138,36 @@ TEST(EnvioHttp, RefusedConnectionsRaiseWithCodesAndUrl) {
     }
 }
 
+// One back-end, two requests failing two ways: the second is told with its own cause, not with the
+// first one's socket error.
+TEST(EnvioHttp, EachRequestsFailureIsItsOwn) {
+    ServidorMudo mudo;
+    ServidorHttpsTeste servidor(SemExigirCertificado());
+    const QString urlMudo = QStringLiteral("https://127.0.0.1:%1/").arg(mudo.porta());
+    auto ssl = FacadeTeste();
+    ssl->SetTimeOut(500);
+    auto falha = [&](const QString& url) {
+        try {
+            ssl->Enviar("<x/>", url, "a");
+        } catch (const EMcDFeException& e) {
+            return e.Message();
+        }
+        return QStringLiteral("<nada>");
+    };
+    const QString primeira = falha(urlMudo);
+    ASSERT_TRUE(primeira.startsWith("Erro Interno: 28\r\n")) << primeira.toStdString();
+    const QString tempo = primeira.section(QStringLiteral("\r\n"), 3, 3);
+    ASSERT_FALSE(tempo.isEmpty());
+
+    ssl->SetSSLType(TSSLType::LT_TLSv1);
+    const QString segunda = falha(servidor.url("/r"));
+    EXPECT_TRUE(segunda.startsWith("Erro Interno: 0\r\nErro HTTP: 0\r\nURL: " + servidor.url("/r") + "\r\n"))
+        << segunda.toStdString();
+    EXPECT_TRUE(segunda.contains(", não suporta LT_TLSv1")) << segunda.toStdString();
+    EXPECT_FALSE(segunda.contains(tempo)) << segunda.toStdString();
+    EXPECT_EQ(ssl->CodigoErroInterno(), 0);
+}
+
 TEST(EnvioHttp, SilentServerEndsWithinTheTimeOut) {
     ServidorMudo mudo;
     const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(mudo.porta());

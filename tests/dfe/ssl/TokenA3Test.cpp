@@ -118,7 +118,10 @@ TEST_F(TokenA3, WrongPinAndUnknownSerial) {
         m_ssl->CarregarCertificado();
         ADD_FAILURE();
     } catch (const EMcDFeException& e) {
-        EXPECT_EQ(e.Message(), "O cartão não pode ser acessado porque o PIN errado foi apresentado.");
+        // The refusal names the PIN and what the token says of the tries left.
+        EXPECT_TRUE(e.Message().startsWith("O cartão não pode ser acessado porque o PIN errado foi "
+                                           "apresentado.\r\nRestam poucas tentativas"))
+            << e.Message().toStdString();
         EXPECT_FALSE(e.Message().contains("9999"));
     }
     EXPECT_FALSE(m_ssl->CertificadoLido());
@@ -143,6 +146,58 @@ TEST_F(TokenA3, WrongPinAndUnknownSerial) {
     m_ssl->SetModuloPKCS11("/nao/existe.so");
     m_ssl->SetNumeroSerie(s_serie);
     EXPECT_THROW(m_ssl->CarregarCertificado(), EMcDFeException);
+}
+
+// A stored PIN the token refuses is presented once: the user is asked at once, told of the refusal and of
+// the tries left, and the refused PIN is never presented again in the run. What the token was given is
+// read from OpenSC's PKCS#11 spy.
+TEST_F(TokenA3, ARefusedStoredPinIsPresentedOnceThenTheUserIsAsked) {
+    EspiaoPkcs11* espiao = EspiaoPkcs11::Ativar(*s_token);
+    if (!espiao)
+        GTEST_SKIP() << "pkcs11-spy not installed";
+    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+    m_ssl->SetModuloPKCS11(espiao->modulo);
+    m_ssl->SetNumeroSerie(s_serie);
+    m_ssl->SetSenha("9999");
+    espiao->Logins();
+    DialogosFalsos dialogos;
+    dialogos.respostasEntrada << DialogosFalsos::Fechar();
+    try {
+        m_ssl->CarregarCertificado();
+        ADD_FAILURE();
+    } catch (const EMcDFeException& e) {
+        EXPECT_TRUE(e.Message().startsWith("O cartão não pode ser acessado porque o PIN errado foi "
+                                           "apresentado.\r\nRestam poucas tentativas"))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(espiao->Logins(), QStringList{"9999"});
+    EXPECT_TRUE(m_ssl->SenhaRecusada());
+    ASSERT_EQ(dialogos.entradas.size(), 1);
+    EXPECT_EQ(dialogos.entradas[0].pergunta,
+              "O token recusou o PIN gravado para este certificado.\r\nRestam poucas tentativas de PIN antes "
+              "do bloqueio do token.\r\nInforme o PIN do certificado de EMPRESA TESTE LTDA:");
+    EXPECT_TRUE(dialogos.perguntas.isEmpty());
+
+    // Each later load: the refused PIN stays back, the user is asked and the PIN typed goes alone.
+    for (const char* digitado : {"", "1234"}) {
+        SCOPED_TRACE(digitado);
+        dialogos.respostasEntrada << (*digitado ? QVariant(QString::fromLatin1(digitado))
+                                                : DialogosFalsos::Fechar());
+        TDFeSSL outro;
+        outro.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+        outro.SetModuloPKCS11(espiao->modulo);
+        outro.SetNumeroSerie(s_serie);
+        outro.SetSenha("9999");
+        if (*digitado)
+            EXPECT_NO_THROW(outro.CarregarCertificado());
+        else
+            EXPECT_THROW(outro.CarregarCertificado(), EMcDFeException);
+        EXPECT_EQ(espiao->Logins(), *digitado ? QStringList{"1234"} : QStringList{});
+        EXPECT_TRUE(outro.SenhaRecusada());
+    }
+    EXPECT_EQ(dialogos.entradas.size(), 3);
+    EXPECT_TRUE(dialogos.perguntas.isEmpty()) << "the question typed into already named the tries left";
+    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
 }
 
 // No password in the settings: the user is asked, never an empty PIN presented, and the PIN typed serves

@@ -11,7 +11,9 @@
 #include "resources/Recursos.h"
 #include "tests/support/BancoTeste.h"
 #if MERCANTA_COM_TOKEN
+#include "dfe/ssl/McDFeOpenSSLPkcs11.h"
 #include "dfe/ssl/McDFeSSL.h"
+#include "platform/core/Dialogos.h"
 #include "tests/support/tls/TokenSoftHsm.h"
 #endif
 
@@ -245,7 +247,7 @@ TEST_F(Fiscal, TokenCertificateGivesItsExpiryAndHolder) {
     TDFeSSL::FonteModuloPKCS11() = [m = token->modulo] { return m; };
     config.SetNFCertA1(false);
     config.SetCertSerialWindows(token->serieOutra);
-    config.SetNFCertSenha(token->pin);
+    config.GuardarSenhaCertificado(token->pin);
 
     const double agora = QDateTimeToDateTime(QDateTime::currentDateTime());
     TFiscal inicio;
@@ -267,13 +269,104 @@ TEST_F(Fiscal, TokenCertificateGivesItsExpiryAndHolder) {
     EXPECT_TRUE(itens.contains("EMPRESA TESTE LTDA|" + token->serie)) << itens.join(u',').toStdString();
 
     // A wrong PIN reads nothing and fills nothing.
-    config.SetNFCertSenha(QStringLiteral("9999"));
+    config.GuardarSenhaCertificado(QStringLiteral("9999"));
     TFiscal errado;
     EXPECT_FALSE(errado.ConfigurarMc());
     EXPECT_EQ(errado.VencimentoCertificado, 0);
     EXPECT_TRUE(errado.CNPJ_CERT.isEmpty());
     EXPECT_TRUE(errado.RazaoCert.isEmpty());
 }
+// A stored password goes only to the certificate it was typed for: a token is given no other (the A1
+// file's, an older version's, another token's) and its user is asked instead; a stored PIN the token
+// refuses is presented once, then the user is asked, and the settings record the refusal so no later
+// run presents it again. What the token was given is read from OpenSC's PKCS#11 spy.
+TEST_F(Fiscal, AStoredPasswordGoesOnlyToItsCertificate) {
+    const testsupport::TokenTeste* token = testsupport::TokenSoftHsm();
+    testsupport::EspiaoPkcs11* espiao = token ? testsupport::EspiaoPkcs11::Ativar(*token) : nullptr;
+    if (!espiao)
+        GTEST_SKIP() << "SoftHSM2 or pkcs11-spy not installed";
+    TConfig config;
+    Config = &config;
+    struct Restaurar {
+        std::function<QString()> fonte = TDFeSSL::FonteModuloPKCS11();
+        ~Restaurar() {
+            Config = nullptr;
+            TDFeSSL::FonteModuloPKCS11() = fonte;
+            TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+        }
+    } restaurar;
+    TDFeSSL::FonteModuloPKCS11() = [m = espiao->modulo] { return m; };
+    config.Carregar();
+    DialogosFalsos dialogos;
+
+    const struct {
+        const char* nome;
+        std::function<void()> guardar;
+        bool dado; // the stored password reaches the token
+    } casos[] = {
+        {"an older version's", [&] { config.SetNFCertSenha(token->pin); }, false},
+        {"the A1 file's",
+         [&] {
+             config.SetNFCertA1(true);
+             config.GuardarSenhaCertificado(token->pin);
+         },
+         false},
+        {"another token's",
+         [&] {
+             config.SetCertSerialWindows(token->serieOutra);
+             config.GuardarSenhaCertificado(token->pin);
+         },
+         false},
+        {"this token's", [&] { config.GuardarSenhaCertificado(token->pin); }, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+        c.guardar();
+        // The shop then chooses the token and leaves "Senha do Certificado" as it was.
+        config.SetNFCertA1(false);
+        config.SetCertSerialWindows(token->serie);
+        espiao->Logins();
+        dialogos.entradas.clear();
+        dialogos.respostasEntrada = {DialogosFalsos::Fechar()};
+        dialogos.respostas = {true}; // "few tries left, go on?" before a stored PIN
+        TFiscal f;
+        EXPECT_EQ(f.LerDadosCertificado(), c.dado);
+        EXPECT_EQ(espiao->Logins(), c.dado ? QStringList{token->pin} : QStringList{});
+        EXPECT_EQ(dialogos.entradas.size(), c.dado ? 0 : 1);
+        EXPECT_EQ(f.ErroCertificado,
+                  c.dado ? QString() : QStringLiteral("PIN do certificado não informado."));
+    }
+
+    // A stored PIN the token refuses: presented once, then the user is asked with the tries left.
+    config.GuardarSenhaCertificado(QStringLiteral("9999"));
+    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+    espiao->Logins();
+    dialogos.entradas.clear();
+    dialogos.respostasEntrada = {DialogosFalsos::Fechar()};
+    TFiscal recusado;
+    EXPECT_FALSE(recusado.LerDadosCertificado());
+    EXPECT_EQ(espiao->Logins(), QStringList{QStringLiteral("9999")});
+    ASSERT_EQ(dialogos.entradas.size(), 1);
+    EXPECT_TRUE(dialogos.entradas[0].pergunta.startsWith(QStringLiteral("O token recusou o PIN gravado")));
+    EXPECT_TRUE(recusado.ErroCertificado.startsWith(QStringLiteral(
+        "O cartão não pode ser acessado porque o PIN errado foi apresentado.\r\nRestam poucas")))
+        << recusado.ErroCertificado.toStdString();
+    // Recorded in the shop's settings: another terminal, or the next run, does not present it either.
+    TConfig outro;
+    outro.Carregar();
+    EXPECT_EQ(outro.NF_Senha_Cert_Dono(), QString::fromLatin1(TConfig::kSenhaRecusada));
+    EXPECT_TRUE(outro.SenhaDoCertificadoEscolhido().isEmpty());
+    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+    dialogos.respostasEntrada = {token->pin};
+    TFiscal seguinte;
+    EXPECT_TRUE(seguinte.LerDadosCertificado());
+    EXPECT_EQ(espiao->Logins(), QStringList{token->pin});
+    // Typed again in the settings, it is the token's once more.
+    config.GuardarSenhaCertificado(token->pin);
+    EXPECT_EQ(config.SenhaDoCertificadoEscolhido(), token->pin);
+}
+
 // A store that cannot be read (its module missing) is told with the store's own words: the list is not
 // left silently empty as if no certificate were installed.
 TEST_F(Fiscal, CertificateListTellsWhyTheStoreCannotBeRead) {

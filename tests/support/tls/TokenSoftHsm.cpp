@@ -4,7 +4,10 @@
 #include "tests/support/tls/KitTls.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <cstdio>
 #include <memory>
@@ -105,6 +108,55 @@ std::unique_ptr<TokenTeste> fazer() {
 }
 
 } // namespace
+
+EspiaoPkcs11* EspiaoPkcs11::Ativar(const TokenTeste& token) {
+    static std::once_flag uma;
+    static std::unique_ptr<EspiaoPkcs11> espiao;
+    std::call_once(uma, [&] {
+        const QString spy = QStringLiteral("/usr/lib/x86_64-linux-gnu/pkcs11-spy.so");
+        if (!QFileInfo::exists(spy))
+            return;
+        static TempDir pasta;
+        espiao = std::make_unique<EspiaoPkcs11>();
+        espiao->modulo = spy;
+        espiao->m_registro = pasta.file(QStringLiteral("pkcs11-spy.log"));
+        qputenv("PKCS11SPY", token.modulo.toLocal8Bit());
+        qputenv("PKCS11SPY_OUTPUT", espiao->m_registro.toLocal8Bit());
+    });
+    return espiao.get();
+}
+
+QStringList EspiaoPkcs11::Logins() {
+    QFile f(m_registro);
+    QStringList pins;
+    if (!f.open(QIODevice::ReadOnly))
+        return pins;
+    f.seek(f.size() < m_lido ? 0 : m_lido);
+    const QList<QByteArray> linhas = f.readAll().split('\n');
+    m_lido = f.size();
+    // A login's block: "N: C_Login", its arguments, the PIN's bytes as a hex dump ("00000000  31 32 33 34"
+    // and the same as text), then "Returned:".
+    static const QRegularExpression despejo(
+        QStringLiteral("^\\s*[0-9a-fA-F]{8}:?\\s+([0-9a-fA-F]{2}(?= |$)(?: [0-9a-fA-F]{2}(?= |$)){0,15})"));
+    bool emLogin = false;
+    QByteArray pin;
+    for (const QByteArray& l : linhas) {
+        const QString linha = QString::fromLatin1(l);
+        if (linha.contains(QLatin1String(": C_Login"))) {
+            emLogin = true;
+            pin.clear();
+        } else if (emLogin && linha.startsWith(QLatin1String("Returned:"))) {
+            pins << QString::fromUtf8(pin);
+            emLogin = false;
+        } else if (emLogin) {
+            const QRegularExpressionMatch m = despejo.match(linha);
+            if (m.hasMatch())
+                for (const QString& b : m.captured(1).split(u' ', Qt::SkipEmptyParts))
+                    pin.append(char(b.toInt(nullptr, 16)));
+        }
+    }
+    return pins;
+}
 
 const TokenTeste* TokenSoftHsm() {
     static std::once_flag uma;

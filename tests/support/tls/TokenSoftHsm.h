@@ -17,4 +17,18 @@ struct TokenTeste {
 // token cannot be made.
 const TokenTeste* TokenSoftHsm();
 
+// OpenSC's PKCS#11 spy in front of the token: loaded as the module, it passes every call on and logs it,
+// so a test reads what the token was really given. Null when the spy (opensc-pkcs11) is not installed.
+class EspiaoPkcs11 {
+  public:
+    static EspiaoPkcs11* Ativar(const TokenTeste& token);
+    QString modulo; // the spy's module, to be loaded in place of the token's
+    // The PINs of the logins logged since the last call, in order ("" for a login with no PIN).
+    QStringList Logins();
+
+  private:
+    QString m_registro;
+    qint64 m_lido = 0;
+};
+
 } // namespace testsupport

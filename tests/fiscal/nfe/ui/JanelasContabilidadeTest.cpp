@@ -266,6 +266,51 @@ TEST_F(JanelasContabilidade, SegredoDeOutroTerminalENomeadoENaoESobrescrito) {
     EXPECT_EQ(gravado("NF_CSC"), alheio);
 }
 
+// The password box holds the chosen certificate's password only: another certificate chosen shows its own
+// (none when none was typed for it), a box left as it was writes nothing, and a password typed is stored
+// as the chosen certificate's. A certificate that cannot be read is told with the reason at once.
+TEST_F(JanelasContabilidade, SenhaSoDoCertificadoEscolhido) {
+    struct Restaurar {
+        decltype(TFormConfigFiscal::LerCertificado) ler = TFormConfigFiscal::LerCertificado;
+        ~Restaurar() { TFormConfigFiscal::LerCertificado = ler; }
+    } restaurar;
+    TFormConfigFiscal::ListarCertificados = [] {
+        return QStringList{QString(), QStringLiteral("EMPRESA TESTE LTDA|0A1B")};
+    };
+    config.SetCertSerialWindows(QStringLiteral("0A1B"));
+    config.GuardarSenhaCertificado(QStringLiteral("1234"));
+    TFormConfigFiscal j;
+    EXPECT_EQ(j.EditSenhaCertificado->text(), QStringLiteral("1234"));
+
+    const QString recusa =
+        QStringLiteral("O cartão não pode ser acessado porque o PIN errado foi apresentado.\r\nRestam poucas "
+                       "tentativas de PIN antes do bloqueio do token.");
+    TFormConfigFiscal::LerCertificado = [&] {
+        TFormConfigFiscal::TDadosCertificado d;
+        d.erro = recusa;
+        return d;
+    };
+    banco.dialogos().avisos.clear();
+    j.CheckBoxCertA1->setChecked(false);
+    EXPECT_EQ(banco.dialogos().avisos,
+              QStringList{QStringLiteral("Erro na leitura do certificado!\r") + recusa});
+    EXPECT_TRUE(j.EditSenhaCertificado->text().isEmpty()) << "the file's password shown for the token";
+    digitar(j.EditSenhaCertificado, QString());
+    EXPECT_EQ(config.NF_Senha_Cert(), QStringLiteral("1234"));
+    EXPECT_EQ(gravado("NF_CERT_SENHA_DONO"), QStringLiteral("A1"));
+    digitar(j.EditSenhaCertificado, QStringLiteral("4321"));
+    EXPECT_EQ(config.NF_Senha_Cert(), QStringLiteral("4321"));
+    EXPECT_EQ(gravado("NF_CERT_SENHA_DONO"), QStringLiteral("A3:0A1B"));
+
+    // Back to the file: the token's PIN is not shown for it, and closing writes nothing more.
+    j.CheckBoxCertA1->setChecked(true);
+    EXPECT_TRUE(j.EditSenhaCertificado->text().isEmpty());
+    const QString antes = configuracao();
+    j.show();
+    j.close();
+    EXPECT_EQ(configuracao(), antes);
+}
+
 TEST_F(JanelasContabilidade, CertificadoDaLojaEInstaladosNoSistema) {
     // A shop without a CNPJ takes its certificate's.
     ASSERT_TRUE(config.CNPJEmissor().trimmed().isEmpty());
@@ -290,7 +335,12 @@ TEST_F(JanelasContabilidade, CertificadoDaLojaEInstaladosNoSistema) {
     j.ComboBoxCertSerialWindows->setCurrentIndex(1);
     j.ComboBoxCertSerialWindowsChange();
     EXPECT_EQ(config.Cert_Serial_Windows(), QStringLiteral("0A1B"));
-    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("Erro na leitura do certificado!")});
+    // Told at once with the store's own reason.
+    ASSERT_EQ(banco.dialogos().avisos.size(), 1);
+    const QString aviso = banco.dialogos().avisos.first();
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("Erro na leitura do certificado!\r")) &&
+                aviso.size() > QStringLiteral("Erro na leitura do certificado!\r").size())
+        << aviso.toStdString();
     EXPECT_TRUE(j.LabelRazaoCert->text().isEmpty());
     foto(j, QStringLiteral("config_fiscal_certificado_instalado"));
     // Ticked again: the list goes.
