@@ -92,7 +92,7 @@ void garantirCA() {
                 QFile::remove(pastaCertificados() + "/" + f);
             const QString pedido = pastaCertificados() + "/ca.csr";
             openssl({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", chave, "-out", pedido,
-                     "-subj", "/C=BR/O=ICP-Brasil/OU=Mercanta Testes/CN=AC Mercanta Teste v6"});
+                     "-subj", "/C=BR/O=ICP-Brasil/OU=Mercanta Testes/CN=AC Mercanta Teste v5"});
             assinarPedido(pedido, pem, QString(), QString(), chave,
                           "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
                           "subjectKeyIdentifier=hash\n",
