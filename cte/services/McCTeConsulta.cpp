@@ -169,9 +169,11 @@ bool TCTeConsulta::TratarResposta() {
             const TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
             for (int j = 0; j < ev.retEvento.Count(); ++j) {
                 const TRetInfEvento& r = ev.retEvento.Items(j)->RetInfEvento;
-                ConsiderarEvento({r.chCTe, r.tpEvento, r.cStat, r.tpAmb}, {r.nProt, r.dhRegEvento, r.xMotivo},
-                                 m_chaveAcesso, {TMcTipoEvento::teCancelamento}, FamiliaEventoCTe(),
-                                 TMcCTe::CodigosStatus());
+                ConsiderarEvento(
+                    {r.chCTe, r.tpEvento, r.cStat, r.tpAmb, r.nSeqEvento},
+                    {ev.InfEvento.chCTe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento, ev.XMLprocEvento},
+                    {r.nProt, r.dhRegEvento, r.xMotivo}, m_chaveAcesso, {TMcTipoEvento::teCancelamento},
+                    FamiliaEventoCTe(), TMcCTe::CodigosStatus());
             }
         }
     }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -146,6 +147,29 @@ QString eventosForaDoEsquema(TMcDFe& owner, xmlNodePtr raiz, const QString& nome
     return {};
 }
 
+// The first Id (an attribute of no namespace, xs:ID in every layout) that repeats under `no`, as a whole
+// answer's schema refuses it: the listed events, checked one by one, are held to it too, so an event
+// listed twice is refused in every family.
+QString idRepetido(xmlNodePtr no, QSet<QByteArray>& vistos) {
+    for (xmlNodePtr f = no; f; f = f->next) {
+        if (f->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlAttrPtr a = f->properties; a; a = a->next) {
+            if (a->ns || !xmlStrEqual(a->name, reinterpret_cast<const xmlChar*>("Id")))
+                continue;
+            dfe::libxml2::Texto valor(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a)));
+            const QByteArray id(valor ? reinterpret_cast<const char*>(valor.get()) : "");
+            if (vistos.contains(id))
+                return QString::fromUtf8(id);
+            vistos.insert(id);
+        }
+        const QString dentro = idRepetido(f->children, vistos);
+        if (!dentro.isEmpty())
+            return dentro;
+    }
+    return {};
+}
+
 } // namespace
 
 QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringList& semLeiaute,
@@ -177,6 +201,10 @@ QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStri
     const QString motivo = eventosForaDoEsquema(owner, xmlDocGetRootElement(resposta.Handle()), eventos);
     if (!motivo.isEmpty())
         return motivo;
+    QSet<QByteArray> ids;
+    const QString repetido = idRepetido(xmlDocGetRootElement(resposta.Handle()), ids);
+    if (!repetido.isEmpty())
+        return QStringLiteral("o Id ") + repetido + QStringLiteral(" se repete na resposta.");
     dfe::libxml2::Doc copia(xmlCopyDoc(resposta.Handle(), 1));
     xmlNodePtr raizCopia = copia ? xmlDocGetRootElement(copia.get()) : nullptr;
     if (!raizCopia)

@@ -103,6 +103,20 @@ bool RecusaDoEvento(const TEventoEnviado& enviado, const TRespostaConferida& r,
            (r.nSeqEvento == 0 || r.nSeqEvento == enviado.nSeqEvento);
 }
 
+QString ConferirMetadesEvento(const TEventoConsultado& registro, const TEventoAssinado& assinado) {
+    if (!util::MesmaChave(assinado.chave, registro.chave))
+        return QStringLiteral("o evento assinado é da chave \"%1\", e o registro da chave \"%2\".")
+            .arg(assinado.chave, registro.chave);
+    if (assinado.tpEvento != registro.tpEvento)
+        return QStringLiteral("o evento assinado é do tipo %1, e o registro do tipo %2.")
+            .arg(descricao(assinado.tpEvento), descricao(registro.tpEvento));
+    if (registro.nSeqEvento != 0 && assinado.nSeqEvento != registro.nSeqEvento)
+        return QStringLiteral("o evento assinado é da sequência %1, e o registro da sequência %2.")
+            .arg(assinado.nSeqEvento)
+            .arg(registro.nSeqEvento);
+    return {};
+}
+
 bool EventoDecideSituacao(const TEventoConsultado& evento, const QString& chave, TMcTipoAmbiente tpAmb,
                           std::initializer_list<TMcTipoEvento> tipos, const TFamiliaEvento& familia) {
     const QString consultada = util::TextoChave(chave);

@@ -56,13 +56,29 @@ QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaCon
 bool RecusaDoEvento(const TEventoEnviado& enviado, const TRespostaConferida& resposta,
                     const TFamiliaEvento& familia);
 
-// An event as a situation consultation's answer carries it: its answer's key, type, status, environment.
+// An event as a situation consultation's answer carries it: its answer's key, type, status, environment
+// and sequence (0 when the answer names none).
 struct TEventoConsultado {
     QString chave;
     TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
     int cStat = 0;
     TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    int nSeqEvento = 0;
 };
+
+// The signed half of an event a consultation lists, as the family's reader took it (key, type,
+// sequence), and the listed element as the answer's tree holds it (its inherited namespaces declared),
+// whose signature is checked.
+struct TEventoAssinado {
+    QString chave;
+    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
+    int nSeqEvento = 0;
+    QString xml;
+};
+
+// Empty when the registration and the signed half of a listed event name the same document, type and
+// sequence; else why not, for the user. A registration that names no sequence contradicts none.
+QString ConferirMetadesEvento(const TEventoConsultado& registro, const TEventoAssinado& assinado);
 // Whether such an event decides the document's fate: one of `tipos` (the cancellations, the MDF-e's
 // closing), registered by the family's codes, naming the key consulted, in the environment asked. An
 // answer may carry refused events or another document's; they decide nothing.

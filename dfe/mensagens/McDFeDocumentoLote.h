@@ -75,6 +75,9 @@ struct TDFeCodigosStatus {
     // (135, 136, the NF-e's 155 out of time): the family's first cancelled one (101), the one the lists,
     // the prints and the accountant's package read as cancelled.
     int CanceladoPeloEvento() const { return Cancelado.empty() ? 0 : Cancelado.front(); }
+    // The status a row takes from its own registered closing: the closed situation (the MDF-e's 132), the
+    // one a consultation listing the closing answers.
+    int EncerradoPeloEvento() const { return Encerrado.empty() ? 0 : Encerrado.front(); }
     // The act a situation is answered by: a cancellation, a closing, else the document's own protocol
     // (authorised, denied); none for a status that is no situation.
     TDFeAtoSituacao AtoDaSituacao(int cStat) const {
@@ -87,8 +90,8 @@ struct TDFeCodigosStatus {
         return TDFeAtoSituacao::Nenhum;
     }
     bool Encerrou(int cStat) const { return contem(Encerrado, cStat); }
-    // A row a family closes by event holds the closing's registration (135) until a consultation brings
-    // the closed situation (132): either is a closed row.
+    // A row a family closes by event holds the closed situation (132); one stored before holds the
+    // closing's registration (135): either is a closed row.
     bool Fechado(int guardado) const {
         return Encerrou(guardado) || (!Encerrado.empty() && RegistrouEvento(guardado));
     }

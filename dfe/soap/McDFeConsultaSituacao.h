@@ -6,10 +6,15 @@
 // answer changes its document: those differ by layout (the NF-e's state comes from the key, the CT-e
 // reads a cancellation group, the MDF-e a closing event and the infrastructure's protocol). Which
 // protocol stands with the answer's status is decided here, once (ConsiderarEvento, FecharSituacao).
+#include "dfe/McDFeException.h"
 #include "dfe/base/McDFe.h"
+#include "dfe/base/McDFeDocumentos.h"
+#include "dfe/conversao/mcnConversao.h"
 #include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 #include "dfe/soap/McDFeWebService.h"
+#include "dfe/ssl/McDFeConfianca.h"
+#include "dfe/ssl/McDFeSSL.h"
 #include "platform/util/ChaveAcesso.h"
 
 #include <initializer_list>
@@ -106,12 +111,32 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
     // with a cancelled status, another type (the MDF-e's closing) with a registered one. The stored status
     // is the answer's, so its protocol is the event's only with that status: an answer 100 keeps the
     // authorisation's protocol whatever event it carries. The last event that decides wins.
-    void ConsiderarEvento(const dfe::eventos::TEventoConsultado& evento, const TProtocoloSituacao& protocolo,
+    // Such an event is taken only whole: its signed half names what its registration names, and its
+    // signature verifies as every event the program loads must (ConferirRecebido); one that does not
+    // refuses the answer, nothing changed, the user told why.
+    void ConsiderarEvento(const dfe::eventos::TEventoConsultado& evento,
+                          const dfe::eventos::TEventoAssinado& assinado, const TProtocoloSituacao& protocolo,
                           const QString& chave, std::initializer_list<TMcTipoEvento> tipos,
                           const dfe::eventos::TFamiliaEvento& familia, const TDFeCodigosStatus& codigos) {
         if (!dfe::eventos::EventoDecideSituacao(evento, chave, AmbientePedido, tipos, familia) ||
             protocolo.nProt.trimmed().isEmpty())
             return;
+        QString motivo = dfe::eventos::ConferirMetadesEvento(evento, assinado);
+        if (motivo.isEmpty()) {
+            const QByteArray xml = assinado.xml.toUtf8();
+            TAssinadoRecebido conferido;
+            QString erro;
+            if (!ConferirRecebido(xml, dfe::LeiauteEventoRecebido(xml), this->Owner().SSL().ArquivoCA(),
+                                  conferido, erro))
+                motivo = QStringLiteral("a assinatura do evento não confere: ") + erro;
+            else if (!util::MesmaChave(conferido.chave, evento.chave))
+                motivo = QStringLiteral("o evento assinado não é o do registro.");
+        }
+        if (!motivo.isEmpty())
+            throw EMcDFeException(QStringLiteral("A resposta da SEFAZ lista um evento %1 que não foi "
+                                                 "considerado; nada foi alterado.\r\n")
+                                      .arg(TpEventoToStr(evento.tpEvento)) +
+                                  motivo);
         const bool cancelamento =
             evento.tpEvento == TMcTipoEvento::teCancelamento || evento.tpEvento == TMcTipoEvento::teCancSubst;
         if (cancelamento ? codigos.Cancelou(cStat) : codigos.RegistrouEvento(cStat))

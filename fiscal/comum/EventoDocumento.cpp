@@ -12,18 +12,32 @@ QString ErroEvento(const QString& nome, int cStat, const QString& xMotivo) {
         .arg(nome, QString::number(cStat), xMotivo);
 }
 
-int GravarCancelamento(TOperacaoFiscal& op, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
-                       const TRespostaConferida& r) {
+namespace {
+
+// The row takes the situation `cStat` with the event's reason and protocol.
+int gravarSituacaoDoEvento(TOperacaoFiscal& op, const QString& tabela, int id, int cStat,
+                           const TRespostaConferida& r) {
     TSQLQuery& q =
         op.sql(QStringLiteral("UPDATE ") + tabela +
                QStringLiteral(" SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT WHERE ID = :ID"));
-    const int cStat = codigos.CanceladoPeloEvento();
     p(q, "CSTAT").SetAsInteger(cStat);
     p(q, "XMOTIVO").SetAsString(r.xMotivo.left(255));
     p(q, "NPROT").SetAsString(r.nProt);
     p(q, "ID").SetAsInteger(id);
     q.ExecSQL();
     return cStat;
+}
+
+} // namespace
+
+int GravarCancelamento(TOperacaoFiscal& op, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
+                       const TRespostaConferida& r) {
+    return gravarSituacaoDoEvento(op, tabela, id, codigos.CanceladoPeloEvento(), r);
+}
+
+int GravarEncerramento(TOperacaoFiscal& op, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
+                       const TRespostaConferida& r) {
+    return gravarSituacaoDoEvento(op, tabela, id, codigos.EncerradoPeloEvento(), r);
 }
 
 bool RegistrarEvento(TMotorFiscal& motor, const TPassoEvento& passo) {

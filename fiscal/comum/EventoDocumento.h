@@ -52,6 +52,10 @@ struct TPassoEvento {
 // only confirms it. Gives the status written.
 int GravarCancelamento(TOperacaoFiscal& op, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
                        const dfe::eventos::TRespostaConferida& r);
+// The same for a closing (the MDF-e's): the closed situation (TDFeCodigosStatus::EncerradoPeloEvento, 132)
+// with the closing's reason and protocol, the row a consultation listing the closing gives.
+int GravarEncerramento(TOperacaoFiscal& op, const QString& tabela, int id, const TDFeCodigosStatus& codigos,
+                       const dfe::eventos::TRespostaConferida& r);
 
 // Runs the step; true when the event was registered for this document and stored.
 bool RegistrarEvento(TMotorFiscal& motor, const TPassoEvento& passo);

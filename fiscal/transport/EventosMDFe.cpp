@@ -99,16 +99,13 @@ void TEventosMDFe::Encerrar() {
         return retornoEvento(mc, falha);
     };
     passo.erroGravar = QStringLiteral("Erro ao salvar evento de encerramento!\r");
-    // The manifest's status and its event go together: a closed manifest always has its closing.
+    // The manifest's status and its event go together: a closed manifest always has its closing. The row
+    // is the one a consultation listing the closing gives: closed (132) with the closing's protocol.
     passo.gravar = [this](TOperacaoFiscal& op, const dfe::eventos::TRespostaConferida& r) {
-        m.CSTAT = r.cStat;
+        m.CSTAT =
+            fiscal::GravarEncerramento(op, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus(), r);
         m.XMOTIVO = r.xMotivo;
-        TSQLQuery& u =
-            op.sql(QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"));
-        p(u, "CSTAT").SetAsInteger(m.CSTAT);
-        p(u, "XMOTIVO").SetAsString(m.XMOTIVO.left(255));
-        p(u, "ID").SetAsInteger(m.ID_MDF);
-        u.ExecSQL();
+        m.NPROT = r.nProt;
         inserirEvento(op, r.processado.toUtf8());
     };
     fiscal::RegistrarEvento(m, passo);

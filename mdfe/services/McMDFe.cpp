@@ -203,10 +203,11 @@ bool TMcMDFe::Enviar(const QString& lote, bool imprimir, bool sincrono) {
 }
 
 bool TMcMDFe::Consultar(const QString& chave, bool extrairEventos) {
-    if (m_manifestos->Count() == 0 && chave.trimmed().isEmpty())
+    // A key of blanks is a key given: the key check refuses it, as it refuses any key that is none.
+    if (m_manifestos->Count() == 0 && chave.isEmpty())
         LancarErro(QStringLiteral("ERRO: Nenhum MDF-e ou Chave Informada!"));
     TMDFeConsulta& consulta = WebServices().Consulta();
-    if (!chave.trimmed().isEmpty()) {
+    if (!chave.isEmpty()) {
         m_manifestos->Clear();
         consulta.SetMDFeChave(chave);
         consulta.ExtrairEventos = extrairEventos;

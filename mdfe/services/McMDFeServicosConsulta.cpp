@@ -117,14 +117,18 @@ bool TMDFeConsulta::TratarResposta() {
 
     if (ret.procEventoMDFe && ret.procEventoMDFe->Count() > 0) {
         procEventoMDFe = std::move(ret.procEventoMDFe);
-        for (const auto& ev : *procEventoMDFe)
-            for (const auto& r : ev->RetEventoMDFe.retEvento) {
+        for (const auto& item : *procEventoMDFe) {
+            const TRetEventoMDFe& ev = item->RetEventoMDFe;
+            for (const auto& r : ev.retEvento) {
                 const TRetInfEvento& inf = r->RetInfEvento;
-                ConsiderarEvento({inf.chMDFe, inf.tpEvento, inf.cStat, inf.tpAmb},
-                                 {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
-                                 {TMcTipoEvento::teCancelamento, TMcTipoEvento::teEncerramento},
-                                 FamiliaEventoMDFe(), TMcMDFe::CodigosStatus());
+                ConsiderarEvento(
+                    {inf.chMDFe, inf.tpEvento, inf.cStat, inf.tpAmb, inf.nSeqEvento},
+                    {ev.InfEvento.chMDFe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento, ev.XML},
+                    {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
+                    {TMcTipoEvento::teCancelamento, TMcTipoEvento::teEncerramento}, FamiliaEventoMDFe(),
+                    TMcMDFe::CodigosStatus());
             }
+        }
     }
     FecharSituacao({p.nProt, p.dhRecbto, p.xMotivo}, DhRecbto);
 
@@ -153,10 +157,12 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
         ConfiguracoesMDFe().Geral().ValidarDigest() ? TDFeDigest::IgnorarCaixa : TDFeDigest::NaoConferir);
     if (!recusa.isEmpty())
         throw EMcMDFeException(recusa);
-    // A cancelled status carried with only the manifest's own protocol proves that protocol, never the
-    // cancellation: the processed manifest is built with it, as a pending row takes it.
+    // The protocol's own status decides whether the manifest takes it, whatever the answer's: a pending
+    // manifest whose consultation lists its cancellation is stored with the authorisation it had. A
+    // cancelled status carried with only the manifest's own protocol proves that protocol, never the
+    // cancellation.
     const bool soProtocolo = Resposta.ato == TDFeAtoSituacao::Protocolo;
-    const bool atualizar = !ret.XMLprotMDFe.isEmpty() && (soProtocolo || !TMcMDFe::CStatCancelado(cStat));
+    const bool atualizar = !ret.XMLprotMDFe.isEmpty() && !TMcMDFe::CStatCancelado(ret.protMDFe.cStat);
     // A manifest already processed keeps its signed element; the protocol is the answer's. The processed
     // form is checked against its schema before the manifest changes.
     QString processado;

@@ -276,14 +276,18 @@ bool TNFeConsulta::TratarResposta() {
     if (!ret.procEventoNFe.IsEmpty()) {
         // The answer is read once and goes away: its events are taken over whole.
         *procEventoNFe = std::move(ret.procEventoNFe);
-        for (const auto& item : *procEventoNFe)
-            for (const auto& r : item->RetEventoNFe.retEvento) {
+        for (const auto& item : *procEventoNFe) {
+            const TRetEventoNFe& ev = item->RetEventoNFe;
+            for (const auto& r : ev.retEvento) {
                 const TRetInfEvento& inf = r->RetInfEvento;
-                ConsiderarEvento({inf.chNFe, inf.tpEvento, inf.cStat, inf.tpAmb},
-                                 {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
-                                 {TMcTipoEvento::teCancelamento, TMcTipoEvento::teCancSubst}, FamiliaEvento(),
-                                 TMcNFe::CodigosStatus());
+                ConsiderarEvento(
+                    {inf.chNFe, inf.tpEvento, inf.cStat, inf.tpAmb, inf.nSeqEvento},
+                    {ev.infEvento.chNFe, ev.infEvento.tpEvento, ev.infEvento.nSeqEvento, ev.XmlRetorno},
+                    {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
+                    {TMcTipoEvento::teCancelamento, TMcTipoEvento::teCancSubst}, FamiliaEvento(),
+                    TMcNFe::CodigosStatus());
             }
+        }
     }
     FecharSituacao({ret.protNFe.nProt, ret.protNFe.dhRecbto, ret.protNFe.xMotivo}, DhRecbto);
     const bool resultado = TMcNFe::StatusProtocoloValido(cStat) || TMcNFe::StatusCancelado(cStat);

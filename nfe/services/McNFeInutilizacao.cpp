@@ -173,6 +173,14 @@ bool TWebServices::InutilizaNFe(const QString& cnpj, const QString& justificativ
     if (!CNPJouCPFEhValido(digitos))
         throw EMcNFeException(QStringLiteral("CNPJ: ") + digitos + QStringLiteral(", inválido."));
     TNFeInutilizacao& s = *Inutilizacao;
+    // Mato Grosso voids by CPF and answers with CPF, which the voiding layout the program carries does
+    // not admit: the answer would be refused after the authority voided the range, which then would be
+    // kept nowhere. Said before anything is sent.
+    if (digitos.size() == 11 && m_owner.Configuracoes().WebServices().UFCodigo() == 51)
+        throw EMcNFeException(
+            QStringLiteral("A inutilização por CPF (Mato Grosso) não pode ser conferida por este programa: o "
+                           "leiaute de inutilização que ele carrega não admite CPF na resposta da SEFAZ. "
+                           "Nada foi enviado; inutilize a faixa pelo portal da SEFAZ-MT."));
     s.CNPJ = digitos;
     s.Modelo = modelo;
     s.Serie = serie;

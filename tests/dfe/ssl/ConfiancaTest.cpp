@@ -60,7 +60,8 @@ TEST(Confianca, SignerCertificateChecks) {
         {"CPF para emitente com CNPJ", cpf, agora, Cnpj, "pertence a outro titular"},
         {"vencido na data da assinatura", cliente, agora.addDays(400), Cnpj,
          "não era válido na data da assinatura"},
-        {"ainda não válido na data da assinatura", cliente, agora.addDays(-30), Cnpj,
+        // The test certificates are valid from 2020 (the CA from 2015).
+        {"ainda não válido na data da assinatura", cliente, QDateTime(QDate(2019, 6, 1), QTime(12, 0)), Cnpj,
          "não era válido na data da assinatura"},
         {"autoassinado", autoAssinado, agora, Cnpj, "autoassinado"},
         {"cadeia não confiável", deFora, agora, Cnpj,

@@ -343,6 +343,10 @@ TEST_F(WebServicesMDFe, ChaveDaConsultaSoComQuarentaEQuatroDigitosValidos) {
     consulta.SetMDFeChave(separada);
     EXPECT_EQ(consulta.MDFeChave(), chave);
     EXPECT_EQ(falha([&] { m_mdfe.Consultar(); }), QStringLiteral("ERRO: Nenhum MDF-e ou Chave Informada!"));
+    // A key of blanks is a key given, and no key: the key check says so.
+    const QString brancos(44, u' ');
+    EXPECT_EQ(falha([&] { m_mdfe.Consultar(brancos); }),
+              QStringLiteral("Chave \"%1\" inválida.").arg(brancos));
     EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
 }
 
@@ -509,6 +513,36 @@ TEST_F(WebServicesMDFe, CancelamentoTomaOProtocoloDoManifesto) {
     EXPECT_EQ(m.cStat(), 101);
     EXPECT_EQ(m.XMLOriginal(), antes);
     EXPECT_EQ(consulta.MDFeChave(), chave);
+}
+
+// A manifest whose answer was lost (signed, no protocol), consulted while the authority lists its
+// cancellation: it takes the cancelled status with the cancellation's protocol, and keeps the
+// authorisation the answer carries, stored as mdfeProc (valid by its schema, its signature verifying).
+TEST_F(WebServicesMDFe, PendenteComCancelamentoListadoGuardaAAutorizacao) {
+    autorizado(64);
+    const QString proc = m_mdfe.Manifestos()[0].XMLOriginal();
+    const qsizetype de = proc.indexOf(QStringLiteral("<MDFe"));
+    const qsizetype ate = proc.indexOf(QStringLiteral("</MDFe>"));
+    ASSERT_TRUE(de > 0 && ate > de);
+    const QString assinado = proc.mid(de, ate + 7 - de);
+    novoEvento(m_mdfe, E::teCancelamento).detEvento.xJust =
+        QStringLiteral("Viagem cancelada pelo contratante");
+    ASSERT_TRUE(m_mdfe.EnviarEvento(9));
+    const QString nProtCancelamento = m_mdfe.EventoMDFe().Evento.Items(0)->RetInfEvento.nProt;
+    ASSERT_FALSE(nProtCancelamento.isEmpty());
+
+    m_mdfe.Manifestos().Clear();
+    m_mdfe.Manifestos().CarregarGuardado(assinado);
+    ASSERT_EQ(m_mdfe.Manifestos().Count(), 1);
+    TManifesto& m = m_mdfe.Manifestos()[0];
+    ASSERT_FALSE(m.XMLOriginal().contains(QStringLiteral("<mdfeProc")));
+    ASSERT_TRUE(m_mdfe.Consultar());
+    semErros();
+    const TMDFeConsulta& consulta = m_mdfe.WebServices().Consulta();
+    EXPECT_EQ(consulta.cStat, 101);
+    EXPECT_EQ(consulta.Protocolo, nProtCancelamento);
+    EXPECT_EQ(m.cStat(), 101);
+    conferirProc(m);
 }
 
 // A consultation rebuilds the processed manifest around the manifest as it was stored, not around one

@@ -307,7 +307,7 @@ TYPED_TEST_P(RespostasAutoridade, SituacaoSoMudaPeloEventoQueAMudou) {
     // A manifest closed by its event: never cancelled nor authorised again; its closing answered by the
     // consultation keeps it closed.
     if (this->encerrar(autorizado)) {
-        ASSERT_EQ(this->linha(autorizado).cStat, 135);
+        ASSERT_EQ(this->linha(autorizado).cStat, 132);
         conferir(autorizado, {{"encerrado, raiz 101 sem o cancelamento", 101, false},
                               {"encerrado, raiz 100 sem os eventos", 100, true}});
         this->consultar(autorizado);
@@ -367,6 +367,127 @@ TYPED_TEST_P(RespostasAutoridade, PendenteSoTomaOQueARespostaProva) {
     EXPECT_TRUE(depois.xml.contains("<nProt>" + depois.nProt.toUtf8() + "</nProt>"));
     this->conferirGuardado(depois.xml, "pendente, raiz 101 com a autorizacao");
     EXPECT_TRUE(dito.contains(QStringLiteral("sem o seu evento de cancelamento"))) << dito.toStdString();
+}
+
+// A listed cancellation decides the row only whole: its signed half naming another key or sequence than
+// its registration, its registration another sequence, a signature that no longer verifies (its xJust
+// changed on the way), or the same event listed twice, each refuses the answer (the row byte for byte,
+// the user told). The genuine listing then cancels the row with the registration's protocol.
+TYPED_TEST_P(RespostasAutoridade, EventoListadoSoDecideInteiro) {
+    const int id = this->autorizado();
+    // The authority registers the cancellation, whose answer comes back naming another document: the row
+    // stays authorised while the authority holds the event.
+    this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
+        return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
+    });
+    this->dito([&] { this->cancelar(id); });
+    this->autoridade().reescrever(QString(), nullptr);
+    const LinhaGuardada antes = this->linha(id);
+    ASSERT_EQ(antes.cStat, 100);
+    const QString sufixo = this->tagChave().mid(2);
+    const bool nfe = sufixo == u"NFe";
+    const QByteArray proc = ("procEvento" + sufixo).toUtf8();
+    const QByteArray evento = nfe ? QByteArray("evento") : ("evento" + sufixo).toUtf8();
+    const QByteArray registro = nfe ? QByteArray("retEvento") : ("retEvento" + sufixo).toUtf8();
+    const QString tag = this->tagChave();
+    const QString outra = this->outraChave();
+    using Troca = std::function<QByteArray(const QByteArray&)>;
+    // `trocar` inside the part `parte` (the signed event or its registration) of the listed event.
+    const auto em = [&](const QByteArray& parte, const Troca& trocar) -> Troca {
+        return [&, parte, trocar](const QByteArray& r) {
+            return xml::DentroDe(r, proc,
+                                 [&](const QByteArray& p) { return xml::DentroDe(p, parte, trocar); });
+        };
+    };
+    const struct {
+        const char* nome;
+        Troca reescrever;
+    } casos[] = {
+        {"evento assinado de outra chave",
+         em(evento, [&](const QByteArray& e) { return xml::TrocarTexto(e, tag, outra); })},
+        {"evento assinado de outra sequência", em(evento,
+                                                  [](const QByteArray& e) {
+                                                      return xml::TrocarTexto(e, QStringLiteral("nSeqEvento"),
+                                                                              QStringLiteral("2"));
+                                                  })},
+        {"registro de outra sequência", em(registro,
+                                           [](const QByteArray& e) {
+                                               return xml::TrocarTexto(e, QStringLiteral("nSeqEvento"),
+                                                                       QStringLiteral("2"));
+                                           })},
+        {"assinatura que não confere", em(evento,
+                                          [](const QByteArray& e) {
+                                              return xml::TrocarTexto(
+                                                  e, QStringLiteral("xJust"),
+                                                  QStringLiteral("Justificativa trocada no caminho"));
+                                          })},
+        {"o mesmo evento listado duas vezes",
+         [&](const QByteArray& r) {
+             const QList<QByteArray> listados = xml::Elementos(r, proc);
+             return listados.isEmpty()
+                        ? r
+                        : QByteArray(r).replace(listados.first(), listados.first() + listados.first());
+         }},
+    };
+    for (const auto& c : casos) {
+        QString dito;
+        this->comConsultaReescrita(c.reescrever, [&] { dito = this->dito([&] { this->consultar(id); }); });
+        this->conferirIntacta(id, antes, dito, c.nome);
+    }
+    this->consultar(id);
+    const LinhaGuardada cancelada = this->linha(id);
+    EXPECT_EQ(cancelada.cStat, 101);
+    EXPECT_FALSE(cancelada.nProt.isEmpty());
+    EXPECT_NE(cancelada.nProt, antes.nProt);
+}
+
+// A manifest's closing gives one row whichever road brings it: registered by its event, or listed by a
+// consultation while the event's own answer was lost, the row is closed (132) with the closing's
+// protocol, the one the authority lists; the consultation after the event only confirms it.
+TYPED_TEST_P(RespostasAutoridade, EncerramentoDaAMesmaLinhaPorQualquerCaminho) {
+    const QString sufixo = this->tagChave().mid(2);
+    const QByteArray registro = ("retEvento" + sufixo).toUtf8();
+    // The closing's protocol as the consultation lists it, the answer passed on as it came.
+    const auto consultarLendoEncerramento = [&](int id) {
+        QString nProt;
+        this->comConsultaReescrita(
+            [&](const QByteArray& r) {
+                for (const QByteArray& reg : xml::Elementos(r, registro))
+                    if (xml::Texto(reg, QStringLiteral("tpEvento")) == u"110112")
+                        nProt = xml::Texto(reg, QStringLiteral("nProt"));
+                return r;
+            },
+            [&] { this->consultar(id); });
+        return nProt;
+    };
+
+    const int porEvento = this->autorizado();
+    const QString autorizacao = this->linha(porEvento).nProt;
+    if (!this->encerrar(porEvento))
+        return; // the family closes nothing
+    const LinhaGuardada peloEvento = this->linha(porEvento);
+    const QString listadoDoEvento = consultarLendoEncerramento(porEvento);
+    ASSERT_FALSE(listadoDoEvento.isEmpty());
+    EXPECT_EQ(peloEvento.cStat, 132);
+    EXPECT_EQ(peloEvento.nProt, listadoDoEvento);
+    EXPECT_NE(peloEvento.nProt, autorizacao);
+    const LinhaGuardada confirmada = this->linha(porEvento);
+    EXPECT_EQ(confirmada.cStat, peloEvento.cStat);
+    EXPECT_EQ(confirmada.nProt, peloEvento.nProt);
+    EXPECT_TRUE(confirmada.xml == peloEvento.xml);
+
+    const int porConsulta = this->autorizado();
+    this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
+        return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
+    });
+    this->dito([&] { this->encerrar(porConsulta); });
+    this->autoridade().reescrever(QString(), nullptr);
+    ASSERT_EQ(this->linha(porConsulta).cStat, 100);
+    const QString listadoDaConsulta = consultarLendoEncerramento(porConsulta);
+    const LinhaGuardada pelaConsulta = this->linha(porConsulta);
+    EXPECT_EQ(pelaConsulta.cStat, peloEvento.cStat);
+    EXPECT_EQ(pelaConsulta.nProt, listadoDaConsulta);
+    EXPECT_FALSE(pelaConsulta.nProt.isEmpty());
 }
 
 // A consultation answers the document's situation; 135 registers an event and is no situation: an answer
@@ -648,6 +769,7 @@ REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMu
                             Consulta135NaoEASituacaoDoDocumento, ConsultaSemSituacaoDoDocumentoNaoMudaNada,
                             RecepcaoComChaveMalEscritaNaoGuardaOProtocolo,
                             ElementoEscondidoEntreComentariosNaoELido, EventoListadoForaDoLeiauteNaoDecide,
-                            DetalheDoEventoListadoForaDoLeiauteNaoDecide, RespostaSobRaizAnteriorRecusada);
+                            DetalheDoEventoListadoForaDoLeiauteNaoDecide, RespostaSobRaizAnteriorRecusada,
+                            EventoListadoSoDecideInteiro, EncerramentoDaAMesmaLinhaPorQualquerCaminho);
 
 } // namespace testsupport::sefaz

@@ -4,11 +4,13 @@
 
 #include <httplib.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -27,10 +29,46 @@ QString pastaCertificados() {
     return artifactsDir(QStringLiteral("certs"));
 }
 
-QString serieAleatoria() {
-    return QStringLiteral("0x%1%2")
-        .arg(QRandomGenerator::global()->generate() | 0x10000000u, 8, 16, QLatin1Char('0'))
-        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+// Certificates are issued as valid from long before the fixed clocks the tests run on (documents and
+// events of 2026), so a signature made at such a moment verifies as it would with a real certificate:
+// the CA from kDesdeCA, every certificate it issues from kDesde, until its number of days from now.
+const char* const kDesdeCA = "20150101000000Z";
+const char* const kDesde = "20200101000000Z";
+
+QString validoAte(int dias) {
+    return QDateTime::currentDateTimeUtc().addDays(dias).toString(QStringLiteral("yyyyMMddHHmmss")) + u'Z';
+}
+
+// Signs the request `csr` into `pem` with `openssl ca` (the one command line that takes a start date),
+// by `ca`/`caKey`, or by the request's own key when `ca` is empty, with the extensions given; each call
+// keeps its own throw-away database, so test processes issuing at once never share one.
+void assinarPedido(const QString& csr, const QString& pem, const QString& ca, const QString& caKey,
+                   const QString& chavePropria, const QString& extensoes, const char* desde,
+                   const QString& ate) {
+    QTemporaryDir banco;
+    if (!banco.isValid())
+        throw std::runtime_error("cannot make the signing folder");
+    const QString dir = banco.path();
+    writeFile(dir + "/index.txt", QByteArray());
+    writeFile(dir + "/serial", "1000\n");
+    const QString cnf = dir + "/ca.cnf";
+    writeFile(cnf, ("[ca]\ndefault_ca = d\n[d]\ndatabase = " + dir + "/index.txt\nserial = " + dir +
+                    "/serial\nnew_certs_dir = " + dir +
+                    "\ndefault_md = sha256\npolicy = p\nunique_subject = no\nemail_in_dn = no\n"
+                    "[p]\ncountryName = optional\nstateOrProvinceName = optional\nlocalityName = optional\n"
+                    "organizationName = optional\norganizationalUnitName = optional\ncommonName = optional\n"
+                    "emailAddress = optional\n[ext]\n" +
+                    extensoes)
+                       .toUtf8());
+    QStringList args{"ca",          "-batch", "-config",    cnf,           "-in",          csr,
+                     "-out",        pem,      "-startdate", desde,         "-enddate",     ate,
+                     "-extensions", "ext",    "-notext",    "-preserveDN", "-rand_serial", "-utf8"};
+    if (ca.isEmpty())
+        args << "-selfsign"
+             << "-keyfile" << chavePropria;
+    else
+        args << "-cert" << ca << "-keyfile" << caKey;
+    openssl(args);
 }
 
 // Makes the test CA once for every test process (others wait on the lock).
@@ -43,18 +81,24 @@ void garantirCA() {
             throw std::runtime_error("cannot lock the test CA");
         const QString pem = artifactsDir(QString()) + "/ca.pem";
         const QString chave = pastaCertificados() + "/ca.key";
-        const bool existe = QFileInfo::exists(pem) && QFileInfo::exists(chave) &&
+        // A CA made before its certificates were dated from kDesdeCA is made again (the marker says).
+        const QString marca = pastaCertificados() + "/ca-desde-" + QString::fromLatin1(kDesdeCA).left(8);
+        const bool existe = QFileInfo::exists(pem) && QFileInfo::exists(chave) && QFileInfo::exists(marca) &&
                             QFileInfo(pem).lastModified().daysTo(QDateTime::currentDateTime()) < 300;
         if (!existe) {
             // Certificates made under an older CA are no longer valid.
             for (const QString& f :
                  QDir(pastaCertificados()).entryList({"*.pfx", "*.pem", "*.key"}, QDir::Files))
                 QFile::remove(pastaCertificados() + "/" + f);
-            openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", chave, "-out", pem, "-days",
-                     "3650", "-set_serial", serieAleatoria(), "-subj",
-                     "/C=BR/O=ICP-Brasil/OU=Mercanta Testes/CN=AC Mercanta Teste v5", "-addext",
-                     "basicConstraints=critical,CA:TRUE", "-addext",
-                     "keyUsage=critical,keyCertSign,cRLSign"});
+            const QString pedido = pastaCertificados() + "/ca.csr";
+            openssl({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", chave, "-out", pedido,
+                     "-subj", "/C=BR/O=ICP-Brasil/OU=Mercanta Testes/CN=AC Mercanta Teste v5"});
+            assinarPedido(pedido, pem, QString(), QString(), chave,
+                          "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
+                          "subjectKeyIdentifier=hash\n",
+                          kDesdeCA, validoAte(3650));
+            QFile::remove(pedido);
+            writeFile(marca, QByteArray());
         }
     });
 }
@@ -62,15 +106,10 @@ void garantirCA() {
 // Issues a leaf certificate: key + certificate PEM files with the given extensions.
 void emitir(const QString& base, const QString& sujeito, const QString& extensoes, int dias,
             const QString& ca, const QString& caKey) {
-    const QString cnf = base + ".cnf";
-    writeFile(cnf, ("[ext]\n" + extensoes).toUtf8());
     openssl({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", base + ".key", "-out", base + ".csr",
              "-subj", sujeito, "-utf8"});
-    openssl({"x509", "-req", "-in", base + ".csr", "-CA", ca, "-CAkey", caKey, "-set_serial",
-             serieAleatoria(), "-days", QString::number(dias), "-extfile", cnf, "-extensions", "ext", "-out",
-             base + ".pem"});
+    assinarPedido(base + ".csr", base + ".pem", ca, caKey, QString(), extensoes, kDesde, validoAte(dias));
     QFile::remove(base + ".csr");
-    QFile::remove(cnf);
 }
 
 // A CA nobody trusts, for the refusal tests.

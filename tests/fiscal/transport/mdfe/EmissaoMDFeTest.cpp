@@ -212,7 +212,7 @@ TEST_F(EmissaoMDFe, ClosingGoesToTheFirstUnloadingMunicipalityAndIsStored) {
     const sefaz::Pedido p = autoridade->pedidos().first();
     EXPECT_EQ(p.Campo(QStringLiteral("cUF")), QStringLiteral("33"));
     EXPECT_EQ(p.Campo(QStringLiteral("cMun")), QStringLiteral("3304557"));
-    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 135);
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 132);
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_EVENTOS WHERE ID_MDF = " + QString::number(id)), 1);
     banco.dm().AbrirSQL("SELECT XML FROM MDF_EVENTOS");
     const QByteArray evento = banco.dm().Consulta->Fields(0).AsBytes();

@@ -101,7 +101,7 @@ TEST_F(ImpressaoMDFe, ClosingPrintsItsEventReport) {
     TMDF e;
     e.ID_MDF = id;
     e.Encerrar();
-    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 135);
+    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 132);
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("110112") + chave)) << pdf.toStdString();
     const QString textoPdf = testerelatorio::TextoPdf(pdf);
@@ -129,7 +129,7 @@ TEST_F(ImpressaoMDFe, ClosingPrintShowsTheRegistrationOnTheEventsClock) {
         TMDF e;
         e.ID_MDF = id;
         e.Encerrar();
-        ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 135);
+        ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 132);
         ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
         const QByteArray processado = eventos(id).value(0);
         const QDateTime evento =

@@ -381,6 +381,35 @@ TEST_F(ServicosEventos, InutilizacaoHomologadaEArquivo) {
     EXPECT_TRUE(AssinaturaConfere(copia, {QStringLiteral("infInut")}));
 }
 
+// Mato Grosso voids by CPF and answers with CPF, as its published answers show; the voiding layout the
+// program carries admits only a CNPJ there, so such an answer could not be taken after the authority voided
+// the range. While that holds (checked with xmllint on the answer), the voiding by CPF in Mato Grosso is
+// refused before anything is sent, and the user is told why; by CNPJ it goes out as always.
+TEST_F(ServicosEventos, InutilizacaoPorCPFEmMatoGrossoRecusadaAntesDeEnviar) {
+    const QString resposta =
+        artifactsDir(QStringLiteral("events")) + QStringLiteral("/retInutNFe-MT-CPF.xml");
+    writeFile(
+        resposta,
+        "<retInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><infInut><tpAmb>2</tpAmb>"
+        "<verAplic>MT_A2RL-4.00</verAplic><cStat>102</cStat><xMotivo>Inutilizacao de numero homologado"
+        "</xMotivo><cUF>51</cUF><ano>26</ano><CPF>12345678909</CPF><mod>55</mod><serie>1</serie>"
+        "<nNFIni>10</nNFIni><nNFFin>12</nNFFin><dhRecbto>2026-03-11T10:00:00-04:00</dhRecbto>"
+        "<nProt>151260000000001</nProt></infInut></retInutNFe>");
+    ASSERT_FALSE(SchemaConfere(resposta, schemasDir() + QStringLiteral("/nfe/retInutNFe_v4.00.xsd")))
+        << "the carried layout admits CPF now: the voiding by CPF can be checked and sent";
+
+    m_nfe.Configuracoes().WebServices().SetUF(QStringLiteral("MT"));
+    const QString dito = falha([&] {
+        m_nfe.WebServices().InutilizaNFe(QStringLiteral("123.456.789-09"),
+                                         QStringLiteral("Numeracao pulada por falha do sistema"), 2026, 55, 1,
+                                         10, 12);
+    });
+    EXPECT_TRUE(dito.contains(QStringLiteral("inutilização por CPF (Mato Grosso)"))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("Nada foi enviado"))) << dito.toStdString();
+    EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
+    EXPECT_TRUE(salvos().filter(QStringLiteral("-procInutNFe.xml")).isEmpty());
+}
+
 // An answer that speaks of another request (environment, state, year, CNPJ, model, series, range) is
 // refused whole: no protocol, no ProcInutNFe, no file; a 563 is held to the fields it carries.
 TEST_F(ServicosEventos, InutilizacaoDeOutroPedidoRecusada) {

@@ -349,8 +349,8 @@ TEST_F(ListaMDFe, EscritoAMaoEmitidoExportadoEEncerrado) {
     l.btnEncerrar->click();
     ASSERT_EQ(autoridade->pedidos().size(), 1);
     EXPECT_EQ(autoridade->pedidos().first().Campo(QStringLiteral("cMun")), QStringLiteral("3304557"));
-    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 135);
-    EXPECT_EQ(l.CStatAtual(), 135);
+    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 132);
+    EXPECT_EQ(l.CStatAtual(), 132);
     EXPECT_EQ(l.LabelStatus->text(), QStringLiteral("Status: ") + texto("SELECT XMOTIVO" + onde(id)));
     EXPECT_FALSE(l.btnEncerrar->isEnabled());
     EXPECT_EQ(corDoStatus(l, id), QColor(192, 220, 192));
