@@ -91,6 +91,8 @@ void Conhecimento::SetXMLOriginal(const QString& xml) {
 }
 
 void Conhecimento::guardarXml(const QString& xml, bool assinado) {
+    // A validation holds for the text it checked: a new text is validated again before it is sent.
+    m_documentoValidado.clear();
     m_xmlOriginal = TextoXmlDocumento(xml);
     if (assinado)
         m_xmlAssinado = m_xmlOriginal;
@@ -196,6 +198,10 @@ TResultadoValidacao Conhecimento::ConferirSchemas() const {
     if (documento.isEmpty())
         return {QStringLiteral("Falha na validação dos dados do Conhecimento: "),
                 elemento + QStringLiteral(" não encontrada no XML")};
+    // A layout the program does not carry (before 4.00) has nothing to be checked against: the document
+    // goes as signed, as its processed document is kept unchecked.
+    if (!m_owner.CarregaLeiaute(versao))
+        return {{}, {}, dfe::DocumentoValidado(xml, documento)};
 
     const TpcteTipoCTe tp = d.ide.tpCTe;
     const bool tipoComModal = tp == TpcteTipoCTe::tcNormal || tp == TpcteTipoCTe::tcSubstituto ||

@@ -14,7 +14,6 @@
 #include "platform/util/ChaveAcesso.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -38,17 +37,6 @@ TModeloCTe modeloDoDocumento(const TCTe& c) {
     return TModeloCTe::moCTe;
 }
 
-// The document element of the text, from "<Tag" to its closing tag, without what stands around it.
-QString recortarDocumento(const QString& xml, const QString& tag) {
-    const QRegularExpression inicio(QStringLiteral("<") + tag + QStringLiteral("[\\s>]"));
-    const qsizetype i = xml.indexOf(inicio);
-    const QString fecha = QStringLiteral("</") + tag + u'>';
-    const qsizetype f = xml.lastIndexOf(fecha);
-    if (i < 0 || f < i)
-        return {};
-    return xml.mid(i, f + fecha.size() - i);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------- shared by the services
@@ -70,9 +58,11 @@ QString LinhaLog(const QString& rotulo, const QString& valor) {
 
 QString MontarProcessado(const Conhecimento& doc, const QString& xmlProt, const QString& versao) {
     TProcCTe montador;
-    QString original = doc.XMLOriginal();
-    if (original.startsWith(QLatin1String("<?xml")))
-        original = original.mid(original.indexOf(QLatin1String("?>")) + 2);
+    // Around the very document that was validated and sent; one no validation stands for (a receipt
+    // polled later) as it stands.
+    QString original = dfe::ElementoValidado(doc.DocumentoValidado());
+    if (original.isEmpty())
+        original = dfe::ElementoValidado(doc.XMLOriginal());
     montador.XMLCTe = original;
     montador.XMLProt = xmlProt;
     montador.Versao = versao;
@@ -283,12 +273,9 @@ void TCTeRecepcao::DefinirDadosMsg() {
                        .arg(nome)
                        .arg(quantos));
     }
-    static const char* const elementos[] = {"CTe", "GTVe", "CTeOS", "CTeSimp"};
-    const QString tag = QString::fromLatin1(elementos[int(modelo)]);
-
     QString documentos;
     for (const auto& d : m_conhecimentos) {
-        documentos += recortarDocumento(d->GetXMLAssinado(), tag);
+        documentos += dfe::DocumentoEnviado(*d);
         if (!lote)
             break;
     }

@@ -235,6 +235,23 @@ QString ProcessadoForaDoLeiaute(TMcDFe& owner, const QString& processado) {
                          documentoComProtocolo ? QStringLiteral("proc") + raiz.primeiro : raiz.nome);
 }
 
+QString ProcessadoForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& processado) {
+    TRaiz raiz = lerRaiz(processado.Root());
+    if (raiz.nome.isEmpty())
+        return QStringLiteral("o documento processado está vazio.");
+    if (!owner.CarregaLeiaute(owner.TextoParaVersao(raiz.versao)))
+        return {};
+    const xmlNodePtr primeiro = xmlFirstElementChild(xmlDocGetRootElement(processado.Handle()));
+    if (primeiro)
+        raiz.primeiro = QString::fromUtf8(reinterpret_cast<const char*>(primeiro->name));
+    const bool documentoComProtocolo = raiz.nome.endsWith(QLatin1String("Proc")) && !raiz.primeiro.isEmpty();
+    return foraDoEsquema(owner, raiz,
+                         documentoComProtocolo ? QStringLiteral("proc") + raiz.primeiro : raiz.nome,
+                         [&](const QString& arquivo, QString& erro) {
+                             return owner.SSL().ValidarArvore(processado.Handle(), arquivo, erro);
+                         });
+}
+
 QString ProcessadoDoEnvioForaDoLeiaute(TMcDFe& owner, const QString& processado,
                                        const QString& documentoValidado) {
     const QStringView texto(processado);

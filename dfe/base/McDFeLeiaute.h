@@ -60,6 +60,9 @@ TPedidoForaDoLeiaute PedidoDeEventoForaDoLeiaute(TMcDFe& owner, const QByteArray
 // otherwise (procEventoNFe, ProcInutNFe). A root no schema of the folder names is refused too; only a
 // layout version the family does not carry (CarregaLeiaute) goes unchecked.
 QString ProcessadoForaDoLeiaute(TMcDFe& owner, const QString& processado);
+// The same check on a document already parsed (a downloaded item): the tree it is read from is the tree
+// checked, never written out and parsed again.
+QString ProcessadoForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& processado);
 
 // The one step every reception, consultation, event and voiding passes before it stores what it built
 // from an answer: a processed document that fails its schema raises EMcDFeException telling the user why,

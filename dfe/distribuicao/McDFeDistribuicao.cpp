@@ -280,7 +280,8 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
             throw EMcDFeException(
                 QStringLiteral("o documento %1 não é do esquema que o docZip anuncia").arg(nome));
         if (m_owner) {
-            QString motivo = ProcessadoForaDoLeiaute(*m_owner, QString::fromUtf8(xml));
+            // Checked on the tree the item is read from.
+            QString motivo = ProcessadoForaDoLeiaute(*m_owner, doc);
             if (motivo.isEmpty() && eventoProcessado)
                 motivo = DetalhesForaDoLeiaute(*m_owner, doc);
             if (!motivo.isEmpty())

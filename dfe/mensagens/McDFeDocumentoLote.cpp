@@ -1,5 +1,7 @@
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 
+#include "dfe/McDFeException.h"
+
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/ChaveAcesso.h"
 
@@ -32,6 +34,31 @@ QString ConferirProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocol
         TDFeDocumentoConferido{documento.ChaveDFe(), documento.AmbienteDFe(), true, documento.DigestDFe()},
         protocolo, codigos, digest);
 }
+
+namespace dfe {
+
+QString ElementoValidado(const QString& validado) {
+    QStringView texto = QStringView(validado).trimmed();
+    if (texto.startsWith(QLatin1String("<?xml"))) {
+        const qsizetype fim = texto.indexOf(QLatin1String("?>"));
+        texto = fim < 0 ? QStringView() : texto.sliced(fim + 2).trimmed();
+    }
+    return texto.size() == validado.size() ? validado : texto.toString();
+}
+
+QString DocumentoEnviado(IDFeDocumentoLote& documento) {
+    if (documento.DocumentoValidado().isEmpty()) {
+        documento.XMLAssinadoDFe();
+        documento.Validar();
+    }
+    const QString enviado = ElementoValidado(documento.DocumentoValidado());
+    if (enviado.isEmpty())
+        throw EMcDFeException(QStringLiteral("Documento ") + documento.ChaveDFe() +
+                              QStringLiteral(" sem texto validado para enviar."));
+    return enviado;
+}
+
+} // namespace dfe
 
 QString ConferirConsulta(const TDFeDocumentoConferido& documento, const TDFeRespostaConsulta& resposta,
                          const TDFeCodigosStatus& codigos, TDFeDigest digest) {

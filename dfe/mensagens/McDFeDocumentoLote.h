@@ -118,7 +118,27 @@ class IDFeDocumentoLote {
     virtual QString XMLAssinadoDFe() = 0;
     // The file the document was loaded from or saved to; empty when none.
     virtual QString NomeArquivoDFe() const = 0;
+    // The document element as the last validation that passed checked it whole (maybe after its
+    // declaration); empty before one, and again once the text it checked changes.
+    virtual const QString& DocumentoValidado() const = 0;
+    // Checks the document against its schemas and keeps what passed; raises the family's error when it
+    // fails.
+    virtual void Validar() = 0;
 };
+
+namespace dfe {
+
+// The document element of a validated text (DocumentoValidado), without the declaration and the blanks
+// around it: what goes into a message and into the processed document.
+QString ElementoValidado(const QString& validado);
+
+// What every reception puts in its message for `documento`: the very text its last validation passed.
+// A document no validation stands for (loaded, or signed again since) is signed when unsigned and
+// validated first; one that fails raises its family's validation error and nothing is sent. Never cut
+// out of the text again: a comment holding the document's tags, before or after it, stays out.
+QString DocumentoEnviado(IDFeDocumentoLote& documento);
+
+} // namespace dfe
 
 // What an answer says about the document it names: the key it names, the environment of its protocol
 // (the protocol's own tpAmb, never the answer root's, when it carries one), its digest and its status.

@@ -4,6 +4,7 @@
 
 #include "app/config/libConfig.h"
 #include "dfe/base/McDFeDocumentos.h"
+#include "dfe/base/McDFeRespostasSemAviso.h"
 #include "fiscal/nfe/EventosNF.h"
 #include "fiscal/nfe/RetornoEvento.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -192,11 +193,13 @@ void fiscal::TDistribuicaoNSU::ManifestarDestinatario(bool notaCompleta, bool ci
     ev.nSeqEvento = 1;
     fiscal::TPassoEvento passo =
         fiscal::PassoEventoNFe(mc, QStringLiteral("a ciência"), m_f.CHAVE, ev.tpEvento, 1, 1);
+    // Registered (135, or 136 before the note reached the national base): nothing more is owed for the
+    // row, which is marked.
     passo.gravar = [this](TOperacaoFiscal&, const dfe::eventos::TRespostaConferida& r) {
         m_f.NPROT = r.nProt;
         m_f.CSTAT = r.cStat;
         m_f.XMOTIVO = r.xMotivo;
-        gravarManifestacao(false);
+        gravarManifestacao(false, true);
     };
     // The authority's refusal of this manifestation is kept as its reason; a duplicate means the note was
     // manifested before.
@@ -204,13 +207,24 @@ void fiscal::TDistribuicaoNSU::ManifestarDestinatario(bool notaCompleta, bool ci
         m_f.NPROT.clear();
         m_f.CSTAT = r.cStat;
         m_f.XMOTIVO = r.xMotivo;
-        if (m_f.CSTAT == 573) {
+        const bool duplicado = m_f.CSTAT == 573;
+        if (duplicado) {
             m_f.CSTAT = 135;
             m_f.XMOTIVO = QStringLiteral("NF Reconhecida.");
         }
-        gravarManifestacao(false);
+        gravarManifestacao(false, duplicado);
     };
-    fiscal::RegistrarEvento(m_f, passo);
+    // The batch's own answer (128, "Lote de evento processado") is not this event's: the user is told the
+    // event's status and reason instead.
+    const bool mostrar = mc.Configuracoes().WebServices().Visualizar();
+    bool registrada = false;
+    {
+        const TRespostasSemAviso semAviso;
+        registrada = fiscal::RegistrarEvento(m_f, passo);
+    }
+    if (registrada && mostrar)
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("Código: %1\rMotivo: %2").arg(QString::number(m_f.CSTAT), m_f.XMOTIVO));
 }
 
 void fiscal::TDistribuicaoNSU::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTime inicio,

@@ -31,8 +31,9 @@ class TDistribuicaoNSU {
     static void progressoNSU(int maximo, int posicao, const QString& texto);
     void gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& ultNSU, const QString& maxNSU);
     QByteArray xmlNSU(int id);
-    // Only marks the row (a full note), or stores the answer in CSTAT and XMOTIVO.
-    void gravarManifestacao(bool somenteMarcar);
+    // Only marks the row (a full note), or stores the answer's reason (XMOTIVO) with the row marked as
+    // `manifestada`.
+    void gravarManifestacao(bool somenteMarcar, bool manifestada = false);
 
     TFiscal& m_f;
 };

@@ -57,8 +57,8 @@ QByteArray fiscal::TDistribuicaoNSU::xmlNSU(int id) {
     });
 }
 
-// An answer keeps its reason, and only 135 marks the row.
-void fiscal::TDistribuicaoNSU::gravarManifestacao(bool somenteMarcar) {
+// An answer keeps its reason; the row is marked when the manifestation stands registered.
+void fiscal::TDistribuicaoNSU::gravarManifestacao(bool somenteMarcar, bool manifestada) {
     if (somenteMarcar) {
         DataModulo->ExecutarSQL(QStringLiteral("UPDATE NSUS SET MANIFESTADA = TRUE WHERE ID = ") +
                                 QString::number(m_f.ID));
@@ -69,7 +69,7 @@ void fiscal::TDistribuicaoNSU::gravarManifestacao(bool somenteMarcar) {
             "UPDATE NSUS SET DATA = :DATA, XMOTIVO = :XMOTIVO, MANIFESTADA = :MANIFESTADA WHERE ID = :ID"));
         p(q, "DATA").SetAsDate(hoje());
         p(q, "XMOTIVO").SetAsString(m_f.XMOTIVO.left(128));
-        p(q, "MANIFESTADA").SetAsBoolean(m_f.CSTAT == 135);
+        p(q, "MANIFESTADA").SetAsBoolean(manifestada);
         p(q, "ID").SetAsInteger(m_f.ID);
         q.ExecSQL();
     });

@@ -75,6 +75,8 @@ void TManifesto::SetXMLOriginal(const QString& xml) {
 }
 
 void TManifesto::guardarXml(const QString& xml, bool assinado) {
+    // A validation holds for the text it checked: a new text is validated again before it is sent.
+    m_documentoValidado.clear();
     m_xmlOriginal = TextoXmlDocumento(xml);
     if (assinado)
         m_xmlAssinado = m_xmlOriginal;

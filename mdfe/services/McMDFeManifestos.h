@@ -45,12 +45,12 @@ class TManifesto : public IDFeDocumentoLote {
     void AssinarSemGravar();
     void GravarAssinado();
     // The modal against its own schema, then the manifest; raises EMcMDFeException on failure.
-    void Validar();
+    void Validar() override;
     // Validar's two steps: the checks, which change nothing, then the error recorded and raised.
     TResultadoValidacao ConferirSchemas() const;
     void ConcluirValidacao(const TResultadoValidacao& resultado);
     // The document element as the last validation that passed checked it whole; empty before one.
-    const QString& DocumentoValidado() const { return m_documentoValidado; }
+    const QString& DocumentoValidado() const override { return m_documentoValidado; }
     // Once the processed document is stored the validated text has served its one use: it is let go
     // (a later check of this document validates the whole).
     void LiberarDocumentoValidado() { m_documentoValidado.clear(); }

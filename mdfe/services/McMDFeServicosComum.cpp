@@ -52,8 +52,11 @@ void AnexarProtocoloManifesto(TMcMDFe& mdfe, TManifesto& manifesto, const TProcD
     passos.documentoValidado = manifesto.DocumentoValidado();
     if (processado)
         passos.montarProcessado = [&] {
-            // A manifest already processed keeps its signed element; the protocol is the answer's.
-            const QString assinado = ElementoDocumento(manifesto.XMLOriginal(), QStringLiteral("MDFe"));
+            // Around the very manifest that was validated and sent; one no validation stands for (a
+            // receipt polled later, a manifest already processed) keeps its signed element.
+            QString assinado = dfe::ElementoValidado(manifesto.DocumentoValidado());
+            if (assinado.isEmpty())
+                assinado = ElementoDocumento(manifesto.XMLOriginal(), QStringLiteral("MDFe"));
             return MontarMDFeProc(versao, assinado.isEmpty() ? manifesto.XMLAssinado() : assinado, xmlProt);
         };
     passos.gravar = [&](const QString& proc) {

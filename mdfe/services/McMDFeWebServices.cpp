@@ -156,7 +156,7 @@ void TMDFeRecepcao::DefinirDadosMsg() {
                                   "Quantidade atual: ") +
                    QString::number(m_manifestos.Count()));
     if (m_manifestos.Count() > 0) {
-        MsgUnZip = ElementoDocumento(m_manifestos[0].XMLAssinado(), QStringLiteral("MDFe"));
+        MsgUnZip = dfe::DocumentoEnviado(m_manifestos[0]);
         DadosMsg = CompactarGzip(MsgUnZip.toUtf8()).toBase64();
     }
     ConferirTamanhoDadosMsg(kTamanhoMaximoDadosMsg);

@@ -78,6 +78,8 @@ void NotaFiscal::SetXMLOriginal(const QString& xml) {
 }
 
 void NotaFiscal::guardarXml(const QString& xml, bool assinado) {
+    // A validation holds for the text it checked: a new text is validated again before it is sent.
+    m_documentoValidado.clear();
     m_arvore.reset();
     m_xmlOriginal = TextoXmlDocumento(xml);
     if (assinado)
@@ -159,6 +161,7 @@ bool NotaFiscal::assinarArvore() {
     assinador->AssinarDocumento(doc, QString::fromLatin1(uri), QStringLiteral("NFe"),
                                 QStringLiteral("infNFe"));
     // Signed just now: the text holds its signature, so it is not parsed again to look for one.
+    m_documentoValidado.clear();
     m_xmlOriginal =
         TextoXmlDocumento(QString::fromUtf8(TDFeSSLXmlSignLibXml2::SerializarAssinado(doc, true)));
     m_xmlAssinado = m_xmlOriginal;

@@ -69,9 +69,11 @@ void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota&
     if (TMcNFe::StatusAutorizado(p.cStat))
         passos.montarProcessado = [&] {
             TProcNFe montador;
-            QString assinado = nota.XMLAssinado();
-            if (assinado.startsWith(QLatin1String("<?xml")))
-                assinado = assinado.mid(assinado.indexOf(QLatin1String("?>")) + 2);
+            // Around the very note that was validated and sent; a note no validation stands for (a
+            // receipt polled later) as it stands.
+            QString assinado = dfe::ElementoValidado(nota.DocumentoValidado());
+            if (assinado.isEmpty())
+                assinado = dfe::ElementoValidado(nota.XMLAssinado());
             montador.XML_NFe = assinado;
             montador.XML_Prot = p.XMLprot;
             montador.Versao = VersaoServico;
@@ -213,14 +215,9 @@ void TNFeRecepcao::DefinirDadosMsg() {
         .Elemento("idLote", Lote);
     if (!indSinc.isEmpty())
         m.Elemento("indSinc", indSinc);
-    // Each signed note goes in as it stands.
-    for (const auto& n : m_notas) {
-        const QString assinado = n->XMLAssinado();
-        const qsizetype i = assinado.indexOf(QLatin1String("<NFe"));
-        const qsizetype f = assinado.indexOf(QLatin1String("</NFe>"), i);
-        if (i >= 0 && f >= 0)
-            m.Fragmento(assinado.mid(i, f + 6 - i));
-    }
+    // Each note goes in as its validation passed it.
+    for (const auto& n : m_notas)
+        m.Fragmento(dfe::DocumentoEnviado(*n));
     QByteArray dados = m.Texto().toUtf8();
     if (Zipado)
         dados = CompactarGzip("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + dados).toBase64();

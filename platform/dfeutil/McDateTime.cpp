@@ -114,7 +114,9 @@ ResultadoData ParseDataHora(const QString& texto, OrdemData ordem, TDateTime& sa
     if (s.isEmpty())
         return ResultadoData::SemData;
     QString parteData = s, parteHora;
-    const qsizetype sep = s.indexOf(QRegularExpression(QStringLiteral("[T ]")));
+    // Compiled once: a downloaded batch reads hundreds of moments.
+    static const QRegularExpression separador(QStringLiteral("[T ]"));
+    const qsizetype sep = s.indexOf(separador);
     if (sep >= 0) {
         parteData = s.left(sep);
         parteHora = s.mid(sep + 1).trimmed();
@@ -125,7 +127,8 @@ ResultadoData ParseDataHora(const QString& texto, OrdemData ordem, TDateTime& sa
 
     QStringList partes;
     if (parteData.contains(u'-') || parteData.contains(u'/')) {
-        partes = parteData.split(QRegularExpression(QStringLiteral("[-/]")));
+        static const QRegularExpression separadorData(QStringLiteral("[-/]"));
+        partes = parteData.split(separadorData);
     } else if (parteData.size() == 8 && soDigitos(parteData)) {
         if (ordem == OrdemData::AMD)
             partes = {parteData.left(4), parteData.mid(4, 2), parteData.mid(6, 2)};
@@ -163,7 +166,8 @@ ResultadoData ParseDataHora(const QString& texto, OrdemData ordem, TDateTime& sa
         // Drop "Z", a "+hh:mm"/"-hhmm" offset and any fraction of second.
         static const QRegularExpression fim(QStringLiteral("(Z|[+-]\\d{2}:?\\d{2})$"));
         parteHora.remove(fim);
-        const qsizetype frac = parteHora.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+        static const QRegularExpression separadorFracao(QStringLiteral("[.,]"));
+        const qsizetype frac = parteHora.indexOf(separadorFracao);
         if (frac >= 0)
             parteHora.truncate(frac);
         const QStringList h = parteHora.split(u':');

@@ -61,7 +61,7 @@ TDateTime hoje() {
 
 TFormNSU::TFormNSU(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormNSU"));
-    resize(1000, 600);
+    resize(1000, 624);
     btnBuscarDocumentos =
         botao(this, QStringLiteral("Buscar Documentos"), QStringLiteral("btnBuscarDocumentos"), 8, 20, 160,
               QStringLiteral("Buscar próximos 50 documentos após a\nultima NSU informada."));
@@ -118,6 +118,10 @@ TFormNSU::TFormNSU(QWidget* parent) : TKdPadrao(parent) {
     LabelQTDReg->setObjectName(QStringLiteral("LabelQTDReg"));
     LabelQTDReg->setGeometry(860, 550, 132, 20);
     LabelQTDReg->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The chosen row's reason (a manifestation's answer, the batch's text), always in sight.
+    LabelXMotivo = new QLabel(QStringLiteral("Status: "), this);
+    LabelXMotivo->setObjectName(QStringLiteral("LabelXMotivo"));
+    LabelXMotivo->setGeometry(8, 598, 984, 20);
 
     m_modelo = new TModeloGrade(this);
     m_filtro = new TFiltroTexto(this);
@@ -187,7 +191,6 @@ void TFormNSU::Atualizar(int id) {
     }
     ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas, 37);
     const int n = BufDados.RecordCount();
-    LabelQTDReg->setText(QString::number(n) + QStringLiteral(" registros"));
     for (QPushButton* b : {btnTomarCiencia, btnReconhecer, btnCopiarChave, btnExportarXML, btnExportarChaves,
                            btnImprimir, btnExcluir})
         b->setEnabled(n > 0);
@@ -204,13 +207,16 @@ void TFormNSU::DataSourceDadosDataChange() {
     const bool escolhida = linhaEscolhida();
     for (QPushButton* b : {btnTomarCiencia, btnReconhecer, btnCopiarChave, btnImprimir, btnExcluir})
         b->setEnabled(escolhida);
-    if (!escolhida)
+    if (!escolhida) {
+        LabelXMotivo->setText(QStringLiteral("Status: "));
         return;
+    }
     const bool manifestada = BufDados.FieldByName(QStringLiteral("MANIFESTADA")).AsBoolean();
     btnReconhecer->setEnabled(!manifestada);
     btnTomarCiencia->setEnabled(!manifestada);
     btnExcluir->setEnabled(campo("TIPO") != kNotaCompleta);
     LabelStatus->setText(QStringLiteral("Status: ") + campo("XMOTIVO"));
+    LabelXMotivo->setText(LabelStatus->text());
 }
 
 void TFormNSU::btnBuscarDocumentosClick() {
@@ -311,10 +317,10 @@ void TFormNSU::btnLimparClick() {
         return;
     DBGridDados->setEnabled(false);
     {
-        // The rows the user sees: those the key filter hides stay.
+        // The question is about the period: every row listed, whatever the key filter shows.
         TFiscal f;
-        for (int linha : LinhasVisiveis(DBGridDados)) {
-            BufDados.SetRecNo(linha + 1);
+        for (int linha = 1; linha <= BufDados.RecordCount(); ++linha) {
+            BufDados.SetRecNo(linha);
             const QString tipo = campo("TIPO");
             if (tipo == kNotaCompleta)
                 continue;
@@ -345,6 +351,8 @@ void TFormNSU::EditChaveChange() {
 void TFormNSU::aplicarFiltro() {
     const QString texto = TKdBase::LimparTexto(EditChave->text(), false).trimmed();
     FiltrarGrade(DBGridDados, [&] { m_filtro->Filtrar(texto); });
+    // The rows the user sees.
+    LabelQTDReg->setText(QString::number(LinhasVisiveis(DBGridDados).size()) + QStringLiteral(" registros"));
     DataSourceDadosDataChange();
 }
 

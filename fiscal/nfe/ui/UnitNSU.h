@@ -29,7 +29,7 @@ class TFormNSU : public TKdPadrao {
         *btnImportarChaves;
     QGroupBox *GroupBox1, *GroupBox2;
     QProgressBar* Barra;
-    QLabel *LabelStatus, *LabelQTDReg;
+    QLabel *LabelStatus, *LabelQTDReg, *LabelXMotivo;
 
     // Lists the period again, back on the row of the id (the current row's when 0, else the first).
     void Atualizar(int id = 0);

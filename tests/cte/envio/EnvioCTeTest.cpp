@@ -10,6 +10,7 @@
 #include "dfe/xml/McXmlRecorte.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/RelogioFalso.h"
+#include "tests/support/sefaz/EnvioDoValidado.h"
 #include "tests/support/sefaz/EventosConsultados.h"
 #include "tests/support/sefaz/TrocaQueFalha.h"
 
@@ -698,5 +699,45 @@ TEST_F(EnvioCTe, ChaveInvalidaRecusadaEChaveMantida) {
     EXPECT_TRUE(consulta.ChaveAcesso().isEmpty());
     EXPECT_THROW(m_cte.Consultar({}, false), EMcDFeException);
 }
+
+// ------------------------------------------------------------------ what a reception sends, as a family
+
+// The CT-e's and the CT-e OS's profiles of the suite every reception runs: a document written and signed
+// here, read back from its text and sent by the synchronous 4.00 service as it stands.
+template <bool OS> class PerfilEnvioCTe : public EnvioNaAutoridade {
+  protected:
+    QString assinado() {
+        Config().Geral().SetModeloDF(OS ? TModeloCTe::moCTeOS : TModeloCTe::moCTe);
+        Conhecimento& d = novo(OS ? documentoscte::preencherCTeOS : documentoscte::preencherCTe);
+        d.Assinar();
+        const QString texto = d.XMLAssinado();
+        m_cte.Conhecimentos().Clear();
+        return texto;
+    }
+    void carregar(const QString& texto) {
+        m_cte.Conhecimentos().Clear();
+        ASSERT_TRUE(m_cte.Conhecimentos().Add().LerXML(texto));
+    }
+    void enviar() {
+        if (OS)
+            m_cte.WebServices().EnviaOS(QStringLiteral("1"));
+        else
+            m_cte.WebServices().Envia(QStringLiteral("1"), true);
+    }
+    AutoridadeFalsa& autoridade() { return m_sefaz; }
+    QString raiz() { return OS ? QStringLiteral("CTeOS") : QStringLiteral("CTe"); }
+    QString processado() { return m_cte.Conhecimentos()[0].XMLOriginal(); }
+    QString esquemaProcessado() {
+        return OS ? QStringLiteral("cte/procCTeOS_v4.00.xsd") : QStringLiteral("cte/procCTe_v4.00.xsd");
+    }
+    QString pasta() { return QStringLiteral("cte"); }
+    QString nome() { return OS ? QStringLiteral("cteos") : QStringLiteral("cte"); }
+    bool assinaturaConfere(const QString& arquivo) {
+        return AssinaturaConfere(arquivo, {QStringLiteral("infCte")}, kNsCTe);
+    }
+};
+
+using PerfisEnvioCTe = ::testing::Types<PerfilEnvioCTe<false>, PerfilEnvioCTe<true>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(CTe, EnvioDoValidado, PerfisEnvioCTe);
 
 } // namespace

@@ -3,6 +3,7 @@
 // of another issuer's note, the download by NSU (documents and position stored together) and the
 // recipient's manifestation. Event documents and reports are kept under test-artifacts/events/.
 #include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe/ui/UnitNSU.h"
 #include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
 #include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -789,6 +791,41 @@ TEST_F(DistribuicaoNSU, Manifestacao) {
     EXPECT_TRUE(impressos.isEmpty());
     f.ImprimirNSU(completa);
     EXPECT_EQ(impressos.size(), 1);
+}
+
+// The NSU window's "Tomar Ciência" answered 136 (registered before the note reached the national base): the
+// user is told the event's own code and reason, never the batch's 128, and the row is ticked and its reason
+// shown; a refusal leaves the row unticked with its reason.
+TEST_F(DistribuicaoNSU, JanelaTomarCienciaMostraOEventoEMarcaALinha) {
+    using namespace distribuicao;
+    const QString k = Chave(9);
+    responder(Nsu(1), Nsu(9), {doc(1, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k))});
+    buscar(0);
+    const struct {
+        int cStat;
+        const char* motivo;
+        bool marcada;
+    } casos[] = {{650, "Rejeição: Evento não atende o Schema XML", false},
+                 {136, "Evento registrado, mas não vinculado a NF-e", true}};
+    TFormNSU j;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cStat);
+        const QString motivo = QString::fromUtf8(c.motivo);
+        sefaz.roteiro(kEvento, [&](const Pedido& p) { return respostaEvento(p, c.cStat, motivo); });
+        banco.dialogos().avisos.clear();
+        ASSERT_TRUE(j.btnTomarCiencia->isEnabled());
+        j.btnTomarCiencia->click();
+        EXPECT_EQ(sefaz.pedidos(kEvento).last().Campo(QStringLiteral("tpEvento")), QStringLiteral("210210"));
+        const QString avisos = banco.dialogos().avisos.join(u'|');
+        EXPECT_FALSE(avisos.contains(QStringLiteral("128"))) << avisos.toStdString();
+        EXPECT_EQ(banco.dialogos().avisos.size(), 1) << avisos.toStdString();
+        EXPECT_TRUE(avisos.endsWith(QStringLiteral("Código: %1\rMotivo: %2").arg(c.cStat).arg(motivo)))
+            << avisos.toStdString();
+        EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("MANIFESTADA")).AsBoolean(), c.marcada);
+        EXPECT_EQ(j.btnTomarCiencia->isEnabled(), !c.marcada);
+        EXPECT_EQ(j.LabelXMotivo->text(), QStringLiteral("Status: ") + motivo);
+        EXPECT_TRUE(j.LabelXMotivo->isVisibleTo(&j));
+    }
 }
 
 // ------------------------------------------------------------------ the event answers, as a family

@@ -24,6 +24,7 @@
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 #include "tests/support/sefaz/DistribuicaoTeste.h"
+#include "tests/support/sefaz/EnvioDoValidado.h"
 #include "tests/support/sefaz/EventosConsultados.h"
 #include "tests/support/sefaz/PerfilMDFe.h"
 
@@ -901,5 +902,36 @@ TEST_F(WebServicesMDFe, EnvioGenericoSoPorHttps) {
     EXPECT_TRUE(p.cabecalho.contains("<versaoDados>3.00</versaoDados>")) << p.cabecalho.constData();
     EXPECT_EQ(m_mdfe.Status(), TStatusMDFe::stmOcioso);
 }
+
+// ------------------------------------------------------------------ what a reception sends, as a family
+
+// The MDF-e's profile of the suite every reception runs: a manifest written and signed here, read back from
+// its text and sent by the synchronous service as it stands.
+class PerfilEnvioMDFe : public WebServicesMDFe {
+  protected:
+    QString assinado() {
+        TManifesto& m = adicionar(61);
+        m.Assinar();
+        const QString texto = m.XMLAssinado();
+        m_mdfe.Manifestos().Clear();
+        return texto;
+    }
+    void carregar(const QString& texto) {
+        m_mdfe.Manifestos().Clear();
+        ASSERT_TRUE(m_mdfe.Manifestos().Add().LerXML(texto));
+    }
+    void enviar() { m_mdfe.WebServices().EnviaMDFe(QStringLiteral("1"), true); }
+    AutoridadeFalsa& autoridade() { return m_sefaz; }
+    QString raiz() { return QStringLiteral("MDFe"); }
+    QString processado() { return m_mdfe.Manifestos()[0].XMLOriginal(); }
+    QString esquemaProcessado() { return QStringLiteral("mdfe/procMDFe_v3.00.xsd"); }
+    QString pasta() { return QStringLiteral("mdfe"); }
+    QString nome() { return QStringLiteral("mdfe"); }
+    bool assinaturaConfere(const QString& arquivo) {
+        return AssinaturaConfere(arquivo, {QStringLiteral("infMDFe")}, kNs);
+    }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, EnvioDoValidado, ::testing::Types<PerfilEnvioMDFe>);
 
 } // namespace

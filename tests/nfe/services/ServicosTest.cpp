@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/sefaz/EnvioDoValidado.h"
 #include "tests/support/sefaz/EventosConsultados.h"
 #include "tests/support/sefaz/TrocaQueFalha.h"
 #include "tests/support/tls/KitTls.h"
@@ -757,5 +758,37 @@ TEST_F(ServicosNFe, ReciboSoAnexaOProtocoloQueConfere) {
     EXPECT_TRUE(b.NFe().procNFe.nProt.isEmpty());
     EXPECT_FALSE(b.XMLOriginal().contains("<nfeProc"));
 }
+
+// ------------------------------------------------------------------ what a reception sends, as a family
+
+// The NF-e's and the NFC-e's profiles of the suite every reception runs: a note written and signed here,
+// read back from its text and sent by the batch service as it stands.
+template <int Modelo> class PerfilEnvioNFe : public ServicosNFe {
+  protected:
+    QString assinado() {
+        if (Modelo == 65)
+            m_nfe.Configuracoes().Geral().SetModeloDF(TpcnModeloDF::moNFCe);
+        NotaFiscal& n = NovaNota(m_nfe, Modelo, 71, 2);
+        n.Assinar();
+        const QString texto = n.XMLAssinado();
+        m_nfe.NotasFiscais().Clear();
+        return texto;
+    }
+    void carregar(const QString& texto) {
+        m_nfe.NotasFiscais().Clear();
+        ASSERT_TRUE(m_nfe.NotasFiscais().Add().LerXML(texto));
+    }
+    void enviar() { m_nfe.WebServices().EnviaNFe(QStringLiteral("1"), true); }
+    AutoridadeFalsa& autoridade() { return m_sefaz; }
+    QString raiz() { return QStringLiteral("NFe"); }
+    QString processado() { return m_nfe.NotasFiscais()[0].XMLOriginal(); }
+    QString esquemaProcessado() { return QStringLiteral("nfe/procNFe_v4.00.xsd"); }
+    QString pasta() { return QStringLiteral("nfe"); }
+    QString nome() { return Modelo == 65 ? QStringLiteral("nfce") : QStringLiteral("nfe"); }
+    bool assinaturaConfere(const QString& arquivo) { return AssinaturaConfere(arquivo); }
+};
+
+using PerfisEnvioNFe = ::testing::Types<PerfilEnvioNFe<55>, PerfilEnvioNFe<65>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(NFe, EnvioDoValidado, PerfisEnvioNFe);
 
 } // namespace

@@ -28,7 +28,7 @@ struct CasosDoModalRodoviario {
     QString prefixo;          // "Falha na validação do Modal do …: "
     QString esquemaDocumento; // the official schemas, for xmllint
     QString esquemaModal;
-    QString pasta; // under test-artifacts
+    QString pasta; // under test-artifacts/editados
     std::function<ModalValidado(const QString& xml)> validar;
 };
 
@@ -63,7 +63,8 @@ inline void ConferirModalNaArvore(const CasosDoModalRodoviario& v) {
         }
         EXPECT_TRUE(r.valido) << r.erroCompleto.toStdString();
         EXPECT_EQ(r.documentoValidado, xml);
-        const QString base = artifactsDir(v.pasta) + QStringLiteral("/modal-") +
+        // Edited after signing (their signatures no longer hold): kept apart from the documents as sent.
+        const QString base = artifactsDir(QStringLiteral("editados/") + v.pasta) + QStringLiteral("/modal-") +
                              QString::fromLatin1(c.nome).replace(u' ', u'-');
         writeFile(base + QStringLiteral("-documento.xml"), xml.toUtf8());
         writeFile(base + QStringLiteral("-rodo.xml"), c.modal.toUtf8());

@@ -104,13 +104,17 @@ TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
     EXPECT_TRUE(j.btnReconhecer->isEnabled());
     EXPECT_TRUE(j.btnTomarCiencia->isEnabled());
 
-    // Part of a key filters the grid as plain text; clearing shows every row.
+    // Part of a key filters the grid as plain text; clearing shows every row. The counter counts the rows
+    // shown.
     j.EditChave->setText(m.mid(25, 9));
     EXPECT_EQ(visiveis(j), 1);
+    EXPECT_EQ(j.LabelQTDReg->text(), QStringLiteral("1 registros"));
     j.EditChave->setText(QStringLiteral(".*"));
     EXPECT_EQ(visiveis(j), 0);
+    EXPECT_EQ(j.LabelQTDReg->text(), QStringLiteral("0 registros"));
     j.EditChave->clear();
     EXPECT_EQ(visiveis(j), 4);
+    EXPECT_EQ(j.LabelQTDReg->text(), QStringLiteral("4 registros"));
 
     // Clean-up keeps the full note and its summary; M's summary and the event summary go.
     dialogos().respostas = {true};
@@ -125,6 +129,9 @@ TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
     j.EditChave->setText(m.left(43) + QString::number((m.right(1).toInt() + 1) % 10));
     j.btnAdicionarChave->click();
     EXPECT_EQ(dialogos().avisos.last(), QStringLiteral("Chave inválida!"));
+    // The refused key stays in the box, filtering the grid to no row.
+    EXPECT_EQ(j.LabelQTDReg->text(), QStringLiteral("0 registros"));
+    j.EditChave->clear();
     sistema.respostas = {
         arquivo(QStringLiteral("chaves.txt"),
                 (m + QStringLiteral("\n") + e.left(43) + QString::number((e.right(1).toInt() + 1) % 10) +
@@ -172,7 +179,7 @@ TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
 
 // Row A chosen, then part of B's key typed: only B is shown and no row is chosen, so no action reaches A (nor
 // B, which the user did not choose). Down then chooses B, the row the user sees; "Limpar todos Resumos"
-// cleans only the rows shown.
+// asks about the period and cleans the period's summaries, the ones the filter hides too.
 TEST_F(JanelaNSU, FiltroQueEscondeALinhaEscolhidaNaoDeixaNenhuma) {
     const QString a = chave(31, QStringLiteral("12ABC34501DE35")),
                   b = chave(32, QStringLiteral("12ABC34501DE35"));
@@ -211,7 +218,8 @@ TEST_F(JanelaNSU, FiltroQueEscondeALinhaEscolhidaNaoDeixaNenhuma) {
 
     dialogos().respostas = {true};
     j.btnLimpar->click();
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE ID = %1").arg(idA)), 1);
+    EXPECT_EQ(dialogos().perguntas.last(), QStringLiteral("Deseja limpar todas os resumos do Periodo?"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE ID = %1").arg(idA)), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE ID = %1").arg(idB)), 0);
 }
 
