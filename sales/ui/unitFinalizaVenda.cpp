@@ -140,7 +140,8 @@ TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxFormaPagamento = new QComboBox(this);
     ComboBoxNParcelas = new QComboBox(this);
     EditIdentificacao = new QLineEdit(this);
-    EditIdentificacao->setMaxLength(30);
+    // The identification goes into the sale's note as the payment's cAut: the box takes what that holds.
+    LimitarPelaColuna(EditIdentificacao, QStringLiteral("NF_PAG"), QStringLiteral("CAUT"));
     LabelDescontos = new QLabel(this);
     ComboBoxTipoVenda = new QComboBox(this);
     LabelTroco = new QLabel(this);
