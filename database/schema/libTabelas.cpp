@@ -171,10 +171,11 @@ void alargarColunas(TDataModulo& dm) {
         if (!faltaAlargar(dm, c))
             continue;
         const QString t = QString::fromLatin1(c.tabela), campo = QString::fromLatin1(c.campo);
+        // The engine takes no collation in this statement; the column keeps its own.
         esquema::executarEmUmaTransacao(
-            dm, {QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ALTER ") + campo +
-                 esquema::expandir(
-                     QStringLiteral(" TYPE VARCHAR(%1) WIN_PTBR").arg(esquema::TamanhoTexto(t, campo)))});
+            dm,
+            {QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ALTER ") + campo +
+             QStringLiteral(" TYPE VARCHAR(%1) CHARACTER SET WIN1252").arg(esquema::TamanhoTexto(t, campo))});
     }
 }
 

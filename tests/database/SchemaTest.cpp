@@ -933,7 +933,7 @@ TEST(Esquema, NarrowPaymentIdentificationIsWidenedKeepingItsRows) {
                   "ALTER TABLE NF_PAG ADD CAUT VARCHAR(20) CHARACTER SET WIN1252 COLLATE WIN_PTBR",
                   "ALTER TABLE NF_PAG ALTER CAUT POSITION 6"});
     executar(dm, {"INSERT INTO NF (ID, MOD, SERIE, NNF) VALUES (77, 65, 1, 77)",
-                  "INSERT INTO NF_PAG (ID_NF, VPAG, CAUT) VALUES (77, 10, 'AUT 1234567890 NSU 98')"});
+                  "INSERT INTO NF_PAG (ID_NF, VPAG, CAUT) VALUES (77, 10, 'AUT 1234567890 NSU 9')"});
     ASSERT_EQ(tamanho(), 20);
     EXPECT_TRUE(TTabelas::FaltaEstrutura(dm));
     TTabelas::CriarTabelas();
@@ -950,7 +950,7 @@ TEST(Esquema, NarrowPaymentIdentificationIsWidenedKeepingItsRows) {
     const QString longa = QString(120, u'Ç') + QStringLiteral("NSU 9876");
     executar(dm, {QStringLiteral("INSERT INTO NF_PAG (ID_NF, VPAG, CAUT) VALUES (77, 5, '%1')").arg(longa)});
     EXPECT_EQ(nomes(dm, "SELECT CAUT FROM NF_PAG WHERE ID_NF = 77 ORDER BY VPAG"),
-              (QStringList{longa, QStringLiteral("AUT 1234567890 NSU 98")}));
+              (QStringList{longa, QStringLiteral("AUT 1234567890 NSU 9")}));
     const int escritas = escritasDaConexao(dm);
     TTabelas::CriarTabelas();
     EXPECT_EQ(escritasDaConexao(dm), escritas);
