@@ -52,7 +52,7 @@ std::vector<TObjeto> tabelasNFe() {
 
     r.push_back(
         filha(QStringLiteral("NF_PAG"),
-              QStringLiteral("TPAG SMALLINT, VPAG NUMERIC(15,4), TBAND SMALLINT, CAUT VARCHAR(20) WIN_PTBR, "
+              QStringLiteral("TPAG SMALLINT, VPAG NUMERIC(15,4), TBAND SMALLINT, CAUT VARCHAR(128) WIN_PTBR, "
                              "VTROCO NUMERIC(15,4)"),
               QStringLiteral("FK_NF_NF_PAG")));
 

@@ -59,7 +59,8 @@ std::vector<TObjeto> visoes() {
         // A note's total counts the FCP-ST of its items whose code's group writes one (the codes of
         // fiscal/nfe/GruposICMS), in the total or not, as the built document's vFCPST does, and the
         // PIS-ST and COFINS-ST their groups write with the indicator that they make up the total, as its
-        // vNF does. The header window reads its total here too.
+        // vNF does; each item's value as it is written, with two places, and so the payments. The header
+        // window reads its total here too.
         visao(
             QStringLiteral("VWNF"),
             QStringLiteral(
@@ -67,16 +68,19 @@ std::vector<TObjeto> visoes() {
                 "NF.SERIE, NF.NNF, NF.CHAVE, "
                 "NF.CSTAT, NF.NPROT, NF.XMOTIVO, NF.ID_CLIENTE, C.RAZAO, C.CNPJ, C.CPF, "
                 "NF.VPROD + NF.VSEG + NF.VFRETE + "
-                "NF.VOUTRO + NF.VST - NF.VDESC + (SELECT COALESCE(SUM(IC.VFCPST),0) FROM NF_ITENS I "
+                "NF.VOUTRO + NF.VST - NF.VDESC + (SELECT COALESCE(SUM(ROUND(IC.VFCPST, 2)),0) FROM NF_ITENS "
+                "I "
                 "JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID AND "
                 "I.CSOSN_CST IN (10, 30, 70, 90, 201, 202, 203, 900)) + "
-                "(SELECT COALESCE(SUM(S.VPIS),0) FROM NF_ITENS I JOIN NF_ITEM_PIS S ON S.ID_ITEM = I.ID "
+                "(SELECT COALESCE(SUM(ROUND(S.VPIS, 2)),0) FROM NF_ITENS I JOIN NF_ITEM_PIS S ON S.ID_ITEM = "
+                "I.ID "
                 "WHERE I.ID_NF = NF.ID AND S.CST = 5 AND S.INDSOMAPISST = 1 AND (COALESCE(S.VBC,0) + "
                 "COALESCE(S.PPIS,0) > 0 OR COALESCE(S.QBCPROD,0) + COALESCE(S.VALIQPROD,0) > 0)) + "
-                "(SELECT COALESCE(SUM(S.VCOFINS),0) FROM NF_ITENS I JOIN NF_ITEM_COFINS S ON S.ID_ITEM = "
+                "(SELECT COALESCE(SUM(ROUND(S.VCOFINS, 2)),0) FROM NF_ITENS I JOIN NF_ITEM_COFINS S ON "
+                "S.ID_ITEM = "
                 "I.ID WHERE I.ID_NF = NF.ID AND S.CST = 5 AND S.INDSOMACOFINSST = 1 AND (COALESCE(S.VBC,0) + "
                 "COALESCE(S.PCOFINS,0) > 0 OR COALESCE(S.QBCPROD,0) + COALESCE(S.VALIQPROD,0) > 0)) "
-                "AS VNF, (SELECT COALESCE(SUM(P.VPAG),0) FROM "
+                "AS VNF, (SELECT COALESCE(SUM(ROUND(P.VPAG, 2)),0) FROM "
                 "NF_PAG P WHERE P.ID_NF = "
                 "NF.ID) VPAG, NF.HORA_EMISSAO, NF.TPNF, NF.FINNFE FROM NF LEFT JOIN CLIENTES C "
                 "ON NF.ID_CLIENTE = C.ID")),

@@ -140,6 +140,45 @@ TColuna coluna(TDataModulo& dm, const QString& tabela, const QString& campo) {
 
 constexpr int kInteiro = 8; // RDB$FIELD_TYPE of INTEGER
 
+// Text columns older versions made narrower than the definitions here (NF_PAG.CAUT held 20 characters of
+// a payment's identification, which the sale's boxes and the layout take up to 128): widened in place
+// to the defined size, keeping their character set and collation. Recognised from the catalogue.
+struct TColunaAlargada {
+    const char* tabela;
+    const char* campo;
+};
+const TColunaAlargada kColunasAlargadas[] = {{"NF_PAG", "CAUT"}};
+
+// Characters the database's column holds; 0 when the table lacks it.
+int tamanhoNoBanco(TDataModulo& dm, const QString& tabela, const QString& campo) {
+    dm.AbrirSQL(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+                               "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                               "WHERE RF.RDB$RELATION_NAME = '") +
+                tabela + QStringLiteral("' AND RF.RDB$FIELD_NAME = '") + campo + QStringLiteral("'"));
+    const int n = dm.Consulta->Eof() ? 0 : dm.Consulta->Fields(0).AsInteger();
+    dm.Consulta->Close();
+    return n;
+}
+
+bool faltaAlargar(TDataModulo& dm, const TColunaAlargada& c) {
+    const int atual = tamanhoNoBanco(dm, QString::fromLatin1(c.tabela), QString::fromLatin1(c.campo));
+    return atual > 0 &&
+           atual < esquema::TamanhoTexto(QString::fromLatin1(c.tabela), QString::fromLatin1(c.campo));
+}
+
+void alargarColunas(TDataModulo& dm) {
+    for (const TColunaAlargada& c : kColunasAlargadas) {
+        if (!faltaAlargar(dm, c))
+            continue;
+        const QString t = QString::fromLatin1(c.tabela), campo = QString::fromLatin1(c.campo);
+        // The engine takes no collation in this statement; the column keeps its own.
+        esquema::executarEmUmaTransacao(
+            dm,
+            {QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ALTER ") + campo +
+             QStringLiteral(" TYPE VARCHAR(%1) CHARACTER SET WIN1252").arg(esquema::TamanhoTexto(t, campo))});
+    }
+}
+
 void migrarCEPTexto(TDataModulo& dm) {
     for (const TCEPTexto& m : kCEPTexto) {
         const QString t = QString::fromLatin1(m.tabela);
@@ -291,6 +330,7 @@ void criarTabelas(TDataModulo& dm, esquema::TCatalogo catalogo) {
             dm.ExecutarSQL(QString::fromLatin1(c));
     }
     migrarCEPTexto(dm);
+    alargarColunas(dm);
     QStringList remover;
     for (const auto& [tabela, indice] : kIndicesRemovidos)
         if (catalogo.indices.contains(QString::fromLatin1(tabela) + u'.' + QString::fromLatin1(indice)))
@@ -315,6 +355,9 @@ bool faltaEstrutura(TDataModulo& dm, const esquema::TCatalogo& catalogo) {
             return true;
     for (const auto& [tabela, indice] : kIndicesRemovidos)
         if (catalogo.indices.contains(QString::fromLatin1(tabela) + u'.' + QString::fromLatin1(indice)))
+            return true;
+    for (const TColunaAlargada& c : kColunasAlargadas)
+        if (faltaAlargar(dm, c))
             return true;
     for (const TCEPTexto& m : kCEPTexto) {
         const QString t = QString::fromLatin1(m.tabela);

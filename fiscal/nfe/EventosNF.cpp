@@ -148,6 +148,11 @@ void fiscal::TEventosNF::ImprimirCartaCorrecao(const QByteArray& xml) {
 }
 
 void fiscal::TEventosNF::exportarEvento(const QByteArray& xml, const QString& pasta, const QString& nomeXml) {
+    // A letter never sent has no XML: told, and no empty file is left under the event's name.
+    if (xml.trimmed().isEmpty()) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
+        return;
+    }
     // The file is named after the key: only a valid one may name a file.
     if (!chaveValida(m_f.CHAVE))
         throw nfe::EMcNFeException(QStringLiteral("Chave inválida!"));

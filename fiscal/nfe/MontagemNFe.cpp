@@ -13,6 +13,7 @@
 #include "fiscal/nfe/EmissaoNF.h"
 #include "fiscal/nfe/GerarNFe.h"
 #include "nfe/model/McNFeClasses.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
@@ -91,6 +92,8 @@ QString fiscal::TMontagemNFe::FonteIBPT() {
 // The note as its groups read it: kept aside before the loads of the groups clear the engine's fields.
 struct fiscal::TMontagemNFe::TNotaEmMontagem {
     int idNF = 0, cliente = 0, modelo = 0, indPres = 0;
+    // The sale the note was made from, 0 when none.
+    int idVenda = 0;
     QString infCpl, infAdFisco;
     bool leiTransparencia = false, contingencia = false;
     TDateTime agora = 0;
@@ -111,6 +114,12 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
     m_f.ID_NF = n.idNF;
     m_f.CarregarNF();
     n.cliente = m_f.ID_Cliente;
+    n.idVenda = fiscal::ler(m_f, QStringLiteral("Erro buscar dados da NF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID_VENDA FROM NF WHERE ID = :ID"));
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(n.idNF);
+        q.Open();
+        return q.Eof() ? 0 : q.FieldByName(QStringLiteral("ID_VENDA")).AsInteger();
+    });
     n.modelo = m_f.Modelo;
     n.indPres = m_f.INDPRESS;
     n.infCpl = m_f.INFCPL;
@@ -416,7 +425,8 @@ void fiscal::TMontagemNFe::MontarTransporte(TNFe& nfe, const TNotaEmMontagem& n)
     }
 }
 
-// Payments (pag): the note's rows, the change, and store credit for what they leave open.
+// Payments (pag): the note's rows, the change, and, on a note not made from a sale, store credit for what
+// they leave open.
 void fiscal::TMontagemNFe::MontarPagamentos(TNFe& nfe, TNotaEmMontagem& n) {
     fiscal::TAcumuladosNFe& a = n.a;
     n.vNF = fiscal::ValorTotalDaNota(a);
@@ -431,7 +441,7 @@ void fiscal::TMontagemNFe::MontarPagamentos(TNFe& nfe, TNotaEmMontagem& n) {
         pg->indPag = TpcnIndicadorPagamento::ipNenhum;
         pg->tpIntegra = TtpIntegra::tiNaoInformado;
         pg->vPag = pags.FieldByName(QStringLiteral("VPAG")).AsCurrency();
-        a.pagamentos += pg->vPag;
+        a.pagamentos += ArredondarComoEscrito(pg->vPag);
         pg->cAut = pags.FieldByName(QStringLiteral("CAUT")).AsString();
         const TFormaPag forma = formaPagamento(ultimoTPag);
         if (forma.valida) {
@@ -447,6 +457,15 @@ void fiscal::TMontagemNFe::MontarPagamentos(TNFe& nfe, TNotaEmMontagem& n) {
         }
     }
     nfe.pag.vTroco = a.pagamentos > vNF ? fiscal::arredondar2(a.pagamentos - vNF) : Currency();
+    if (a.pagamentos < vNF && ultimoTPag != 90 && n.idVenda > 0) {
+        // A sale's note carries the payments the sale received (its instalments as store credit among
+        // them): what they leave open is nobody's credit, so the note is not built.
+        throw Exception(
+            QStringLiteral("Os pagamentos da venda somam R$ %1 e não cobrem o total da nota, R$ %2 "
+                           "(faltam R$ %3). Confira os pagamentos e os impostos dos itens.")
+                .arg(fiscal::formatarValor(2, a.pagamentos, true), fiscal::formatarValor(2, vNF, true),
+                     fiscal::formatarValor(2, vNF - a.pagamentos, true)));
+    }
     if (a.pagamentos < vNF && ultimoTPag != 90) {
         // What the payments leave open is store credit.
         auto* pg = nfe.pag.New();
@@ -473,7 +492,7 @@ void fiscal::TMontagemNFe::MontarCobranca(TNFe& nfe, TNotaEmMontagem& n) {
         d->nDup = dups.FieldByName(QStringLiteral("NDUP")).AsString();
         d->dVenc = dups.FieldByName(QStringLiteral("DVENC")).AsDateTime();
         d->vDup = dups.FieldByName(QStringLiteral("VDUP")).AsCurrency();
-        a.duplicatas += d->vDup;
+        a.duplicatas += ArredondarComoEscrito(d->vDup);
     }
     if (a.duplicatas > Currency()) {
         nfe.Cobr.Fat.nFat = QStringLiteral("01");
@@ -506,11 +525,11 @@ void fiscal::TMontagemNFe::MontarTotais(TNFe& nfe, const TNotaEmMontagem& n) {
     tot.vFCPST = a.fcpST;
     tot.vFCPSTRet = a.fcpSTRet;
     // The total carries quantities with two places.
-    tot.qBCMono = fiscal::arredondar2(a.qBCMono);
+    tot.qBCMono = ArredondarComoEscrito(a.qBCMono);
     tot.vICMSMono = a.icmsMono;
-    tot.qBCMonoReten = fiscal::arredondar2(a.qBCMonoReten);
+    tot.qBCMonoReten = ArredondarComoEscrito(a.qBCMonoReten);
     tot.vICMSMonoReten = a.icmsMonoReten;
-    tot.qBCMonoRet = fiscal::arredondar2(a.qBCMonoRet);
+    tot.qBCMonoRet = ArredondarComoEscrito(a.qBCMonoRet);
     tot.vICMSMonoRet = a.icmsMonoRet;
     tot.vFCPUFDest = a.fcpUFDest;
     tot.vICMSUFDest = a.icmsUFDest;

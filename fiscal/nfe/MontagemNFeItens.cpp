@@ -8,6 +8,7 @@
 #include "fiscal/nfe/NotaTributos.h"
 #include "fiscal/nfe/TributosItem.h"
 #include "nfe/model/McNFeClasses.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
@@ -21,6 +22,11 @@ namespace {
 
 void avisar(const char* texto) {
     Dialogos::atual().MostrarAviso(QString::fromUtf8(texto));
+}
+
+// An amount as the item writes it (two places): the note's totals sum these, never the values held.
+Currency escrito(Currency v) {
+    return ArredondarComoEscrito(v, 2);
 }
 
 bool entre(int v, std::initializer_list<int> lista) {
@@ -82,14 +88,14 @@ Currency tributoAproximado(Currency percentual, Currency vProd) {
 void montarIndTot(TProd& prod, const fiscal::TItemNota& item, fiscal::TAcumuladosNFe& a) {
     if (item.INDTOT == 1) {
         prod.indTot = TpcnIndTot::indTot1;
-        a.produtos += prod.vProd;
+        a.produtos += escrito(prod.vProd);
     } else if (item.INDTOT == 0) {
         prod.indTot = TpcnIndTot::indTot0;
     }
-    a.frete += prod.vFrete;
-    a.seguro += prod.vSeg;
-    a.desconto += prod.vDesc;
-    a.outros += prod.vOutro;
+    a.frete += escrito(prod.vFrete);
+    a.seguro += escrito(prod.vSeg);
+    a.desconto += escrito(prod.vDesc);
+    a.outros += escrito(prod.vOutro);
 }
 
 // Fuel (comb of prod) with its origins; the fuel's own ICMS groups stay empty.
@@ -362,22 +368,23 @@ void exigirBaseST(int nItem, const QString& tributo, Currency vBC, Currency aliq
 // the value their groups write, the ST groups apart, as the layout keeps them out of vPIS and vCOFINS.
 void somarTributos(const TImposto& imp, fiscal::TAcumuladosNFe& a) {
     const TICMS& icms = imp.ICMS;
-    a.baseICMS += icms.vBC;
-    a.icms += icms.vICMS;
-    a.baseICMSST += icms.vBCST;
-    a.icmsST += icms.vICMSST;
-    a.fcp += icms.vFCP;
-    a.fcpST += icms.vFCPST;
-    a.fcpSTRet += icms.vFCPSTRet;
-    a.icmsDesonerado += icms.vICMSDeson;
+    a.baseICMS += escrito(icms.vBC);
+    a.icms += escrito(icms.vICMS);
+    a.baseICMSST += escrito(icms.vBCST);
+    a.icmsST += escrito(icms.vICMSST);
+    a.fcp += escrito(icms.vFCP);
+    a.fcpST += escrito(icms.vFCPST);
+    a.fcpSTRet += escrito(icms.vFCPSTRet);
+    a.icmsDesonerado += escrito(icms.vICMSDeson);
+    // The item writes the quantities with four places, all it holds.
     a.qBCMono += icms.qBCMono;
-    a.icmsMono += icms.vICMSMono;
+    a.icmsMono += escrito(icms.vICMSMono);
     a.qBCMonoReten += icms.qBCMonoReten;
-    a.icmsMonoReten += icms.vICMSMonoReten;
+    a.icmsMonoReten += escrito(icms.vICMSMonoReten);
     a.qBCMonoRet += icms.qBCMonoRet;
-    a.icmsMonoRet += icms.vICMSMonoRet;
-    a.fcpUFDest += imp.ICMSUFDest.vFCPUFDest;
-    a.icmsUFDest += imp.ICMSUFDest.vICMSUFDest;
+    a.icmsMonoRet += escrito(icms.vICMSMonoRet);
+    a.fcpUFDest += escrito(imp.ICMSUFDest.vFCPUFDest);
+    a.icmsUFDest += escrito(imp.ICMSUFDest.vICMSUFDest);
     a.pis += ValorEscrito(imp.PIS);
     a.cofins += ValorEscrito(imp.COFINS);
     a.pisST += ValorEscrito(imp.PISST);

@@ -205,10 +205,17 @@ bool fiscal::TNotaCabecalho::AlterarNF() {
 
 void fiscal::TNotaCabecalho::AlterarClienteNF() {
     executar(m_f, QStringLiteral("Erro ao atualizar cliente!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("UPDATE NF SET ID_CLIENTE = :CLIENTE WHERE ID = :ID"));
+        // A client that does not exist is refused by its number, in the user's words, before the
+        // database's key would refuse it in its own.
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "UPDATE NF SET ID_CLIENTE = :CLIENTE WHERE ID = :ID AND EXISTS (SELECT 1 FROM CLIENTES C WHERE "
+            "C.ID = :CLIENTE) RETURNING ID"));
         p(q, "CLIENTE").SetAsInteger(m_f.ID_Cliente);
         p(q, "ID").SetAsInteger(m_f.ID_NF);
-        q.ExecSQL();
+        q.Open();
+        // An update that meets no row answers with NULLs.
+        if (q.Eof() || q.Fields(0).IsNull())
+            throw Exception(QStringLiteral("Cliente %1 não encontrado.").arg(m_f.ID_Cliente));
     });
 }
 

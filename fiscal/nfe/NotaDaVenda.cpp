@@ -5,6 +5,7 @@
 
 #include "app/base/KdBase.h"
 #include "database/KdDB.h"
+#include "database/schema/Esquema.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/GerarNFe.h"
 #include "fiscal/nfe/NotaItens.h"
@@ -14,6 +15,9 @@
 #include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/util/ChaveAcesso.h"
+
+#include <algorithm>
+#include <vector>
 
 using fiscal::c;
 using fiscal::executar;
@@ -176,15 +180,63 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
             q.Open();
             q.CopiarPara(pagamentos);
         });
-        // The sale's payment means and card brands are the layout's codes.
+        // The sale's payment means and card brands are the layout's codes. A reversed overpayment is
+        // stored as a negative payment; the note carries what was paid net of it (the layout takes no
+        // negative vPag): taken off the payments of its own means first, the latest first, then off the
+        // others.
+        struct TPagamentoVenda {
+            int forma, bandeira;
+            Currency valor, troco;
+            QString autorizacao;
+            bool estornado = false;
+        };
+        std::vector<TPagamentoVenda> pagos;
+        Currency estornado;
+        std::vector<int> formasEstornadas;
+        // The layout's cAut, as the note's column holds it.
+        const int tamanhoAut = esquema::TamanhoTexto(QStringLiteral("NF_PAG"), QStringLiteral("CAUT"));
         for (pagamentos.First(); !pagamentos.Eof(); pagamentos.Next()) {
+            auto campo = [&](const char* nome) -> const TField& {
+                return pagamentos.FieldByName(QString::fromLatin1(nome));
+            };
+            TPagamentoVenda pg{campo("ID_FORMA_PAGAMENTO").AsInteger(),
+                               campo("ID_BANDEIRA").AsInteger(),
+                               campo("VALOR").AsCurrency(),
+                               campo("TROCO").AsCurrency(),
+                               campo("DESCR").AsString().trimmed().left(tamanhoAut),
+                               false};
+            if (pg.valor < Currency()) {
+                estornado -= pg.valor;
+                formasEstornadas.push_back(pg.forma);
+            } else {
+                pagos.push_back(pg);
+            }
+        }
+        auto abater = [&](bool mesmaForma) {
+            for (auto it = pagos.rbegin(); it != pagos.rend() && estornado > Currency(); ++it) {
+                const bool daForma = std::find(formasEstornadas.begin(), formasEstornadas.end(), it->forma) !=
+                                     formasEstornadas.end();
+                if (daForma != mesmaForma || it->valor <= Currency())
+                    continue;
+                const Currency parte = std::min(estornado, it->valor);
+                it->valor -= parte;
+                it->estornado = it->valor == Currency();
+                estornado -= parte;
+            }
+        };
+        abater(true);
+        abater(false);
+        for (const TPagamentoVenda& pg : pagos) {
+            // A payment the reversal took whole is no payment of the note.
+            if (pg.estornado)
+                continue;
             m_f.LimparDados();
             m_f.ID_NF = idNF;
-            m_f.TPag = pagamentos.FieldByName(QStringLiteral("ID_FORMA_PAGAMENTO")).AsInteger();
-            m_f.TBand = pagamentos.FieldByName(QStringLiteral("ID_BANDEIRA")).AsInteger();
-            m_f.VPag = pagamentos.FieldByName(QStringLiteral("VALOR")).AsCurrency();
-            m_f.CAut = pagamentos.FieldByName(QStringLiteral("DESCR")).AsString();
-            m_f.VTroco = pagamentos.FieldByName(QStringLiteral("TROCO")).AsCurrency();
+            m_f.TPag = pg.forma;
+            m_f.TBand = pg.bandeira;
+            m_f.VPag = pg.valor;
+            m_f.CAut = pg.autorizacao;
+            m_f.VTroco = pg.troco;
             m_f.InserirPagamento();
         }
         const Currency parcelas = executar(m_f, QString(), [&](TOperacaoFiscal& op) {

@@ -172,7 +172,11 @@ QStringList fiscal::TNotaItens::AlterarItem(int idItem, TItemNota& item, bool co
     QStringList manuais;
     executar(m_f, QStringLiteral("Erro ao alterar item!\r"), [&](TOperacaoFiscal& op) {
         // The item's value before the change, which the groups the product load filled were worked on.
-        TSQLQuery& antes = op.sql(QStringLiteral("SELECT QCOM, VUNCOM, VDESC FROM NF_ITENS WHERE ID = :ID"));
+        // With the classification it was loaded with: the product load took the PIS/COFINS reduction
+        // from the rule of that NCM and CEST, a registered product or not.
+        TSQLQuery& antes = op.sql(QStringLiteral(
+            "SELECT I.QCOM, I.VUNCOM, I.VDESC, (SELECT FIRST 1 T.PIS_COFINS_PRED FROM PRODUTOS_TRIB T WHERE "
+            "T.NCM = I.NCM AND T.CEST = I.CEST) PIS_COFINS_PRED FROM NF_ITENS I WHERE I.ID = :ID"));
         p(antes, "ID").SetAsInteger(idItem);
         antes.Open();
         const Currency valorAntes =
@@ -181,6 +185,8 @@ QStringList fiscal::TNotaItens::AlterarItem(int idItem, TItemNota& item, bool co
                                               antes.FieldByName(QStringLiteral("VUNCOM")).AsCurrency(),
                                               antes.FieldByName(QStringLiteral("VDESC")).AsCurrency());
         const bool existia = !antes.Eof();
+        const Currency reducaoPisCofins =
+            existia ? antes.FieldByName(QStringLiteral("PIS_COFINS_PRED")).AsCurrency() : Currency();
         antes.Close();
         TFiscal::TProdutoTributavel produto;
         Currency fator = Currency(1);
@@ -243,7 +249,7 @@ QStringList fiscal::TNotaItens::AlterarItem(int idItem, TItemNota& item, bool co
             grupos.CarregarCOFINS(idItem, linha);
             linha.CSOSN_CST = item.CSOSN_CST;
             const TItemNota anterior = linha;
-            manuais = tributos::AcompanharValor(linha, produto.PIS_COFINS_PRED, valorAntes, valorNovo);
+            manuais = tributos::AcompanharValor(linha, reducaoPisCofins, valorAntes, valorNovo);
             // Only the groups that followed are written again.
             if (linha.VBC != anterior.VBC || linha.VICMS != anterior.VICMS)
                 grupos.SalvarICMS(idItem, linha);

@@ -147,7 +147,7 @@ void PreencherPIS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency v
     item.PIS_VBC = t.base;
     item.VPIS = t.valor;
     item.PIS_QBCPROD = item.PIS_VALIQPROD = Currency();
-    item.INDSOMAPISST = 1;
+    item.INDSOMAPISST = 0;
 }
 
 void PreencherCOFINS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem,
@@ -158,7 +158,7 @@ void PreencherCOFINS(fiscal::TItemNota& item, const TRegraTributaria& r, Currenc
     item.COFINS_VBC = t.base;
     item.VCOFINS = t.valor;
     item.COFINS_QBCPROD = item.COFINS_VALIQPROD = Currency();
-    item.INDSOMACOFINSST = 1;
+    item.INDSOMACOFINSST = 0;
 }
 
 namespace {

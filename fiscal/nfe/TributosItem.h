@@ -72,8 +72,10 @@ struct TRegraTributaria {
 bool PreencherICMS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem);
 // CST 61: QBCMONORET = the quantity, ADREMICMSRET and VICMSMONORET from the rate per unit.
 void PreencherMonofasico(fiscal::TItemNota& item, Currency quantidade, Currency adRem);
-// PIS and COFINS from the rule (reduced base), each into its own base, with their sum-to-total
-// indicator 1 and no quantity base.
+// PIS and COFINS from the rule (reduced base), each into its own base, with no quantity base. A rule
+// gives no sum-to-total indicator, so a CST 05 item's ST contribution stays out of vNF (indicator 0):
+// the item's price already holds it, and an indicator 1 would make the note cost more than the price
+// the customer paid (the authority adds the marked ST to vNF).
 void PreencherPIS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem,
                   bool zerarBaseSemAliquota = false);
 void PreencherCOFINS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem,

@@ -1,5 +1,7 @@
 #include "nfe/model/McNFeClasses.h"
 
+#include "platform/core/ArredondamentoEscrito.h"
+
 namespace nfe {
 
 TNFe::TNFe() {
@@ -23,19 +25,22 @@ bool PISCOFINSSTComValor(Currency vBC, Currency aliquota, Currency qBCProd, Curr
 }
 
 Currency ValorEscrito(const TPIS& p) {
-    return PISCOFINSSoComCST(CSTPisToString(p.CST).toInt()) ? Currency() : p.vPIS;
+    return PISCOFINSSoComCST(CSTPisToString(p.CST).toInt()) ? Currency() : ArredondarComoEscrito(p.vPIS);
 }
 
 Currency ValorEscrito(const TPISST& p) {
-    return PISCOFINSSTComValor(p.vBC, p.pPIS, p.qBCProd, p.vAliqProd) ? p.vPIS : Currency();
+    return PISCOFINSSTComValor(p.vBC, p.pPIS, p.qBCProd, p.vAliqProd) ? ArredondarComoEscrito(p.vPIS)
+                                                                      : Currency();
 }
 
 Currency ValorEscrito(const TCOFINS& c) {
-    return PISCOFINSSoComCST(CSTCofinsToString(c.CST).toInt()) ? Currency() : c.vCOFINS;
+    return PISCOFINSSoComCST(CSTCofinsToString(c.CST).toInt()) ? Currency()
+                                                               : ArredondarComoEscrito(c.vCOFINS);
 }
 
 Currency ValorEscrito(const TCOFINSST& c) {
-    return PISCOFINSSTComValor(c.vBC, c.pCOFINS, c.qBCProd, c.vAliqProd) ? c.vCOFINS : Currency();
+    return PISCOFINSSTComValor(c.vBC, c.pCOFINS, c.qBCProd, c.vAliqProd) ? ArredondarComoEscrito(c.vCOFINS)
+                                                                         : Currency();
 }
 
 } // namespace nfe

@@ -369,7 +369,8 @@ class TCOFINSST {
 
 // The value each PIS or COFINS group of an item writes, as the writer decides it: the situations whose
 // group carries the code only (04 to 09) write none, and an ST group writes it only beside its base and
-// rate or its quantity and rate per unit. The note's totals sum these, never the amounts held.
+// rate or its quantity and rate per unit. The value is the one written, with its two places; the note's
+// totals sum these, never the amounts held.
 bool PISCOFINSSoComCST(int cst);
 bool PISCOFINSSTComValor(Currency vBC, Currency aliquota, Currency qBCProd, Currency vAliqProd);
 Currency ValorEscrito(const TPIS& p);

@@ -1,7 +1,10 @@
 #include "platform/core/Currency.h"
 
+#include "platform/core/ArredondamentoEscrito.h"
+
 #include "platform/core/Excecao.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -76,6 +79,17 @@ QString TextoEscaladoCompacto(int64_t v, int escala) {
     if (!frac.isEmpty())
         s += u',' + frac;
     return s;
+}
+
+Currency ArredondarComoEscrito(Currency valor, int casas) {
+    if (casas >= 4)
+        return valor;
+    __int128 passo = 1;
+    for (int i = std::max(casas, 0); i < 4; ++i)
+        passo *= 10;
+    const __int128 v = valor.raw();
+    const __int128 a = ((v < 0 ? -v : v) + passo / 2) / passo * passo;
+    return Currency::fromRaw(caber(v < 0 ? -a : a, "arredondamento"));
 }
 
 QString Currency::toPlainString() const {

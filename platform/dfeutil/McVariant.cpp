@@ -1,5 +1,6 @@
 #include "platform/dfeutil/McVariant.h"
 
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McException.h"
 
@@ -204,7 +205,7 @@ bool TMcVariant::tryToEscalado(int casas, __int128& saida) const {
         saida = static_cast<__int128>(m_inteiro) * pot;
         return true;
     case Tipo::Moeda: {
-        // Four places held exactly; fewer places round half away from zero.
+        // Four places held exactly; fewer places as the documents write money.
         __int128 v = m_inteiro;
         if (casas >= 4) {
             for (int i = 4; i < casas; ++i)
@@ -213,10 +214,7 @@ bool TMcVariant::tryToEscalado(int casas, __int128& saida) const {
             __int128 div = 1;
             for (int i = casas; i < 4; ++i)
                 div *= 10;
-            const bool neg = v < 0;
-            __int128 a = neg ? -v : v;
-            a = (a + div / 2) / div;
-            v = neg ? -a : a;
+            v = ArredondarComoEscrito(Currency::fromRaw(static_cast<int64_t>(m_inteiro)), casas).raw() / div;
         }
         saida = v;
         return true;

@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
+#include "database/schema/Esquema.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
@@ -97,16 +98,24 @@ class TModeloPagamentos : public TModeloGrade {
 
 } // namespace
 
+namespace {
+// The identification goes into the sale's note as the payment's cAut: the box and the grid hold what that
+// column holds.
+int tamanhoIdentificacao() {
+    return esquema::TamanhoTexto(QStringLiteral("NF_PAG"), QStringLiteral("CAUT"));
+}
+} // namespace
+
 TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormFinalizaVenda"));
     setWindowTitle(TKdPadrao::LegendaLoja(QStringLiteral("Finalizando a venda...")));
-    BufPagamentos.DefinirCampos(
-        std::vector<TMemDataset::TFieldDef>{{QStringLiteral("ID_FORMA_PAGAMENTO"), T::Inteiro, 0},
-                                            {QStringLiteral("ID_BANDEIRA"), T::Inteiro, 0},
-                                            {QStringLiteral("FORMA_PAGAMENTO"), T::Texto, 30},
-                                            {QStringLiteral("IDENTIFICACAO"), T::Texto, 30},
-                                            {QStringLiteral("VALOR"), T::Inteiro, 0},
-                                            {QStringLiteral("TROCO"), T::Inteiro, 0}});
+    BufPagamentos.DefinirCampos(std::vector<TMemDataset::TFieldDef>{
+        {QStringLiteral("ID_FORMA_PAGAMENTO"), T::Inteiro, 0},
+        {QStringLiteral("ID_BANDEIRA"), T::Inteiro, 0},
+        {QStringLiteral("FORMA_PAGAMENTO"), T::Texto, 30},
+        {QStringLiteral("IDENTIFICACAO"), T::Texto, tamanhoIdentificacao()},
+        {QStringLiteral("VALOR"), T::Inteiro, 0},
+        {QStringLiteral("TROCO"), T::Inteiro, 0}});
     BufParcelas.DefinirCampos(std::vector<TMemDataset::TFieldDef>{{QStringLiteral("VENCIMENTO"), T::Data, 0},
                                                                   {QStringLiteral("PARCELA"), T::Texto, 5},
                                                                   {QStringLiteral("VALOR"), T::Inteiro, 0}});
@@ -140,7 +149,7 @@ TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxFormaPagamento = new QComboBox(this);
     ComboBoxNParcelas = new QComboBox(this);
     EditIdentificacao = new QLineEdit(this);
-    EditIdentificacao->setMaxLength(30);
+    EditIdentificacao->setMaxLength(tamanhoIdentificacao());
     LabelDescontos = new QLabel(this);
     ComboBoxTipoVenda = new QComboBox(this);
     LabelTroco = new QLabel(this);
@@ -422,9 +431,9 @@ void TFormFinalizaVenda::RegistrarPagamentoExecute() {
         return;
     }
     if (n == 0) {
-        BufPagamentos.AdicionarRegistro({inteiro(forma), inteiro(bandeira),
-                                         texto(ComboBoxFormaPagamento->currentText().left(30)),
-                                         texto(ident.left(30)), dinheiro(p.valor), dinheiro(p.troco)});
+        BufPagamentos.AdicionarRegistro(
+            {inteiro(forma), inteiro(bandeira), texto(ComboBoxFormaPagamento->currentText().left(30)),
+             texto(ident.left(tamanhoIdentificacao())), dinheiro(p.valor), dinheiro(p.troco)});
     } else {
         TDateTime primeiro = QDateToDateTime(Relogio::atual().agora().date().addMonths(1));
         if (!Dialogos::atual().PedirData(this, QStringLiteral("Vencimento"),

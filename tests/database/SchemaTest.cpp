@@ -917,6 +917,45 @@ TEST(Esquema, MigrationsAddTheirGroupWhenTheFirstColumnIsMissing) {
         (QStringList{"CATALOG_FIM", "CATALOG_INI", "CATALOG"}));
 }
 
+// A database made when a note's payment identification held 20 characters gets the 128 the layout's cAut
+// takes, at the next start, with its character set, collation and rows kept; a second start changes
+// nothing.
+TEST(Esquema, NarrowPaymentIdentificationIsWidenedKeepingItsRows) {
+    BancoCompleto b;
+    auto& dm = b.dm();
+    auto tamanho = [&] {
+        return contar(dm, "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                          "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'NF_PAG' AND "
+                          "RF.RDB$FIELD_NAME = 'CAUT'");
+    };
+    EXPECT_EQ(tamanho(), 128);
+    executar(dm, {"DELETE FROM NF_PAG", "ALTER TABLE NF_PAG DROP CAUT",
+                  "ALTER TABLE NF_PAG ADD CAUT VARCHAR(20) CHARACTER SET WIN1252 COLLATE WIN_PTBR",
+                  "ALTER TABLE NF_PAG ALTER CAUT POSITION 6"});
+    executar(dm, {"INSERT INTO NF (ID, MOD, SERIE, NNF) VALUES (77, 65, 1, 77)",
+                  "INSERT INTO NF_PAG (ID_NF, VPAG, CAUT) VALUES (77, 10, 'AUT 1234567890 NSU 9')"});
+    ASSERT_EQ(tamanho(), 20);
+    EXPECT_TRUE(TTabelas::FaltaEstrutura(dm));
+    TTabelas::CriarTabelas();
+    EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join(u'|').toStdString();
+    EXPECT_EQ(tamanho(), 128);
+    EXPECT_FALSE(TTabelas::FaltaEstrutura(dm));
+    dm.AbrirSQL("SELECT C.RDB$COLLATION_NAME, RF.RDB$FIELD_POSITION FROM RDB$RELATION_FIELDS RF JOIN "
+                "RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE LEFT JOIN RDB$COLLATIONS C ON "
+                "C.RDB$COLLATION_ID = COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID) AND "
+                "C.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID WHERE RF.RDB$RELATION_NAME = 'NF_PAG' AND "
+                "RF.RDB$FIELD_NAME = 'CAUT'");
+    EXPECT_EQ(dm.Consulta->Fields(0).AsString().trimmed(), "WIN_PTBR");
+    dm.Consulta->Close();
+    const QString longa = QString(120, u'Ç') + QStringLiteral("NSU 9876");
+    executar(dm, {QStringLiteral("INSERT INTO NF_PAG (ID_NF, VPAG, CAUT) VALUES (77, 5, '%1')").arg(longa)});
+    EXPECT_EQ(nomes(dm, "SELECT CAUT FROM NF_PAG WHERE ID_NF = 77 ORDER BY VPAG"),
+              (QStringList{longa, QStringLiteral("AUT 1234567890 NSU 9")}));
+    const int escritas = escritasDaConexao(dm);
+    TTabelas::CriarTabelas();
+    EXPECT_EQ(escritasDaConexao(dm), escritas);
+}
+
 // The counter the product search index reads steps when a product is created or deleted or a searched
 // text changes (an accent or a letter's case too), not for other columns; a database without it gets it
 // back at the next start.

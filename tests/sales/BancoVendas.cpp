@@ -79,7 +79,7 @@ void BancoVendas::definirPagamentos(TMemDataset& d) {
     d.DefinirCampos(std::vector<TMemDataset::TFieldDef>{{QStringLiteral("ID_FORMA_PAGAMENTO"), T::Inteiro, 0},
                                                         {QStringLiteral("ID_BANDEIRA"), T::Inteiro, 0},
                                                         {QStringLiteral("FORMA_PAGAMENTO"), T::Texto, 30},
-                                                        {QStringLiteral("IDENTIFICACAO"), T::Texto, 30},
+                                                        {QStringLiteral("IDENTIFICACAO"), T::Texto, 128},
                                                         {QStringLiteral("VALOR"), T::Inteiro, 0},
                                                         {QStringLiteral("TROCO"), T::Inteiro, 0}});
 }

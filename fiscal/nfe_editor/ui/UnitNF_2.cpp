@@ -242,6 +242,7 @@ TFormNF_2::TFormNF_2(QWidget* parent) : TKdPadrao(parent) {
     LigarGrade(DBGridPagamentos, &BufPagamentos, m_modelo);
     AplicarPadroes();
     LimitarPelaTabela(QStringLiteral("NF"), {EditNATOP, EditINFCPL, EditINFADFISCO});
+    LimitarPelaColuna(EditAuto, QStringLiteral("NF_PAG"), QStringLiteral("CAUT"));
     setWindowTitle(LegendaLoja(QStringLiteral("Nota Fiscal")));
     VincularCampo(EditNATOP, TCampo::Texto);
     VincularCampo(EditINFADFISCO, TCampo::Texto);
@@ -405,6 +406,7 @@ void TFormNF_2::CarregarDados() {
     selecionarCodigo(ComboBoxINDPRES, f.INDPRESS);
     EditSerie->setText(QString::number(f.SERIE));
     EditNNF->setText(QString::number(f.NNF));
+    m_nnfCarregado = f.NNF;
     EditNATOP->setText(f.NATOP);
     EditINFADFISCO->setText(f.INFADFISCO);
     EditINFCPL->setText(f.INFCPL);
@@ -448,27 +450,35 @@ void TFormNF_2::SalvarCliente() {
 
 void TFormNF_2::btnBuscaClienteClick(bool limpar) {
     Salvo = false;
-    if (limpar) {
-        ID_Cliente = 1;
-    } else {
-        const int id = janelas::EscolherCliente(this);
-        if (id > 0 && clienteAceito(id))
-            ID_Cliente = id;
-    }
-    if (ID_Cliente > 0)
-        SalvarCliente();
+    if (limpar)
+        tomarCliente(1, false);
+    else
+        tomarCliente(janelas::EscolherCliente(this));
     MostrarCliente();
 }
 
 void TFormNF_2::EditIDClienteEnter() {
     Salvo = false;
     const QString t = EditIDCliente->text().trimmed();
-    const int id = t.isEmpty() ? janelas::EscolherCliente(this) : t.toInt();
-    if (clienteAceito(id)) {
-        ID_Cliente = id;
-        SalvarCliente();
-    }
+    tomarCliente(t.isEmpty() ? janelas::EscolherCliente(this) : t.toInt());
     MostrarCliente();
+}
+
+void TFormNF_2::tomarCliente(int id, bool conferir) {
+    // The window takes the client only once the note holds it: the caption, the save checks and the
+    // stored note then always name the same client. No choice (0) keeps the one the note has.
+    if (id <= 0 || (conferir && !clienteAceito(id)))
+        return;
+    TFiscal f;
+    f.ID_NF = ID_NF;
+    f.ID_Cliente = id;
+    try {
+        f.AlterarClienteNF();
+    } catch (const std::exception& e) {
+        TKdBase::MostrarAviso(MensagemDe(e));
+        return;
+    }
+    ID_Cliente = id;
 }
 
 bool TFormNF_2::clienteAceito(int idCliente) {
@@ -495,10 +505,16 @@ void TFormNF_2::EditNNFExit() {
     EditNNF->setEnabled(false);
     if (!Config)
         return;
-    const int proximo = EditNNF->text().toInt() + 1;
-    Config->AvancarNumero(CodigoSelecionado(ComboBoxMOD) == 65 ? TDocumentoNumerado::NFCe65
-                                                               : TDocumentoNumerado::NFe55,
-                          proximo);
+    // As the settings window does: a number the user typed is stored as typed, lower ones too; one left
+    // as the note has it writes nothing, so a number another terminal took meanwhile is never written back.
+    const int numero = EditNNF->text().toInt();
+    if (numero == m_nnfCarregado)
+        return;
+    m_nnfCarregado = numero;
+    if (CodigoSelecionado(ComboBoxMOD) == 65)
+        Config->SetNFNumero65(numero + 1);
+    else
+        Config->SetNFNumero55(numero + 1);
 }
 
 void TFormNF_2::ComboBoxTipoPagamentoChange() {

@@ -105,6 +105,10 @@ class TFormNF_2 : public TKdPadrao {
     bool podeFechar();
     // False, with the layout's message naming it, for a client the note cannot carry.
     bool clienteAceito(int idCliente);
+    // Stores the client in the note and, once stored, takes it (conferir: refused by the layout first).
+    void tomarCliente(int id, bool conferir = true);
+    // The number the note was loaded with (or last stored from EditNNF).
+    int m_nnfCarregado = 0;
 
     TModeloGrade* m_modelo;
     bool m_preenchendo = false;

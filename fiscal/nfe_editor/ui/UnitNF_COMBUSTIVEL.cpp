@@ -173,6 +173,23 @@ void TFormNF_COMBUSTIVEL::btnLimparClick() {
         e->setText(QStringLiteral("0,00"));
 }
 
+bool TFormNF_COMBUSTIVEL::ufConsumoAceita() {
+    // The state is stored as its list's text: one typed that names no state of the list is refused by
+    // name, and the window stays open with what was typed, as a town the list does not hold is.
+    const QString uf = ComboBoxUFCONS->currentText().trimmed();
+    if (uf.isEmpty())
+        return true;
+    const int i = IndiceNome(ComboBoxUFCONS, uf);
+    if (i >= 0) {
+        ComboBoxUFCONS->setCurrentIndex(i);
+        return true;
+    }
+    ComboBoxUFCONS->setFocus();
+    TKdBase::MostrarAviso(
+        QStringLiteral("A UF de consumo \"%1\" não está na lista de UFs; escolha uma UF.").arg(uf));
+    return false;
+}
+
 void TFormNF_COMBUSTIVEL::btnADDClick() {
     Currency porcentagem;
     if (!janelas::LerMoeda(EditPORIG->text(), porcentagem)) {
@@ -207,6 +224,8 @@ void TFormNF_COMBUSTIVEL::btnExcluirClick() {
 }
 
 void TFormNF_COMBUSTIVEL::done(int resultado) {
+    if (ID_ITEM > 0 && !ufConsumoAceita())
+        return;
     if (ID_ITEM > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
         return;
     TKdPadrao::done(resultado);

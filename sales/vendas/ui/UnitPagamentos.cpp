@@ -82,6 +82,8 @@ TFormPagamentos::TFormPagamentos(QWidget* parent) : TKdPadrao(parent) {
     ti->setGeometry(462, 410, 220, 18);
     EditIdentificacao = new QLineEdit(this);
     EditIdentificacao->setObjectName(QStringLiteral("EditIdentificacao"));
+    // The identification goes into the sale's note as the payment's cAut: the box takes what that holds.
+    LimitarPelaColuna(EditIdentificacao, QStringLiteral("NF_PAG"), QStringLiteral("CAUT"));
     EditIdentificacao->setGeometry(462, 428, 220, 24);
     btnRegistrar =
         Botao(this, QStringLiteral("Registrar Pagamento"), QStringLiteral("btnRegistrar"), 8, 470, 160);

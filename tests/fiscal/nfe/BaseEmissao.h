@@ -49,6 +49,7 @@ struct PagamentoVenda {
     const char* valor;
     int bandeira = -1;
     const char* troco = "0";
+    QString descr = {}; // the payment's identification
 };
 
 // ICMSTot element by element against what the items write, every element of it compared: the sums of the
@@ -228,12 +229,12 @@ class BaseEmissao : public BaseNota {
             sql(QStringLiteral(
                     "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
                     "NCAIXA, ID_BANDEIRA, VALOR, JUROS, TROCO, DESCR, DATA, HORA, ATIVO) VALUES (%1, "
-                    "(SELECT MAX(ID) FROM ABERTURAS_CAIXAS), %2, 1, 1, %3, %4, 0, %5, '', CURRENT_DATE, "
+                    "(SELECT MAX(ID) FROM ABERTURAS_CAIXAS), %2, 1, 1, %3, %4, 0, %5, '%6', CURRENT_DATE, "
                     "CURRENT_TIME, TRUE)")
                     .arg(id)
                     .arg(p.forma)
                     .arg(p.bandeira)
-                    .arg(QLatin1String(p.valor), QLatin1String(p.troco)));
+                    .arg(QLatin1String(p.valor), QLatin1String(p.troco), p.descr));
         for (const char* v : parcelas)
             sql(QStringLiteral(
                     "INSERT INTO PARCELAS (ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA, DESCR, VALOR, DATA, "

@@ -885,8 +885,33 @@ struct CasoTotais {
     std::vector<std::pair<const char*, const char*>> totais;
 };
 
+// An ICMS 10 item whose row keeps four places, as the editor's windows and the table store them: the
+// group writes two, and the totals sum those.
+ItemComSobras icms10QuatroCasas() {
+    return {10,
+            "ICMS10",
+            {N("MODBC", "3", "modBC"), N("VBC", "10.0050", "vBC", "10.01"),
+             N("PICMS", "6.55", "pICMS", "6.5500"), N("VICMS", "0.6550", "vICMS", "0.66"),
+             N("MODBCST", "4", "modBCST"), N("VBCST", "10.0050", "vBCST", "10.01"),
+             N("PICMSST", "30.03", "pICMSST", "30.0300"), N("VICMSST", "3.0050", "vICMSST", "3.01")},
+            {}};
+}
+
 std::vector<CasoTotais> casosTotais() {
     return {
+        // Three items writing 10.01, 0.66, 10.01 and 3.01: the totals are 30.03, 1.98, 30.03 and 9.03 (the
+        // values held would sum to 30.02, 1.97 and 9.02).
+        {"quatro_casas",
+         3,
+         {icms10QuatroCasas(), icms10QuatroCasas(), icms10QuatroCasas()},
+         {{"vBC", "30.03"},
+          {"vICMS", "1.98"},
+          {"vBCST", "30.03"},
+          {"vST", "9.03"},
+          {"vFCPST", "0.00"},
+          {"vFCPSTRet", "0.00"},
+          {"vProd", "30.00"},
+          {"vNF", "39.03"}}},
         {"regime_normal",
          3,
          {{0,

@@ -7,6 +7,8 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/unitFinalizaVenda.h"
+#include "sales/vendas/libVendas.h"
+#include "sales/vendas/ui/UnitPagamentos.h"
 #include "shell/LigacoesJanelas.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/fiscal/nfe/LigacaoSefaz.h"
@@ -19,9 +21,11 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace {
@@ -62,8 +66,9 @@ class EmissaoCaixa : public BancoVendas {
         lig.reset();
     }
 
-    // Two lines rung up by code in the checkout, finished with F9 (NFC-e) and F12; the sale's id.
-    int venderPeloCaixa() {
+    // Two lines rung up by code in the checkout, finished with F9 (NFC-e) and F12 after `pagar` filled the
+    // payment boxes (the remaining value in cash when none); the sale's id.
+    int venderPeloCaixa(const std::function<void(TFormFinalizaVenda&)>& pagar = {}) {
         TFormCaixa c;
         c.show();
         c.LabelQTD->setText(QStringLiteral("2,0000"));
@@ -78,6 +83,8 @@ class EmissaoCaixa : public BancoVendas {
             auto* f = qobject_cast<TFormFinalizaVenda*>(d);
             f->show();
             tecla(*f, QStringLiteral("Emitir2"), Qt::Key_F9);
+            if (pagar)
+                pagar(*f);
             f->RegistrarPagamentoExecute();
             tecla(*f, QStringLiteral("FecharVenda"), Qt::Key_F12);
             finalizada = f->VendaFinalizada;
@@ -189,6 +196,85 @@ TEST_F(EmissaoCaixa, VendaDoCaixaViraNFCeAutorizadaGuardadaEImpressa) {
     ASSERT_FALSE(qr.isEmpty());
     EXPECT_TRUE(qr.contains(chave));
     EXPECT_EQ(testerelatorio::CodigosNaPagina(pdf, 1), QStringList{qr});
+}
+
+// The payment's identification typed in the checkout goes whole into the authorised NFC-e's cAut: a card's
+// "AUT 1234567890 NSU 98765" (24 characters, beyond the 20 the note's column once held) and the layout's
+// longest, 128.
+TEST_F(EmissaoCaixa, IdentificacaoDoPagamentoInteiraNaNFCeAutorizada) {
+    for (const QString& aut : {QStringLiteral("AUT 1234567890 NSU 98765"),
+                               QStringLiteral("AUT 1234567890 NSU 98765 ") + QString(103, u'Z')}) {
+        SCOPED_TRACE(aut.size());
+        const int idVenda = venderPeloCaixa([&](TFormFinalizaVenda& f) {
+            f.ComboBoxFormaPagamento->setCurrentIndex(
+                f.ComboBoxFormaPagamento->findText(QStringLiteral("CARTÃO DE CRÉDITO")));
+            f.ComboBoxFormaPagamentoChange();
+            ASSERT_TRUE(f.EditIdentificacao->isEnabled());
+            f.EditIdentificacao->setText(aut);
+            EXPECT_EQ(f.EditIdentificacao->text(), aut);
+        });
+        const int idNF = notaDaVenda(idVenda);
+        ASSERT_GT(idNF, 0) << avisos().join(u'\n').toStdString();
+        EXPECT_EQ(cstat(idNF), 100) << campo("XMOTIVO", idNF).toStdString()
+                                    << avisos().join(u'\n').toStdString();
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT CAUT FROM NF_PAG WHERE ID_NF = %1").arg(idNF)), aut);
+        const QByteArray xml = xmlGuardado(idNF);
+        EXPECT_TRUE(xml.contains(("<cAut>" + aut + "</cAut>").toUtf8())) << xml.toStdString();
+        const QString arquivo =
+            artifactsDir(QStringLiteral("nfe")) + QStringLiteral("/caixa-cAut-%1.xml").arg(aut.size());
+        writeFile(arquivo, xml);
+        conferirXml(arquivo);
+        dialogos().avisos.clear();
+    }
+}
+
+// A sale paid in the payments window by card with the layout's longest identification, the excess
+// reversed with "Estornar Valor Excedente": its NFC-e, made from the sales list, is authorised with one
+// payment of what the sale costs, the identification whole, and no negative vPag.
+TEST_F(EmissaoCaixa, PagamentoEstornadoNaJanelaViraNFCeDoQueFoiPago) {
+    TMemDataset itens, pagamentos, parcelas;
+    definirItens(itens);
+    definirPagamentos(pagamentos);
+    definirParcelas(parcelas);
+    item(itens, inteiro(QStringLiteral("SELECT ID FROM PRODUTOS WHERE CPROD = '1'")),
+         QStringLiteral("PRODUTO"), C("5,50"), C("2"));
+    TVenda v;
+    v.ID_Cliente = 1;
+    ASSERT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+    const QString aut = QStringLiteral("AUT 1234567890 NSU 98765 ") + QString(103, u'Q');
+    {
+        TFormPagamentos j;
+        j.ID_Venda = v.ID_Venda;
+        j.ID_Cliente = 1;
+        j.show();
+        j.ComboBoxFormaPagamento->setCurrentIndex(
+            j.ComboBoxFormaPagamento->findText(QStringLiteral("CARTÃO DE CRÉDITO")));
+        j.EditValor->setText(QStringLiteral("13,00"));
+        j.EditIdentificacao->setText(aut);
+        EXPECT_EQ(j.EditIdentificacao->text(), aut);
+        j.btnRegistrar->click();
+        ASSERT_TRUE(j.btnEstornar->isEnabled());
+        j.btnEstornar->click();
+    }
+    ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PAGAMENTOS WHERE ID_VENDA = %1 AND VALOR < 0")
+                          .arg(v.ID_Venda)),
+              1);
+    TFiscal f;
+    f.ID_VENDA = v.ID_Venda;
+    f.Modelo = 65;
+    ASSERT_TRUE(f.CriarNFdaVenda(true)) << avisos().join(u'\n').toStdString();
+    const int idNF = notaDaVenda(v.ID_Venda);
+    EXPECT_EQ(cstat(idNF), 100) << campo("XMOTIVO", idNF).toStdString() << avisos().join(u'\n').toStdString();
+    const QString xml = QString::fromUtf8(xmlGuardado(idNF));
+    EXPECT_EQ(xml.count(u"<detPag>"_qs), 1) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"<tPag>03</tPag><vPag>11.00</vPag>"_qs)) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"<cAut>"_qs + aut + u"</cAut>"_qs)) << xml.toStdString();
+    EXPECT_FALSE(xml.contains(u"<vPag>-"_qs));
+    const QString arquivo =
+        artifactsDir(QStringLiteral("nfe")) + QStringLiteral("/estorno-janela-pagamentos.xml");
+    writeFile(arquivo, xml.toUtf8());
+    conferirXml(arquivo);
 }
 
 // Issued offline while the authority is down: stored in tpEmis 9, printed, with the plan warning of a

@@ -300,6 +300,17 @@ TEST_F(EventosSefaz, CartaCorrecaoSequenciaEnvioEExportacao) {
         f.CHAVE = QStringLiteral("../../") + chave.left(38);
         EXPECT_THROW(f.ExportarCartaCorrecao(xml, outra.path()), std::exception);
     }
+    // A letter never sent has no XML: told, and nothing is written under its name.
+    {
+        TFiscal f;
+        f.CHAVE = chave;
+        f.NSEQ_EVENTO = 4;
+        const QTemporaryDir vazia;
+        banco.dialogos().avisos.clear();
+        f.ExportarCartaCorrecao(QByteArray(), vazia.path());
+        EXPECT_EQ(avisos(), QStringList{QStringLiteral("XML ausente!")});
+        EXPECT_TRUE(QDir(vazia.path()).entryList(QDir::Files).isEmpty());
+    }
 
     // Printing goes through the event report.
     {

@@ -542,6 +542,159 @@ INSTANTIATE_TEST_SUITE_P(GerarNFe, STNoTotal,
                                            CasoSTNoTotal{"so_cofins", 0, 1, "107.61"}),
                          [](const auto& i) { return std::string(i.param.nome); });
 
+// Amounts kept with four places are written with two, half away from zero; every total, the vNF the
+// authority sums and the note's stored totals are the sums of the written values: an item of 100.00 with
+// PIS-ST 0.6550 and COFINS-ST 3.0050 in the total is 103.67 (0.66 + 3.01), and three items with vPIS
+// 0.6550 and vCOFINS 3.0050 total 1.98 and 9.03, not 1.97 and 9.02.
+TEST_F(GerarNFe, TotaisSomamOsValoresComoEscritos) {
+    clienteComEndereco();
+    const int nota = novaNota(55);
+    TFiscal f;
+    f.ID_NF = nota;
+    f.ID_Item = item(nota, "1", "100");
+    f.PIS = f.COFINS = 5;
+    f.PIS_VBC = f.COFINS_VBC = moeda("100");
+    f.PPIS = moeda("0.655");
+    f.VPIS = moeda("0.655");
+    f.PCOFINS = moeda("3.005");
+    f.VCOFINS = moeda("3.005");
+    f.INDSOMAPISST = f.INDSOMACOFINSST = 1;
+    f.SalvarPIS();
+    f.SalvarCOFINS();
+    for (int i = 0; i < 3; ++i) {
+        f.ID_Item = item(nota, "1", "10");
+        f.PIS = f.COFINS = 1;
+        f.PIS_VBC = f.COFINS_VBC = moeda("10.005");
+        f.PPIS = moeda("6.5467");
+        f.VPIS = moeda("0.655");
+        f.PCOFINS = moeda("30.0350");
+        f.VCOFINS = moeda("3.005");
+        f.INDSOMAPISST = f.INDSOMACOFINSST = 0;
+        f.SalvarPIS();
+        f.SalvarCOFINS();
+    }
+    pagamento(nota, 1, "133.67");
+    TNFe& nfe = montar(nota);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+    QString chave;
+    const QByteArray xml = assinarEConferir(nfe, QStringLiteral("totais-como-escritos"), chave);
+    conferirICMSTotDosItens(xml);
+    const QString texto = QString::fromUtf8(xml);
+    const QString total = grupo(texto, u"ICMSTot"_qs);
+    for (const auto& [tag, esperado] : {std::pair{"vPIS", "1.98"}, {"vCOFINS", "9.03"}, {"vNF", "133.67"}})
+        EXPECT_EQ(valor(total, QLatin1String(tag)), QLatin1String(esperado)) << tag;
+    EXPECT_EQ(valor(grupo(texto, u"PISST"_qs), u"vPIS"_qs), u"0.66"_qs);
+    EXPECT_EQ(valor(grupo(texto, u"COFINSST"_qs), u"vCOFINS"_qs), u"3.01"_qs);
+    // Paid exactly: no change, no store credit.
+    EXPECT_EQ(nfe.pag.Count(), 1);
+    EXPECT_EQ(nfe.pag.vTroco, Currency());
+    const QString onde = QStringLiteral(" FROM NF WHERE ID = %1").arg(nota);
+    for (const auto& [coluna, esperado] : {std::pair{"VPIS", "1.98"},
+                                           {"VCOFINS", "9.03"},
+                                           {"VPIS_ST", "0.66"},
+                                           {"VCOFINS_ST", "3.01"},
+                                           {"VNF", "133.67"}})
+        EXPECT_EQ(dinheiro(u"SELECT "_qs + QLatin1String(coluna) + onde), moeda(esperado)) << coluna;
+    EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM VWNF WHERE ID = %1").arg(nota)), moeda("133.67"));
+}
+
+// A sale's note pays what the sale was paid. A product whose rule gives PIS and COFINS CST 05 keeps its
+// ST contributions out of vNF (the price holds them), so a 120.00 cash sale is a 120.00 note with one
+// payment. A reversed overpayment (a negative payment) is taken off what was paid, of its own means
+// first, never written as a negative vPag; the payment's identification goes whole into cAut, up to the
+// layout's 128 characters.
+TEST_F(GerarNFe, NotaDaVendaPagaOQueAVendaRecebeu) {
+    Regra st;
+    st.pisCst = st.cofinsCst = 5;
+    st.pis = "1.65";
+    st.cofins = "7.6";
+    const QString aut128 = QStringLiteral("AUT 1234567890 NSU 98765 ") + QString(103, u'X');
+    ASSERT_EQ(aut128.size(), 128);
+    const QString aut24 = QStringLiteral("AUT 1234567890 NSU 98765");
+    struct Caso {
+        const char* nome;
+        Regra regra;
+        const char* valor;
+        std::vector<PagamentoVenda> pagamentos;
+        std::vector<std::tuple<TpcnTPag, const char*, QString>> esperados; // tPag, vPag, cAut
+        const char* troco;
+    };
+    const Caso casos[] = {
+        {"pis_cofins_st_da_regra", st, "120", {{1, "120"}}, {{TpcnTPag::tPag01, "120", QString()}}, "0"},
+        {"cartao_estornado",
+         {},
+         "100",
+         {{3, "102", 1, "0", aut128}, {3, "-2", 1, "0", aut24}},
+         {{TpcnTPag::tPag03, "100", aut128}},
+         "0"},
+        {"estorno_em_dinheiro",
+         {},
+         "100",
+         {{4, "50", 2, "0", aut24}, {1, "52"}, {1, "-2"}},
+         {{TpcnTPag::tPag04, "50", aut24}, {TpcnTPag::tPag01, "50", QString()}},
+         "0"},
+        {"estorno_maior_que_a_forma",
+         {},
+         "100",
+         {{4, "105", 2}, {1, "5"}, {1, "-7"}, {1, "-3"}},
+         {{TpcnTPag::tPag04, "100", QString()}},
+         "0"},
+    };
+    int codigo = 40;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString cprod = QString::number(++codigo);
+        produto(cprod, c.regra);
+        const int nota = notaDaVenda(venda({{cprod, "1", c.valor}}, c.pagamentos), 65);
+        TNFe& nfe = montar(nota);
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+        EXPECT_EQ(nfe.Total.ICMSTot.vNF, moeda(c.valor));
+        ASSERT_EQ(nfe.pag.Count(), int(c.esperados.size()));
+        for (int i = 0; i < nfe.pag.Count(); ++i) {
+            const auto& [tPag, vPag, cAut] = c.esperados[size_t(i)];
+            EXPECT_EQ(nfe.pag[i]->tPag, tPag) << i;
+            EXPECT_EQ(nfe.pag[i]->vPag, moeda(vPag)) << i;
+            EXPECT_EQ(nfe.pag[i]->cAut, cAut) << i;
+        }
+        EXPECT_EQ(nfe.pag.vTroco, moeda(c.troco));
+        if (c.regra.pisCst == 5) {
+            EXPECT_EQ(nfe.Det[0]->Imposto.PISST.vPIS, moeda("1.98"));
+            EXPECT_EQ(nfe.Det[0]->Imposto.PISST.indSomaPISST, TpcnIndSomaST::indSomaST0);
+            EXPECT_EQ(nfe.Det[0]->Imposto.COFINSST.vCOFINS, moeda("9.12"));
+            EXPECT_EQ(nfe.Det[0]->Imposto.COFINSST.indSomaCOFINSST, TpcnIndSomaST::indSomaST0);
+        }
+        QString chave;
+        const QString xml = QString::fromUtf8(
+            assinarEConferir(nfe, QStringLiteral("venda-paga-") + QLatin1String(c.nome), chave));
+        EXPECT_FALSE(xml.contains(u"<vPag>-"_qs)) << xml.toStdString();
+        for (const auto& [tPag, vPag, cAut] : c.esperados)
+            if (!cAut.isEmpty())
+                EXPECT_TRUE(xml.contains(u"<cAut>"_qs + cAut + u"</cAut>"_qs)) << xml.toStdString();
+        EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM VWNF WHERE ID = %1").arg(nota)), moeda(c.valor));
+        EXPECT_EQ(dinheiro(QStringLiteral("SELECT VPAG FROM VWNF WHERE ID = %1").arg(nota)), moeda(c.valor));
+    }
+}
+
+// What a sale's payments leave open is told, never paid with store credit nobody gave: the build stops
+// naming the amounts, and the note keeps the sale's payments alone.
+TEST_F(GerarNFe, NotaDaVendaQueOsPagamentosNaoCobremEDita) {
+    produto(QStringLiteral("1"));
+    const int nota = notaDaVenda(venda({{QStringLiteral("1"), "1", "100"}}, {{1, "90"}}), 65);
+    m_nfe = std::make_unique<TNFe>();
+    TFiscal f;
+    f.ID_NF = nota;
+    QString erro;
+    try {
+        f.MontarNFe(*m_nfe);
+    } catch (const std::exception& e) {
+        erro = MensagemDe(e);
+    }
+    EXPECT_EQ(erro,
+              QStringLiteral("Os pagamentos da venda somam R$ 90,00 e não cobrem o total da nota, R$ 100,00 "
+                             "(faltam R$ 10,00). Confira os pagamentos e os impostos dos itens."));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_PAG WHERE ID_NF = %1").arg(nota)), 1);
+}
+
 // An ST row with only its amount would write a group without the base the layout requires: the build
 // stops naming the base, and nothing of the note changes.
 TEST_F(GerarNFe, STSoComValorPedeABase) {

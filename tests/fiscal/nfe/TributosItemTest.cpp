@@ -131,18 +131,20 @@ TEST(TributosItem, GroupsFromTheRule) {
 
     TDadosFiscal p;
     p.PIS_QBCPROD = p.PIS_VALIQPROD = v(4);
+    // A rule gives no sum-to-total indicator: the ST contributions stay out of vNF.
+    p.INDSOMAPISST = p.INDSOMACOFINSST = 1;
     PreencherPIS(p, regra, v(200));
     EXPECT_EQ(p.PIS, 1);
     EXPECT_EQ(p.PIS_VBC, v(180));
     EXPECT_EQ(p.VPIS, v(2.97));
     EXPECT_EQ(p.PIS_QBCPROD, Currency());
     EXPECT_EQ(p.PIS_VALIQPROD, Currency());
-    EXPECT_EQ(p.INDSOMAPISST, 1);
+    EXPECT_EQ(p.INDSOMAPISST, 0);
     PreencherCOFINS(p, regra, v(200));
     EXPECT_EQ(p.COFINS, 1);
     EXPECT_EQ(p.COFINS_VBC, v(180));
     EXPECT_EQ(p.VCOFINS, v(13.68));
-    EXPECT_EQ(p.INDSOMACOFINSST, 1);
+    EXPECT_EQ(p.INDSOMACOFINSST, 0);
 
     // The item editor's rate 0: no base; the sale keeps the item's value as base.
     TRegraTributaria isento;

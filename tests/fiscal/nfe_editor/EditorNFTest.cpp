@@ -580,6 +580,45 @@ TEST_F(EditorNF, ClienteComLetrasRecusadoAoEscolher) {
     }
 }
 
+// A typed id no client has, or an empty Enter whose picker is closed (id 0), is never taken: the note,
+// the caption and the window keep client 1, the unknown id is named in Portuguese, and a model-55 note
+// is still refused at the save for want of a client.
+TEST_F(EditorNF, ClienteSoETomadoDepoisDeGuardado) {
+    const int id = nota(55, 0);
+    TFormNF_2::Janelas.Itens = [](QWidget*, int, int, int, int) {};
+    const struct {
+        const char* nome;
+        QString digitado;
+        QStringList avisos;
+    } casos[] = {{"id sem cliente",
+                  QStringLiteral("999"),
+                  {QStringLiteral("Erro ao atualizar cliente!\rCliente 999 não encontrado.")}},
+                 {"busca fechada", QString(), {}}};
+    janelas::EscolherCliente = [](QWidget*) { return 0; };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TFormNF_2 e;
+        e.Acao = 3;
+        e.ID_NF = id;
+        ASSERT_TRUE(e.Iniciar());
+        const QString legenda = e.LabelCliente->text();
+        dialogos().avisos.clear();
+        e.EditIDCliente->setEnabled(true);
+        e.EditIDCliente->setText(c.digitado);
+        e.EditIDClienteEnter();
+        EXPECT_EQ(dialogos().avisos, c.avisos);
+        EXPECT_EQ(e.ID_Cliente, 1);
+        EXPECT_EQ(e.EditIDCliente->text(), QStringLiteral("1"));
+        EXPECT_EQ(e.LabelCliente->text(), legenda);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_CLIENTE FROM NF WHERE ID = %1").arg(id)), 1);
+        dialogos().avisos.clear();
+        EXPECT_FALSE(e.Salvar(true));
+        EXPECT_EQ(dialogos().avisos.value(0),
+                  QStringLiteral("Para notas fiscais modelo 55 (NFE) é necessário escolher "
+                                 "um cliente com os dados completos!"));
+    }
+}
+
 TEST_F(EditorNF, ClienteDestinoESalvar) {
     const int id = nota(55, 0);
     executar(QStringLiteral("UPDATE NF SET VPROD = 100 WHERE ID = %1").arg(id));
@@ -738,6 +777,16 @@ TEST_F(EditorNF, SemPagamentoEItensSalvamEmSilencio) {
     EXPECT_FALSE(e.EditNNF->isEnabled());
     EXPECT_EQ(config().NumeroNotaFiscal65(), 301);
     EXPECT_EQ(config().NumeroNotaFiscal55(), 120);
+    // A lower number typed is stored as typed, as the settings window stores it; left as it stands, the
+    // number another terminal took meanwhile is not written back.
+    e.LiberarEdicao(e.EditNNF);
+    e.EditNNF->setText(QStringLiteral("5"));
+    e.EditNNFExit();
+    EXPECT_EQ(config().NumeroNotaFiscal65(), 6);
+    config().SetNFNumero65(40);
+    e.LiberarEdicao(e.EditNNF);
+    e.EditNNFExit();
+    EXPECT_EQ(config().NumeroNotaFiscal65(), 40);
     // An unsaved change asks before leaving; No keeps the window.
     e.EditNATOP->setText(QStringLiteral("OUTRA"));
     emit e.EditNATOP->textEdited(QStringLiteral("OUTRA"));

@@ -547,6 +547,42 @@ TEST_F(ImpostosItem, CombustivelEOrigens) {
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB WHERE ID_ITEM = %1").arg(id)), 0);
 }
 
+// "UF de Consumo" typed: a state of the list is stored as the list writes it; a text that names no state
+// is refused by name at closing, the window keeps it and nothing is stored.
+TEST_F(ImpostosItem, UFDeConsumoDigitada) {
+    const struct {
+        const char* digitado;
+        const char* guardado; // nullptr: refused
+    } casos[] = {{"sp", "SP"}, {" PR ", "PR"}, {"XX", nullptr}, {"", ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        const int id = item(novaNota(55));
+        banco.dialogos().avisos.clear();
+        TFormNF_COMBUSTIVEL j;
+        j.ID_ITEM = id;
+        j.CarregarDados();
+        // No ANP code chosen still keeps the row (code -1).
+        editornfui::Desselecionar(j.ComboBoxANP);
+        j.ComboBoxUFCONS->setEditText(QString::fromLatin1(c.digitado));
+        definir(j.EditCODIF, "998877");
+        j.accept();
+        const QString guardado = QStringLiteral("SELECT UFCONS FROM NF_ITEM_COMB WHERE ID_ITEM = %1").arg(id);
+        if (c.guardado) {
+            EXPECT_TRUE(banco.dialogos().avisos.isEmpty())
+                << banco.dialogos().avisos.join(u'|').toStdString();
+            EXPECT_EQ(texto(guardado), QLatin1String(c.guardado));
+        } else {
+            EXPECT_EQ(banco.dialogos().avisos,
+                      QStringList{QStringLiteral("A UF de consumo \"%1\" não está na lista de UFs; escolha "
+                                                 "uma UF.")
+                                      .arg(QString::fromLatin1(c.digitado).trimmed())});
+            EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB WHERE ID_ITEM = %1").arg(id)),
+                      0);
+            EXPECT_EQ(j.ComboBoxUFCONS->currentText(), QLatin1String(c.digitado));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- other data
 
 TEST_F(ImpostosItem, OutrosDados) {

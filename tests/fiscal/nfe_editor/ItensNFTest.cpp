@@ -219,6 +219,47 @@ TEST_F(ItensNF, BasesDoProdutoAcompanhamOItemEAsManuaisSaoAvisadas) {
     }
 }
 
+// An item whose code no product has takes the rule of its typed NCM at the load (ICMS 00 at 18 %, PIS 2 %
+// and COFINS 7,6 % on a base reduced by 10 %): 2 x 50,00 changed to 4 recomputes every base with that
+// rule's reduction, as the load did, and tells of nothing typed by hand.
+TEST_F(ItensNF, ItemSemProdutoAcompanhaOValorComAReducaoDaRegra) {
+    Regra r;
+    r.icmsCst = 0;
+    r.icms = "18";
+    r.pisCst = r.cofinsCst = 1;
+    r.pis = "2";
+    r.cofins = "7.6";
+    r.pisCofinsRed = "10";
+    produto(QStringLiteral("9"), r);
+    sql(QStringLiteral("DELETE FROM PRODUTOS WHERE CPROD = '9'"));
+    ncmValido(QStringLiteral("22020009"));
+    auto j = janela();
+    j->btnNovo->click();
+    j->EditXPROD->setText(QStringLiteral("PECA SEM CADASTRO"));
+    j->EditUCOM->setText(QStringLiteral("UN"));
+    j->EditVUNCOM->setText(QStringLiteral("50"));
+    j->EditNCM->setText(QStringLiteral("22020009"));
+    j->EditCPROD->setText(QStringLiteral("SEMCAD"));
+    j->EditQCOM->setText(QStringLiteral("2"));
+    j->EditCPRODExit();
+    salvarNovo(*j);
+    const int id = inteiro(QStringLiteral("SELECT MAX(ID) FROM NF_ITENS WHERE ID_NF = %1").arg(nota));
+    ASSERT_EQ(grupo("NF_ITEM_PIS", "VBC", id), moeda("90"));
+    j->CarregaItens(id);
+    j->btnEditar->click();
+    j->EditQCOM->setText(QStringLiteral("4"));
+    j->EditQCOMExit(j->EditQCOM);
+    dialogos().avisos.clear();
+    j->btnSalvar->click();
+    EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
+    EXPECT_EQ(grupo("NF_ITEM_ICMS", "VBC", id), moeda("200"));
+    EXPECT_EQ(grupo("NF_ITEM_ICMS", "VICMS", id), moeda("36"));
+    for (const char* t : {"NF_ITEM_PIS", "NF_ITEM_COFINS"})
+        EXPECT_EQ(grupo(t, "VBC", id), moeda("180")) << t;
+    EXPECT_EQ(grupo("NF_ITEM_PIS", "VPIS", id), moeda("3.6"));
+    EXPECT_EQ(grupo("NF_ITEM_COFINS", "VCOFINS", id), moeda("13.68"));
+}
+
 TEST_F(ItensNF, SemRegraNemProdutoOItemSaiDoQueFoiDigitado) {
     // Issuer CRT 1: PIS and COFINS 49; CRT 3: 06. Without automation: 5102 and CSOSN 103.
     for (int crt : {1, 3}) {

@@ -1,3 +1,4 @@
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Memoria.h"
@@ -31,6 +32,30 @@ TEST(Currency, ExactSumsAndHalfEvenProducts) {
 
 // Every way of making a value beyond int64 ten-thousandths is refused, and the last value that still
 // fits is kept exactly.
+// Money as the documents write it: half away from zero on the exact ten-thousandths, where the
+// program's half-even rounding of a double gives 3.00 for 3.005.
+TEST(Currency, RoundedAsWrittenHalfAwayFromZero) {
+    const struct {
+        int64_t bruto;
+        int casas;
+        int64_t esperado;
+    } casos[] = {{6550, 2, 6600},
+                 {30050, 2, 30100},
+                 {100050, 2, 100100},
+                 {6549, 2, 6500},
+                 {-50, 2, -100},
+                 {-49, 2, 0},
+                 {25000, 0, 30000},
+                 {15000, 0, 20000},
+                 {12345, 3, 12350},
+                 {12345, 4, 12345},
+                 {0, 2, 0},
+                 {std::numeric_limits<int64_t>::max() - 5000, 2, std::numeric_limits<int64_t>::max() - 5007}};
+    for (const auto& c : casos)
+        EXPECT_EQ(ArredondarComoEscrito(Currency::fromRaw(c.bruto), c.casas).raw(), c.esperado)
+            << c.bruto << " " << c.casas;
+}
+
 TEST(Currency, OverflowIsAnErrorNotAWrappedValue) {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
