@@ -144,9 +144,11 @@ Banda* Campos(Banda* b, double w, const QList<TColuna>& colunas, double y) {
         d->setCampo(QString::fromLatin1(c.campo));
         d->setMascara(QString::fromLatin1(c.mascara));
         d->setGeometria(x, y, cw - 4, 13);
-        if (numerica(c))
+        if (numerica(c)) {
+            // A value as long as its column's type allows shrinks into its column.
             d->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-        else {
+            d->setReduzirFonte(true, 4);
+        } else {
             // A text longer than its column (a product's description, a party's name) continues on the
             // lines below instead of printing over the next column.
             d->setQuebraAutomatica(true);
@@ -164,6 +166,27 @@ Banda* Detalhe(Secao* s, double w, const QList<TColuna>& colunas, const QString&
     return det;
 }
 
+void CamposVenda(Banda* b, double w) {
+    auto campo = [&](const char* nome, const QString& prefixo, double x, double y, double largura) {
+        auto* c = b->adicionar<CampoDados>(QStringLiteral("RLDBText") + QString::fromLatin1(nome));
+        c->setCampo(QString::fromLatin1(nome));
+        c->setPrefixo(prefixo);
+        c->setGeometria(x, y, largura, 14);
+        c->setQuebraAutomatica(true);
+        c->setCresce(true);
+        return c;
+    };
+    b->setCresce(true);
+    campo("ID_VENDA", QStringLiteral("Venda nº: "), 0, 3, w * 0.25 - 4)->setFonte(Fonte(8, true));
+    campo("DATA", QStringLiteral("Data: "), w * 0.25, 3, w * 0.25 - 4);
+    campo("HORA", QStringLiteral("Hora: "), w * 0.5, 3, w * 0.25 - 4);
+    campo("NCAIXA", QStringLiteral("Caixa nº: "), w * 0.75, 3, w * 0.25);
+    campo("RAZAO", QStringLiteral("Cliente: "), 0, 19, w * 0.45 - 4);
+    NovoRotulo(b, QStringLiteral("Usuário: "), w * 0.45, 19, 44, 8, false, QStringLiteral("RLLabelUSUARIO"));
+    campo("USUARIO", QString(), w * 0.45 + 44, 19, w * 0.25 - 48);
+    campo("VENDEDOR", QStringLiteral("Vendedor:  "), w * 0.7, 19, w * 0.3);
+}
+
 Resultado* Soma(Banda* b, const QString& campo, const QString& prefixo, double x, double y, double w,
                 const QString& mascara, const QString& nome) {
     auto* r = b->adicionar<Resultado>(nome);
@@ -173,6 +196,7 @@ Resultado* Soma(Banda* b, const QString& campo, const QString& prefixo, double x
     r->setGeometria(x, y, w, 16);
     r->setFonte(Fonte(8, true));
     r->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+    r->setReduzirFonte(true, 4);
     return r;
 }
 

@@ -27,6 +27,7 @@ class TFonteBuf : public relatorio::FonteDados {
     explicit TFonteBuf(const TMemDataset& dados) : m_dados(dados) {}
     int quantidade() const override { return m_dados.RecordCount(); }
     QVariant valor(int linha, const QString& campo) const override;
+    const TMemDataset& dados() const { return m_dados; }
 
   private:
     int coluna(const QString& campo) const;
@@ -71,6 +72,11 @@ relatorio::Banda* Detalhe(relatorio::Secao* s, double w, const QList<TColuna>& c
 // Left edge and width of a column.
 double EsquerdaColuna(double w, const QList<TColuna>& colunas, const char* campo);
 double LarguraColuna(double w, const QList<TColuna>& colunas, const char* campo);
+
+// The head of one sale in the lists of sold items: "Venda nº: ", "Data: ", "Hora: ", "Caixa nº: " on one
+// line; "Cliente: ", "Usuário: ", "Vendedor:  " on the next, each name taking the lines it needs (the band
+// grows with the longest). The items' column heads go in a band of their own under it.
+void CamposVenda(relatorio::Banda* b, double w);
 
 // A sum of a field (or an expression) over the printed rows of the band's group or section.
 relatorio::Resultado* Soma(relatorio::Banda* b, const QString& campo, const QString& prefixo, double x,

@@ -133,22 +133,36 @@ QString expandir(const QString& sql) {
 int TamanhoTexto(const QString& tabela, const QString& coluna) {
     static const QHash<QString, int> tamanhos = [] {
         QHash<QString, int> r;
-        // A column's definition follows the opening parenthesis or a comma: "XBAIRRO VARCHAR(60)".
-        static const QRegularExpression texto(QStringLiteral("[(,]\\s*(\\w+)\\s+(?:VAR)?CHAR\\((\\d+)\\)"));
+        for (const TColunaTabela& c : ColunasTabelas())
+            if (c.tipo == u"VARCHAR" || c.tipo == u"CHAR")
+                r.insert(c.tabela + u'.' + c.nome, c.tamanho);
+        return r;
+    }();
+    return tamanhos.value(tabela.toUpper() + u'.' + coluna.toUpper());
+}
+
+const std::vector<TColunaTabela>& ColunasTabelas() {
+    static const std::vector<TColunaTabela> colunas = [] {
+        std::vector<TColunaTabela> r;
+        // "NOME TIPO" or "NOME TIPO(n)" or "NOME TIPO(n,m)" after the opening parenthesis or a comma.
+        static const QRegularExpression definicao(QStringLiteral(
+            "[(,]\\s*(\\w+)\\s+(VARCHAR|CHAR|NUMERIC|DECIMAL|BIGINT|SMALLINT|INTEGER|DATE|"
+            "TIMESTAMP|TIME|BOOLEAN|BLOB|DOUBLE PRECISION|FLOAT)\\b(?:\\((\\d+)(?:\\s*,\\s*(\\d+))?\\))?"));
         for (const auto& grupo :
              {tabelasBase(), tabelasRegistros(), tabelasVendas(), tabelasOrcamentosMesas(), tabelasNFe(),
               tabelasTransporte(), std::vector<TObjeto>{tabelaRelatorioXML()}})
             for (const TObjeto& o : grupo) {
                 if (!o.sql.startsWith(QStringLiteral("CREATE TABLE")))
                     continue;
-                for (auto m = texto.globalMatch(o.sql); m.hasNext();) {
+                for (auto m = definicao.globalMatch(o.sql); m.hasNext();) {
                     const auto c = m.next();
-                    r.insert(o.nome.toUpper() + u'.' + c.captured(1).toUpper(), c.captured(2).toInt());
+                    r.push_back({o.nome.toUpper(), c.captured(1).toUpper(), c.captured(2),
+                                 c.captured(3).toInt(), c.captured(4).toInt()});
                 }
             }
         return r;
     }();
-    return tamanhos.value(tabela.toUpper() + u'.' + coluna.toUpper());
+    return colunas;
 }
 
 TObjeto tabela(const QString& nome, const QString& corpo) {

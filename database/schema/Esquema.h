@@ -80,6 +80,18 @@ QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela);
 // 0 when the table has no text column of that name.
 int TamanhoTexto(const QString& tabela, const QString& coluna);
 
+// A column of a table as the definitions here create it: its type ("VARCHAR", "NUMERIC", "INTEGER",
+// "DATE" ...), its size (characters of a text, digits of a number) and its decimals.
+struct TColunaTabela {
+    QString tabela;
+    QString nome;
+    QString tipo;
+    int tamanho = 0;
+    int escala = 0;
+};
+// Every column of every table, table by table in the order of the definitions.
+const std::vector<TColunaTabela>& ColunasTabelas();
+
 // Builders used by the definition files.
 TObjeto tabela(const QString& nome, const QString& corpo);
 TIndice indice(const QString& nome, const QString& tabela, const QString& coluna);

@@ -538,6 +538,7 @@ void TfrmDACTeRLRetratoA5::montarObs() {
     c.rllMsgTeste = lay::Rotulo(b, QStringLiteral("rllMsgTeste"), kHomologacao, 2, 28, ow - 4, 16,
                                 lay::Arial(9, true), AlinhamentoTexto::Centro);
     c.rllMsgTeste->setCor(Qt::red);
+    c.rllMsgTeste->setReduzirFonte(true, 5);
     c.rllMsgTeste->setVisivel(false);
     const double x = ow;
     const double cw = w * 0.38;
@@ -657,7 +658,7 @@ void TfrmDACTeRLRetratoA5::montarModalAquaviario() {
     k.celula(b, QStringLiteral("rllPortoDestino"), QStringLiteral("PORTO DE DESTINO"), 2 * q, 11, 2 * q, fv);
     k.celula(b, QStringLiteral("rllIdNavio"), QStringLiteral("IDENTIFICAÇÃO DO NAVIO / REBOCADOR"), 0,
              11 + kCelula, 2 * q, fv);
-    k.celula(b, QStringLiteral("rllIdBalsa"), QStringLiteral("IDENTIFICAÇÃO DA(S) BALSA(S)"), 2 * q,
+    k.celula(b, QStringLiteral("rllConteiners"), QStringLiteral("IDENTIFICAÇÃO DOS CONTEINERS"), 2 * q,
              11 + kCelula, 2 * q, fv);
     k.celula(b, QStringLiteral("rllBCAFRMM"), QStringLiteral("VR DA B. DE CALC. AFRMM"), 0, 11 + 2 * kCelula,
              q, fv);
@@ -667,9 +668,18 @@ void TfrmDACTeRLRetratoA5::montarModalAquaviario() {
     k.celula(b, QStringLiteral("rllDirecao"), QStringLiteral("DIREÇÃO"), 3 * q, 11 + 2 * kCelula, q, fv);
     c.aquav->antesImprimir = [this](Banda& banda, bool& i) {
         modalSemConteudoBeforePrint(banda, i, TModal::mdAquaviario);
-        if (i)
-            for (const auto& [nome, texto] : dacte::CelulasAquaviario(FCTe.infCTeNorm.aquav))
-                static_cast<relatorio::ControleTexto*>(banda.controle(nome))->setTexto(texto);
+        if (!i)
+            return;
+        const TAquav& aquav = FCTe.infCTeNorm.aquav;
+        // The cells this band has; the barges have none here.
+        for (const auto& [nome, texto] : dacte::CelulasAquaviario(aquav))
+            if (auto* celula = dynamic_cast<relatorio::ControleTexto*>(banda.controle(nome)))
+                celula->setTexto(texto);
+        QStringList conteineres;
+        for (int n = 0; n < aquav.detCont.Count(); ++n)
+            conteineres << aquav.detCont.GetItem(n)->nCont;
+        static_cast<relatorio::ControleTexto*>(banda.controle(QStringLiteral("rllConteiners")))
+            ->setTexto(conteineres.join(u'/'));
     };
 }
 
@@ -1116,9 +1126,10 @@ void TfrmDACTeRLRetratoA5::rlb_08_ItensAfterPrint() {
 }
 
 QString TfrmDACTeRLRetratoA5::MensagemStatus(const TCTe& cte, bool cancelada) {
-    if (cte.ide.tpAmb == TMcTipoAmbiente::taHomologacao)
-        return kHomologacao;
     const int cStat = cte.procCTe.cStat;
+    // A cancelled CT-e says so in homologation too, as the other documents' prints do.
+    if (cte.ide.tpAmb == TMcTipoAmbiente::taHomologacao)
+        return cStat == 101 || cancelada ? QStringLiteral("CT-e CANCELADO - ") + kHomologacao : kHomologacao;
     if (cStat < 1)
         return QStringLiteral("CT-E NÃO ENVIADO PARA SEFAZ");
     if (cStat == 101 || cancelada)
@@ -1161,7 +1172,12 @@ void TfrmDACTeRLRetratoA5::repartirObservacoes() {
     QString texto = obs.join(QStringLiteral("\r\n"));
     if (!marcador.isEmpty())
         texto.replace(marcador, QStringLiteral("\r"));
-    const transporte::Repartido obsNaCaixa = transporte::Repartir(*c.rlmObs, texto, c.rlmObs->altura());
+    // A status message takes the foot of the box: the observation keeps the lines above it and continues
+    // after the documents.
+    const double alturaObs = MensagemStatus(FCTe, FDACTe.Cancelada).isEmpty()
+                                 ? c.rlmObs->altura()
+                                 : c.rllMsgTeste->topo() - c.rlmObs->topo();
+    const transporte::Repartido obsNaCaixa = transporte::Repartir(*c.rlmObs, texto, alturaObs);
     c.rlmObs->setTexto(obsNaCaixa.aqui);
     FRestoObs = obsNaCaixa.resto;
 

@@ -77,12 +77,9 @@ QString RuaENumero(const relatorio::ControleTexto& celula, const QString& xLgr, 
     return relatorio::TextoQueCabe(celula, {{xLgr, true}, {QStringLiteral(", ")}, {nro}});
 }
 
-// An empty complement takes its separator with it: "district", "number - district", never
-// "number -  - district".
+// The parties' second address line is "complement - district" whether the complement is filled or not.
 QString ComplementoEBairro(const relatorio::ControleTexto& celula, const QString& xCpl,
                            const QString& xBairro) {
-    if (xCpl.trimmed().isEmpty())
-        return relatorio::TextoQueCabe(celula, {{xBairro}});
     return relatorio::TextoQueCabe(celula, {{xCpl, true}, {QStringLiteral(" - ")}, {xBairro}});
 }
 

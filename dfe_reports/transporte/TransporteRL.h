@@ -53,8 +53,8 @@ void NaCelula(relatorio::ControleTexto& valor, bool linhas = true);
 
 // An address in its cell: the number and the district print whole whatever the lengths; the street and the
 // complement lose their ends when the cell cannot hold them all (relatorio::TextoQueCabe). "street, number",
-// "complement - district", and both on one line "street, number - complement - district"; an empty
-// complement leaves its separator out.
+// "complement - district" (its dash printed with an empty complement too), and both on one line
+// "street, number - complement - district", where an empty complement leaves its separator out.
 QString RuaENumero(const relatorio::ControleTexto& celula, const QString& xLgr, const QString& nro);
 QString ComplementoEBairro(const relatorio::ControleTexto& celula, const QString& xCpl,
                            const QString& xBairro);

@@ -35,44 +35,44 @@ TFormReportLista::TFormReportLista(const QString& nomeRelatorio, QWidget* parent
 }
 
 TFormReportCliente::TFormReportCliente(QWidget* parent) : TKdPadrao(parent) {
-    const double w = kdrel::PrepararRelatorio(RLReportCliente, QStringLiteral("Dados do Cliente"));
-
-    // The client's labels (1 to 18) in two columns, then the shop's (19 to 31).
-    Banda* dados = RLReportCliente.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("RLBandCliente"));
+    Relatorio& r = RLReportCliente;
+    const double w = kdrel::PrepararRelatorio(r, QStringLiteral("Dados do Cliente"));
     const double meia = w / 2;
-    double y = 2;
-    auto linha = [&](int n, double x, double largura) {
-        m_rotulos[size_t(n - 1)] =
-            rotulo(dados, QStringLiteral("RLLabel%1").arg(n), QString(), x, y, largura);
+    // One band a line, so that a value longer than its half takes the lines it needs and pushes the next
+    // line down: the client's labels (1 alone, then 2 to 18 two a line), its observation, then the shop's
+    // (19 to 31) under "Empresa".
+    int linhas = 0;
+    auto linha = [&](std::initializer_list<int> numeros) {
+        Banda* b = r.adicionarBanda(TipoBanda::Resumo, 18, QStringLiteral("RLBandLinha%1").arg(++linhas));
+        double x = 0;
+        const double largura = numeros.size() > 1 ? meia : w;
+        for (int n : numeros) {
+            Rotulo* rotuloN = rotulo(b, QStringLiteral("RLLabel%1").arg(n), QString(), x, 2, largura - 4);
+            rotuloN->setQuebraAutomatica(true);
+            rotuloN->setCresce(true);
+            m_rotulos[size_t(n - 1)] = rotuloN;
+            x += largura;
+        }
     };
-    linha(1, 0, w);
-    y += 18;
-    for (int n = 2; n <= 18; n += 2) {
-        linha(n, 0, meia - 4);
-        linha(n + 1, meia, meia);
-        y += 18;
-    }
-    RLMemo1 = dados->adicionar<Memo>(QStringLiteral("RLMemo1"));
-    RLMemo1->setGeometria(0, y, w, 18);
-    dados->setAltura(y + 22);
+    linha({1});
+    for (int n = 2; n <= 18; n += 2)
+        linha({n, n + 1});
+    Banda* obs = r.adicionarBanda(TipoBanda::Resumo, 22, QStringLiteral("RLBandCliente"));
+    RLMemo1 = obs->adicionar<Memo>(QStringLiteral("RLMemo1"));
+    RLMemo1->setGeometria(0, 2, w, 18);
     RLMemo1->setFonte(kdrel::Fonte(9));
     RLMemo1->setQuebraAutomatica(true);
     RLMemo1->setCresce(true);
 
-    Banda* loja = RLReportCliente.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("RLBandEmitente"));
-    y = 8;
-    rotulo(loja, QStringLiteral("RLLabelEmitente"), QStringLiteral("Empresa"), 0, y, w, 11, true);
-    y += 22;
+    Banda* loja = r.adicionarBanda(TipoBanda::Resumo, 30, QStringLiteral("RLBandEmitente"));
+    rotulo(loja, QStringLiteral("RLLabelEmitente"), QStringLiteral("Empresa"), 0, 8, w, 11, true);
     const int ordem[] = {19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 30};
     for (size_t i = 0; i < std::size(ordem); i += 2) {
-        m_rotulos[size_t(ordem[i] - 1)] =
-            rotulo(loja, QStringLiteral("RLLabel%1").arg(ordem[i]), QString(), 0, y, meia - 4);
         if (i + 1 < std::size(ordem))
-            m_rotulos[size_t(ordem[i + 1] - 1)] =
-                rotulo(loja, QStringLiteral("RLLabel%1").arg(ordem[i + 1]), QString(), meia, y, meia);
-        y += 18;
+            linha({ordem[i], ordem[i + 1]});
+        else
+            linha({ordem[i]});
     }
-    loja->setAltura(y + 4);
 }
 
 TFormReportAniversariantes::TFormReportAniversariantes(QWidget* parent) : TKdPadrao(parent) {

@@ -30,11 +30,6 @@ double lista(Relatorio& r, const FonteDados* dados, const QString& titulo, const
     return w;
 }
 
-long double valor(const Secao& s, const char* campo) {
-    Currency c;
-    return ValorComoCurrency(s.valorCampo(QString::fromLatin1(campo)), c) ? c.toLongDouble() : 0;
-}
-
 const char* const kQtd = kdrel::kQtd4;
 
 // The items of each sale (or seller): the group's header, the items' heads under it, the items, the
@@ -43,9 +38,9 @@ void itensPorGrupo(Relatorio& r, double w, const QString& chave, const QString& 
                    double alturaCabecalho, const QList<TColuna>& colunas,
                    const std::function<void(Banda*)>& cabecalho) {
     Grupo* g = r.adicionarGrupo(chave);
-    Banda* cab = g->adicionarCabecalho(alturaCabecalho + 16, nomeCabecalho);
-    cabecalho(cab);
-    kdrel::Cabecalhos(cab, w, colunas, alturaCabecalho);
+    cabecalho(g->adicionarCabecalho(alturaCabecalho, nomeCabecalho));
+    // The heads in a band of their own: a header that grows with a long name pushes them down.
+    kdrel::Cabecalhos(g->adicionarCabecalho(16, nomeCabecalho + QStringLiteral("Itens")), w, colunas);
     kdrel::Detalhe(&r, w, colunas, QStringLiteral("RLBandDados"));
     kdrel::Soma(g->adicionarRodape(20, QStringLiteral("RLBandSubTotal")), QStringLiteral("TOTAL"),
                 QStringLiteral("Sub-total: "), w * 0.5, 2, w * 0.5 - 4, QString::fromLatin1(kdrel::kMoeda),
@@ -66,29 +61,47 @@ TFormReportProdutos::TFormReportProdutos(QWidget* parent) : TKdPadrao(parent) {
                             {"Venda", "VENDA", 0.12, kQtd},
                             {"Estoque", "ESTOQUE", 0.14, kQtd}});
     Banda* resumo = RLReportProdutos.adicionarBanda(TipoBanda::Resumo, 94, QStringLiteral("RLBandResumo"));
-    Secao& s = RLReportProdutos;
-    // Sums of the listed rows and the stock's worth at cost and at sale price, one a line.
+    // Sums of the listed rows, one a line; then the stock's worth at cost and at sale price.
     const struct {
         const char* nome;
         const char* prefixo;
-        std::function<long double(const Secao&)> valor;
+        const char* campo;
     } somas[] = {
-        {"RLDBResultCusto", "Soma dos valores de custo: R$ ",
-         [](const Secao& s) { return valor(s, "CUSTO"); }},
-        {"RLDBResultVenda", "Soma dos valores de venda: R$ ",
-         [](const Secao& s) { return valor(s, "VENDA"); }},
-        {"RLDBResultEstoque", "Soma do estoque: ", [](const Secao& s) { return valor(s, "ESTOQUE"); }},
-        {"RLDBResultEstoqueCusto", "Valor total dos produtos em estoque por custo: R$ ",
-         [](const Secao& s) { return valor(s, "ESTOQUE") * valor(s, "CUSTO"); }},
-        {"RLDBResultEstoqueVenda", "Valor total dos produtos em estoque por preço de venda: R$ ",
-         [](const Secao& s) { return valor(s, "ESTOQUE") * valor(s, "VENDA"); }},
+        {"RLDBResultCusto", "Soma dos valores de custo: R$ ", "CUSTO"},
+        {"RLDBResultVenda", "Soma dos valores de venda: R$ ", "VENDA"},
+        {"RLDBResultEstoque", "Soma do estoque: ", "ESTOQUE"},
     };
     double y = 2;
     for (const auto& m : somas) {
-        auto* r = kdrel::Soma(resumo, QString(), QString::fromUtf8(m.prefixo), 0, y, w,
+        auto* r = kdrel::Soma(resumo, QString::fromLatin1(m.campo), QString::fromUtf8(m.prefixo), 0, y, w,
                               QString::fromLatin1(kQtd), QString::fromLatin1(m.nome));
-        r->setExpressao([&s, f = m.valor] { return QVariant::fromValue(Currency::fromDouble(f(s))); });
         r->setAlinhamentoTexto(AlinhamentoTexto::Esquerda);
+        y += 18;
+    }
+    // The stock's worth is a sum of products, beyond money's exact range for the largest stocks and
+    // prices: it is summed in the widest real type, so that no row stops the print.
+    const struct {
+        const char* nome;
+        const char* prefixo;
+        const char* campo;
+    } valores[] = {
+        {"RLDBResultEstoqueCusto", "Valor total dos produtos em estoque por custo: R$ ", "CUSTO"},
+        {"RLDBResultEstoqueVenda", "Valor total dos produtos em estoque por preço de venda: R$ ", "VENDA"},
+    };
+    for (const auto& m : valores) {
+        auto* r = kdrel::NovoRotulo(resumo, QString(), 0, y, w, 8, true, QString::fromLatin1(m.nome));
+        r->setReduzirFonte(true, 4);
+        r->antesImprimir = [this, prefixo = QString::fromUtf8(m.prefixo),
+                            campo = QString::fromLatin1(m.campo)](Controle&, QString& texto, bool&) {
+            const auto numero = [](const QVariant& v) {
+                Currency c;
+                return ValorComoCurrency(v, c) ? c.toLongDouble() : 0;
+            };
+            long double soma = 0;
+            for (int i = 0; i < m_fonte.quantidade(); ++i)
+                soma += numero(m_fonte.valor(i, QStringLiteral("ESTOQUE"))) * numero(m_fonte.valor(i, campo));
+            texto = prefixo + FormatarMascara(soma, QString::fromLatin1(kQtd));
+        };
         y += 18;
     }
 }
@@ -107,32 +120,14 @@ TFormReportProdutosVendidosPeriodo::TFormReportProdutosVendidosPeriodo(QWidget* 
     Relatorio& r = RLReportProdutosVendidosPeriodo;
     const double w = lista(r, &m_fonte, QStringLiteral("Produtos Vendidos no Período"), {}, &RLLabelPeriodo);
     // One group per sale: its header with the items' heads, its items, its sub-total.
-    itensPorGrupo(r, w, QStringLiteral("ID_VENDA"), QStringLiteral("RLBandVenda"), 38,
+    itensPorGrupo(r, w, QStringLiteral("ID_VENDA"), QStringLiteral("RLBandVenda"), 36,
                   {{"Código", "CPROD", 0.12},
                    {"Descrição", "DESCR", 0.40},
                    {"Valor", "VALOR", 0.12, kdrel::kMoeda},
                    {"Qtd", "QTD", 0.12, kQtd},
                    {"Desconto", "DESCONTO", 0.12, kdrel::kMoeda},
                    {"Total", "TOTAL", 0.12, kdrel::kMoeda}},
-                  [w](Banda* cab) {
-                      const struct {
-                          const char* campo;
-                          const char* prefixo;
-                          double x, y, largura;
-                      } cabecalho[] = {
-                          {"ID_VENDA", "Venda nº: ", 0, 1, 0.2},     {"DATA", "Data: ", 0.2, 1, 0.2},
-                          {"HORA", "Hora: ", 0.4, 1, 0.2},           {"NCAIXA", "Caixa nº: ", 0.6, 1, 0.4},
-                          {"RAZAO", "Cliente: ", 0, 19, 0.4},        {"USUARIO", "Usuário: ", 0.4, 19, 0.3},
-                          {"VENDEDOR", "Vendedor:  ", 0.7, 19, 0.3},
-                      };
-                      for (const auto& c : cabecalho) {
-                          auto* d = cab->adicionar<CampoDados>(QString::fromLatin1(c.campo));
-                          d->setCampo(QString::fromLatin1(c.campo));
-                          d->setPrefixo(QString::fromUtf8(c.prefixo));
-                          d->setGeometria(w * c.x, c.y, w * c.largura - 4, 16);
-                          d->setFonte(kdrel::Fonte(8, QLatin1String(c.campo) == QLatin1String("ID_VENDA")));
-                      }
-                  });
+                  [w](Banda* cab) { kdrel::CamposVenda(cab, w); });
 }
 
 TFormReportProdutosVendidosPeriodoVendedor::TFormReportProdutosVendidosPeriodoVendedor(QWidget* parent)
@@ -140,7 +135,7 @@ TFormReportProdutosVendidosPeriodoVendedor::TFormReportProdutosVendidosPeriodoVe
     Relatorio& r = RLReportProdutosVendidosPeriodoVendedor;
     const double w = lista(r, &m_fonte, QStringLiteral("Produtos Vendidos no Período"), {}, &RLLabelPeriodo);
     // One group per seller: the seller, the items' heads, the items and the seller's total.
-    itensPorGrupo(r, w, QStringLiteral("VENDEDOR"), QStringLiteral("RLBandVendedor"), 20,
+    itensPorGrupo(r, w, QStringLiteral("VENDEDOR"), QStringLiteral("RLBandVendedor"), 18,
                   {{"Data", "DATA", 0.11},
                    {"Venda", "ID_VENDA", 0.08},
                    {"Código", "CPROD", 0.11},
@@ -201,6 +196,8 @@ TFormReportEtiquetas::TFormReportEtiquetas(const QString& nome, bool promocao, Q
         descr->setFonte(kdrel::Fonte(7, true));
         descr->setQuebraAutomatica(true);
         descr->setCresce(false);
+        // A long name shrinks until its lines fit the label's room.
+        descr->setReduzirFonte(true, 4);
         descr->antesImprimir = [existe, texto, i](Controle&, QString& t, bool& imprimir) {
             imprimir = existe();
             t = texto(i, "XPROD").AsString();
@@ -218,6 +215,7 @@ TFormReportEtiquetas::TFormReportEtiquetas(const QString& nome, bool promocao, Q
         preco->setGeometria(x + 6, promocao ? 66 : 72, lw - 12, 20);
         preco->setFonte(kdrel::Fonte(promocao ? 10 : 13, true));
         preco->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+        preco->setReduzirFonte(true, 5);
         preco->antesImprimir = [existe, texto, i](Controle&, QString& t, bool& imprimir) {
             imprimir = existe();
             t = QStringLiteral("R$ ") +
@@ -228,6 +226,7 @@ TFormReportEtiquetas::TFormReportEtiquetas(const QString& nome, bool promocao, Q
             promo->setGeometria(x + 6, 88, lw - 12, 18);
             promo->setFonte(kdrel::Fonte(9, true));
             promo->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+            promo->setReduzirFonte(true, 5);
             // A product without a promotional price has no promotion to announce.
             promo->antesImprimir = [existe, texto, i](Controle&, QString& t, bool& imprimir) {
                 const Currency promocao = texto(i, "VALOR_PROMO").AsCurrency();

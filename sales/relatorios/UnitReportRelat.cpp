@@ -78,8 +78,9 @@ void SomasEmLinhas(Banda* b, double w, const QList<TSomaLayout>& somas, double y
 void SomasSobColunas(Banda* b, double w, const QList<TColuna>& colunas, const QList<TSomaLayout>& somas,
                      double y = 3) {
     for (const TSomaLayout& s : somas) {
+        // Each sum keeps to its column, its type shrinking for a long total, clear of its neighbours'.
         const double direita = EsquerdaColuna(w, colunas, s.campo) + LarguraColuna(w, colunas, s.campo) - 4;
-        const double largura = std::max(LarguraColuna(w, colunas, s.campo), 200.0);
+        const double largura = LarguraColuna(w, colunas, s.campo) - 4;
         Soma(b, QString::fromLatin1(s.campo), s.prefixo, direita - largura, y, largura,
              QString::fromLatin1(s.mascara));
     }
@@ -108,18 +109,10 @@ QList<TColuna> ColunasItensVenda(bool lucro) {
 void MontarVendasAgrupadas(Relatorio& r, const TOpcoesVendasAgrupadas& o) {
     const double w = PrepararRelatorio(r, o.titulo);
     Grupo* g = r.adicionarGrupo(QStringLiteral("ID_VENDA"), QStringLiteral("RLGroupVenda"));
-    Banda* cab = g->adicionarCabecalho(54, QStringLiteral("RLBandCabecalhoVenda"));
+    Banda* cab = g->adicionarCabecalho(36, QStringLiteral("RLBandCabecalhoVenda"));
     cab->bordas().topo = true;
-    CampoRotulado(cab, "ID_VENDA", QStringLiteral("Venda nº: "), 0, 3, 130)->setFonte(Fonte(8, true));
-    CampoRotulado(cab, "DATA", QStringLiteral("Data: "), 140, 3, 110);
-    CampoRotulado(cab, "HORA", QStringLiteral("Hora: "), 260, 3, 100);
-    CampoRotulado(cab, "NCAIXA", QStringLiteral("Caixa nº: "), 370, 3, 100);
-    CampoRotulado(cab, "RAZAO", QStringLiteral("Cliente: "), 0, 19, w * 0.45);
-    NovoRotulo(cab, QStringLiteral("Usuário: "), w * 0.46, 19, 46, 8, false,
-               QStringLiteral("RLLabelUSUARIO"));
-    CampoRotulado(cab, "USUARIO", QString(), w * 0.46 + 46, 19, w * 0.22 - 46);
-    CampoRotulado(cab, "VENDEDOR", QStringLiteral("Vendedor:  "), w * 0.69, 19, w * 0.31);
-    Cabecalhos(cab, w, o.colunas, 37);
+    CamposVenda(cab, w);
+    Cabecalhos(g->adicionarCabecalho(18, QStringLiteral("RLBandCabecalhoItens")), w, o.colunas);
     Detalhe(&r, w, o.colunas, QStringLiteral("RLBandItens"));
     SomasSobColunas(g->adicionarRodape(22, QStringLiteral("RLBandTotalVenda")), w, o.colunas, o.grupo);
     Banda* resumo =
@@ -183,7 +176,7 @@ TFormReportRelat02::TFormReportRelat02() {
                                     {"Valor", "VENDA", 0.09, kMoeda}, {"Estoque", "ESTOQUE", 0.13, kQtd3},
                                     {"Mínimo", "MINIMO", 0.14, kQtd3}};
     Grupo* g = r.adicionarGrupo(QStringLiteral("RAZAO"), QStringLiteral("RLGroupFornecedor"));
-    Banda* cab = g->adicionarCabecalho(40, QStringLiteral("RLBandFornecedor"));
+    Banda* cab = g->adicionarCabecalho(20, QStringLiteral("RLBandFornecedor"));
     cab->bordas().topo = true;
     NovoRotulo(cab, QStringLiteral("CNPJ"), 0, 3, 40, 8, true);
     auto* cnpj = CampoRotulado(cab, "CNPJ", QString(), 42, 3, 140);
@@ -193,8 +186,11 @@ TFormReportRelat02::TFormReportRelat02() {
             texto = TKdBase::FormatarCNPJ_CPF(texto);
     };
     NovoRotulo(cab, QStringLiteral("Fornecedor"), 200, 3, 70, 8, true);
-    CampoRotulado(cab, "RAZAO", QString(), 272, 3, w - 272);
-    Cabecalhos(cab, w, colunas, 22);
+    // A long name takes the lines it needs; the heads follow in a band of their own.
+    auto* razao = CampoRotulado(cab, "RAZAO", QString(), 272, 3, w - 272);
+    razao->setQuebraAutomatica(true);
+    razao->setCresce(true);
+    Cabecalhos(g->adicionarCabecalho(18, QStringLiteral("RLBandFornecedorItens")), w, colunas);
     Detalhe(&r, w, colunas, QStringLiteral("RLBandDetailItens"));
     r.setFonteDados(&m_fonte);
     r.antesImprimirRelatorio = [this](Relatorio&, bool&) { Consultar(); };
@@ -261,6 +257,10 @@ TFormReportRelat05::TFormReportRelat05() {
     const double w = PrepararRelatorio(r, QStringLiteral("Vendas por Dia"), 50);
     RLLabelCLIENTE = NovoRotulo(r.banda(QStringLiteral("RLBandTitulo")), QString(), 0, 52, w, 10, false,
                                 QStringLiteral("RLLabelCLIENTE"));
+    // A long client caption takes the lines it needs; the title band grows with it.
+    RLLabelCLIENTE->setQuebraAutomatica(true);
+    RLLabelCLIENTE->setCresce(true);
+    r.banda(QStringLiteral("RLBandTitulo"))->setCresce(true);
     const QList<TColuna> colunas = {{"Código", "CPROD", 0.10},
                                     {"Descrição", "DESCR", 0.26},
                                     {"Custo", "CUSTO", 0.09, kMoeda},

@@ -60,34 +60,54 @@ TFormReportVendasDetalhadas::TFormReportVendasDetalhadas() {
 
 TFormReportVendaDetalhada::TFormReportVendaDetalhada(bool comCliente) {
     Relatorio& r = RLReportVendaDetalhada;
-    const double w = PrepararRelatorio(r, QStringLiteral("Venda Detalhada"), comCliente ? 150 : 84);
+    const double w = PrepararRelatorio(r, QStringLiteral("Venda Detalhada"), comCliente ? 84 : 26);
     m_cabecalho = r.banda(QStringLiteral("RLBandTitulo"));
+    m_cabecalho->setCresce(true);
     // The shop's name takes the title's place.
     r.controle<Rotulo>(QStringLiteral("RLLabelTitulo"))->setVisivel(false);
-    RLLabelFantasiaEmissor =
-        NovoRotulo(m_cabecalho, QString(), comCliente ? 110 : 0, 4, comCliente ? w - 110 : w, 14, true,
-                   QStringLiteral("RLLabelFantasiaEmissor"));
-    if (!comCliente)
-        RLLabelFantasiaEmissor->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-    const double y0 = comCliente ? 88 : 30;
-    auto linha = [&](const char* campo, double x, double y, double largura) {
-        NovoRotulo(m_cabecalho, QString(), x, y, largura, 9, false,
-                   QStringLiteral("RLDBText") + QLatin1String(campo));
+    // Each value takes the lines it needs and pushes down what follows: the shop's name and the client's
+    // details one under the other (beside the logo's room), the sale's lines in a band of their own.
+    const auto valor = [this](Rotulo* rotulo, const char* campo) {
+        rotulo->setQuebraAutomatica(true);
+        rotulo->setCresce(true);
+        if (campo)
+            m_campos.insert(QString::fromLatin1(campo), rotulo);
+        return rotulo;
     };
-    linha("ID_VENDA", 0, y0, 150);
-    linha("DATA", 160, y0, 120);
-    linha("HORA", 290, y0, 110);
-    linha("NCAIXA", 410, y0, 120);
-    linha("RAZAO", 0, y0 + 18, w * 0.45);
-    linha("USUARIO", w * 0.46, y0 + 18, w * 0.24);
-    linha("VENDEDOR", w * 0.71, y0 + 18, w * 0.29);
     if (comCliente) {
-        linha("ENDERECO", 110, 26, w - 110);
-        linha("CIDADE", 110, 42, w * 0.45);
-        linha("DOC", w * 0.6, 42, w * 0.4);
-        linha("TELEFONES", 110, 58, w * 0.45);
-        linha("EMAIL", w * 0.6, 58, w * 0.4);
+        auto* detalhes = m_cabecalho->adicionar<Painel>(QStringLiteral("RLPanelCliente"));
+        detalhes->setGeometria(110, 2, w - 110, 80);
+        detalhes->setCresce(true);
+        const auto linha = [&](const QString& nome, int pontos, bool negrito, const char* campo) {
+            auto* rotulo = detalhes->adicionar<Rotulo>(nome);
+            rotulo->setAlinhamento(Alinhamento::ClienteTopo);
+            rotulo->setGeometria(0, 0, w - 110, pontos + 8);
+            rotulo->setFonte(Fonte(pontos, negrito));
+            return valor(rotulo, campo);
+        };
+        RLLabelFantasiaEmissor = linha(QStringLiteral("RLLabelFantasiaEmissor"), 14, true, nullptr);
+        for (const char* campo : {"ENDERECO", "CIDADE", "DOC", "TELEFONES", "EMAIL"})
+            linha(QStringLiteral("RLDBText") + QLatin1String(campo), 9, false, campo);
+    } else {
+        RLLabelFantasiaEmissor = valor(
+            NovoRotulo(m_cabecalho, QString(), 0, 4, w, 14, true, QStringLiteral("RLLabelFantasiaEmissor")),
+            nullptr);
+        RLLabelFantasiaEmissor->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     }
+    Banda* venda = r.adicionarBanda(TipoBanda::Titulo, 38, QStringLiteral("RLBandVenda"));
+    venda->setCresce(true);
+    auto linha = [&](const char* campo, double x, double y, double largura) {
+        valor(NovoRotulo(venda, QString(), x, y, largura, 9, false,
+                         QStringLiteral("RLDBText") + QLatin1String(campo)),
+              campo);
+    };
+    linha("ID_VENDA", 0, 2, w * 0.25 - 4);
+    linha("DATA", w * 0.25, 2, w * 0.25 - 4);
+    linha("HORA", w * 0.5, 2, w * 0.25 - 4);
+    linha("NCAIXA", w * 0.75, 2, w * 0.25);
+    linha("RAZAO", 0, 20, w * 0.45 - 4);
+    linha("USUARIO", w * 0.45, 20, w * 0.25 - 4);
+    linha("VENDEDOR", w * 0.7, 20, w * 0.3);
     const QList<TColuna> itens = ColunasItensVenda(false);
     Lista(r, &m_itens, QStringLiteral("Itens"), QStringLiteral("Itens"), w, itens,
           QStringLiteral("RLBandDetailItens"), "TOTAL", QStringLiteral("Total dos Itens: R$ "));
@@ -122,7 +142,7 @@ void TFormReportVendaDetalhada::preencherCabecalho() {
         return FormatarValor(venda.valor(0, QString::fromLatin1(campo)), QString());
     };
     auto por = [&](const char* campo, const QString& t) {
-        if (auto* r = m_cabecalho->controle<Rotulo>(QStringLiteral("RLDBText") + QLatin1String(campo)))
+        if (Rotulo* r = m_campos.value(QString::fromLatin1(campo)))
             r->setTexto(t);
     };
     por("ID_VENDA", QStringLiteral("Venda nº: ") + texto("ID_VENDA"));

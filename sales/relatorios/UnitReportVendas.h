@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 // The sales and instalment layouts other windows fill: the sales list, the detailed sales of a period,
 // one sale in detail (plain and with the logo and client details) and the overdue instalments. The
 // caller copies its rows into Buf (CopiarBuf), sets the captions it owns and previews the report.
@@ -46,6 +47,8 @@ class TFormReportVendaDetalhada {
     relatorio::Banda* m_cabecalho;
 
   private:
+    // The header's values, by field.
+    QHash<QString, relatorio::Rotulo*> m_campos;
     kdrel::TFonteBuf m_itens{BufVenda}, m_pag{BufPag}, m_parc{BufParc};
 };
 

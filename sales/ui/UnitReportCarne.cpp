@@ -14,23 +14,37 @@ const QStringList kCampos = {
     QStringLiteral("VENDA"), QStringLiteral("PARCELA"),  QStringLiteral("VENCIMENTO"),
     QStringLiteral("VALOR"), QStringLiteral("EMISSAO"),  QStringLiteral("NOME_CLIENTE")};
 
-// One part of the coupon, framed as a box; the client's part also names the client and carries the
-// booklet's message, wrapped on as many lines as it takes.
-void slip(Banda* b, double x, double w, const QFont& fonte, bool doCliente) {
-    auto* moldura = b->adicionar<Desenho>();
-    moldura->setForma(FormaDesenho::Retangulo);
-    moldura->setGeometria(x, 2, w, 148);
+// Room that prints nothing: a margin inside a part of the coupon or a gap between its parts.
+void espaco(Painel* p, Alinhamento a, double tamanho) {
+    auto* e = p->adicionar<Rotulo>();
+    e->setAlinhamento(a);
+    e->setGeometria(0, 0, tamanho, tamanho);
+}
+
+// One part of the coupon, framed as a box whose lines follow one another down: a value longer than the
+// part's width (a shop's or a client's long name, the booklet's message) continues on the lines below and
+// the box grows with it; both parts of a coupon take the height of the taller.
+Painel* slip(Banda* b, const QString& nome, Alinhamento a, double w, const QFont& fonte, bool doCliente) {
+    auto* parte = b->adicionar<Painel>(nome);
+    parte->setAlinhamento(a);
+    parte->setGeometria(0, 0, w, 148);
+    parte->setCresce(true);
+    parte->bordas().todas(true);
+    espaco(parte, Alinhamento::Topo, 4);
+    espaco(parte, Alinhamento::Esquerda, 4);
+    espaco(parte, Alinhamento::Direita, 4);
     QFont negrito = fonte;
     negrito.setBold(true);
-    double y = 6;
     auto campo = [&](const QString& nome, const QString& prefixo, bool forte = false) {
-        auto* c = b->adicionar<CampoDados>(QStringLiteral("RLDBText") + nome);
+        auto* c = parte->adicionar<CampoDados>(QStringLiteral("RLDBText") + nome);
         c->setCampo(nome);
         c->setPrefixo(prefixo);
-        c->setGeometria(x + 4, y, w - 8, 14);
+        c->setAlinhamento(Alinhamento::ClienteTopo);
+        c->setGeometria(0, 0, w - 8, 14);
+        c->setQuebraAutomatica(true);
+        c->setCresce(true);
         if (forte)
             c->setFonte(negrito);
-        y += 14;
         return c;
     };
     campo(QStringLiteral("LOJA"), QStringLiteral("Estabelecimento: "), true);
@@ -42,12 +56,9 @@ void slip(Banda* b, double x, double w, const QFont& fonte, bool doCliente) {
     campo(QStringLiteral("PARCELA"), QStringLiteral("Parcela: "), true);
     campo(QStringLiteral("VALOR"), QStringLiteral("Valor: R$ "), true);
     campo(QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento: "), true);
-    if (doCliente) {
-        auto* mensagem = campo(QStringLiteral("MENSAGEM"), QString());
-        mensagem->setQuebraAutomatica(true);
-        mensagem->setCresce(true);
-        mensagem->setGeometria(x + 4, y, w - 8, 150 - y);
-    }
+    if (doCliente)
+        campo(QStringLiteral("MENSAGEM"), QString());
+    return parte;
 }
 
 } // namespace
@@ -62,8 +73,18 @@ TFormReportCarne::TFormReportCarne(QWidget* parent) : TKdPadrao(parent) {
     RLReportCarne.setFonte(fonte);
     const double w = RLReportCarne.larguraUtil();
     Banda* det = RLReportCarne.adicionarBanda(TipoBanda::Detalhe, 156, QStringLiteral("RLBandCarne"));
-    slip(det, 0, w * 0.35 - 6, fonte, false);
-    slip(det, w * 0.35 + 6, w * 0.65 - 6, fonte, true);
+    // The shop's stub on the left, a gap, the client's part in the rest; the band keeps 2 above and 6 below.
+    auto* acima = det->adicionar<Rotulo>();
+    acima->setAlinhamento(Alinhamento::Topo);
+    acima->setGeometria(0, 0, w, 2);
+    auto* abaixo = det->adicionar<Rotulo>();
+    abaixo->setAlinhamento(Alinhamento::Fundo);
+    abaixo->setGeometria(0, 0, w, 6);
+    slip(det, QStringLiteral("RLPanelEstabelecimento"), Alinhamento::Esquerda, w * 0.35 - 6, fonte, false);
+    auto* vao = det->adicionar<Rotulo>();
+    vao->setAlinhamento(Alinhamento::Esquerda);
+    vao->setGeometria(0, 0, 12, 2);
+    slip(det, QStringLiteral("RLPanelCliente"), Alinhamento::Cliente, w * 0.65 - 6, fonte, true);
     // A dashed line between one coupon and the next, where the sheet is cut.
     auto* corte = RLReportCarne.adicionarBanda(TipoBanda::Detalhe, 12, QStringLiteral("RLBandSeparador"))
                       ->adicionar<Desenho>(QStringLiteral("RLDrawSeparador"));

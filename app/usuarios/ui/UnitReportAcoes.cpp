@@ -14,14 +14,13 @@ Rotulo* rotulo(Banda* b, const QString& texto, double x, double y, double w) {
     return r;
 }
 
-CampoDados* campo(Banda* b, const QString& nome, double x, double y, double w, bool memo = false) {
+// A value takes the lines it needs; its band grows with the longest.
+CampoDados* campo(Banda* b, const QString& nome, double x, double y, double w) {
     auto* c = b->adicionar<CampoDados>(nome);
     c->setCampo(nome);
     c->setGeometria(x, y, w, 16);
-    if (memo) {
-        c->setQuebraAutomatica(true);
-        c->setCresce(true);
-    }
+    c->setQuebraAutomatica(true);
+    c->setCresce(true);
     return c;
 }
 
@@ -53,8 +52,11 @@ TFormReportAcoes::TFormReportAcoes(QWidget* parent) : TKdPadrao(parent) {
     texto->setFonte(grande);
     titulo->bordas().fundo = true;
 
-    Banda* det = RLReportAcoes.adicionarBanda(TipoBanda::Detalhe, 58, QStringLiteral("RLBandDetalhe"));
-    det->bordas().fundo = true;
+    // Two bands a row: the date, time, table, field and user, then the three values under their captions,
+    // so that a long table or field name pushes the values down instead of printing over them.
+    Banda* det = RLReportAcoes.adicionarBanda(TipoBanda::Detalhe, 20, QStringLiteral("RLBandDetalhe"));
+    Banda* valores = RLReportAcoes.adicionarBanda(TipoBanda::Detalhe, 38, QStringLiteral("RLBandValores"));
+    valores->bordas().fundo = true;
     const double c = w / 5;
     rotulo(det, QStringLiteral("Data:"), 0, 2, 34);
     campo(det, QStringLiteral("DATA"), 34, 2, c - 38);
@@ -67,13 +69,14 @@ TFormReportAcoes::TFormReportAcoes(QWidget* parent) : TKdPadrao(parent) {
     rotulo(det, QStringLiteral("Usuário"), 4 * c, 2, 48);
     campo(det, QStringLiteral("NOME"), 4 * c + 48, 2, c - 48);
     const double m = w / 3;
-    rotulo(det, QStringLiteral("Identificação:"), 0, 20, m - 4);
-    rotulo(det, QStringLiteral("Valor Antigo:"), m, 20, m - 4);
-    rotulo(det, QStringLiteral("Valor Novo:"), 2 * m, 20, m - 4);
-    campo(det, QStringLiteral("IDENTIFICACAO"), 0, 38, m - 4, true);
-    campo(det, QStringLiteral("VAL_ANTIGO"), m, 38, m - 4, true);
-    campo(det, QStringLiteral("VAL_NOVO"), 2 * m, 38, m - 4, true);
-    det->antesImprimir = [](Banda& b, bool&) { kdrel::AlternarCor(b); };
+    rotulo(valores, QStringLiteral("Identificação:"), 0, 0, m - 4);
+    rotulo(valores, QStringLiteral("Valor Antigo:"), m, 0, m - 4);
+    rotulo(valores, QStringLiteral("Valor Novo:"), 2 * m, 0, m - 4);
+    campo(valores, QStringLiteral("IDENTIFICACAO"), 0, 18, m - 4);
+    campo(valores, QStringLiteral("VAL_ANTIGO"), m, 18, m - 4);
+    campo(valores, QStringLiteral("VAL_NOVO"), 2 * m, 18, m - 4);
+    for (Banda* b : {det, valores})
+        b->antesImprimir = [](Banda& banda, bool&) { kdrel::AlternarCor(banda); };
 
     Banda* rodape = RLReportAcoes.adicionarBanda(TipoBanda::RodapePagina, 20, QStringLiteral("RLBandRodape"));
     auto* folha = rodape->adicionar<InfoSistema>(QStringLiteral("RLSystemInfoFolha"));

@@ -450,6 +450,11 @@ TEST(DACTeRetratoStatus, HomologacaoCanceladoDenegadoERejeitado) {
         {TMcTipoAmbiente::taProducao, 101, false, "CT-e CANCELADO"},
         {TMcTipoAmbiente::taProducao, 110, false, "CT-e DENEGADO"},
         {TMcTipoAmbiente::taProducao, 204, false, "Rejeicao: Duplicidade de CT-e"},
+        // A cancelled CT-e printed in homologation says that it was cancelled, as the other documents do.
+        {TMcTipoAmbiente::taHomologacao, 101, false,
+         "CT-e CANCELADO - CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
+        {TMcTipoAmbiente::taHomologacao, 100, true,
+         "CT-e CANCELADO - CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
     };
     int numero = 2000;
     for (const Status& s : casos) {

@@ -15,6 +15,7 @@
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelatorioSobreposicao.h"
+#include "tests/support/TextosMaisLongos.h"
 #include "tests/support/fiscal/EmissorMaisLongo.h"
 
 #include <QDir>
@@ -136,6 +137,10 @@ TEST(DACTeA5, StatusMessages) {
         {TMcTipoAmbiente::taProducao, 100, ""},
         // The stored authorisation of a row cancelled by its registered event.
         {TMcTipoAmbiente::taProducao, 100, "CT-e CANCELADO", true},
+        // In homologation a cancelled CT-e says so beside the environment.
+        {TMcTipoAmbiente::taHomologacao, 101, "CT-e CANCELADO - AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
+        {TMcTipoAmbiente::taHomologacao, 100, "CT-e CANCELADO - AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL",
+         true},
     };
     for (const Caso& caso : casos) {
         TCTe cte;
@@ -152,6 +157,53 @@ TEST(DACTeA5, StatusMessages) {
     const QString texto = TextoCompacto(SalvarA5(cancelado));
     EXPECT_TRUE(texto.contains(QStringLiteral("CT-e CANCELADO")));
     EXPECT_TRUE(texto.contains(QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO")));
+}
+
+// Whatever the status message, the observations at their longest read back whole and nothing prints over
+// them: the message keeps the foot of the box and the lines it leaves no room for continue after the
+// documents. A cancelled CT-e printed in homologation shows that it was cancelled.
+TEST(DACTeA5, TheStatusMessageLeavesTheObservationsClear) {
+    struct Caso {
+        TMcTipoAmbiente ambiente;
+        int cStat;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {TMcTipoAmbiente::taHomologacao, 100, "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
+        {TMcTipoAmbiente::taProducao, 0, "CT-E NÃO ENVIADO PARA SEFAZ"},
+        {TMcTipoAmbiente::taHomologacao, 101, "CT-e CANCELADO - AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
+    };
+    int numero = 520;
+    for (const Caso& caso : casos) {
+        TCTe cte;
+        PreencherA5(cte, ++numero, 1);
+        cte.ide.tpAmb = caso.ambiente;
+        cte.procCTe.cStat = caso.cStat;
+        cte.Compl.xObs = testsupport::TextoNumerado(QStringLiteral("OBS"), 2000, 1);
+        const QString pdf = SalvarA5(cte);
+        const QString corrido = TextoCorridoPdf(pdf);
+        EXPECT_TRUE(corrido.contains(QString::fromUtf8(caso.mensagem).remove(u' '))) << caso.mensagem;
+        EXPECT_TRUE(ImpressoInteiro(corrido, cte.Compl.xObs)) << caso.mensagem;
+        EXPECT_EQ(SobreposicoesPdf(pdf).join(u'\n').toStdString(), "") << caso.mensagem;
+    }
+}
+
+// The waterway band's captions are the layout's own: its containers' cell holds the containers; a party
+// without a complement prints its second address line as "complement - district", the dash kept.
+TEST(DACTeA5, WaterwayContainersAndThePartiesComplementLine) {
+    TCTe cte;
+    conteudo::PreencherAquaviario(cte);
+    cte.infCTeNorm.aquav.detCont.New()->nCont = QStringLiteral("TGHU7654321");
+    cte.rem.enderReme.xCpl.clear();
+    cte.rem.enderReme.xBairro = QStringLiteral("BAIRRODOREMETENTE");
+    cte.ide.nCT = 531;
+    cte.procCTe.cStat = 100;
+    cte.procCTe.nProt = QStringLiteral("135260000077777");
+    const QString texto = TextoCompacto(SalvarA5(cte));
+    EXPECT_TRUE(texto.contains(QStringLiteral("IDENTIFICAÇÃO DOS CONTEINERS"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("BALSA"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("MSCU1234567/TGHU7654321"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("- BAIRRODOREMETENTE"))) << texto.toStdString();
 }
 
 TEST(DACTeA5, WeightsInTonnesTwelveComponentsAndTheIcmsColumnsByLayout) {
@@ -365,7 +417,18 @@ TEST_P(DACTeA5MaisLongo, CadaTextoNaSuaCelula) {
     EXPECT_TRUE(corrido.contains(CSTICMSToDescricao(caso.icms).remove(u' '))) << corrido.toStdString();
     // The observation, every entry of the free fields and every other field read back whole: what the
     // first page's boxes cannot hold continues after the documents.
-    for (const QString& t : conteudo::TextosDasObservacoes(cte) + conteudo::TextosDosCampos(cte, false))
+    QStringList campos = conteudo::TextosDosCampos(cte, false);
+    // The waterway band's identification cell holds the containers; the A5 has no cell for the barges.
+    const TAquav& aquav = cte.infCTeNorm.aquav;
+    if (cte.ide.modal == TModal::mdAquaviario) {
+        QStringList conteineres;
+        for (int i = 0; i < aquav.balsa.Count(); ++i)
+            campos.removeAll(aquav.balsa.GetItem(i)->xBalsa);
+        for (int i = 0; i < aquav.detCont.Count(); ++i)
+            conteineres << aquav.detCont.GetItem(i)->nCont;
+        campos << conteineres.join(u'/');
+    }
+    for (const QString& t : conteudo::TextosDasObservacoes(cte) + campos)
         EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString();
     // The air waybill's account, short enough to be pieced together from other texts: in one piece.
     if (cte.ide.modal == TModal::mdAereo) {

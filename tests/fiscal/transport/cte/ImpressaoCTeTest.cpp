@@ -164,6 +164,10 @@ TEST_F(ImpressaoCTe, CanceladoPeloEventoImpressoCancelado) {
     e.Imprimir();
     ASSERT_EQ(impressoes.size(), 3);
     EXPECT_TRUE(impressoes.back().cancelada);
+    // The page says so, in the environment the CT-e was issued in.
+    const QString pdf = e.ImprimirPDF(testsupport::artifactsDir(QStringLiteral("dacte")));
+    const QString pagina = testerelatorio::TextoPdf(pdf).simplified();
+    EXPECT_TRUE(pagina.contains(QStringLiteral("CT-e CANCELADO"))) << pagina.toStdString();
 
     // The CT-e OS's list prints through the same stored-document road, read from its own table.
     const QByteArray xml = valorComo("SELECT XML FROM CTE WHERE ID = " + QString::number(cte),
