@@ -336,6 +336,22 @@ const Caso kRodoviario[] = {
      {"<CNPJForn>33164021000100</CNPJForn><vValePed>20.00</vValePed>"},
      {"<CPFPg>"},
      {}},
+    // The payer's element by length alone: 14 characters, letters kept, are a CNPJ; a 12-digit text or a
+    // 13-character lettered one goes to CPFPg, whose size the writer tells.
+    {"pagador_do_vale_pelo_tamanho",
+     Rodoviario,
+     [](TMDFe& m, TMDFeXmlWriter&) {
+         auto& disp = m.rodo.infANTT.valePed.disp;
+         disp.GetItem(0)->CNPJPg = QStringLiteral("12ABC34501DE35");
+         disp.GetItem(1)->CNPJPg = QStringLiteral("1A2B3C4D00018");
+         auto* terceiro = disp.New();
+         terceiro->CNPJForn = kCNPJOutro;
+         terceiro->CNPJPg = QStringLiteral("112223330001");
+         terceiro->vValePed = 5;
+     },
+     {"<CNPJPg>12ABC34501DE35</CNPJPg>", "<CPFPg>1A2B3C4D00018</CPFPg>", "<CPFPg>112223330001</CPFPg>"},
+     {"<CNPJPg>1A2B3C4D00018", "<CNPJPg>112223330001"},
+     {}},
     {"capacidade_zero_so_no_reboque",
      Rodoviario,
      [](TMDFe& m, TMDFeXmlWriter&) {
