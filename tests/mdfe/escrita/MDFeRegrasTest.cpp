@@ -5,6 +5,8 @@
 #include "mdfe/model/McMDFeXmlWriter.h"
 
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <QDir>
@@ -351,7 +353,34 @@ const Caso kRodoviario[] = {
      },
      {"<CNPJPg>12ABC34501DE35</CNPJPg>", "<CPFPg>1A2B3C4D00018</CPFPg>", "<CPFPg>112223330001</CPFPg>"},
      {"<CNPJPg>1A2B3C4D00018", "<CNPJPg>112223330001"},
-     {}},
+     {"ID:#26/CPFPg(CNPJ do responsável pelo pagamento do Vale-Pedágio) - Tamanho maior que o máximo "
+      "permitido [1A2B3C4D00018].",
+      "ID:#26/CPFPg(CNPJ do responsável pelo pagamento do Vale-Pedágio) - Tamanho maior que o máximo "
+      "permitido [112223330001]."}},
+    // A lettered CNPJ payer beside a CPF payer: the road modal the official schema takes.
+    {"pagador_cnpj_com_letras_no_esquema",
+     Rodoviario,
+     [](TMDFe& m, TMDFeXmlWriter&) {
+         m.rodo.infANTT.valePed.disp.GetItem(0)->CNPJPg = QStringLiteral("12ABC34501DE35");
+     },
+     {"<CNPJPg>12ABC34501DE35</CNPJPg>", "<CPFPg>52998224725</CPFPg>"},
+     {},
+     {},
+     {},
+     [](const TMDFe&, const TMDFeXmlWriter& w) {
+         const QString xml = w.GetXml();
+         const qsizetype i = xml.indexOf(QStringLiteral("<rodo>")),
+                         f = xml.indexOf(QStringLiteral("</rodo>"));
+         ASSERT_TRUE(i >= 0 && f > i);
+         const QString arquivo = testsupport::artifactsDir(QStringLiteral("mdfe")) +
+                                 QStringLiteral("/rodo-pagador-cnpj-com-letras.xml");
+         testsupport::writeFile(arquivo,
+                                (QStringLiteral("<rodo xmlns=\"http://www.portalfiscal.inf.br/mdfe\">") +
+                                 xml.mid(i + 6, f + 7 - i - 6))
+                                    .toUtf8());
+         EXPECT_TRUE(SchemaConfere(arquivo, testsupport::schemasDir() +
+                                                QStringLiteral("/mdfe/mdfeModalRodoviario_v3.00.xsd")));
+     }},
     {"capacidade_zero_so_no_reboque",
      Rodoviario,
      [](TMDFe& m, TMDFeXmlWriter&) {
