@@ -139,7 +139,7 @@ void TMontagemCTe::Montar(cte::TCTe& doc) {
     if (Config->NF_Contigencia()) {
         ide.tpEmis = TMcTipoEmissao::teSVCRS;
         ide.dhCont = ide.dhEmi;
-        ide.xJust = QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-") +
+        ide.xJust = QStringLiteral("Contingência por motivo de indisponibilidade no serviço da SEFAZ-") +
                     Config->UFEmissor();
     } else {
         ide.tpEmis = TMcTipoEmissao::teNormal;

@@ -70,7 +70,7 @@ void RecusarConhecimentoIncompleto(cte::TMcCTe& mc) {
     const cte::TCTe& doc = mc.Conhecimentos().GetItem(mc.Conhecimentos().Count() - 1).CTe();
     QString recusa;
     if (doc.infCTeNorm.infCarga.infQ.Count() == 0)
-        recusa = QStringLiteral("Informe a quantidade da carga do CT-e no botão \"Info Carga\".");
+        recusa = QStringLiteral("Informe a quantidade da carga do CT-e no botão \"Informações da Carga\".");
     const auto& icms = doc.imp.ICMS;
     if (recusa.isEmpty() && icms.CSTICMS == TCSTIcms::cst00 &&
         (icms.ICMS00.vBC == Currency() || icms.ICMS00.pICMS == Currency() || icms.ICMS00.vICMS == Currency()))

@@ -381,14 +381,12 @@ void TCTE::ExcluirInfCarga() {
 }
 
 Currency TCTE::SomarQuantidadeCarga(int idCte) {
-    return executar(
-        *this, QStringLiteral("Erro ao somar a quantidade de carga!\r"), [&](TOperacaoFiscal& op) {
-            TSQLQuery& q = op.sql(
-                QStringLiteral("SELECT COALESCE(SUM(QCARGA), 0) T FROM CTE_INF_CARGA WHERE ID_CTE = :ID"));
-            p(q, "ID").SetAsInteger(idCte);
-            q.Open();
-            return c(q, "T").AsCurrency();
-        });
+    // Through the data module's open-query service: a failure reaches the caller with its message.
+    DataModulo->AbrirSQL(
+        QStringLiteral("SELECT COALESCE(SUM(QCARGA), 0) T FROM CTE_INF_CARGA WHERE ID_CTE = %1").arg(idCte));
+    const Currency soma = DataModulo->Consulta->FieldByName(QStringLiteral("T")).AsCurrency();
+    DataModulo->Consulta->Close();
+    return soma;
 }
 
 void TCTE::ListarChaves(TMemDataset& dados) {

@@ -90,6 +90,7 @@ class TCTE : public fiscal::TMotorFiscal {
     void ListarInfCarga(TMemDataset& dados);
     void InserirInfCarga();
     void ExcluirInfCarga();
+    // The CT-e's stored cargo quantity, read through the data module (its message on a failure).
     Currency SomarQuantidadeCarga(int idCte);
     void ListarChaves(TMemDataset& dados);
     // The NF-e key CHAVE, reduced to its digits; an invalid key warns and stores nothing.

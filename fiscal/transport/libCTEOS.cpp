@@ -198,7 +198,8 @@ bool TCTEOS::Salvar() {
         Dialogos::atual().MostrarAviso(QString::fromUtf8(aviso));
         return false;
     }
-    ViagemNaoAntesDe(agora());
+    const TDateTime momento = agora();
+    ViagemNaoAntesDe(momento);
     executar(*this, QStringLiteral("Erro ao salvar CTEOS!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral(
             "UPDATE CTEOS SET CRT = :CRT, ID_TOMADOR = :ID_TOMADOR, SERIE = :SERIE, NCT = :NCT, CFOP = "
@@ -208,7 +209,7 @@ bool TCTEOS::Salvar() {
             "UFFIM = :UFFIM, XMUNINI = :XMUNINI, XMUNFIM = :XMUNFIM, TAF = :TAF, VEIC_PLACA = :VEIC_PLACA, "
             "VEIC_UF = :VEIC_UF, VEIC_RENAVAM = :VEIC_RENAVAM, CPLXOBX = :CPLXOBX, XDESCRSERV = :XDESCRSERV, "
             "NROREGESTADUAL = :NROREGESTADUAL WHERE ID = :ID"));
-        parametros(q, *this, agora());
+        parametros(q, *this, momento);
         p(q, "ID_TOMADOR").SetAsInteger(ID_TOMADOR);
         p(q, "ID").SetAsInteger(ID_CTEOS);
         q.ExecSQL();
@@ -226,8 +227,21 @@ void TCTEOS::ViagemNaoAntesDe(TDateTime momento) {
         return t;
     };
     const QDateTime digitada = minuto(DHVIAGEM);
+    // The time the row holds is the system's own when it is no later than the emission stored with it:
+    // a new row takes the moment of its creation, a save raises a past time to the moment of saving.
+    // Brought back unchanged, it is raised again without a word; only a time the user chose is told.
+    const auto [guardada, emissao] =
+        executar(*this, QStringLiteral("Erro ao carregar CTEOS!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(QStringLiteral("SELECT DHVIAGEM, DHEMI FROM CTEOS WHERE ID = :ID"));
+            p(q, "ID").SetAsInteger(ID_CTEOS);
+            q.Open();
+            return q.IsEmpty() ? std::pair<TDateTime, TDateTime>(0, 0)
+                               : std::pair(c(q, "DHVIAGEM").AsDateTime(), c(q, "DHEMI").AsDateTime());
+        });
+    const bool doSistema =
+        guardada > 0 && minuto(guardada) == digitada && minuto(guardada) <= minuto(emissao);
     DHVIAGEM = momento;
-    if (digitada >= minuto(momento))
+    if (doSistema || digitada >= minuto(momento))
         return;
     const QString formato = QStringLiteral("dd/MM/yyyy HH:mm");
     Dialogos::atual().MostrarAviso(

@@ -61,8 +61,9 @@ class TCTEOS : public fiscal::TMotorFiscal {
     // Keeps TAF or the state registration by the end state, then warns and gives false on the first
     // failed check; otherwise updates the row (the emission time moves to now) and gives true.
     bool Salvar();
-    // A trip time before `agora` becomes `agora`. When the minute the editor shows changes with it, the
-    // user is told by the box's name first: the document goes out with another time than the one typed.
+    // A trip time before `agora` becomes `agora`. When the minute the editor shows changes with it and
+    // the time is one the user chose (not the row's own, set by its creation or by the last save's
+    // raise), the user is told by the box's name first: the document goes out with another time.
     void ViagemNaoAntesDe(TDateTime agora);
     void Excluir();
     // The month of Periodo (of the taker ID_TOMADOR when 1 or more), newest first, the cursor on ID

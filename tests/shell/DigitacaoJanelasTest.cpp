@@ -2159,9 +2159,9 @@ TEST_F(DigitacaoJanelas, EmpresaSemUFMunicipioOuEmailValidoERecusada) {
     }
 }
 
-// The plate, RNTRC (the CT-e's takes "ISENTO" too) and CIOT boxes take only what their elements take: typed
-// key by key, a longer text with marks and letters where digits go keeps the element's characters,
-// upper-cased, up to its length.
+// The plate, RNTRC (the CT-e's takes "ISENTO" too) and CIOT boxes, typed key by key with a longer text with
+// marks: a plate keeps its element's characters, upper-cased, up to its length; a code (RNTRC, CIOT) leaves
+// out only the marks and keeps a letter, upper-cased, for "Salvar" to name, never dropped in silence.
 TEST_F(DigitacaoJanelas, CaixasDePlacaRNTRCECIOTTomamSoOQueOElementoToma) {
     const int idNota = nota();
     using Abrir = std::function<std::unique_ptr<TKdPadrao>()>;
@@ -2178,12 +2178,14 @@ TEST_F(DigitacaoJanelas, CaixasDePlacaRNTRCECIOTTomamSoOQueOElementoToma) {
         {"NF-e: transporte", naNota<TFormNF_Transporte>(idNota), "EditPlacaReb", placa, "ABC1D23"},
         {"CT-e OS", cteos, "EditVEIC_PLACA", placa, "ABC1D23"},
         {"MDF-e", mdf, "EditPLACA", placa, "ABC1D23"},
-        {"MDF-e", mdf, "EditRNTRC", "12ab-345 67890", "12345678"},
-        {"MDF-e", mdf, "EditCIOT", "abc 1234.5678-9012 345", "123456789012"},
+        {"MDF-e", mdf, "EditRNTRC", "12ab-345 67890", "12AB3456"},
+        {"MDF-e", mdf, "EditRNTRC", "1234-5678 9", "12345678"},
+        {"MDF-e", mdf, "EditCIOT", "abc 1234.5678-9012 345", "ABC123456789"},
+        {"MDF-e", mdf, "EditCIOT", "1234.5678/9012 345", "123456789012"},
         {"MDF-e: reboques", reboques, "EditPLACA", placa, "ABC1D23"},
-        {"CT-e", cte, "EditRNTRC", "12ab-345 67890", "12345678"},
-        {"CT-e", cte, "EditRNTRC", "isento 1", "ISENTO"},
-        {"CT-e", cte, "EditRNTRC", "1sento", "1"},
+        {"CT-e", cte, "EditRNTRC", "12ab-345 67890", "12AB3456"},
+        {"CT-e", cte, "EditRNTRC", "isento", "ISENTO"},
+        {"CT-e", cte, "EditRNTRC", "1sento", "1SENTO"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.janela) + " " + c.caixa);
@@ -2276,6 +2278,13 @@ TEST_F(DigitacaoJanelas, CaixaDeElementoRecusaEmSalvarOQueOLeiauteRecusa) {
          "\"1234567\" em \"RNTRC\" não é um RNTRC; o leiaute pede 8 dígitos."},
         {"MDF-e", mdf, nullptr, "EditCIOT", QStringLiteral("12345678901"), clicar("btnSalvar"), &ciot,
          "\"12345678901\" em \"CIOT\" não é um CIOT; o leiaute pede 12 dígitos."},
+        // Letters typed in a code stay to be named, never leaving fewer digits behind.
+        {"MDF-e", mdf, nullptr, "EditCIOT", QStringLiteral("ABC123456789"), clicar("btnSalvar"), &ciot,
+         "\"ABC123456789\" em \"CIOT\" não é um CIOT; o leiaute pede 12 dígitos."},
+        {"MDF-e", mdf, nullptr, "EditRNTRC", QStringLiteral("rn123456"), clicar("btnSalvar"), &rntrc,
+         "\"RN123456\" em \"RNTRC\" não é um RNTRC; o leiaute pede 8 dígitos."},
+        {"CT-e", cte, nullptr, "EditRNTRC", QStringLiteral("1sento"), clicar("btnSalvar"), &rntrcCTe,
+         "\"1SENTO\" em \"RNTRC\" não é um RNTRC; o leiaute pede 8 dígitos ou ISENTO."},
         {"MDF-e: reboques", reboques, clicar("btnNovo"), "EditPLACA", QStringLiteral("A1"),
          clicar("btnSalvar"), &placa, "\"A1\" em \"Placa\" não é uma placa"},
         {"CT-e", cte, nullptr, "EditRNTRC", QStringLiteral("isen"), clicar("btnSalvar"), &rntrcCTe,

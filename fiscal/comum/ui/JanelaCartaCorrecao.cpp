@@ -78,8 +78,18 @@ void TJanelaCartaCorrecao::mostrarLinha() {
     LabelStatus->setText(
         QStringLiteral("Status: ") +
         (BufDados.IsEmpty() ? QString() : BufDados.FieldByName(QStringLiteral("XMOTIVO")).AsString()));
-    if (Estado == 0)
+    if (Estado == 0) {
+        mostrarCarta();
         AoMudarLinha();
+    }
+}
+
+void TJanelaCartaCorrecao::mostrarCarta() {
+    for (QLineEdit* e : m_campos)
+        e->clear();
+    AoLimparCampos();
+    if (!BufDados.IsEmpty())
+        PreencherCampos();
 }
 
 void TJanelaCartaCorrecao::TravarRegistrada() {
@@ -113,11 +123,11 @@ void TJanelaCartaCorrecao::Listar(int id) {
 void TJanelaCartaCorrecao::btnCancelarClick() {
     Estado = 0;
     DBGridDados->setEnabled(true);
-    for (QLineEdit* e : m_campos) {
+    // Closed, the inputs show the selected letter (what was just saved, after a save): the grid does
+    // not show what a letter corrects.
+    for (QLineEdit* e : m_campos)
         e->setEnabled(false);
-        e->clear();
-    }
-    AoLimparCampos();
+    mostrarCarta();
     btnNovo->setEnabled(true);
     for (QPushButton* b : {btnTransmitir, btnImprimir, btnExportar, btnEmail, btnEditar, btnExcluir})
         b->setEnabled(QtdCartas > 0);
@@ -135,6 +145,9 @@ void TJanelaCartaCorrecao::btnNovoClick(bool editar) {
         PreencherCampos();
     } else {
         Estado = 1;
+        for (QLineEdit* e : m_campos)
+            e->clear();
+        AoLimparCampos();
     }
     DBGridDados->setEnabled(false);
     for (QLineEdit* e : m_campos)

@@ -46,7 +46,7 @@ class TJanelaCartaCorrecao : public TKdPadrao {
 
     // Reloads positioned on the letter (the first when absent), then browses.
     void Listar(int id);
-    // Browsing: the inputs closed and emptied, the actions as the listed letters allow.
+    // Browsing: the inputs closed, showing the selected letter, the actions as the listed letters allow.
     void btnCancelarClick();
     void btnNovoClick(bool editar);
     void btnSalvarClick();
@@ -101,7 +101,7 @@ class TJanelaCartaCorrecao : public TKdPadrao {
                                const QString& pasta) = 0;
     virtual void EnviarEmailCarta(int id) = 0;
     virtual void ExcluirCarta(int id) = 0;
-    // After the inputs were closed and emptied.
+    // After the inputs were emptied (browsing, before the selected letter is shown; a new letter).
     virtual void AoLimparCampos() {}
     // After the selection changed, or the window went back to browsing.
     virtual void AoMudarLinha() {}
@@ -114,6 +114,8 @@ class TJanelaCartaCorrecao : public TKdPadrao {
     // True, after the family's refusal, when the selected letter is registered.
     bool recusada();
     void mostrarLinha();
+    // The inputs emptied, then filled from the selected letter when there is one.
+    void mostrarCarta();
 
     TDesenho m_desenho;
     QList<QLineEdit*> m_campos;

@@ -5,6 +5,8 @@
 #include "mdfe/model/McMDFeXmlWriter.h"
 
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <QDir>
@@ -336,6 +338,49 @@ const Caso kRodoviario[] = {
      {"<CNPJForn>33164021000100</CNPJForn><vValePed>20.00</vValePed>"},
      {"<CPFPg>"},
      {}},
+    // The payer's element by length alone: 14 characters, letters kept, are a CNPJ; a 12-digit text or a
+    // 13-character lettered one goes to CPFPg, whose size the writer tells.
+    {"pagador_do_vale_pelo_tamanho",
+     Rodoviario,
+     [](TMDFe& m, TMDFeXmlWriter&) {
+         auto& disp = m.rodo.infANTT.valePed.disp;
+         disp.GetItem(0)->CNPJPg = QStringLiteral("12ABC34501DE35");
+         disp.GetItem(1)->CNPJPg = QStringLiteral("1A2B3C4D00018");
+         auto* terceiro = disp.New();
+         terceiro->CNPJForn = kCNPJOutro;
+         terceiro->CNPJPg = QStringLiteral("112223330001");
+         terceiro->vValePed = 5;
+     },
+     {"<CNPJPg>12ABC34501DE35</CNPJPg>", "<CPFPg>1A2B3C4D00018</CPFPg>", "<CPFPg>112223330001</CPFPg>"},
+     {"<CNPJPg>1A2B3C4D00018", "<CNPJPg>112223330001"},
+     {"ID:#26/CPFPg(CNPJ do responsável pelo pagamento do Vale-Pedágio) - Tamanho maior que o máximo "
+      "permitido [1A2B3C4D00018].",
+      "ID:#26/CPFPg(CNPJ do responsável pelo pagamento do Vale-Pedágio) - Tamanho maior que o máximo "
+      "permitido [112223330001]."}},
+    // A lettered CNPJ payer beside a CPF payer: the road modal the official schema takes.
+    {"pagador_cnpj_com_letras_no_esquema",
+     Rodoviario,
+     [](TMDFe& m, TMDFeXmlWriter&) {
+         m.rodo.infANTT.valePed.disp.GetItem(0)->CNPJPg = QStringLiteral("12ABC34501DE35");
+     },
+     {"<CNPJPg>12ABC34501DE35</CNPJPg>", "<CPFPg>52998224725</CPFPg>"},
+     {},
+     {},
+     {},
+     [](const TMDFe&, const TMDFeXmlWriter& w) {
+         const QString xml = w.GetXml();
+         const qsizetype i = xml.indexOf(QStringLiteral("<rodo>")),
+                         f = xml.indexOf(QStringLiteral("</rodo>"));
+         ASSERT_TRUE(i >= 0 && f > i);
+         const QString arquivo = testsupport::artifactsDir(QStringLiteral("mdfe")) +
+                                 QStringLiteral("/rodo-pagador-cnpj-com-letras.xml");
+         testsupport::writeFile(arquivo,
+                                (QStringLiteral("<rodo xmlns=\"http://www.portalfiscal.inf.br/mdfe\">") +
+                                 xml.mid(i + 6, f + 7 - i - 6))
+                                    .toUtf8());
+         EXPECT_TRUE(SchemaConfere(arquivo, testsupport::schemasDir() +
+                                                QStringLiteral("/mdfe/mdfeModalRodoviario_v3.00.xsd")));
+     }},
     {"capacidade_zero_so_no_reboque",
      Rodoviario,
      [](TMDFe& m, TMDFeXmlWriter&) {

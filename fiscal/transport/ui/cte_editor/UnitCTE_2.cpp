@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace janelas;
 
 namespace {
@@ -410,7 +412,21 @@ void TFormCTE_2::EditValorTranporteUnidadeExit() {
 void TFormCTE_2::btnCalculaTotalServicoClick() {
     // The stored cargo lines count, not what a cargo window may still show.
     const Currency unidade = lerValor(EditValorTranporteUnidade);
-    const Currency total = unidade * TCTE().SomarQuantidadeCarga(ID_CTE);
+    const Currency quantidade = TCTE().SomarQuantidadeCarga(ID_CTE);
+    // Without a unit value or a quantity there is nothing to compute: the total typed stays, and the user
+    // is told what is missing instead of finding it set to zero.
+    const bool semUnidade = unidade == Currency(), semCarga = quantidade == Currency();
+    if (semUnidade || semCarga) {
+        TKdBase::MostrarAviso(
+            QStringLiteral(
+                "Para calcular o \"Valor Tot Serviço\" informe %1; o valor digitado fica como está.")
+                .arg(semUnidade
+                         ? QStringLiteral("o \"Valor Transp / Und\"")
+                         : QStringLiteral("a quantidade da carga em \"%1\"").arg(btnInfCarga->text())));
+        (semUnidade ? static_cast<QWidget*>(EditValorTranporteUnidade) : btnInfCarga)->setFocus();
+        return;
+    }
+    const Currency total = unidade * quantidade;
     EditVTPREST->setText(texto(total));
     EditVREC->setText(EditVTPREST->text());
     janelas::valorareceber::Carregado(EditVTPREST, EditVREC);
@@ -498,9 +514,11 @@ bool TFormCTE_2::Salvar(bool explicito) {
     e.XMUNFIM = ComboBoxMunicipio_Fim->currentText();
     e.PROPRED = EditPROPRED->text();
     e.XOUTCAT = EditXOUTCAT->text();
-    // A number is padded to its 8 digits; "ISENTO" is kept as the layout takes it.
+    // A number is padded to its 8 digits; "ISENTO", or a text with letters the check will name, is kept
+    // as typed.
     const QString rntrc = EditRNTRC->text().trimmed();
-    e.RNTRC = rntrc.startsWith(u'I') ? rntrc : TKdBase::PreencherEsquerda(rntrc, QStringLiteral("0"), 8);
+    const bool numero = std::all_of(rntrc.cbegin(), rntrc.cend(), [](QChar ch) { return ch.isDigit(); });
+    e.RNTRC = numero ? TKdBase::PreencherEsquerda(rntrc, QStringLiteral("0"), 8) : rntrc;
     e.XOBS = EditXOBS->text();
     if (!e.Salvar())
         return false;

@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <type_traits>
+
 using janelas::Combo;
 using janelas::Edit;
 
@@ -305,8 +307,8 @@ void TFormMDF2::ComboBoxUFCargaChange() {
     // Listing the state's towns changes nothing of the manifest: only a town chosen or added counts.
     const bool antes = m_preenchendo;
     m_preenchendo = true;
-    // A municipality of the state chosen before does not stay in the box.
-    ComboBoxMunCarga->setEditText(QString());
+    // The town typed stays: found in the new state's list it is that state's, otherwise "Adicionar"
+    // refuses it by name.
     janelas::TComboTexto c(ComboBoxMunCarga);
     TMDF::CarregarMunicipios(c, ComboBoxUFCarga->currentText());
     m_preenchendo = antes;
@@ -333,6 +335,8 @@ template <class J> void TFormMDF2::abrir() {
     J j(this);
     j.SetDono(this);
     j.ID_MDF = ID_MDF;
+    if constexpr (std::is_same_v<J, TFormMDF_Descargas>)
+        j.TPEMIT = janelas::Codigo(ComboBoxTPEMIT);
     janelas::MostrarModal(j);
 }
 

@@ -129,8 +129,6 @@ void TFormMDF_Descargas::ComboBoxUFChange() {
     if (ComboBoxUF->currentText() == m_ufMunicipios)
         return;
     m_ufMunicipios = ComboBoxUF->currentText();
-    // A municipality of the state chosen before does not stay in the box.
-    ComboBoxMun->setEditText(QString());
     janelas::TComboTexto c(ComboBoxMun);
     TMDF::CarregarMunicipios(c, ComboBoxUF->currentText());
 }
@@ -179,11 +177,16 @@ void TFormMDF_Descargas::btnAddDocClick() {
         return;
     }
     {
-        // A key of the kind the issuer type does not carry would be kept here and left out of every build.
-        TMDF m;
-        m.ID_MDF = ID_MDF;
-        m.Carregar();
-        if (const QString fora = TMDF::DocumentoDescargaForaDoTipo(m.TPEMIT, modelo); !fora.isEmpty()) {
+        // A key of the kind the issuer type does not carry would be kept here and left out of every build:
+        // the type is the one the editor shows, which its "Salvar" will store.
+        int tipo = TPEMIT;
+        if (tipo <= 0) {
+            TMDF m;
+            m.ID_MDF = ID_MDF;
+            m.Carregar();
+            tipo = m.TPEMIT;
+        }
+        if (const QString fora = TMDF::DocumentoDescargaForaDoTipo(tipo, modelo); !fora.isEmpty()) {
             TKdBase::MostrarAviso(fora);
             EditChave->setFocus();
             return;

@@ -18,6 +18,8 @@ class TFormMDF_Descargas : public TKdPadrao {
     ~TFormMDF_Descargas() override;
 
     int ID_MDF = 0;
+    // The issuer type the editor shows, saved or not, which decides the keys taken; 0: the stored one.
+    int TPEMIT = 0;
     // The selected unloading municipality.
     int IdDescarga = 0;
 

@@ -195,6 +195,21 @@ TEST_F(CTeStore, CargoRowsRefuseZeroAndSum) {
     EXPECT_EQ(e.SomarQuantidadeCarga(id), reais("-2"));
 }
 
+// The cargo quantity is read through the data module: a failure (the database gone) reaches the caller
+// with the data module's message naming the query.
+TEST_F(CTeStore, FailedCargoSumGivesTheDataModulesMessage) {
+    const int id = novoCTe();
+    const QString banco = DataModulo->LocalBanco();
+    DataModulo->SetLocalBanco(banco + QStringLiteral(".ausente"));
+    const QString erro = testsupport::falha([&] { TCTE().SomarQuantidadeCarga(id); });
+    DataModulo->SetLocalBanco(banco);
+    EXPECT_TRUE(
+        erro.startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: SELECT "
+                                       "COALESCE(SUM(QCARGA), 0) T FROM CTE_INF_CARGA WHERE ID_CTE = %1\r")
+                            .arg(id)))
+        << erro.toStdString();
+}
+
 TEST_F(CTeStore, NFeKeysAreReducedToDigitsAndChecked) {
     const int id = novoCTe();
     struct Caso {

@@ -209,7 +209,8 @@ TEST_F(GerarCTe, UnfillableTypeNoCargoAndCst00WithoutTaxAreToldByName) {
         EXPECT_EQ(mc.Conhecimentos().Count(), 0);
         return r;
     };
-    EXPECT_EQ(gerar(), QStringLiteral("Informe a quantidade da carga do CT-e no botão \"Info Carga\"."));
+    EXPECT_EQ(gerar(),
+              QStringLiteral("Informe a quantidade da carga do CT-e no botão \"Informações da Carga\"."));
     carga(id);
     {
         TCTE e;
@@ -329,6 +330,21 @@ TEST_F(GerarCTe, InvalidIssuerRegimeWarnsOnceAndStillBuilds) {
     // The regime is mandatory in layout 4.00: with none it is written empty, with the writer's alert.
     EXPECT_EQ(contar(s, "//c:emit/c:CRT"), 1);
     EXPECT_EQ(documentoscte::valor(s, "//c:emit/c:CRT"), QString());
+}
+
+// Built in contingency, the CT-e's model carries the moment and the justification, spelt out.
+TEST_F(GerarCTe, ContingencyJustificationIsSpeltOut) {
+    const int id = registro(3, 1001);
+    config.SetNFContigencia(true);
+    TCTE e;
+    e.ID_CTE = id;
+    cte::TCTe doc;
+    e.MontarCTe(doc);
+    config.SetNFContigencia(false);
+    EXPECT_EQ(doc.ide.xJust,
+              QStringLiteral("Contingência por motivo de indisponibilidade no serviço da SEFAZ-") +
+                  config.UFEmissor());
+    EXPECT_EQ(doc.ide.dhCont, doc.ide.dhEmi);
 }
 
 // A shop set to sign with an A1 file that is missing is left without a certificate (signing then fails

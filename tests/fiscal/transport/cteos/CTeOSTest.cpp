@@ -270,6 +270,57 @@ TEST_F(CTeOS, SaveChecksValueTakerDescriptionAndRaisesThePastTripTime) {
               1);
 }
 
+// The trip time the row got by itself (the moment of its creation, then the moment of the save that
+// raised it) is brought back untouched minutes later: saved and built again, it moves to the moment
+// without a word, while a time the user typed, once passed, is still told.
+TEST_F(CTeOS, TheRowsOwnTripTimeIsRaisedWithoutAWord) {
+    const int t = tomador(9, "11444777000161", "");
+    const QString saiCom = QStringLiteral(
+        "A \"Data / Hora da Viagem\" informada (%1) já passou: a CTEOS vai com a data e hora de agora (%2).");
+    TCTEOS novo;
+    novo.Inserir();
+    // The editor's "Salvar" three minutes later, the trip time as the editor loaded it.
+    relogio.avancar(3 * 60 * 1000);
+    TCTEOS e;
+    e.ID_CTEOS = novo.ID_CTEOS;
+    e.Carregar();
+    e.ID_TOMADOR = t;
+    e.XDESCRSERV = QStringLiteral("FRETAMENTO");
+    banco.dialogos().avisos.clear();
+    ASSERT_TRUE(e.Salvar());
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{});
+    EXPECT_LE(std::abs(DateTimeToQDateTime(e.DHVIAGEM).msecsTo(relogio.agora())), 1);
+    // Sent from the list an hour later: built again with the moment, still without a word.
+    relogio.avancar(3600 * 1000);
+    {
+        TCTEOS m;
+        m.ID_CTEOS = e.ID_CTEOS;
+        cte::TCTe doc;
+        m.MontarCTeOS(doc);
+        EXPECT_EQ(banco.dialogos().avisos, QStringList{});
+        EXPECT_LE(
+            std::abs(
+                DateTimeToQDateTime(doc.infCTeNorm.rodoOS.infFretamento.dhViagem).msecsTo(relogio.agora())),
+            1);
+    }
+    // Saved again untouched after the hour: the time the last save put there, raised again silently.
+    e.Carregar();
+    ASSERT_TRUE(e.Salvar());
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{});
+    // A time typed for later in the day, passed by the time the list sends it, is told.
+    const QDateTime digitada = relogio.agora().addSecs(600);
+    e.DHVIAGEM = QDateTimeToDateTime(digitada);
+    ASSERT_TRUE(e.Salvar());
+    relogio.avancar(3600 * 1000);
+    TCTEOS m;
+    m.ID_CTEOS = e.ID_CTEOS;
+    cte::TCTe doc;
+    m.MontarCTeOS(doc);
+    const QString formato = QStringLiteral("dd/MM/yyyy HH:mm");
+    EXPECT_EQ(banco.dialogos().avisos,
+              QStringList{saiCom.arg(digitada.toString(formato), relogio.agora().toString(formato))});
+}
+
 TEST_F(CTeOS, ListSumsOnlyAuthorisedAndPendingIgnoresSettledRows) {
     const int t = tomador(9, "11444777000161", "");
     for (int cstat : {100, 100, 110, 0})

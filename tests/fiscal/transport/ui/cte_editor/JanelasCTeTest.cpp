@@ -314,6 +314,47 @@ TEST_F(EditorCTe, CargaNaSuaJanelaETotalDoServico) {
     EXPECT_EQ(outra.EditValorTranporteUnidade->text(), QStringLiteral("2,50"));
 }
 
+// "Calcular" without a unit value or without a stored cargo quantity leaves the total typed as it was and
+// says what is missing, by the captions on screen; with both it computes.
+TEST_F(EditorCTe, CalcularSemUnidadeOuCargaGuardaOTotalDigitado) {
+    TFormCTE_2 j;
+    abrirNova(j);
+    j.EditVTPREST->setText(QStringLiteral("1500"));
+    sair(j.EditVTPREST);
+    const QString falta =
+        QStringLiteral("Para calcular o \"Valor Tot Serviço\" informe %1; o valor digitado fica como está.");
+    const struct {
+        const char* unidade;
+        const char* carga; // a cargo line stored before; none: no line
+        const char* total;
+        QString aviso;
+    } casos[] = {
+        {"0", nullptr, "1500,00", falta.arg(QStringLiteral("o \"Valor Transp / Und\""))},
+        {"2,5", nullptr, "1500,00",
+         falta.arg(QStringLiteral("a quantidade da carga em \"%1\"").arg(j.btnInfCarga->text()))},
+        {"0", "4", "1500,00", falta.arg(QStringLiteral("o \"Valor Transp / Und\""))},
+        {"2,5", nullptr, "10,00", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.unidade) + (c.carga ? c.carga : "-"));
+        if (c.carga) {
+            TCTE e;
+            e.ID_CTE = j.ID_CTE;
+            e.CUNID = 1;
+            e.TPMED = QStringLiteral("PESO BRUTO");
+            e.QCARGA = reais(c.carga);
+            e.InserirInfCarga();
+        }
+        j.EditValorTranporteUnidade->setText(QString::fromLatin1(c.unidade));
+        sair(j.EditValorTranporteUnidade);
+        banco.dialogos().avisos.clear();
+        j.btnCalculaTotalServico->click();
+        EXPECT_EQ(banco.dialogos().avisos, c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
+        EXPECT_EQ(j.EditVTPREST->text(), QString::fromLatin1(c.total));
+    }
+    EXPECT_EQ(j.btnInfCarga->text(), QStringLiteral("Informações da Carga"));
+}
+
 // The header typed by hand survives each sub-window, shown for real and closed as the operator would:
 // the sub-windows write their own rows only. Under a real window manager the editor is activated again
 // each time a sub-window closes.
@@ -913,8 +954,14 @@ TEST_F(CartasCTe, NovaEditadaTransmitidaETravadaEm135) {
     EXPECT_EQ(cartas[0].c.nroItem, 2);
     EXPECT_EQ(j.Estado, 0);
     EXPECT_EQ(j.QtdCartas, 1);
-    EXPECT_FALSE(j.EditGrupo->isEnabled());
-    EXPECT_TRUE(j.EditGrupo->text().isEmpty());
+    // Closed after "Salvar", the boxes show the letter just saved: the grid does not show what it corrects.
+    const auto caixas = [&j] {
+        QStringList t;
+        for (QLineEdit* e : {j.EditGrupo, j.EditCampo, j.EditValor, j.EditNroItem})
+            t << (e->isEnabled() ? QStringLiteral("+") : QString()) + e->text();
+        return t.join(u'|');
+    };
+    EXPECT_EQ(caixas(), QStringLiteral("ide|xObs|ENTREGA NO PORTAO 2|2"));
 
     // Editing copies the letter into the fields; Cancelar drops the change.
     j.btnEditar->click();
@@ -925,7 +972,10 @@ TEST_F(CartasCTe, NovaEditadaTransmitidaETravadaEm135) {
     j.btnSalvar->click();
     EXPECT_EQ(cartas[0].c.valor, QStringLiteral("ENTREGA NO PORTAO 3"));
 
+    EXPECT_EQ(caixas(), QStringLiteral("ide|xObs|ENTREGA NO PORTAO 3|2"));
+    // A new letter starts from empty boxes, at item 1.
     j.btnNovo->click();
+    EXPECT_EQ(caixas(), QStringLiteral("+|+|+|+1"));
     j.EditGrupo->setText(QStringLiteral("compl"));
     j.EditCampo->setText(QStringLiteral("xObs"));
     j.EditValor->setText(QStringLiteral("OUTRA"));
@@ -934,8 +984,10 @@ TEST_F(CartasCTe, NovaEditadaTransmitidaETravadaEm135) {
     EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), cartas[1].id);
 
     // The newest is on top and selected; the older one is sent and then locked.
+    EXPECT_EQ(caixas(), QStringLiteral("compl|xObs|OUTRA|1"));
     j.BufDados.Last();
     MostrarLinhaAtual(j.DBGridDados, j.BufDados);
+    EXPECT_EQ(caixas(), QStringLiteral("ide|xObs|ENTREGA NO PORTAO 3|2"));
     const int primeira = cartas[0].id;
     j.btnTransmitir->click();
     EXPECT_EQ(cartas[0].cstat, 135);

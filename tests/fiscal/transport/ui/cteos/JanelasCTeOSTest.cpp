@@ -692,6 +692,41 @@ TEST_F(JanelasCTeOS, NovoNoEditorSalvoETransmitidoAutorizado) {
     foto(j, QStringLiteral("FormCTEOS_cancelada"));
 }
 
+// The trip time the editor filled itself, left as it was, is saved minutes later and sent an hour later
+// without a word; a past time the user typed is told at "Salvar".
+TEST_F(JanelasCTeOS, HoraDaViagemDoEditorSemAvisoSoADigitadaAvisa) {
+    const int t = tomador();
+    const struct {
+        const char* caso;
+        bool digitada;
+    } casos[] = {{"deixada", false}, {"digitada uma hora antes", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TFormCTEOS j;
+        noEditor = [&](TFormCTEOS_2& e) {
+            dialogos().respostas = {true};
+            ASSERT_TRUE(e.Iniciar());
+            const QDateTime mostrada = e.dtpDHVIAGEM->dateTime();
+            preencher(e, t);
+            e.dtpDHVIAGEM->setDateTime(c.digitada ? relogio.agora().addSecs(-3600) : mostrada);
+            relogio.avancar(2 * 60 * 1000);
+            e.btnSalvar->click();
+        };
+        const auto passou = [&] {
+            return dialogos().avisos.filter(QStringLiteral("\"Data / Hora da Viagem\" informada")).size();
+        };
+        dialogos().avisos.clear();
+        j.btnNovo->click();
+        ASSERT_EQ(j.QtdCTEOS, 1 + (c.digitada ? 1 : 0)) << dialogos().avisos.join(u'|').toStdString();
+        EXPECT_EQ(passou(), c.digitada ? 1 : 0) << dialogos().avisos.join(u'|').toStdString();
+        relogio.avancar(3600 * 1000);
+        dialogos().avisos.clear();
+        j.btnTransmitir->click();
+        EXPECT_EQ(j.CStatAtual(), 100) << dialogos().avisos.join(u'|').toStdString();
+        EXPECT_EQ(passou(), 0) << dialogos().avisos.join(u'|').toStdString();
+    }
+}
+
 TEST_F(JanelasCTeOS, EnvioSemRespostaAvisaEConsulta) {
     // A saved CT-e OS whose send fails at the authority: the warning of the reception, the row still 0,
     // then the list consults at once (3 ms) and stores the authority's answer.

@@ -2,6 +2,7 @@
 // IBGE codes, whole-number boxes, the emission time written at every save, the creation and clone
 // questions, and the closing question, whose Yes leaves without saving or signing.
 #include "fiscal/transport/ui/mdfe/UnitMDF2.h"
+#include "fiscal/transport/ui/mdfe/UnitMDF_Descargas.h"
 #include "tests/fiscal/transport/ui/mdfe/BaseJanelasMDFe.h"
 #include "tests/support/MexerControle.h"
 
@@ -314,6 +315,84 @@ TEST_F(EditorMDFe, SairSemSalvarSimDescartaSemAssinar) {
     EXPECT_EQ(texto("SELECT RNTRC" + onde(id)), QStringLiteral("12345678"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF_PERCURSOS WHERE ID_MDF = %1").arg(id)), 0);
     EXPECT_TRUE(texto("SELECT CHAVE" + onde(id)).isEmpty());
+}
+
+// The unloading window takes the keys of the issuer type the editor shows, saved or not: a manifest stored
+// as one type and changed to the other without "Salvar" takes the other's keys and refuses its own.
+TEST_F(EditorMDFe, DescargaSegueOTipoDoEmitenteMostrado) {
+    const struct {
+        int guardado;
+        const char* mostrado;
+        int aceito, recusado;
+        const char* aviso;
+    } casos[] = {
+        {2, "Prestador de Serviço", 57, 55, "Um MDF-e de \"Prestador de Serviço\" leva só chaves de CT-e"},
+        {1, "Carga Própria", 55, 57,
+         "Um MDF-e de \"Carga Própria\" ou \"Prestador CTE Globalizado\" leva só"},
+    };
+    int n = 20;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mostrado);
+        const int id = registro();
+        banco.dm().ExecutarSQL(
+            QStringLiteral("UPDATE MDF SET TPEMIT = %1 WHERE ID = %2").arg(c.guardado).arg(id));
+        Editor ed(id);
+        TFormMDF2& e = ed.janela;
+        ASSERT_TRUE(e.Iniciar());
+        escolher(e.ComboBoxTPEMIT, QString::fromUtf8(c.mostrado));
+        QStringList avisos;
+        int documentos = -1;
+        aoAbrir = [&](QDialog& d) {
+            auto& j = dynamic_cast<TFormMDF_Descargas&>(d);
+            j.CarregarMunicipios(0);
+            j.ComboBoxUF->setCurrentIndex(j.ComboBoxUF->findText(QStringLiteral("RJ")));
+            j.ComboBoxMun->setCurrentIndex(j.ComboBoxMun->findText(QStringLiteral("NITEROI")));
+            j.btnAddMun->click();
+            banco.dialogos().avisos.clear();
+            j.EditChave->setText(chaveValida(c.recusado, ++n));
+            j.btnAddDoc->click();
+            j.EditChave->setText(chaveValida(c.aceito, ++n));
+            j.btnAddDoc->click();
+            avisos = banco.dialogos().avisos;
+            documentos = j.BufDocumentos.RecordCount();
+        };
+        e.btnDescarrega->click();
+        ASSERT_EQ(avisos.size(), 1) << avisos.join(u'|').toStdString();
+        EXPECT_TRUE(avisos[0].startsWith(QString::fromUtf8(c.aviso))) << avisos[0].toStdString();
+        EXPECT_EQ(documentos, 1);
+    }
+}
+
+// A town typed in the loading or unloading box stays when the state changes: the new state's list takes
+// it under its code, and a town the list lacks is refused by name at "Adicionar".
+TEST_F(EditorMDFe, MunicipioDigitadoFicaAoTrocarOEstado) {
+    Editor ed(registro());
+    TFormMDF2& e = ed.janela;
+    ASSERT_TRUE(e.Iniciar());
+    escolher(e.ComboBoxUFCarga, QStringLiteral("SP"));
+    e.ComboBoxMunCarga->setEditText(QStringLiteral("NITEROI"));
+    escolher(e.ComboBoxUFCarga, QStringLiteral("RJ"));
+    EXPECT_EQ(e.ComboBoxMunCarga->currentText(), QStringLiteral("NITEROI"));
+    e.btnAddCarga->click();
+    EXPECT_EQ(itens(e.ListBoxCarga).value(1), QStringLiteral("NITEROI=3303302"));
+    escolher(e.ComboBoxUFCarga, QStringLiteral("MG"));
+    banco.dialogos().avisos.clear();
+    e.btnAddCarga->click();
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("Município não encontrado: NITEROI")});
+
+    TFormMDF_Descargas d;
+    d.ID_MDF = e.ID_MDF;
+    d.CarregarMunicipios(0);
+    ASSERT_EQ(d.ComboBoxUF->currentText(), QStringLiteral("SP"));
+    d.ComboBoxMun->setEditText(QStringLiteral("NITEROI"));
+    d.ComboBoxUF->setCurrentIndex(d.ComboBoxUF->findText(QStringLiteral("RJ")));
+    EXPECT_EQ(d.ComboBoxMun->currentText(), QStringLiteral("NITEROI"));
+    d.btnAddMun->click();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT XMUNDESCARGA || '=' || CMUNDESCARGA FROM MDF_DESCARGAS WHERE "
+                                    "ID_MDF = %1 ORDER BY ID DESC")
+                         .arg(e.ID_MDF))
+                  .value(0),
+              QStringLiteral("NITEROI=3303302"));
 }
 
 TEST_F(EditorMDFe, BotoesAbremAsSubJanelasDoManifesto) {
