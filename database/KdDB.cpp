@@ -191,6 +191,14 @@ void TDataModulo::AbrirComando(TSQLQuery& q) {
     }
 }
 
+void TDataModulo::ExecutarComando(TSQLQuery& q) {
+    try {
+        q.ExecSQL();
+    } catch (const std::exception& e) {
+        ErroComando(q.SQL(), e);
+    }
+}
+
 bool TDataModulo::ExecutarSQL(const QString& sql) {
     TGuardaTransacao guarda(*Transacao);
     try {

@@ -89,6 +89,9 @@ class TDataModulo {
     [[noreturn]] static void ErroComando(const QString& sql, const std::exception& e);
     // Opens a lookup's own query (its parameters bound) and reports a failure as AbrirSQL does.
     static void AbrirComando(TSQLQuery& q);
+    // Runs a statement of the caller's own query (its parameters bound) and reports a failure as
+    // ExecutarSQL does; the caller's transaction decides the commit.
+    static void ExecutarComando(TSQLQuery& q);
     bool AbrirSQL(const QString& sql);
     bool ExisteTabela(const QString& tabela);
     bool ExisteCampo(const QString& tabela, const QString& campo);

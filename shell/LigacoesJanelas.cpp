@@ -153,6 +153,28 @@ void instalarBuscasCodigos() {
 }
 #endif
 
+#if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
+// The model-55 note just built from a sale: the header editor on it, then the note list, from the checkout
+// and from the sales list alike.
+[[maybe_unused]] void abrirNotaDaVenda(const QHash<QString, std::function<QDialog*()>>& janelas,
+                                       QWidget* dono, int idNF, bool doCaixa) {
+    {
+        TFormNF_2 f(dono);
+        f.SetDono(dono);
+        f.ID_NF = idNF;
+        f.Acao = 3;
+        f.VindoDoCaixa = doCaixa;
+        executar(&f);
+    }
+    if (const auto criar = janelas.value(QStringLiteral("TFormNF"))) {
+        std::unique_ptr<QDialog> lista(criar());
+        if (auto* padrao = qobject_cast<TKdPadrao*>(lista.get()))
+            padrao->SetDono(dono);
+        executar(lista.get());
+    }
+}
+#endif
+
 } // namespace
 
 void Instalar([[maybe_unused]] const QHash<QString, std::function<QDialog*()>>& janelas) {
@@ -216,23 +238,15 @@ void Instalar([[maybe_unused]] const QHash<QString, std::function<QDialog*()>>& 
     TFormFinalizaVenda::BuscarCliente = [](QWidget* dono) { return escolherCliente(dono); };
 #endif
 #if MERCANTA_COM_SALES_UI && MERCANTA_COM_FISCAL_NFE_EDITOR_UI
-    // "F10 - NFE 55": the header editor on the note just built from the sale, which opens its item editor
-    // at once, and then the note list.
+    // "F10 - NFE 55": from the checkout the header editor opens its item editor at once.
     TFormFinalizaVenda::AbrirEditorNF = [janelas](QWidget* dono, int idNF) {
-        {
-            TFormNF_2 f(dono);
-            f.SetDono(dono);
-            f.ID_NF = idNF;
-            f.Acao = 3;
-            f.VindoDoCaixa = true;
-            executar(&f);
-        }
-        if (const auto criar = janelas.value(QStringLiteral("TFormNF"))) {
-            std::unique_ptr<QDialog> lista(criar());
-            if (auto* padrao = qobject_cast<TKdPadrao*>(lista.get()))
-                padrao->SetDono(dono);
-            executar(lista.get());
-        }
+        abrirNotaDaVenda(janelas, dono, idNF, true);
+    };
+#endif
+#if MERCANTA_COM_MERCANTA_VENDAS_UI && MERCANTA_COM_FISCAL_NFE_EDITOR_UI
+    // "Gerar NFE (55)" of the sales list: the same two windows.
+    TFormVendas::AbrirEditorNF = [janelas](QWidget* dono, int idNF) {
+        abrirNotaDaVenda(janelas, dono, idNF, false);
     };
 #endif
 #if MERCANTA_COM_MERCANTA_RESTAURANTE_UI && MERCANTA_COM_MERCANTA_REGISTERS_UI

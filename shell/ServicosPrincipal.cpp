@@ -93,7 +93,6 @@
 #endif
 #if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
 #include "fiscal/nfe_editor/ui/UnitNF.h"
-#include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
 #endif
 #if MERCANTA_COM_FISCAL_NFE_UI
@@ -351,15 +350,6 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormNF"), [] { return new TFormNF; });
     // The rejection of notes other issuers addressed to the shop.
     s.Janelas.insert(QStringLiteral("TFormRejeicaoNF"), [] { return new TFormRejeicaoNF; });
-#if MERCANTA_COM_MERCANTA_VENDAS_UI
-    TFormVendas::AbrirEditorNF = [](QWidget* dono, int idNF) {
-        TFormNF_2 f(dono);
-        f.SetDono(dono);
-        f.ID_NF = idNF;
-        f.Acao = 3;
-        f.exec();
-    };
-#endif
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI
     // The CT-e list (and through it the CT-e editor), and the rejection of other carriers' CT-e.

@@ -374,10 +374,38 @@ class TDuploClique : public QObject {
     std::function<void()> m_acao;
 };
 
+class TSaidaCampo : public QObject {
+  public:
+    TSaidaCampo(QObject* campo, std::function<void()> saida) : QObject(campo), m_saida(std::move(saida)) {
+        campo->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (SaiuDoCampo(e))
+            m_saida();
+        return false;
+    }
+
+  private:
+    std::function<void()> m_saida;
+};
+
 } // namespace
 
 void AoDuploClique(QWidget* alvo, std::function<void()> acao) {
     new TDuploClique(alvo, std::move(acao));
+}
+
+bool SaiuDoCampo(const QEvent* e) {
+    if (e->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason razao = static_cast<const QFocusEvent*>(e)->reason();
+    return razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason;
+}
+
+void AoSairDoCampo(QWidget* campo, std::function<void()> saida) {
+    new TSaidaCampo(campo, std::move(saida));
 }
 
 void ColorirEdit(QWidget* edit, const QColor& cor) {

@@ -153,6 +153,13 @@ int ColunaDe(const TMemDataset& dados, const QString& campo);
 // Runs the action at every double click on the widget (a group box whose box the window closes after each
 // load opens it so).
 void AoDuploClique(QWidget* alvo, std::function<void()> acao);
+// True when the event is the focus leaving a field for another control of its window. A window, list or
+// message opening over the field, or a popup, takes the focus without the operator leaving it: an exit that
+// opens a list would otherwise run again as that list opens.
+bool SaiuDoCampo(const QEvent* e);
+// Runs the field's exit each time the operator leaves it as SaiuDoCampo says, whether or not its text
+// changed (an untouched empty code still opens its list).
+void AoSairDoCampo(QWidget* campo, std::function<void()> saida);
 // Paints a line edit's background (an invalid colour gives back the default).
 void ColorirEdit(QWidget* edit, const QColor& cor);
 

@@ -605,9 +605,11 @@ void TKdPadrao::teclaEsc() {
 }
 
 void TKdPadrao::teclaDelete() {
+    // The window's own grids only: the calendar a date box pops up holds a grid that never has the focus.
     QTableView* grade = nullptr;
     for (QTableView* g : findChildren<QTableView*>())
-        grade = g;
+        if (g->window() == window())
+            grade = g;
     if (!grade || !grade->hasFocus())
         return;
     QAbstractButton* excluir = nullptr;

@@ -14,7 +14,7 @@ int contar(const QString& sql) {
     TSQLQuery& q = *DataModulo->Consulta;
     q.Close();
     q.SetSQL(sql);
-    q.Open();
+    TDataModulo::AbrirComando(q);
     return q.FieldByName(QStringLiteral("T")).AsInteger();
 }
 

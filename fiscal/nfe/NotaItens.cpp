@@ -153,7 +153,7 @@ bool fiscal::TNotaItens::BuscarProdutoTributavel(const QString& cprod, TFiscal::
                        "PRODUTOS_TRIB T ON T.NCM = P.NCM AND T.CEST = P.CEST WHERE P.CPROD = :CPROD "
                        "ORDER BY P.ID"));
     q.ParamByName(QStringLiteral("CPROD")).SetAsString(TKdBase::Aparar33(cprod));
-    q.Open();
+    TDataModulo::AbrirComando(q);
     if (q.Eof())
         return false;
     produto.UTRIB = q.FieldByName(QStringLiteral("UTRIB")).AsString();

@@ -138,16 +138,19 @@ bool TProduto::moverEstoque(TDataSet& itens, int idEntrada, bool adicionar) {
     TSQLQuery& ler = consulta(QStringLiteral("SELECT IMPORTADO FROM XML_ENTRADA WHERE ID = :ID"));
     ler.ParamByName(QStringLiteral("ID")).SetAsInteger(idEntrada);
     TDataModulo::AbrirComando(ler);
-    if (ler.Eof())
+    if (ler.Eof()) {
+        // Deleted meanwhile (another terminal): said, not passed over in silence.
+        TKdBase::MostrarAviso(QStringLiteral("XML de entrada não encontrado!"));
         return false;
+    }
     const bool importado = ler.FieldByName(QStringLiteral("IMPORTADO")).AsBoolean();
+    // Either way the entry already stands where it was asked to go, and the answer says so: true for an
+    // entry already in stock (after "Já importado!") and for one already taken out of it, so a window
+    // that reversed it meanwhile in another terminal leaves this one offering to add it again.
     auto recusar = [&] {
-        if (adicionar) {
-            TKdBase::MostrarAviso(QStringLiteral("Já importado!"));
-            return true;
-        }
-        TKdBase::MostrarAviso(QStringLiteral("Os itens deste XML não estão no estoque!"));
-        return false;
+        TKdBase::MostrarAviso(adicionar ? QStringLiteral("Já importado!")
+                                        : QStringLiteral("Os itens deste XML não estão no estoque!"));
+        return true;
     };
     if (importado == adicionar)
         return recusar();
@@ -161,7 +164,7 @@ bool TProduto::moverEstoque(TDataSet& itens, int idEntrada, bool adicionar) {
                   "UPDATE XML_ENTRADA SET IMPORTADO = TRUE WHERE ID = :ID AND IMPORTADO IS NOT TRUE")
             : QStringLiteral("UPDATE XML_ENTRADA SET IMPORTADO = FALSE WHERE ID = :ID AND IMPORTADO = TRUE"));
     marcar.ParamByName(QStringLiteral("ID")).SetAsInteger(idEntrada);
-    marcar.ExecSQL();
+    TDataModulo::ExecutarComando(marcar);
     if (marcar.RowsAffected() == 0) {
         guarda.Desfazer();
         return recusar();

@@ -155,7 +155,8 @@ class TProduto {
     // adds twice.
     bool AdicionarItensEstoque(TDataSet& itens, int idEntrada);
     void AjustarPrecoVenda(const QString& codigo, Currency custo, Currency margem);
-    // Refuses an entry whose items are not in stock; otherwise one transaction as above.
+    // Refuses an entry whose items are not in stock (true: it is out of stock already); otherwise one
+    // transaction as above. Both give false for an entry that no longer exists.
     bool EstornarEstoque(TDataSet& itens, int idEntrada);
 
     // ---- scale export and product lists (ProdutosListas.cpp) ----

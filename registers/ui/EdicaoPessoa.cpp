@@ -200,7 +200,8 @@ bool TFormEdicaoPessoa::eventFilter(QObject* objeto, QEvent* e) {
         if (!t.isEmpty())
             PrepararCEPDigitado(EditCEP, t.at(0));
     }
-    if (e->type() == QEvent::FocusOut) {
+    // A warning or lookup an exit shows takes the focus: that is no second exit.
+    if (SaiuDoCampo(e)) {
         // Leaving a field first takes its warning colour away.
         if (objeto != EditCPF && objeto != EditCNPJ && objeto->isWidgetType())
             Pintar(static_cast<QWidget*>(objeto), false);

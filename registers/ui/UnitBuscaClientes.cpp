@@ -29,9 +29,8 @@ TFormBuscaClientes::TFormBuscaClientes(QWidget* parent) : TKdPadrao(parent) {
     DBGridDados->setModel(m_modelo);
     connect(EditBusca, &QLineEdit::textChanged, this, [this] { EditBuscaChange(); });
     connect(DBGridDados, &QTableView::doubleClicked, this, [this] { DBGridDadosDblClick(); });
+    // The search box is upper-cased as every box of a base window; the filter ignores case anyway.
     AplicarPadroes();
-    // The search is compared as typed: the window does not upper-case it.
-    EditBusca->setValidator(nullptr);
 
     setWindowTitle(QStringLiteral("Busca de Clientes (Modo REDE)"));
     Dados.Carregar();

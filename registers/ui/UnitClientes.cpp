@@ -65,7 +65,7 @@ void TFormClientes::BtnImprimirClick() {
     TFormReportClientes r;
     CopiarDados(BufDados, r.Buf);
     r.RLLabelTitulo->setTexto(QStringLiteral("Clientes"));
-    r.RLLabelRAZAO->setTexto(QStringLiteral("Razao / Nome"));
+    r.RLLabelRAZAO->setTexto(QStringLiteral("Razão / Nome"));
     kdrel::Visualizar(r.RLReportClientes, this);
 }
 

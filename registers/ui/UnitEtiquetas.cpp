@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
 #include "database/KdDB.h"
 #include "registers/produtos/libProdutos.h"
@@ -169,11 +170,8 @@ void TFormEtiquetas::Atualizar(int id) {
 }
 
 bool TFormEtiquetas::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == EditCPROD && e->type() == QEvent::FocusOut && property("semSaida").toBool() == false) {
-        const auto razao = static_cast<QFocusEvent*>(e)->reason();
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
-            EditCPRODExit();
-    }
+    if (objeto == EditCPROD && SaiuDoCampo(e) && property("semSaida").toBool() == false)
+        EditCPRODExit();
     return TKdPadrao::eventFilter(objeto, e);
 }
 

@@ -36,6 +36,6 @@ void TFormFornecedores::BtnImprimirClick() {
     TFormReportFornecedores r;
     CopiarDados(BufDados, r.Buf);
     r.RLLabelTitulo->setTexto(QStringLiteral("Fornecedores"));
-    r.RLLabelRAZAO->setTexto(QStringLiteral("Razao / Nome"));
+    r.RLLabelRAZAO->setTexto(QStringLiteral("Razão / Nome"));
     kdrel::Visualizar(r.RLReportFornecedores, this);
 }

@@ -386,8 +386,7 @@ bool TFormProdutos2::eventFilter(QObject* objeto, QEvent* e) {
     }
     if (e->type() == QEvent::FocusOut) {
         // A box or message popping up over the window is no exit from the field.
-        const auto razao = static_cast<QFocusEvent*>(e)->reason();
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+        if (SaiuDoCampo(e)) {
             if (objeto->property("valor4").toBool())
                 EditCUSTOExit(objeto);
             else if (objeto == EditCEAN || objeto == EditCEANTRIB)

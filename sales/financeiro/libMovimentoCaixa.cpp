@@ -34,12 +34,13 @@ Currency somar(const QString& mensagem, const QString& sql,
 
 int TMovimentoCaixa::ObterAberturaAtual() {
     int id = 0;
-    // No message of its own: the callers (an expense, a withdrawal, the closing) get the database's.
+    // No message of its own: a failure rolls back and reads as the data module's command reports it, for
+    // the sale record and every cash operation (an expense, a withdrawal, the closing) alike.
     EmOperacao(*dm().Transacao, QString(), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(
             QStringLiteral("SELECT MAX(ID) FROM ABERTURAS_CAIXAS WHERE NCAIXA = :NCAIXA AND ABERTO = TRUE"));
         q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(NCaixa());
-        q.Open();
+        TDataModulo::AbrirComando(q);
         if (!q.Eof())
             id = q.Fields(0).AsInteger();
     });

@@ -142,10 +142,11 @@ void TOrcamento::AlterarItem() {
 }
 
 void TOrcamento::ExcluirItem() {
-    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao Executar comando SQL!"), TFimTransacao::Commit, [&] {
+    // As the data module's command: rolled back, and its error with the statement.
+    EmOperacao(*dm().Transacao, QString(), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("DELETE FROM ORCA_ITENS WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID_ITEM);
-        q.ExecSQL();
+        TDataModulo::ExecutarComando(q);
     });
     dm().RegistrarAlteracao(QStringLiteral("EXCLUSÃO DE ITEM DE ORÇAMENTO: Cod: ") + CPROD +
                                 QStringLiteral(", Descr: ") + DESCR,
@@ -163,7 +164,8 @@ QStringList TOrcamento::LinhasCupom() {
     r << (Config ? Config->MsgInicioTermicaPadrao() : QString());
     r << QStringLiteral("Data: ") + DataCurta(agora) + QStringLiteral(" - Hora: ") + HoraLonga(agora);
     r << QStringLiteral("</linha_dupla>");
-    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao Executar comando SQL!"), TFimTransacao::Manter, [&] {
+    // Read as the data module's lookups read: its error with the statement, the transaction left as it is.
+    [&] {
         TSQLQuery& q = Preparar(QStringLiteral(
             "SELECT O.ID_CLIENTE, O.DATA, O.HORA, O.NCAIXA, C.RAZAO, U.NOME AS USUARIO, P.CPROD, I.DESCR, "
             "CAST(I.VALOR AS NUMERIC(15,4)) VALOR, CAST(I.QTD AS NUMERIC(15,4)) QTD, CAST(I.DESCONTO AS "
@@ -173,7 +175,7 @@ QStringList TOrcamento::LinhasCupom() {
             "I.ID_ORCA = "
             "O.ID LEFT JOIN PRODUTOS P ON I.ID_PRODUTO = P.ID WHERE O.ID = :ID ORDER BY I.ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
-        q.Open();
+        TDataModulo::AbrirComando(q);
         if (q.Eof())
             return;
         auto campo = [&](const char* n) -> const TField& { return q.FieldByName(QString::fromLatin1(n)); };
@@ -215,7 +217,7 @@ QStringList TOrcamento::LinhasCupom() {
         r << QStringLiteral("</pular_linhas>") << QStringLiteral("</pular_linhas>")
           << QStringLiteral("</pular_linhas>");
         r << QStringLiteral("</linha_simples>");
-    });
+    }();
     r << (Config ? Config->MsgFimTermicaPadrao() : QString());
     return r;
 }
@@ -232,7 +234,7 @@ bool TOrcamento::Faturar(int idOrcamento, int idCliente) {
         return false;
     }
     TMemDataset itens;
-    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar itens do orçamento!"), TFimTransacao::Manter,
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao Listar Itens do Orçamento!"), TFimTransacao::Manter,
                [&] { listarItens(itens, idOrcamento); });
     ID_Venda = 0;
     venda.ID_Cliente = idCliente;

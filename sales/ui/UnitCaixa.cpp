@@ -8,6 +8,7 @@
 #include "devices/posprinter/KdImpTerm.h"
 #include "devices/scale/McBAL.h"
 #include "platform/core/Dialogos.h"
+#include "registers/pessoas/libVendedores.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/ItensCaixa.h"
 #include "sales/RegrasCaixa.h"
@@ -772,7 +773,7 @@ void TFormCaixa::VendedorExecute(bool proprio) {
             Config->SetID_Vendedor(id);
     }
     PainelVendedor->setText(QStringLiteral("Vendedor: ") +
-                            TVenda().NomeVendedor(Config ? Config->ID_Vendedor() : 1));
+                            TVendedor().ObterNome(Config ? Config->ID_Vendedor() : 1));
 }
 
 // ------------------------------------------------------------------ finishing

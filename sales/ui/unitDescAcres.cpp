@@ -18,7 +18,9 @@ TFormDescAcres::TFormDescAcres(QWidget* parent) : TKdPadrao(parent) {
     auto* lv = new QHBoxLayout(GroupBoxValor);
     EditValor = new QLineEdit(QStringLiteral("0,0000"), GroupBoxValor);
     EditValor->setObjectName(QStringLiteral("EditValor"));
-    VincularCampo(EditValor, TCampo::Valor);
+    // Money keys, and the amount kept to 4 decimals on leaving the box (a money box would round it to 2
+    // first: 0,0050 would become 0 and "Adicionar" would refuse it).
+    VincularCampo(EditValor, TCampo::QTD);
     btnAdicionar = new QPushButton(QStringLiteral("Adicionar"), GroupBoxValor);
     btnAdicionar->setObjectName(QStringLiteral("btnAdicionar"));
     lv->addWidget(EditValor);
@@ -51,7 +53,6 @@ TFormDescAcres::TFormDescAcres(QWidget* parent) : TKdPadrao(parent) {
     ActionLimpar = acao("ActionLimpar", 3);
     connect(Modos, &QButtonGroup::idClicked, this, [this](int id) { escolher(id); });
     connect(btnAdicionar, &QPushButton::clicked, this, [this] { btnAdicionarClick(); });
-    connect(EditValor, &QLineEdit::editingFinished, this, [this] { EditValorExit(); });
     AplicarPadroes();
 }
 

@@ -45,7 +45,7 @@ void TVenda::ImprimirRecebimento(int idParcela, int idVenda, Currency valor, Cur
         q.Close();
         q.SetSQL(QStringLiteral("SELECT DESCR, VENCIMENTO, VALOR FROM PARCELAS WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idParcela);
-        q.Open();
+        TDataModulo::AbrirComando(q);
         if (!q.Eof())
             l << QStringLiteral("Referente ao pagamento da parcela ") +
                      semTags(q.FieldByName(QStringLiteral("DESCR")).AsString())
@@ -56,7 +56,7 @@ void TVenda::ImprimirRecebimento(int idParcela, int idVenda, Currency valor, Cur
     q.Close();
     q.SetSQL(QStringLiteral("SELECT DATA, HORA FROM VENDAS WHERE ID = :ID"));
     q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
-    q.Open();
+    TDataModulo::AbrirComando(q);
     if (!q.Eof())
         l << QStringLiteral("Venda nº ") + QString::number(idVenda) + QStringLiteral(", realizada em ") +
                  data(q.FieldByName(QStringLiteral("DATA"))) + QStringLiteral(" às ") +
@@ -73,7 +73,7 @@ QStringList TVenda::LinhasVenda() {
         q.Close();
         q.SetSQL(sql);
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID_Venda);
-        q.Open();
+        TDataModulo::AbrirComando(q);
         return q;
     };
     auto f = [&](const char* nome) -> const TField& { return q.FieldByName(QString::fromLatin1(nome)); };
@@ -209,7 +209,7 @@ void TVenda::ListarCarne(TMemDataset& dados) {
         "SELECT ID_VENDA, ID_CLIENTE, NOME_CLIENTE, DATA, DESCR, VENCIMENTO, VALOR FROM VPARCELAS "
         "WHERE ID_VENDA = :ID AND ATIVO = TRUE AND PAGO = 0 ORDER BY ID"));
     q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID_Venda);
-    q.Open();
+    TDataModulo::AbrirComando(q);
     std::vector<TMemDataset::TFieldDef> defs;
     for (const QString& n : q.FieldNames())
         defs.push_back({n, TValorSQL::Tipo::Texto, 0});

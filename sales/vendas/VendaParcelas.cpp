@@ -184,7 +184,7 @@ QStringList TVenda::ReceberParcelasSelecionadas(TMemDataset& dados, int forma, C
             TSQLQuery& q =
                 consulta(QStringLiteral("SELECT DESCR, VENCIMENTO, VALOR FROM PARCELAS WHERE ID = :ID"));
             q.ParamByName(QStringLiteral("ID")).SetAsInteger(idParcela);
-            q.Open();
+            TDataModulo::AbrirComando(q);
             if (!q.Eof())
                 l << QStringLiteral("Referente ao pagamento da parcela ") +
                          McPosTextoSemTags(q.Fields(0).AsString())
@@ -195,7 +195,7 @@ QStringList TVenda::ReceberParcelasSelecionadas(TMemDataset& dados, int forma, C
         {
             TSQLQuery& q = consulta(QStringLiteral("SELECT DATA, HORA FROM VENDAS WHERE ID = :ID"));
             q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
-            q.Open();
+            TDataModulo::AbrirComando(q);
             if (!q.Eof())
                 l << QStringLiteral("Venda nº ") + QString::number(idVenda) +
                          QStringLiteral(", realizada em ") + data(q.Fields(0).AsDateTime()) +
@@ -291,7 +291,7 @@ void TVenda::AlterarValorParcela(int idParcela, int idVenda, Currency valor) {
 int TVenda::ObterVendaDaParcela(int idParcela) {
     TSQLQuery& q = consulta(QStringLiteral("SELECT ID_VENDA FROM PARCELAS WHERE ID = :ID"));
     q.ParamByName(QStringLiteral("ID")).SetAsInteger(idParcela);
-    q.Open();
+    TDataModulo::AbrirComando(q);
     const int id = q.Eof() ? 0 : q.Fields(0).AsInteger();
     q.Close();
     return id;
@@ -300,7 +300,7 @@ int TVenda::ObterVendaDaParcela(int idParcela) {
 TDateTime TVenda::ObterDataVenda(int idVenda) {
     TSQLQuery& q = consulta(QStringLiteral("SELECT DATA FROM VENDAS WHERE ID = :ID"));
     q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
-    q.Open();
+    TDataModulo::AbrirComando(q);
     const TDateTime d = q.Eof() ? 0 : q.Fields(0).AsDateTime();
     q.Close();
     return d;

@@ -200,7 +200,7 @@ void TVenda::ListarVendaDetalhada(TMemDataset& venda, TMemDataset& pagamentos, T
     auto copiar = [&](const QString& sql, TMemDataset& destino) {
         TSQLQuery& q = consulta(sql);
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID_Venda);
-        q.Open();
+        TDataModulo::AbrirComando(q);
         q.CopiarPara(destino);
         q.Close();
     };
@@ -230,7 +230,7 @@ void TVenda::ListarVendaDetalhada(TMemDataset& venda, TMemDataset& pagamentos, T
 int TVenda::ObterVendaDoPagamento(int idPagamento) {
     TSQLQuery& q = consulta(QStringLiteral("SELECT ID_VENDA FROM PAGAMENTOS WHERE ID = :ID"));
     q.ParamByName(QStringLiteral("ID")).SetAsInteger(idPagamento);
-    q.Open();
+    TDataModulo::AbrirComando(q);
     const int id = q.Eof() ? 0 : q.Fields(0).AsInteger();
     q.Close();
     return id;
@@ -258,7 +258,7 @@ TDateTime TVenda::DataVendaPendenteMaisAntiga(int idCliente) {
 int TVenda::BuscarIDNFdaVenda(int idVenda) {
     TSQLQuery& q = consulta(QStringLiteral("SELECT FIRST 1 ID FROM NF WHERE ID_VENDA = :ID ORDER BY ID"));
     q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
-    q.Open();
+    TDataModulo::AbrirComando(q);
     const int id = q.Eof() ? 0 : q.Fields(0).AsInteger();
     q.Close();
     return id;

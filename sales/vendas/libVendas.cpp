@@ -6,8 +6,10 @@
 #include "database/Operacao.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Relogio.h"
+#include "registers/pessoas/libClientes.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/RegrasCaixa.h"
+#include "sales/financeiro/libMovimentoCaixa.h"
 
 namespace {
 
@@ -38,11 +40,7 @@ TSQLQuery& TVenda::consulta(const QString& sql) {
 // ------------------------------------------------------------------ cash opening
 
 int TVenda::ObterAberturaAtual() {
-    TSQLQuery& q = consulta(QStringLiteral(
-        "SELECT MAX(ID) AS ID FROM ABERTURAS_CAIXAS WHERE NCAIXA = :NCAIXA AND ABERTO = TRUE"));
-    q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(terminal());
-    q.Open();
-    return q.Eof() ? 0 : q.FieldByName(QStringLiteral("ID")).AsInteger();
+    return TMovimentoCaixa().ObterAberturaAtual();
 }
 
 bool TVenda::CaixaAberto(int nCaixa) {
@@ -364,7 +362,7 @@ void TVenda::AtualizarTipoVenda(int idVenda) {
     auto existe = [&](const QString& sql) {
         TSQLQuery& q = consulta(sql);
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
-        q.Open();
+        TDataModulo::AbrirComando(q);
         return !q.Eof();
     };
     int tipo = kTipoAVista;
@@ -397,7 +395,7 @@ bool TVenda::VendaExiste(int idVenda) {
     TGuardaTransacao guarda(*m_dm.Transacao);
     TSQLQuery& q = consulta(QStringLiteral("SELECT ID FROM VENDAS WHERE ID = :ID"));
     q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
-    q.Open();
+    TDataModulo::AbrirComando(q);
     const bool existe = !q.Eof();
     q.Close();
     guarda.Commit();
@@ -446,13 +444,11 @@ bool TVenda::VerificarParcelasCliente(int idCliente, TDataSet& parcelas) {
 }
 
 bool TVenda::VerificarRestricoesCliente(int idCliente, int forma, Currency valor) {
-    Currency limite;
-    {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT LIMITE FROM CLIENTES WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idCliente);
-        q.Open();
-        limite = q.Eof() ? Currency() : q.FieldByName(QStringLiteral("LIMITE")).AsCurrency();
-    }
+    // The limit as the client's record loads it ("Erro ao carregar dados do cliente!" on a failure).
+    TCliente cliente;
+    cliente.SetID(idCliente);
+    cliente.Carregar();
+    const Currency limite = cliente.Limite();
     if ((forma == kFormaCreditoLoja || forma == kFormaSemPagamento) && Config &&
         Config->BloquearVendas30DiasAtrazo()) {
         int atrasadas = 0;
@@ -504,23 +500,7 @@ Currency TVenda::SomarParcelasRestantes(int idCliente) {
 }
 
 QString TVenda::DescricaoCliente(int idCliente) {
-    TSQLQuery& q = consulta(QStringLiteral("SELECT RAZAO, CNPJ, CPF FROM CLIENTES WHERE ID = :ID"));
-    q.ParamByName(QStringLiteral("ID")).SetAsInteger(idCliente);
-    q.Open();
-    if (q.Eof())
-        return QString();
-    QString doc = q.FieldByName(QStringLiteral("CNPJ")).AsString().trimmed();
-    if (doc.isEmpty())
-        doc = q.FieldByName(QStringLiteral("CPF")).AsString().trimmed();
-    const QString razao = q.FieldByName(QStringLiteral("RAZAO")).AsString();
-    return doc.isEmpty() ? razao : razao + QStringLiteral(" (") + TKdBase::FormatarCNPJ_CPF(doc) + u')';
-}
-
-QString TVenda::NomeVendedor(int idVendedor) {
-    TSQLQuery& q = consulta(QStringLiteral("SELECT NOME FROM VENDEDORES WHERE ID = :ID"));
-    q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVendedor);
-    q.Open();
-    return q.Eof() ? QString() : q.FieldByName(QStringLiteral("NOME")).AsString();
+    return pessoas::DescricaoCliente(idCliente);
 }
 
 // ------------------------------------------------------------------ combo boxes

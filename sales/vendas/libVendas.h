@@ -81,9 +81,8 @@ class TVenda {
     bool VerificarParcelasCliente(int idCliente, TDataSet& parcelas);
     bool VerificarRestricoesCliente(int idCliente, int forma, Currency valor);
     Currency SomarParcelasRestantes(int idCliente);
-    // "RAZAO (CNPJ/CPF)" of a client, as the finishing window names it.
+    // The client's description with its documents, as the client's record gives it.
     QString DescricaoCliente(int idCliente);
-    QString NomeVendedor(int idVendedor);
 
     // ---- combo boxes ----
     void PreencherComboTiposVenda(TComboItens& combo, bool todos);

@@ -283,6 +283,24 @@ TEST_F(VendaTest, FalhaAoAtualizarOTipoTrazOErroDoModuloDeDados) {
     EXPECT_TRUE(erro.contains(QStringLiteral("falha no meio"))) << erro.toStdString();
 }
 
+// The current opening and the client's limit are read as the data module's lookups and the client's
+// record read them: a failure says what failed, after a rollback.
+TEST_F(VendaTest, FalhaAoLerAberturaOuLimiteDizOQueFalhou) {
+    const int cliente = novoCliente(QStringLiteral("LIMITADO"), C("5"));
+    executar(QStringLiteral("DROP VIEW VABERTURAS"));
+    executar(QStringLiteral("ALTER TABLE ABERTURAS_CAIXAS DROP ABERTO"));
+    executar(QStringLiteral("ALTER TABLE CLIENTES DROP LIMITE"));
+    TVenda v;
+    const QString abertura = erroDe([&] { v.ObterAberturaAtual(); });
+    EXPECT_TRUE(abertura.startsWith(
+        QStringLiteral("Erro ao Executar comando SQL!\rComando: SELECT MAX(ID) FROM ABERTURAS_CAIXAS")))
+        << abertura.toStdString();
+    const QString limite = erroDe([&] { v.VerificarRestricoesCliente(cliente, 1, C("1")); });
+    EXPECT_TRUE(limite.startsWith(QStringLiteral("Erro ao carregar dados do cliente!\r")))
+        << limite.toStdString();
+    EXPECT_TRUE(limite.contains(QStringLiteral("LIMITE"))) << limite.toStdString();
+}
+
 TEST_F(VendaTest, ReciboDaVenda) {
     config().SetMsgInicioTermicaPadrao(QStringLiteral("<ce>LOJA TESTE</ce>"));
     config().SetMsgFimTermicaPadrao(QStringLiteral("Volte sempre"));

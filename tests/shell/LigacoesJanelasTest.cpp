@@ -10,6 +10,7 @@
 #include "sales/restaurante/ui/UnitPizza.h"
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/unitFinalizaVenda.h"
+#include "sales/vendas/ui/UnitVendas.h"
 #include "tests/sales/BancoVendas.h"
 
 #include <QDialog>
@@ -51,6 +52,7 @@ class LigacoesJanelas : public testsupport::BancoVendas {
         TFormFinalizaVenda::BuscarCliente = nullptr;
         TFormCaixa::AtualizarBuscaProdutos = nullptr;
         TFormFinalizaVenda::AbrirEditorNF = nullptr;
+        TFormVendas::AbrirEditorNF = nullptr;
     }
     QHash<QString, std::function<QDialog*()>> janelas;
     QStringList abertas;
@@ -195,6 +197,27 @@ TEST_F(LigacoesJanelas, F10AbreOEditorNaNotaDaVenda) {
     EXPECT_EQ(acao, 3);
     EXPECT_TRUE(doCaixa);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 0);
+}
+
+// "Gerar NFE (55)" of the sales list opens the header editor on the sale's note, not as coming from the
+// checkout, and then the note list, as "F10 - NFE 55" does.
+TEST_F(LigacoesJanelas, GerarNFE55DaListaAbreOEditorEALista) {
+    ASSERT_TRUE(TFormVendas::AbrirEditorNF);
+    int idNF = 0;
+    bool doCaixa = true;
+    QStringList nomes;
+    aoAbrir = [&](QDialog* j) {
+        nomes << j->objectName();
+        if (auto* editor = qobject_cast<TFormNF_2*>(j)) {
+            idNF = editor->ID_NF;
+            doCaixa = editor->VindoDoCaixa;
+        }
+    };
+    TFormVendas::AbrirEditorNF(nullptr, 7);
+    EXPECT_EQ(abertas, (QStringList{"TFormNF_2", "QDialog"}));
+    EXPECT_EQ(nomes.value(1), QStringLiteral("ListaNF"));
+    EXPECT_EQ(idNF, 7);
+    EXPECT_FALSE(doCaixa);
 }
 
 } // namespace

@@ -107,7 +107,8 @@ TFormUsuarios::TFormUsuarios(QWidget* parent) : TKdPadrao(parent) {
 }
 
 bool TFormUsuarios::eventFilter(QObject* objeto, QEvent* e) {
-    if (e->type() == QEvent::FocusOut) {
+    // The warning the name's exit may show takes the focus: that is no second exit.
+    if (SaiuDoCampo(e)) {
         if (objeto == EditNome)
             EditNomeExit();
         if (objeto == EditSenha || objeto == EditConfSenha)

@@ -43,7 +43,7 @@ QByteArray lerXML(const TTabelaEventos& t, int id) {
     q.Close();
     q.SetSQL(QStringLiteral("SELECT XML FROM ") + texto(t.eventos) + QStringLiteral(" WHERE ID = :ID"));
     q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-    q.Open();
+    TDataModulo::AbrirComando(q);
     const QByteArray xml = q.Eof() ? QByteArray() : q.FieldByName(QStringLiteral("XML")).AsBytes();
     q.Close();
     guarda.Manter();
@@ -97,7 +97,7 @@ void TFormEventos::Listar(int id) {
         q.SetSQL(QStringLiteral("SELECT ID, DATA FROM ") + texto(t->eventos) + QStringLiteral(" WHERE ") +
                  texto(t->coluna) + QStringLiteral(" = :ID ORDER BY ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
-        q.Open();
+        TDataModulo::AbrirComando(q);
         for (; !q.Eof(); q.Next()) {
             const int idEvento = q.FieldByName(QStringLiteral("ID")).AsInteger();
             const QDate data = DateToQDate(q.FieldByName(QStringLiteral("DATA")).AsDateTime());
@@ -145,7 +145,7 @@ void TFormEventos::btnImportarClick() {
         q.SetSQL(QStringLiteral("SELECT CHAVE FROM ") + texto(t->documento) +
                  QStringLiteral(" WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
-        q.Open();
+        TDataModulo::AbrirComando(q);
         chave = q.Eof() ? QString() : q.FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
         q.Close();
         guarda.Manter();

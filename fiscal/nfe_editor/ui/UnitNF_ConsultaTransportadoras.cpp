@@ -54,13 +54,16 @@ int TFormNF_ConsultaTransportadoras::Quantidade() const {
 }
 
 void TFormNF_ConsultaTransportadoras::DBGridDadosDblClick() {
+    // Enter over a search that found nothing closes with no carrier (every string empty), as the client
+    // lookup does: the transport window then changes nothing.
     const QModelIndex atual = DBGridDados->currentIndex();
-    if (!atual.isValid())
-        return;
-    const int linha = m_filtro->mapToSource(m_modelo->mapToSource(m_modelo->index(atual.row(), 0))).row();
-    BufDados.SetRecNo(linha + 1);
+    const bool escolhida = atual.isValid() && Quantidade() > 0;
+    if (escolhida) {
+        const int linha = m_filtro->mapToSource(m_modelo->mapToSource(m_modelo->index(atual.row(), 0))).row();
+        BufDados.SetRecNo(linha + 1);
+    }
     auto campo = [&](const char* nome) {
-        return BufDados.FieldByName(QString::fromLatin1(nome)).AsString().trimmed();
+        return escolhida ? BufDados.FieldByName(QString::fromLatin1(nome)).AsString().trimmed() : QString();
     };
     CNPJCPF = campo("CNPJCPF");
     IE = campo("IE");

@@ -174,7 +174,8 @@ void TFormRelatVendas::AoPressionarTecla(QChar& tecla) {
 }
 
 bool TFormRelatVendas::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == EditIDCliente && e->type() == QEvent::FocusOut)
+    // The client list the exit opens takes the focus: that is no second exit.
+    if (objeto == EditIDCliente && SaiuDoCampo(e))
         EditIDClienteExit();
     return TKdPadrao::eventFilter(objeto, e);
 }

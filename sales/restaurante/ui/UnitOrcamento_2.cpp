@@ -43,6 +43,9 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
     btnBuscaItem = new QPushButton(QStringLiteral("..."), item);
     btnBuscaItem->setObjectName(QStringLiteral("btnBuscaItem"));
     btnBuscaItem->setGeometry(x, 22, 30, 28);
+    // Reached by Tab, not taken by a click: clicking it from the code box opens one list, not the box's
+    // exit's and its own.
+    btnBuscaItem->setFocusPolicy(Qt::TabFocus);
     x += 36;
     EditDescr = campo(QStringLiteral("EditDescr"), 320);
     EditQTD = campo(QStringLiteral("EditQTD"), 80, 10);
@@ -81,7 +84,8 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
     LigarGrade(DBGridDados, &BufDados, modelo);
     for (QLineEdit* e : {EditQTD, EditValor, EditDesconto})
         connect(e, &QLineEdit::textChanged, this, [this] { EditQTDChange(); });
-    connect(EditCPROD, &QLineEdit::editingFinished, this, [this] { EditCPRODExit(); });
+    // Every exit from the box, also from one left untouched after "Novo" (which opens the product list).
+    AoSairDoCampo(EditCPROD, [this] { EditCPRODExit(); });
     connect(btnBuscaItem, &QPushButton::clicked, this, [this] { btnBuscaItemClick(); });
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(btnEditar); });
@@ -181,7 +185,8 @@ void TFormOrcamento_2::EditQTDChange() {
 void TFormOrcamento_2::EditCPRODExit(bool porBusca) {
     if (Acao == 0)
         return;
-    if (EditCPROD->text().trimmed().isEmpty() && BuscarProduto)
+    // The search button has already asked: a list it cancelled is not opened again.
+    if (!porBusca && EditCPROD->text().trimmed().isEmpty() && BuscarProduto)
         EditCPROD->setText(BuscarProduto(this));
     const QString codigo = EditCPROD->text().trimmed();
     if (codigo.isEmpty())

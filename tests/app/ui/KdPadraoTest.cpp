@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -218,6 +219,18 @@ TEST(KdPadrao, DeleteInTheLastGridRunsTheDeleteButton) {
     QTest::keyClick(j.grade, Qt::Key_Delete);
     EXPECT_EQ(j.excluidos, 1);
     j.excluir->setEnabled(false);
+    QTest::keyClick(j.grade, Qt::Key_Delete);
+    EXPECT_EQ(j.excluidos, 1);
+}
+
+TEST(KdPadrao, DeleteStillWorksAfterADateBoxOpenedItsCalendar) {
+    Janela j;
+    auto* data = new QDateEdit(&j);
+    data->setCalendarPopup(true);
+    mostrar(j);
+    // Opening the calendar makes its popup, with a grid of its own, under the date box.
+    ASSERT_NE(data->calendarWidget(), nullptr);
+    j.grade->setFocus();
     QTest::keyClick(j.grade, Qt::Key_Delete);
     EXPECT_EQ(j.excluidos, 1);
 }

@@ -318,6 +318,20 @@ TEST_F(JanelasNF, TransportadoraPeloCadastroCNPJClienteEAntigas) {
     k.EditXNOME->setText(QStringLiteral("MANTIDO"));
     k.btnConsultaAntigos->click();
     EXPECT_EQ(k.EditXNOME->text(), QStringLiteral("MANTIDO"));
+    // Enter over a search that found nothing closes the picker with no carrier, as the client lookup does.
+    bool fechada = false;
+    aoAbrir = [&](QDialog& d) {
+        auto& p = dynamic_cast<TFormNF_ConsultaTransportadoras&>(d);
+        p.show();
+        QApplication::setActiveWindow(&p);
+        p.EditBusca->setFocus();
+        p.EditBusca->setText(QStringLiteral("%"));
+        QTest::keyClick(p.EditBusca, Qt::Key_Return);
+        fechada = !p.isVisible();
+    };
+    k.btnConsultaAntigos->click();
+    EXPECT_TRUE(fechada);
+    EXPECT_EQ(k.EditXNOME->text(), QStringLiteral("MANTIDO"));
 }
 
 // The company registry writes towns with accents ("SÃO PAULO"); the carrier's and the delivery place's

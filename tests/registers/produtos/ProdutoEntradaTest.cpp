@@ -127,9 +127,41 @@ TEST_F(ProdutoEntrada, AdicionarEstornarERepetirNaoMexemDuasVezes) {
     EXPECT_FALSE(importado(entrada));
     EXPECT_EQ(log().last(), QStringLiteral("ESTORNO DE XML|ESTOQUE|7,0000|2,0000"));
 
+    // Reversed again (a second window on the same entry): refused, and the answer says the entry is out of
+    // stock, so that window offers F5 again instead of F8.
     dialogos().avisos.clear();
-    EXPECT_FALSE(p.EstornarEstoque(itens, entrada)) << "an entry not in stock is not reversed again";
-    EXPECT_EQ(dialogos().avisos.size(), 1);
+    EXPECT_TRUE(p.EstornarEstoque(itens, entrada)) << "an entry not in stock is out of stock already";
+    EXPECT_EQ(dialogos().avisos, QStringList{QString::fromUtf8("Os itens deste XML não estão no estoque!")});
+    EXPECT_EQ(estoque(QStringLiteral("P1")), C("2"));
+}
+
+TEST_F(ProdutoEntrada, EntradaApagadaOuMarcaRecusadaSaoDitas) {
+    novoProduto(QStringLiteral("P1"), C("5"));
+    definirEstoqueECusto(QStringLiteral("P1"), "2", "3");
+    const int entrada = novaEntrada(QStringLiteral("DISTRIBUIDORA"), QStringLiteral("2026-01-10"), false);
+    novoItem(entrada, QStringLiteral("P1"), "5", "3,2");
+    TProduto p;
+    TMemDataset itens;
+    p.ListarItensXMLEntrada(itens, entrada);
+
+    // The mark refused by the database reads as the data module's command reports it; nothing moved.
+    executar(QStringLiteral("CREATE EXCEPTION E_MARCA_TESTE 'marca recusada'"));
+    executar(QStringLiteral("CREATE TRIGGER T_MARCA_TESTE FOR XML_ENTRADA BEFORE UPDATE AS BEGIN "
+                            "EXCEPTION E_MARCA_TESTE; END"));
+    const QString erro = erroDe([&] { p.AdicionarItensEstoque(itens, entrada); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: UPDATE XML_ENTRADA")))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("marca recusada"))) << erro.toStdString();
+    EXPECT_EQ(estoque(QStringLiteral("P1")), C("2"));
+    EXPECT_FALSE(importado(entrada));
+    executar(QStringLiteral("DROP TRIGGER T_MARCA_TESTE"));
+
+    // Deleted meanwhile: the operator is told, and no stock moves.
+    executar(QStringLiteral("DELETE FROM XML_ENT_ITENS WHERE ID_XML_ENTRADA = %1").arg(entrada));
+    executar(QStringLiteral("DELETE FROM XML_ENTRADA WHERE ID = %1").arg(entrada));
+    dialogos().avisos.clear();
+    EXPECT_FALSE(p.AdicionarItensEstoque(itens, entrada));
+    EXPECT_EQ(dialogos().avisos, QStringList{QString::fromUtf8("XML de entrada não encontrado!")});
     EXPECT_EQ(estoque(QStringLiteral("P1")), C("2"));
 }
 

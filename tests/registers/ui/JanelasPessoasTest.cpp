@@ -628,7 +628,7 @@ TEST_F(Janelas, PrintedClientListSheetAndBirthdaysArePdfs) {
     ASSERT_EQ(b.dialogos().entradas.size(), 1);
     EXPECT_EQ(b.dialogos().entradas[0].opcoes, (QStringList{"Listados", "Selecionado"}));
     QString t = textoPdf(lista);
-    for (const char* s : {"Clientes", "Razao / Nome", "CNPJ / CPF", "Fantasia / Apelido", "JOSÉ D'ÁVILA",
+    for (const char* s : {"Clientes", "Razão / Nome", "CNPJ / CPF", "Fantasia / Apelido", "JOSÉ D'ÁVILA",
                           "123.456.789-09", "OUTRO", "CONSUMIDOR SEM CADASTRO", "fl. 1/1"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
 
@@ -665,6 +665,7 @@ TEST_F(Janelas, PrintedClientListSheetAndBirthdaysArePdfs) {
     fo.BtnImprimir->click();
     t = textoPdf(fornecedores);
     EXPECT_TRUE(t.contains("Fornecedores"));
+    EXPECT_TRUE(t.contains(QString::fromUtf8("Razão / Nome"))) << t.toStdString();
     EXPECT_TRUE(t.contains("PADRAO"));
 }
 
@@ -899,6 +900,7 @@ TEST_F(Janelas, NetworkLookupMatchesQuotesAndPercentLiterally) {
     mostrar(f);
     f.EditBusca->setFocus();
     QTest::keyClicks(f.EditBusca, "d'agua");
+    EXPECT_EQ(f.EditBusca->text(), "D'AGUA") << "typed in upper case, as every box";
     EXPECT_EQ(f.DBGridDados->model()->rowCount(), 1);
     f.EditBusca->setText("100%");
     EXPECT_EQ(f.DBGridDados->model()->rowCount(), 1);

@@ -9,13 +9,16 @@
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TextoCabe.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,34 @@ TEST_F(JanelaRelatVendas, LegendaDoClienteEQuedaParaTodos) {
     f.IDClienteFiltro = s.clienteAlfa;
     f.btnBuscaCliente->click();
     EXPECT_EQ(f.IDClienteFiltro, s.clienteAlfa);
+}
+
+// Enter in the emptied client box opens one client list: the list taking the focus is no second exit.
+TEST_F(JanelaRelatVendas, EnterNoClienteVazioAbreUmaSoLista) {
+    TFormRelatVendas f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    int listas = 0;
+    TFormRelatVendas::EscolherCliente = [&](QWidget* dono) {
+        ++listas;
+        // As the real list: a modal window that takes the focus while it is open.
+        QDialog lista(dono);
+        auto* busca = new QLineEdit(&lista);
+        QTimer::singleShot(0, &lista, [&] {
+            QApplication::setActiveWindow(&lista);
+            busca->setFocus();
+            QApplication::processEvents();
+            lista.accept();
+        });
+        lista.exec();
+        return listas == 1 ? s.clienteBruno : 0;
+    };
+    f.GroupBoxIDClienteDblClick();
+    f.EditIDCliente->clear();
+    QTest::keyClick(f.EditIDCliente, Qt::Key_Return);
+    EXPECT_EQ(listas, 1);
+    EXPECT_EQ(f.IDClienteFiltro, s.clienteBruno);
 }
 
 struct CasoTipo {

@@ -203,3 +203,36 @@ TEST_F(OrcamentosTest, CupomDoOrcamento) {
     o.ImprimirCupom();
     EXPECT_TRUE(guardarRecibo(QStringLiteral("orcamento_cupom")).contains("Total Geral"));
 }
+
+TEST_F(OrcamentosTest, FalhasDizemOPassoOuOComandoDoModuloDeDados) {
+    const int id = orcamento();
+    TOrcamento o;
+    o.ID = id;
+    o.ID_ITEM = contar(QStringLiteral("SELECT MIN(ID) FROM ORCA_ITENS"));
+    TMemDataset itens;
+    abrirCaixa();
+    // An item whose computed total no longer fits: every reading of the items fails at the database.
+    banco.dm().ExecutarSQL(QStringLiteral(
+        "UPDATE ORCA_ITENS SET VALOR = 99999999999, QTD = 99999999999 WHERE DESCR = 'ARRUELA'"));
+    // And a delete the database refuses.
+    banco.dm().ExecutarSQL(QStringLiteral("CREATE EXCEPTION E_ORCA_TESTE 'item preso'"));
+    banco.dm().ExecutarSQL(QStringLiteral(
+        "CREATE TRIGGER T_ORCA_TESTE FOR ORCA_ITENS BEFORE DELETE AS BEGIN EXCEPTION E_ORCA_TESTE; END"));
+    const struct {
+        std::function<void()> passo;
+        QString inicio;
+    } casos[] = {
+        {[&] { o.ListarItens(itens); }, QStringLiteral("Erro ao Listar Itens do Orçamento!\r")},
+        {[&] { o.Faturar(id, c); }, QStringLiteral("Erro ao Listar Itens do Orçamento!\r")},
+        {[&] { o.ExcluirItem(); },
+         QStringLiteral("Erro ao Executar comando SQL!\rComando: DELETE FROM ORCA_ITENS WHERE ID = :ID\r")},
+        {[&] { o.LinhasCupom(); },
+         QStringLiteral("Erro ao Executar comando SQL!\rComando: SELECT O.ID_CLIENTE, O.DATA")},
+    };
+    for (const auto& caso : casos) {
+        const QString erro = testsupport::erroDe(caso.passo);
+        EXPECT_TRUE(erro.startsWith(caso.inicio)) << erro.toStdString();
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ORCA_ITENS")), 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
+}

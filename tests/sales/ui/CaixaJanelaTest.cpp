@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -572,3 +573,27 @@ TEST_F(CaixaJanela, LeituraDaBalancaNoCodigo) {
 }
 
 } // namespace
+
+// The discount or surcharge amount keeps 4 decimals on leaving its box, so a small amount is taken whole.
+TEST(DescAcres, ValorGuardaQuatroCasasNaSaida) {
+    const struct {
+        const char* digitado;
+        const char* mostrado;
+        const char* valor;
+    } casos[] = {{"1,2345", "1,2345", "1,2345"}, {"0,0050", "0,0050", "0,005"}, {"2", "2,0000", "2"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        TFormDescAcres f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.EditValor->setFocus();
+        f.EditValor->clear();
+        QTest::keyClicks(f.EditValor, QString::fromLatin1(c.digitado));
+        QTest::keyClick(f.EditValor, Qt::Key_Tab);
+        EXPECT_EQ(f.EditValor->text(), QString::fromLatin1(c.mostrado));
+        f.btnAdicionar->click();
+        EXPECT_TRUE(f.Aplica);
+        EXPECT_EQ(f.Valor(), testsupport::C(c.valor));
+    }
+}

@@ -435,6 +435,38 @@ TEST_F(JanelasRestaurante, ItensDaMesaTeclasDasAcoesEMascaras) {
     EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM MESAS_ITENS WHERE ID_MESA = 6 AND ATIVO = TRUE")), 1);
 }
 
+// The code box's exit runs on every exit: left untouched after "Novo" it opens the product list once; the
+// search button whose list was cancelled does not open it a second time.
+TEST_F(JanelasRestaurante, CodigoVazioDoItemAbreUmaListaPorSaida) {
+    produto("10", "PARAFUSO", "2.5");
+    TOrcamento o;
+    o.ID_Cliente = cliente("JOSE");
+    o.Inserir();
+    int listas = 0;
+    QString escolha = QStringLiteral("10");
+    TFormOrcamento_2::BuscarProduto = [&](QWidget*) {
+        ++listas;
+        return escolha;
+    };
+    TFormOrcamento_2 e;
+    e.ID_Orca = o.ID;
+    ativar(e);
+    e.btnNovo->click();
+    e.EditCPROD->setFocus();
+    QTest::keyClick(e.EditCPROD, Qt::Key_Tab);
+    EXPECT_EQ(listas, 1);
+    EXPECT_EQ(e.EditCPROD->text(), "10");
+    EXPECT_EQ(e.EditDescr->text(), "PARAFUSO");
+    EXPECT_EQ(e.EditValor->text(), "2,50");
+
+    e.EditCPROD->clear();
+    escolha.clear();
+    e.btnBuscaItem->click();
+    EXPECT_EQ(listas, 2);
+    EXPECT_TRUE(e.EditCPROD->text().isEmpty());
+    TFormOrcamento_2::BuscarProduto = nullptr;
+}
+
 // Product codes are kept as typed when their box is left: a barcode keeps its leading zero.
 TEST_F(JanelasRestaurante, CodigosDosItensSaemComoDigitados) {
     TFormMesaItens mesa;
