@@ -576,7 +576,7 @@ TEST_F(NotaStore, FailedFormNinetyInsertKeepsTheOldPayments) {
     f.VPag = Currency(30);
     f.InserirPagamento();
     f.TPag = 90;
-    f.CAut = QString(40, QLatin1Char('9')); // longer than the column
+    f.CAut = QString(129, QLatin1Char('9')); // longer than the column (the layout's 128)
     try {
         f.InserirPagamento();
         FAIL();
