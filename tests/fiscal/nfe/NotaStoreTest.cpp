@@ -613,6 +613,13 @@ TEST_F(NotaStore, PaymentListingDescriptionsAndTotal) {
     EXPECT_TRUE(f.ExcluirPagamento());
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM NF_PAG"), 1);
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM RELATORIO_ALTERACOES"), logAntes);
+    // Values kept with four places count as the note writes them: 7.50 + 0.01 + 0.01.
+    f.TPag = 1;
+    f.VPag = moeda("0.005");
+    f.InserirPagamento();
+    f.InserirPagamento();
+    f.ListarPagamentos(d);
+    EXPECT_EQ(f.TotalPagamentos, moeda("7.52"));
 }
 
 TEST_F(NotaStore, BillsAndTheActionLog) {
