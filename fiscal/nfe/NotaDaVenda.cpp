@@ -191,7 +191,7 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
             bool estornado = false;
         };
         std::vector<TPagamentoVenda> pagos;
-        Currency estornado;
+        Currency aEstornar;
         std::vector<int> formasEstornadas;
         // The layout's cAut, as the note's column holds it.
         const int tamanhoAut = esquema::TamanhoTexto(QStringLiteral("NF_PAG"), QStringLiteral("CAUT"));
@@ -206,22 +206,22 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
                                campo("DESCR").AsString().trimmed().left(tamanhoAut),
                                false};
             if (pg.valor < Currency()) {
-                estornado -= pg.valor;
+                aEstornar -= pg.valor;
                 formasEstornadas.push_back(pg.forma);
             } else {
                 pagos.push_back(pg);
             }
         }
         auto abater = [&](bool mesmaForma) {
-            for (auto it = pagos.rbegin(); it != pagos.rend() && estornado > Currency(); ++it) {
+            for (auto it = pagos.rbegin(); it != pagos.rend() && aEstornar > Currency(); ++it) {
                 const bool daForma = std::find(formasEstornadas.begin(), formasEstornadas.end(), it->forma) !=
                                      formasEstornadas.end();
                 if (daForma != mesmaForma || it->valor <= Currency())
                     continue;
-                const Currency parte = std::min(estornado, it->valor);
+                const Currency parte = std::min(aEstornar, it->valor);
                 it->valor -= parte;
                 it->estornado = it->valor == Currency();
-                estornado -= parte;
+                aEstornar -= parte;
             }
         };
         abater(true);

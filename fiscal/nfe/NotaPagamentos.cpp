@@ -25,9 +25,10 @@ void fiscal::TNotaPagamentos::ListarPagamentos(TMemDataset& dados) {
         q.Open();
         q.CopiarPara(dados);
     });
+    // Each payment as the note writes it (two places), as the build and the notes list sum them.
     m_f.TotalPagamentos = executar(m_f, QStringLiteral("Erro somar pagamentos!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q =
-            op.sql(QStringLiteral("SELECT COALESCE(SUM(VPAG), 0) T FROM NF_PAG WHERE ID_NF = :ID_NF"));
+        TSQLQuery& q = op.sql(
+            QStringLiteral("SELECT COALESCE(SUM(ROUND(VPAG, 2)), 0) T FROM NF_PAG WHERE ID_NF = :ID_NF"));
         p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
         q.Open();
         return c(q, "T").AsCurrency();

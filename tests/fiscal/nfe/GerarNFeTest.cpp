@@ -602,7 +602,7 @@ TEST_F(GerarNFe, TotaisSomamOsValoresComoEscritos) {
 // ST contributions out of vNF (the price holds them), so a 120.00 cash sale is a 120.00 note with one
 // payment. A reversed overpayment (a negative payment) is taken off what was paid, of its own means
 // first, never written as a negative vPag; the payment's identification goes whole into cAut, up to the
-// layout's 128 characters.
+// layout's 128 characters. The NFC-e and the NF-e made from a sale alike.
 TEST_F(GerarNFe, NotaDaVendaPagaOQueAVendaRecebeu) {
     Regra st;
     st.pisCst = st.cofinsCst = 5;
@@ -640,39 +640,43 @@ TEST_F(GerarNFe, NotaDaVendaPagaOQueAVendaRecebeu) {
          {{TpcnTPag::tPag04, "100", QString()}},
          "0"},
     };
+    clienteComEndereco();
     int codigo = 40;
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const QString cprod = QString::number(++codigo);
-        produto(cprod, c.regra);
-        const int nota = notaDaVenda(venda({{cprod, "1", c.valor}}, c.pagamentos), 65);
-        TNFe& nfe = montar(nota);
-        EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
-        EXPECT_EQ(nfe.Total.ICMSTot.vNF, moeda(c.valor));
-        ASSERT_EQ(nfe.pag.Count(), int(c.esperados.size()));
-        for (int i = 0; i < nfe.pag.Count(); ++i) {
-            const auto& [tPag, vPag, cAut] = c.esperados[size_t(i)];
-            EXPECT_EQ(nfe.pag[i]->tPag, tPag) << i;
-            EXPECT_EQ(nfe.pag[i]->vPag, moeda(vPag)) << i;
-            EXPECT_EQ(nfe.pag[i]->cAut, cAut) << i;
+    for (int modelo : {65, 55})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + " " + std::to_string(modelo));
+            const QString cprod = QString::number(++codigo);
+            produto(cprod, c.regra);
+            const int nota = notaDaVenda(venda({{cprod, "1", c.valor}}, c.pagamentos), modelo);
+            TNFe& nfe = montar(nota);
+            EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+            EXPECT_EQ(nfe.Total.ICMSTot.vNF, moeda(c.valor));
+            ASSERT_EQ(nfe.pag.Count(), int(c.esperados.size()));
+            for (int i = 0; i < nfe.pag.Count(); ++i) {
+                const auto& [tPag, vPag, cAut] = c.esperados[size_t(i)];
+                EXPECT_EQ(nfe.pag[i]->tPag, tPag) << i;
+                EXPECT_EQ(nfe.pag[i]->vPag, moeda(vPag)) << i;
+                EXPECT_EQ(nfe.pag[i]->cAut, cAut) << i;
+            }
+            EXPECT_EQ(nfe.pag.vTroco, moeda(c.troco));
+            if (c.regra.pisCst == 5) {
+                EXPECT_EQ(nfe.Det[0]->Imposto.PISST.vPIS, moeda("1.98"));
+                EXPECT_EQ(nfe.Det[0]->Imposto.PISST.indSomaPISST, TpcnIndSomaST::indSomaST0);
+                EXPECT_EQ(nfe.Det[0]->Imposto.COFINSST.vCOFINS, moeda("9.12"));
+                EXPECT_EQ(nfe.Det[0]->Imposto.COFINSST.indSomaCOFINSST, TpcnIndSomaST::indSomaST0);
+            }
+            QString chave;
+            const QString xml = QString::fromUtf8(assinarEConferir(
+                nfe, QStringLiteral("venda-paga-%1-").arg(modelo) + QLatin1String(c.nome), chave));
+            EXPECT_FALSE(xml.contains(u"<vPag>-"_qs)) << xml.toStdString();
+            for (const auto& [tPag, vPag, cAut] : c.esperados)
+                if (!cAut.isEmpty())
+                    EXPECT_TRUE(xml.contains(u"<cAut>"_qs + cAut + u"</cAut>"_qs)) << xml.toStdString();
+            EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM VWNF WHERE ID = %1").arg(nota)),
+                      moeda(c.valor));
+            EXPECT_EQ(dinheiro(QStringLiteral("SELECT VPAG FROM VWNF WHERE ID = %1").arg(nota)),
+                      moeda(c.valor));
         }
-        EXPECT_EQ(nfe.pag.vTroco, moeda(c.troco));
-        if (c.regra.pisCst == 5) {
-            EXPECT_EQ(nfe.Det[0]->Imposto.PISST.vPIS, moeda("1.98"));
-            EXPECT_EQ(nfe.Det[0]->Imposto.PISST.indSomaPISST, TpcnIndSomaST::indSomaST0);
-            EXPECT_EQ(nfe.Det[0]->Imposto.COFINSST.vCOFINS, moeda("9.12"));
-            EXPECT_EQ(nfe.Det[0]->Imposto.COFINSST.indSomaCOFINSST, TpcnIndSomaST::indSomaST0);
-        }
-        QString chave;
-        const QString xml = QString::fromUtf8(
-            assinarEConferir(nfe, QStringLiteral("venda-paga-") + QLatin1String(c.nome), chave));
-        EXPECT_FALSE(xml.contains(u"<vPag>-"_qs)) << xml.toStdString();
-        for (const auto& [tPag, vPag, cAut] : c.esperados)
-            if (!cAut.isEmpty())
-                EXPECT_TRUE(xml.contains(u"<cAut>"_qs + cAut + u"</cAut>"_qs)) << xml.toStdString();
-        EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM VWNF WHERE ID = %1").arg(nota)), moeda(c.valor));
-        EXPECT_EQ(dinheiro(QStringLiteral("SELECT VPAG FROM VWNF WHERE ID = %1").arg(nota)), moeda(c.valor));
-    }
 }
 
 // What a sale's payments leave open is told, never paid with store credit nobody gave: the build stops

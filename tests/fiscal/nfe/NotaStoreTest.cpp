@@ -576,7 +576,7 @@ TEST_F(NotaStore, FailedFormNinetyInsertKeepsTheOldPayments) {
     f.VPag = Currency(30);
     f.InserirPagamento();
     f.TPag = 90;
-    f.CAut = QString(40, QLatin1Char('9')); // longer than the column
+    f.CAut = QString(129, QLatin1Char('9')); // longer than the column (the layout's 128)
     try {
         f.InserirPagamento();
         FAIL();
@@ -613,6 +613,13 @@ TEST_F(NotaStore, PaymentListingDescriptionsAndTotal) {
     EXPECT_TRUE(f.ExcluirPagamento());
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM NF_PAG"), 1);
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM RELATORIO_ALTERACOES"), logAntes);
+    // Values kept with four places count as the note writes them: 7.50 + 0.01 + 0.01.
+    f.TPag = 1;
+    f.VPag = moeda("0.005");
+    f.InserirPagamento();
+    f.InserirPagamento();
+    f.ListarPagamentos(d);
+    EXPECT_EQ(f.TotalPagamentos, moeda("7.52"));
 }
 
 TEST_F(NotaStore, BillsAndTheActionLog) {
