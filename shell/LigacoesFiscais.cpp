@@ -3,6 +3,7 @@
 // family's reader and printer of its stored events, for the events window that knows no family.
 #include "shell/LigacoesJanelas.h"
 
+#include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/ui/EventosDocumento.h"
 #include "fiscal/nfe/libFiscal.h"
 
@@ -49,6 +50,10 @@ void InstalarMotorFiscal() {
 #endif
 #if MERCANTA_COM_SALES_UI
     TFormFinalizaVenda::CriarNFdaVenda = criarNFdaVenda;
+    TFormFinalizaVenda::SituacaoNF = [](int idNF) {
+        TFiscal f;
+        return fiscal::SituacaoGuardada(f, QStringLiteral("NF"), idNF);
+    };
 #endif
 #if MERCANTA_COM_MERCANTA_VENDAS_UI
     TFormVendas::CriarNFdaVenda = criarNFdaVenda;

@@ -463,6 +463,81 @@ void ConfigurarGrade(QTableView* grade, const TMemDataset& dados, TModeloGrade* 
         QHeaderView* cabecalho = grade->horizontalHeader();
         cabecalho->moveSection(cabecalho->visualIndex(i), posicao++);
     }
+    MedirColunasDeNumeros(grade, dados, colunas);
+}
+
+namespace {
+
+// A column of dates, times or numbers: a money format, a mask, or cells the dataset holds as such.
+bool colunaDeNumeros(const TMemDataset& dados, int i, const TColunaGrade& c) {
+    if (c.formato != TColunaGrade::Formato::Texto || c.mascara)
+        return true;
+    using T = TValorSQL::Tipo;
+    for (int linha = 0; linha < dados.RecordCount(); ++linha) {
+        const T tipo = dados.Valor(linha, i).tipo;
+        if (tipo != T::Nulo)
+            return tipo == T::Inteiro || tipo == T::Real || tipo == T::Data || tipo == T::Hora ||
+                   tipo == T::DataHora;
+    }
+    return false;
+}
+
+// The width the grid paints the column's title and every cell it shows with, unelided.
+int larguraDoTexto(const QTableView* grade, int coluna) {
+    const QAbstractItemModel* modelo = grade->model();
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(grade);
+    opcao.font = grade->font();
+    opcao.fontMetrics = QFontMetrics(opcao.font);
+    int w = grade->horizontalHeader()->sectionSizeHint(coluna);
+    // Only the longest texts are painted to measure them: a list of a year's sales stays quick.
+    QList<int> longas;
+    qsizetype maisLonga = 0;
+    for (int linha = 0; modelo && linha < modelo->rowCount(); ++linha) {
+        const qsizetype n = modelo->index(linha, coluna).data().toString().size();
+        if (n > maisLonga + 1) {
+            longas.clear();
+            maisLonga = n;
+        }
+        if (n + 1 >= maisLonga)
+            longas << linha;
+    }
+    for (int linha : longas) {
+        const QModelIndex i = modelo->index(linha, coluna);
+        w = std::max(w, grade->itemDelegateForIndex(i)->sizeHint(opcao, i).width());
+    }
+    // The grid line takes a pixel of the column.
+    return grade->showGrid() ? w + 1 : w;
+}
+
+} // namespace
+
+void MedirColunasDeNumeros(QTableView* grade, const TMemDataset& dados, const QList<TColunaGrade>& colunas) {
+    // The free column: the widest-share column of words, which gives what the numbers need.
+    int livre = -1;
+    double maior = 0;
+    QList<int> numeros;
+    for (const TColunaGrade& c : colunas) {
+        const int i = ColunaDe(dados, QString::fromLatin1(c.campo));
+        if (i < 0 || !c.visivel)
+            continue;
+        if (colunaDeNumeros(dados, i, c))
+            numeros << i;
+        else if (c.largura > maior) {
+            maior = c.largura;
+            livre = i;
+        }
+    }
+    for (int i : numeros) {
+        const int falta = larguraDoTexto(grade, i) - grade->columnWidth(i);
+        if (falta <= 0)
+            continue;
+        grade->setColumnWidth(i, grade->columnWidth(i) + falta);
+        if (livre >= 0) {
+            const int minimo = grade->horizontalHeader()->sectionSizeHint(livre);
+            grade->setColumnWidth(livre, std::max(minimo, grade->columnWidth(livre) - falta));
+        }
+    }
 }
 
 void ColunasPeloTexto(QTableView* grade, const QList<int>& colunas, int livre) {

@@ -106,9 +106,14 @@ enum class TTitulosGrade { Centrados, ComoCelulas };
 // Titles, alignment, widths, formats and masks of the dataset's columns, by field name, shown in the
 // order listed; fields left out (or not visivel) are hidden. Widths are shares of the grid's width less a
 // margin (40 pixels unless the window's layout names another), truncated to whole pixels.
+// A column of dates, times or numbers (a money format, a mask, or such cells) is never narrower than its
+// title and widest cell as the grid paints them: a date or an amount is never cut ("17/12/2…"). What it
+// takes comes out of the widest column of words, so the columns still share the grid's width.
 void ConfigurarGrade(QTableView* grade, const TMemDataset& dados, TModeloGrade* modelo,
                      const QList<TColunaGrade>& colunas, int margem = 40,
                      TTitulosGrade titulos = TTitulosGrade::Centrados);
+// That rule alone, on the rows the grid shows now (a window that adds rows after configuring its grid).
+void MedirColunasDeNumeros(QTableView* grade, const TMemDataset& dados, const QList<TColunaGrade>& colunas);
 
 class TFiltroTexto;
 // The grid shows the dataset through the model (and the filter, when given, over it); selecting a row moves

@@ -294,8 +294,48 @@ class TListaEditavel {
     bool m_repassando = false;
 };
 
+// A date (or date and time) box of a base window takes typed digits into whole sections, as the keyboard's
+// Tab leaves it: a click chooses the section under it whole, so the digits typed replace it and flow on to
+// the next sections ("17122026" after a click on the day is 17/12/2026), where the toolkit would put the
+// caret inside the section and drop every digit that does not fit there. A digit typed with the caret at
+// the end of the text (nothing chosen) starts the date afresh from its first section.
+class TDataDigitada {
+  public:
+    static QDateTimeEdit* caixa(QWidget* w) {
+        auto* d = qobject_cast<QDateTimeEdit*>(w);
+        if (!d && w)
+            d = qobject_cast<QDateTimeEdit*>(w->parentWidget());
+        return d && qobject_cast<TKdPadrao*>(d->window()) ? d : nullptr;
+    }
+    static void clique(QWidget* w, const QEvent* e) {
+        QDateTimeEdit* d = caixa(w);
+        if (!d || e->type() != QEvent::MouseButtonRelease ||
+            static_cast<const QMouseEvent*>(e)->button() != Qt::LeftButton)
+            return;
+        QLineEdit* texto = d->findChild<QLineEdit*>();
+        if (texto && !texto->hasSelectedText() && d->currentSection() != QDateTimeEdit::NoSection)
+            d->setSelectedSection(d->currentSection());
+    }
+    static void tecla(QWidget* w, const QKeyEvent* k) {
+        QDateTimeEdit* d = caixa(w);
+        if (!d || k->text().isEmpty() || !k->text().at(0).isDigit() || d->sectionCount() == 0)
+            return;
+        // An optional date left empty shows its special text; its own filter starts the typing.
+        if (!d->specialValueText().isEmpty() && d->dateTime() == d->minimumDateTime())
+            return;
+        QLineEdit* texto = d->findChild<QLineEdit*>();
+        if (!texto || texto->hasSelectedText() || texto->cursorPosition() < texto->text().size())
+            return;
+        // A section being typed ("05/03/2") is no whole date yet: its digits go on where they are.
+        if (texto->text() != d->locale().toString(d->dateTime(), d->displayFormat()))
+            return;
+        d->setCurrentSectionIndex(0);
+        d->setSelectedSection(d->currentSection());
+    }
+};
+
 // Sees every key before the focused widget does and hands it to the base window that holds the focus; and
-// every click, for the editable lists.
+// every click, for the editable lists and the date boxes.
 class TPreVisualizacao : public QObject {
   public:
     bool eventFilter(QObject* objeto, QEvent* e) override {
@@ -314,8 +354,10 @@ class TPreVisualizacao : public QObject {
             return false;
         }
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
-            e->type() == QEvent::MouseButtonDblClick)
+            e->type() == QEvent::MouseButtonDblClick) {
+            TDataDigitada::clique(static_cast<QWidget*>(objeto), e);
             return m_listas.filtrar(static_cast<QWidget*>(objeto), static_cast<QMouseEvent*>(e));
+        }
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         auto* w = static_cast<QWidget*>(objeto);
@@ -339,7 +381,10 @@ class TPreVisualizacao : public QObject {
         auto* janela = qobject_cast<TKdPadrao*>(w->window());
         if (!janela)
             return false;
-        return janela->PreVisualizarTecla(k, foco ? foco : w);
+        const bool tomada = janela->PreVisualizarTecla(k, foco ? foco : w);
+        if (!tomada)
+            TDataDigitada::tecla(foco ? foco : w, k);
+        return tomada;
     }
 
   private:

@@ -123,6 +123,9 @@ TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
     auto* raiz = new QVBoxLayout(this);
     LabelCliente = new QLabel(QStringLiteral("Consumidor"), this);
     LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
+    // A client at its longest (60 characters, document and state) goes on to a second line, never under
+    // the F1 and F2 buttons beside it.
+    LabelCliente->setWordWrap(true);
     auto* linhaCliente = new QHBoxLayout;
     auto* btnBuscaCliente = new QPushButton(QStringLiteral("F1"), this);
     btnBuscaCliente->setObjectName(QStringLiteral("btnBuscaCliente"));
@@ -222,15 +225,18 @@ TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
               [this] { BuscaClienteExecute(false); });
     criarAcao(QStringLiteral("LimpaCliente"), QString(), K(Qt::Key_F2),
               [this] { BuscaClienteExecute(true); });
-    botao(criarAcao(QStringLiteral("RegistrarPagamento"), QStringLiteral("F3 - Registrar Pagamento"),
-                    K(Qt::Key_F3), [this] { RegistrarPagamentoExecute(); }),
-          "btnRegistrarPagamento");
-    botao(criarAcao(QStringLiteral("ExcluirPagamento"), QStringLiteral("F4 - Excluir Pagamento"),
-                    K(Qt::Key_F4), [this] { ExcluirPagamentoExecute(); }),
-          "btnExcluirPagamento");
-    botao(criarAcao(QStringLiteral("LimpaParcelas"), QStringLiteral("F5 - Limpa Parcelas"), K(Qt::Key_F5),
-                    [this] { LimpaParcelasExecute(); }),
-          "btnLimparParcelas");
+    QPushButton* btnRegistrarPagamento =
+        botao(criarAcao(QStringLiteral("RegistrarPagamento"), QStringLiteral("F3 - Registrar Pagamento"),
+                        K(Qt::Key_F3), [this] { RegistrarPagamentoExecute(); }),
+              "btnRegistrarPagamento");
+    QPushButton* btnExcluirPagamento =
+        botao(criarAcao(QStringLiteral("ExcluirPagamento"), QStringLiteral("F4 - Excluir Pagamento"),
+                        K(Qt::Key_F4), [this] { ExcluirPagamentoExecute(); }),
+              "btnExcluirPagamento");
+    QPushButton* btnLimparParcelas =
+        botao(criarAcao(QStringLiteral("LimpaParcelas"), QStringLiteral("F5 - Limpa Parcelas"), K(Qt::Key_F5),
+                        [this] { LimpaParcelasExecute(); }),
+              "btnLimparParcelas");
     QAction* carne = criarAcao(QStringLiteral("GerarCarne"), QStringLiteral("F6 - Gerar Carnê"),
                                K(Qt::Key_F6), [this] { GerarCarneExecute(); });
     CheckBoxGerarCarne->setText(carne->text());
@@ -246,6 +252,24 @@ TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
                                      K(Qt::Key_F12), [this] { FecharVendaExecute(); }),
                            "btnFecharVenda");
     raiz->addLayout(botoes);
+
+    // The keyboard's road through the sale: type, form, brand, count, value, identification, F3, then the
+    // grids, the booklet, the emission choice and F12. The buttons that throw away what was typed (F2,
+    // F4, F5) answer their keys and clicks only: Enter and Tab never land on them, so an Enter passing
+    // through the emission choice reaches "F12 - Fechar Venda", never "F4 - Excluir Pagamento".
+    for (QPushButton* b : {btnLimpaCliente, btnExcluirPagamento, btnLimparParcelas})
+        b->setFocusPolicy(Qt::ClickFocus);
+    // Tab leaves a grid as it leaves any field (the arrows move within it).
+    for (QTableView* g : {DBGridPagamentos, DBGridParcelas})
+        g->setTabKeyNavigation(false);
+    QList<QWidget*> ordem = {
+        ComboBoxTipoVenda, ComboBoxFormaPagamento, ComboBoxCartoes,  ComboBoxNParcelas, EditValor,
+        EditIdentificacao, btnRegistrarPagamento,  DBGridPagamentos, DBGridParcelas,    CheckBoxGerarCarne};
+    for (QAbstractButton* r : RadioGroupEmitir->buttons())
+        ordem << r;
+    ordem << btnFecharVenda << btnBuscaCliente;
+    for (int i = 1; i < ordem.size(); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
 
     TVenda venda;
     TComboQt cartoes(ComboBoxCartoes);
@@ -302,6 +326,8 @@ void TFormFinalizaVenda::showEvent(QShowEvent* e) {
     m_mostrado = true;
     AtualizarCliente();
     AtualizarTotais();
+    // The keyboard starts where F11 puts it back: the sale type.
+    ReiniciaFocoExecute();
 }
 
 int TFormFinalizaVenda::Emissao() const {
@@ -445,6 +471,10 @@ void TFormFinalizaVenda::RegistrarPagamentoExecute() {
                 {dataSQL(parc.vencimento), texto(parc.rotulo), dinheiro(parc.valor)});
     }
     AtualizarTotais();
+    // The change of the payment just registered stays in sight until the next one is typed: the operator
+    // still has it to hand over.
+    if (n == 0)
+        LabelTroco->setText(reais(p.troco));
     if (ComboBoxTipoVenda->isEnabled())
         ComboBoxTipoVenda->setFocus();
     else
@@ -533,6 +563,33 @@ void TFormFinalizaVenda::FecharVendaExecute() {
     accept();
 }
 
+bool TFormFinalizaVenda::NotaEmitida(int cstat) {
+    return cstat == 100 || cstat == 99;
+}
+
+QString TFormFinalizaVenda::SemDocumento(int idVenda, const QString& documento, bool criada) {
+    const QString venda = QStringLiteral("A venda nº %1 foi registrada").arg(idVenda);
+    if (!criada)
+        return venda + QStringLiteral(" sem ") + documento +
+               QStringLiteral(": a nota não foi criada. A venda fica na lista de vendas, de onde a nota pode "
+                              "ser emitida depois.");
+    return venda + QStringLiteral(", mas a ") + documento +
+           QStringLiteral(
+               " não foi autorizada: a venda está sem documento fiscal. A nota pode ser conferida na "
+               "lista de notas.");
+}
+
+int TFormFinalizaVenda::criarNota(int idVenda, int modelo, bool emitir) {
+    // The note's row is stored before it is issued: a failure raised by the issue leaves a note that was
+    // not authorised (-1), logged and shown as any unhandled failure.
+    try {
+        return CriarNFdaVenda(idVenda, modelo, emitir);
+    } catch (const std::exception& e) {
+        TKdBase::RegistrarFalha(e);
+        return -1;
+    }
+}
+
 void TFormFinalizaVenda::EmitirDocumento(int idVenda) {
     switch (Emissao()) {
     case 0:
@@ -545,13 +602,20 @@ void TFormFinalizaVenda::EmitirDocumento(int idVenda) {
         break;
     }
     case 2:
-        if (Config && Config->AtivaNFC65() && CriarNFdaVenda)
-            CriarNFdaVenda(idVenda, 65, true);
+        if (Config && Config->AtivaNFC65() && CriarNFdaVenda) {
+            // A note refused or not built leaves the sale stored without its document: the operator hears
+            // what became of it, after whatever the refusal said.
+            const int idNF = criarNota(idVenda, 65, true);
+            if (idNF <= 0 || (SituacaoNF && !NotaEmitida(SituacaoNF(idNF))))
+                TKdBase::MostrarAviso(SemDocumento(idVenda, QStringLiteral("NFC-e"), idNF != 0));
+        }
         break;
     case 3:
         if (Config && Config->AtivaNFE55() && CriarNFdaVenda) {
-            const int idNF = CriarNFdaVenda(idVenda, 55, false);
-            if (idNF > 0 && AbrirEditorNF)
+            const int idNF = criarNota(idVenda, 55, false);
+            if (idNF <= 0)
+                TKdBase::MostrarAviso(SemDocumento(idVenda, QStringLiteral("NF-e"), idNF < 0));
+            else if (AbrirEditorNF)
                 AbrirEditorNF(this, idNF);
         }
         break;

@@ -33,6 +33,12 @@ class TFormFinalizaVenda : public TKdPadrao {
     // The fiscal engine: builds a note of the model (65 asking the consumer's document) from the stored
     // sale, issuing it with `emitir`; the note's id, 0 when none was built. Unset: nothing is issued.
     static inline std::function<int(int idVenda, int modelo, bool emitir)> CriarNFdaVenda;
+    // The stored status (CSTAT) of a note. Unset: a note built is taken as issued.
+    static inline std::function<int(int idNF)> SituacaoNF;
+    // Authorised (100) or issued offline (99): the buyer has the document.
+    static bool NotaEmitida(int cstat);
+    // What became of a sale whose document was not built, or built and not authorised (criada).
+    static QString SemDocumento(int idVenda, const QString& documento, bool criada);
 
     // What the checkout hands over and hears back.
     TMemDataset BufItensVenda;
@@ -92,6 +98,9 @@ class TFormFinalizaVenda : public TKdPadrao {
     QAction* criarAcao(const QString& nome, const QString& legenda, const QKeySequence& tecla,
                        const std::function<void()>& f);
     void habilitar(const QString& nome, bool sim);
+    // The note of the sale through the engine's door: its id, 0 when none was built, -1 when the issue
+    // raised after the note was built.
+    int criarNota(int idVenda, int modelo, bool emitir);
 
     QHash<QString, QAction*> m_acoes;
     bool m_mostrado = false;

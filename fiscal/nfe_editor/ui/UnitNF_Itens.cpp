@@ -215,7 +215,7 @@ TFormNF_Itens::TFormNF_Itens(QWidget* parent) : TKdPadrao(parent) {
         TComboQt cst(ComboBoxCSOSN_CST);
         TProduto::PreencherComboCSTICMS(cst);
     }
-    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas, 40, TTitulosGrade::ComoCelulas);
 
     connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (m_modo == 0)
@@ -304,7 +304,7 @@ void TFormNF_Itens::CarregaItens(int idItem) {
         f.ID = idItem;
         f.ListarItens(BufDados);
         m_qtdItens = BufDados.RecordCount();
-        ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
+        ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas, 40, TTitulosGrade::ComoCelulas);
         LabelQTD->setText(QString::number(m_qtdItens));
         LabelTotal->setText(TextoReais(f.TotalVPROD - f.TotalVDESC, true));
         LabelTotalDescontos->setText(TextoReais(f.TotalVDESC, true));

@@ -89,9 +89,12 @@ TFormMovimentoCaixa::TFormMovimentoCaixa(QWidget* parent) : TKdPadrao(parent) {
         Botao(this, QStringLiteral("Cupom Resumida"), QStringLiteral("btnCupomResumida"), 838, 596, 136);
     AplicarPadroes();
     // After the house's fixed widths, which cut a receipt's form with its identification ("CARTÃO DE
-    // DÉBITO - AUT ..."): each column takes the room its texts need and the last one what is left; a
-    // description longer than the grid scrolls instead of being cut.
-    for (QTableView* g : {DBGridReceitas, DBGridEstornos, DBGridDespesas, DBGridSangria})
+    // DÉBITO - AUT ..."): each column of receipts and reversals takes the room its texts need and the last
+    // one what is left; a description longer than the grid scrolls instead of being cut. An expense's or a
+    // withdrawal's description is free text of up to 60 characters, which would push the amount behind
+    // the scroll bar: there the date, time and amount take their room and the description what is left.
+    // (Those two are measured once their fields are known, at the first reload.)
+    for (QTableView* g : {DBGridReceitas, DBGridEstornos})
         ColunasPeloTexto(g);
     setWindowTitle(LegendaLoja(QStringLiteral("Movimento de Caixa")));
 
@@ -140,6 +143,16 @@ void TFormMovimentoCaixa::Atualizar() {
     ConfigurarGrade(DBGridEstornos, BufEstornos, m_estornos, kEstornos);
     ConfigurarGrade(DBGridDespesas, BufDespesas, m_despesas, kSaidas);
     ConfigurarGrade(DBGridSangria, BufSangria, m_sangria, kSaidas);
+    if (!m_saidasMedidas) {
+        m_saidasMedidas = true;
+        for (auto [grade, dados] :
+             {std::pair{DBGridDespesas, &BufDespesas}, std::pair{DBGridSangria, &BufSangria}}) {
+            QList<int> medidas;
+            for (const char* campo : {"DATA", "HORA", "VALOR"})
+                medidas << ColunaDe(*dados, QString::fromLatin1(campo));
+            ColunasPeloTexto(grade, medidas, ColunaDe(*dados, QStringLiteral("DESCR")));
+        }
+    }
     for (auto [g, b] : {std::pair{DBGridReceitas, &BufReceitas}, std::pair{DBGridEstornos, &BufEstornos},
                         std::pair{DBGridDespesas, &BufDespesas}, std::pair{DBGridSangria, &BufSangria}})
         MostrarLinhaAtual(g, *b);

@@ -97,7 +97,7 @@ void TFormSangrias::Atualizar(int id) {
     TSangria s;
     m_quantidade =
         s.Listar(BufDados, CheckBoxAtivos->isChecked(), DataDe(dtpInicio), DataDe(dtpFim), abertura, id);
-    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas, 40, TTitulosGrade::ComoCelulas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     LabelQTDReg->setText(QString::number(m_quantidade) + QStringLiteral(" Sangrias encontradas"));
     LabelTotal->setText(TextoReais(s.SomaSangrias, false));

@@ -121,7 +121,7 @@ TFormOrcamento::TFormOrcamento(QWidget* parent) : TKdPadrao(parent) {
                      {"HORA", "Hora", 0.10, false},
                      {"RAZAO", "Cliente", 0.60, false},
                      {"TOTAL", "Total", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.00"}},
-                    40);
+                    40, TTitulosGrade::ComoCelulas);
 }
 
 void TFormOrcamento::CarregarDados(int id) {

@@ -19,13 +19,17 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
     resize(900, 560);
     LabelCliente = new QLabel(this);
     LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
-    LabelCliente->setGeometry(8, 8, 600, 22);
+    // A client at its longest (60 characters, document and state) takes up to three lines beside the
+    // budget's number, never running into it.
+    LabelCliente->setGeometry(8, 4, 600, 54);
+    LabelCliente->setWordWrap(true);
+    LabelCliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelNumero = new QLabel(this);
     LabelNumero->setObjectName(QStringLiteral("LabelNumero"));
-    LabelNumero->setGeometry(620, 8, 270, 22);
+    LabelNumero->setGeometry(620, 4, 270, 22);
     DBGridDados = new QTableView(this);
     DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
-    DBGridDados->setGeometry(8, 36, 884, 330);
+    DBGridDados->setGeometry(8, 62, 884, 304);
     auto* item = new QGroupBox(QStringLiteral("Item"), this);
     item->setGeometry(8, 372, 884, 60);
     int x = 8;
@@ -101,7 +105,7 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
                      {"QTD", "Qtd", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.0000"},
                      {"DESCONTO", "Desconto", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.00"},
                      {"TOTAL", "Total", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.00"}},
-                    40);
+                    40, TTitulosGrade::ComoCelulas);
     btnCancelarClick();
 }
 

@@ -383,7 +383,11 @@ void TFormParcelas::btnReceberParcelasSelecionadasClick() {
     TVenda().ReceberParcelasSelecionadas(BufDados, CodigoSelecionado(ComboBoxFormaPagamento), recebido,
                                          m_troco, bandeira, EditIdentificacao->text());
     setEnabled(true);
+    const Currency troco = m_troco;
     CarregarDados(id);
+    // The reload empties the received box; the change just given stays in sight until the next receipt
+    // is typed.
+    LabelTroco->setText(QStringLiteral("R$ ") + dois(troco));
 }
 
 void TFormParcelas::btnCriarParcelasClick() {

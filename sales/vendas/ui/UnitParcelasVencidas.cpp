@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 using F = TColunaGrade::Formato;
 const QList<TColunaGrade> kColunas = {{"SELECIONADO", "X", 0.03},
@@ -151,7 +154,9 @@ TFormParcelasVencidas::TFormParcelasVencidas(QWidget* parent) : TKdPadrao(parent
 
     EditRecebido->setText(QStringLiteral("0,00"));
     DefinirData(dtpCalculo, hoje());
-    DefinirData(dtpInicio, TVenda().VencimentoParcelaMaisAntiga());
+    // The period never starts after it ends: with nothing overdue the oldest open instalment falls due
+    // later than today, and the period is today's.
+    DefinirData(dtpInicio, std::min(TVenda().VencimentoParcelaMaisAntiga(), std::floor(hoje())));
     DefinirData(dtpFim, hoje());
     for (QWidget* w : std::initializer_list<QWidget*>{dtpCalculo, EditMulta, EditJuros, btnRecalcular})
         w->setEnabled(false);
@@ -331,7 +336,11 @@ void TFormParcelasVencidas::btnReceberParcelasSelecionadasClick() {
         if (BufDados.FieldByName(QStringLiteral("SELECIONADO")).AsBoolean())
             TVenda().AtualizarTipoVenda(BufDados.FieldByName(QStringLiteral("ID_VENDA")).AsInteger());
     setEnabled(true);
+    const Currency troco = m_troco;
     CarregarDados(id);
+    // The reload empties the received box; the change just given stays in sight until the next receipt
+    // is typed.
+    LabelTroco->setText(TextoReais(troco, true));
 }
 
 void TFormParcelasVencidas::btnImprimirClick() {

@@ -101,7 +101,7 @@ void TFormVendasItens::showEvent(QShowEvent* e) {
 void TFormVendasItens::CarregarDados(int idItem) {
     TVenda v;
     const int n = v.ListarItens(BufDados, ID_Venda, idItem);
-    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas, 40, TTitulosGrade::ComoCelulas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     for (QPushButton* b : {btnDevolverItem, btnAcrescimo, btnDesconto})
         b->setEnabled(n > 0);

@@ -3,12 +3,15 @@
 #include "app/ui/KdPadrao.h"
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "platform/core/Dialogos.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -444,4 +447,63 @@ TEST(KdPadrao, OpeningAWindowLeavesTheMainWindowWhereItIs) {
         EXPECT_EQ(principal.pos(), antes + QPoint(40, 30));
     }
     TKdPadrao::DefinirJanelaPrincipal(nullptr);
+}
+
+// Every kind of date box a window makes (the kit's picker, a plain date box, a date and time box) takes a
+// date typed after a click as typed: the click chooses the section under it whole and the digits flow on
+// section by section, where the toolkit put the caret inside the section and dropped the digits; digits
+// typed with the caret at the end start the date from its first section. Run under a real X server too.
+TEST(KdPadrao, DateBoxesTakeTheDigitsTypedAfterAClick) {
+    TKdPadrao j;
+    j.resize(420, 200);
+    QDateEdit* seletor = SeletorData(&j, QStringLiteral("dtpSeletor"), 10, 10);
+    auto* simples = new QDateEdit(QDate(2026, 12, 17), &j);
+    simples->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    simples->setGeometry(10, 50, 120, 26);
+    auto* comHora = new QDateTimeEdit(QDateTime(QDate(2026, 12, 17), QTime(10, 30)), &j);
+    comHora->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    comHora->setGeometry(10, 90, 180, 26);
+    auto* outro = new QLineEdit(&j);
+    outro->setGeometry(10, 130, 120, 26);
+    j.show();
+    QApplication::setActiveWindow(&j);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    const struct {
+        const char* nome;
+        QDateTimeEdit* caixa;
+        int secao; // clicked on (-1: the caret put at the end by the keyboard)
+        const char* digitado;
+        const char* esperado; // the box's value as it shows it
+    } casos[] = {
+        {"seletor, dia", seletor, 0, "05032027", "05/03/2027"},
+        {"seletor, mês", seletor, 1, "05", "17/05/2026"},
+        {"seletor, ano", seletor, 2, "2030", "17/12/2030"},
+        {"seletor, fim", seletor, -1, "05032027", "05/03/2027"},
+        {"caixa simples, dia", simples, 0, "28022027", "28/02/2027"},
+        {"data e hora, dia", comHora, 0, "010120270815", "01/01/2027 08:15"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.caixa->setDateTime(QDateTime(QDate(2026, 12, 17), QTime(10, 30)));
+        outro->setFocus();
+        QLineEdit* texto = c.caixa->findChild<QLineEdit*>();
+        ASSERT_NE(texto, nullptr);
+        if (c.secao >= 0) {
+            // The middle of the section's text, where a click leaves the caret inside it.
+            const QString t = texto->text();
+            const int inicio = c.secao == 0 ? 0 : c.secao == 1 ? 3 : 6;
+            const int largura = c.secao == 2 ? 4 : 2;
+            const QFontMetrics m(texto->font());
+            const int x = m.horizontalAdvance(t.left(inicio)) +
+                          m.horizontalAdvance(t.mid(inicio, largura)) / 2 + texto->contentsMargins().left() +
+                          2;
+            QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(x, texto->height() / 2));
+        } else {
+            c.caixa->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        }
+        ASSERT_TRUE(c.caixa->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.digitado));
+        EXPECT_EQ(c.caixa->dateTime().toString(c.caixa->displayFormat()).toStdString(), c.esperado);
+    }
 }

@@ -157,6 +157,12 @@ TEST_F(EmissaoCaixa, EmitenteComLetrasNoCnpjGuardaAVendaERecusaANFCeAntesDeAssin
         "o sistema usa ainda não aceita CNPJ com letras.")))
         << ditos.toStdString();
     EXPECT_FALSE(ditos.contains(QStringLiteral("pattern"))) << ditos.toStdString();
+    // After the refusal the operator hears what became of the sale.
+    EXPECT_EQ(
+        avisos().value(avisos().size() - 1),
+        QStringLiteral("A venda nº %1 foi registrada sem NFC-e: a nota não foi criada. A venda fica na lista "
+                       "de vendas, de onde a nota pode ser emitida depois.")
+            .arg(idVenda));
 }
 
 TEST_F(EmissaoCaixa, VendaDoCaixaViraNFCeAutorizadaGuardadaEImpressa) {

@@ -19,11 +19,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
@@ -155,6 +158,7 @@ TEST_F(FinalizaVenda, TrocoCorteEF12SoNoZero) {
     f->EditValorExit();
     EXPECT_EQ(f->LabelTroco->text(), QStringLiteral("R$ 30,00"));
     f->RegistrarPagamentoExecute();
+    EXPECT_EQ(f->LabelTroco->text(), QStringLiteral("R$ 30,00")) << "the change to hand over stays in sight";
     ASSERT_EQ(f->BufPagamentos.RecordCount(), 2);
     f->BufPagamentos.Last();
     EXPECT_EQ(f->BufPagamentos.FieldByName(QStringLiteral("VALOR")).AsCurrency(), C("20"));
@@ -242,7 +246,7 @@ TEST_P(Emissao, EscolhaEConfiguracoes) {
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 1);
     EXPECT_EQ(config().FinalizaVendaTipoEmissao(), c.proxima);
     EXPECT_EQ(!spooler.jobs.isEmpty(), c.impresso);
-    EXPECT_EQ(dialogos().avisos.join(u'|'), QString::fromUtf8(c.aviso));
+    EXPECT_EQ(dialogos().avisos.join(u'|').toStdString(), c.aviso);
     TFormFinalizaVenda seguinte;
     EXPECT_EQ(seguinte.Emissao(), c.proxima);
 }
@@ -252,8 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoEmissao{"nenhum", 0, false, false, false, 0, false, ""},
                       CasoEmissao{"nao_fiscal", 1, false, false, false, 1, true, ""},
                       CasoEmissao{"nfc_desligada", 2, false, false, false, 2, false, ""},
-                      CasoEmissao{"nfc_emissor_sem_cadastro", 2, true, false, false, 2, false,
-                                  "CRT do Emissor inválido para emissãop fiscal!"},
+                      CasoEmissao{
+                          "nfc_emissor_sem_cadastro", 2, true, false, false, 2, false,
+                          "CRT do Emissor inválido para emissãop fiscal!|A venda nº 1 foi registrada, mas a "
+                          "NFC-e não foi autorizada: a venda está sem documento fiscal. A nota pode ser "
+                          "conferida na lista de notas."},
                       CasoEmissao{"manter_65", 1, false, false, true, 2, true, ""},
                       CasoEmissao{"manter_sem_emissao", 3, false, true, true, 0, false, ""}),
     [](const auto& i) { return std::string(i.param.nome); });
@@ -481,6 +488,117 @@ TEST_F(FinalizaVenda, Nfe55AbreOEditorNaNotaCriada) {
     EXPECT_EQ(modelo, 55);
     EXPECT_FALSE(emitir) << "built, not issued: the editor comes first";
     EXPECT_EQ(editadas, QList<int>{9});
+}
+
+// A sale stored whose document the engine did not build, or built without authorisation, is not left
+// silent: after whatever the engine said, the operator hears that the sale is stored without it. An
+// authorised note or one issued offline needs no word.
+TEST_F(FinalizaVenda, VendaSemDocumentoDizOQueFoiDela) {
+    const struct {
+        const char* nome;
+        int escolha;
+        int cstat; // the stored note's status; -1: no note built
+        const char* aviso;
+    } casos[] = {
+        {"nfce_nao_criada", 2, -1,
+         "A venda nº %1 foi registrada sem NFC-e: a nota não foi criada. A venda fica na lista de vendas, de "
+         "onde a nota pode ser emitida depois."},
+        {"nfce_recusada", 2, 0,
+         "A venda nº %1 foi registrada, mas a NFC-e não foi autorizada: a venda está sem documento fiscal. A "
+         "nota pode ser conferida na lista de notas."},
+        {"nfce_denegada", 2, 302,
+         "A venda nº %1 foi registrada, mas a NFC-e não foi autorizada: a venda está sem documento fiscal. A "
+         "nota pode ser conferida na lista de notas."},
+        {"nfce_autorizada", 2, 100, ""},
+        {"nfce_em_contingencia", 2, 99, ""},
+        {"nfe_nao_criada", 3, -1,
+         "A venda nº %1 foi registrada sem NF-e: a nota não foi criada. A venda fica na lista de vendas, de "
+         "onde a nota pode ser emitida depois."},
+    };
+    config().SetAtivaNFC65(true);
+    config().SetAtivaNFE55(true);
+    const auto antes = TFormFinalizaVenda::AbrirEditorNF;
+    TFormFinalizaVenda::AbrirEditorNF = [](QWidget*, int) {};
+    int notas = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TFiscal::MotorNFdaVenda = [&](TFiscal& fiscal, bool) {
+            if (c.cstat < 0)
+                return false;
+            executar(QStringLiteral("INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (65, '1', '%1', %2)")
+                         .arg(++notas)
+                         .arg(c.cstat));
+            fiscal.ID_NF = inteiro(QStringLiteral("SELECT MAX(ID) FROM NF"));
+            return true;
+        };
+        dialogos().avisos.clear();
+        auto f = janela("5");
+        f->EmitirExecute(c.escolha);
+        f->RegistrarPagamentoExecute();
+        f->FecharVendaExecute();
+        EXPECT_TRUE(f->VendaFinalizada);
+        const QStringList ditos = dialogos().avisos;
+        if (*c.aviso)
+            EXPECT_EQ(ditos.value(ditos.size() - 1).toStdString(),
+                      QString::fromUtf8(c.aviso)
+                          .arg(inteiro(QStringLiteral("SELECT MAX(ID) FROM VENDAS")))
+                          .toStdString());
+        else
+            EXPECT_TRUE(ditos.filter(QStringLiteral("foi registrada")).isEmpty())
+                << ditos.join(u'|').toStdString();
+    }
+    TFormFinalizaVenda::AbrirEditorNF = antes;
+}
+
+// Enter passing through the emission choice after the last payment reaches "F12 - Fechar Venda", never
+// "F4 - Excluir Pagamento" (a second Enter deleted the payment). The keyboard's road goes type, form,
+// brand, count, value, identification, F3, the grids, the booklet, the choice and F12; the buttons that
+// throw typing away (F2, F4, F5) answer their keys and clicks only. Run under a real X server too.
+TEST_F(FinalizaVenda, EnterNaEmissaoChegaAoF12SemExcluirPagamento) {
+    auto f = janela("30");
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    EXPECT_EQ(QApplication::focusWidget(), f->ComboBoxTipoVenda) << "the keyboard starts at the sale type";
+    auto* excluir = f->findChild<QPushButton*>(QStringLiteral("btnExcluirPagamento"));
+    auto* limpar = f->findChild<QPushButton*>(QStringLiteral("btnLimparParcelas"));
+    auto* limpaCliente = f->findChild<QPushButton*>(QStringLiteral("btnLimpaCliente"));
+    auto* registrar = f->findChild<QPushButton*>(QStringLiteral("btnRegistrarPagamento"));
+    auto* busca = f->findChild<QPushButton*>(QStringLiteral("btnBuscaCliente"));
+    ASSERT_TRUE(excluir && limpar && limpaCliente && registrar && busca);
+    QList<QWidget*> caminho;
+    for (QWidget* w = f->ComboBoxTipoVenda->nextInFocusChain(); w != f->ComboBoxTipoVenda;
+         w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->window() == f.get())
+            caminho << w;
+    for (QWidget* destrutivo :
+         {static_cast<QWidget*>(excluir), static_cast<QWidget*>(limpar), static_cast<QWidget*>(limpaCliente)})
+        EXPECT_FALSE(caminho.contains(destrutivo)) << destrutivo->objectName().toStdString();
+    QList<QWidget*> ordem = {
+        f->ComboBoxFormaPagamento, f->ComboBoxCartoes, f->ComboBoxNParcelas, f->EditValor,
+        f->EditIdentificacao,      registrar,          f->DBGridPagamentos,  f->DBGridParcelas,
+        f->CheckBoxGerarCarne};
+    for (QAbstractButton* r : f->RadioGroupEmitir->buttons())
+        ordem << r;
+    ordem << f->btnFecharVenda << busca;
+    QList<QWidget*> vistos;
+    for (QWidget* w : caminho)
+        if (ordem.contains(w))
+            vistos << w;
+    EXPECT_EQ(vistos, ordem);
+
+    f->RegistrarPagamentoExecute();
+    ASSERT_EQ(f->BufPagamentos.RecordCount(), 1);
+    ASSERT_TRUE(excluir->isEnabled());
+    QAbstractButton* nfc = f->RadioGroupEmitir->button(2);
+    nfc->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(nfc, Qt::Key_Space);
+    EXPECT_EQ(f->Emissao(), 2);
+    // Enter moves on field by field (through the last choice, when F9 is not it) up to F12.
+    for (int i = 0; i < 3 && qobject_cast<QRadioButton*>(QApplication::focusWidget()); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f->btnFecharVenda);
+    EXPECT_EQ(f->Emissao(), 2);
+    EXPECT_EQ(f->BufPagamentos.RecordCount(), 1);
 }
 
 // F11 takes the keyboard to the sale type; the payments show Brazilian money.

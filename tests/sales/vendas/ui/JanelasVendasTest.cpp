@@ -551,6 +551,58 @@ TEST_F(JanelasVendas, ParcelasVencidasReceberEImprimir) {
     EXPECT_TRUE(texto.contains(QStringLiteral("JOSE"))) << texto.toStdString();
 }
 
+// The change of a receipt (600,00 for 500,80) stays in sight after the list reloads, in the instalments of
+// a sale and in the overdue instalments alike: the reload empties the received box, which showed "R$ 0,00".
+TEST_F(JanelasVendas, TrocoDoRecebimentoFicaAposRecarregar) {
+    const int daParcela = venda(cliente, "50,08", "", {"500,80"}, -5);
+    const int daVencida = venda(novoCliente(QStringLiteral("JOSE")), "50,08", "", {"500,80"}, -5);
+    TFormParcelas parcelas;
+    parcelas.ID_Venda = daParcela;
+    parcelas.ID_Cliente = cliente;
+    TFormParcelasVencidas vencidas;
+    const struct {
+        const char* nome;
+        int venda;
+        QWidget* janela;
+        std::function<void()> receber;
+        QLabel* troco;
+    } casos[] = {{"parcelas", daParcela, &parcelas,
+                  [&] {
+                      parcelas.MarcarLinha(0);
+                      parcelas.EditRecebido->setText(QStringLiteral("600,00"));
+                      parcelas.btnReceberParcelasSelecionadas->click();
+                  },
+                  parcelas.LabelTroco},
+                 {"parcelas vencidas", daVencida, &vencidas,
+                  [&] {
+                      vencidas.CarregarDados(0);
+                      ASSERT_EQ(vencidas.Encontradas(), 1);
+                      vencidas.MarcarLinha(0);
+                      vencidas.EditRecebido->setText(QStringLiteral("600,00"));
+                      vencidas.btnReceberParcelasSelecionadas->click();
+                  },
+                  vencidas.LabelTroco}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.janela->show();
+        c.receber();
+        EXPECT_EQ(moeda(QStringLiteral("SELECT TROCO FROM PAGAMENTOS WHERE ID_VENDA = %1").arg(c.venda)),
+                  C("99,20"));
+        EXPECT_EQ(c.troco->text(), QStringLiteral("R$ 99,20"));
+        c.janela->hide();
+    }
+}
+
+// With nothing overdue the oldest open instalment falls due after today: the period starts today, never
+// after its end.
+TEST_F(JanelasVendas, ParcelasVencidasSemAtrasoNaoComecaDepoisDoFim) {
+    venda(cliente, "10", "", {"100"}, 20);
+    TFormParcelasVencidas j;
+    EXPECT_EQ(j.dtpInicio->date(), DateToQDate(hoje()));
+    EXPECT_LE(j.dtpInicio->date(), j.dtpFim->date());
+    EXPECT_EQ(j.Encontradas(), 0);
+}
+
 // The sales list and the overdue instalments close the client id box after every load: a double click on
 // its group opens it with the focus, letters never reach it, and the id typed filters the list.
 TEST_F(JanelasVendas, DuploCliqueNoGrupoReabreOIDDoCliente) {

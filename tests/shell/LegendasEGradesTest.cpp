@@ -1,0 +1,357 @@
+// What the windows show at the longest their sources hold, read whole: every caption that names a party
+// (a client of 60 characters with a lettered CNPJ and its state) within its own room and over no other
+// control, and every grid column of dates and money (amounts at their column's maximum, descriptions of
+// 60 characters) as wide as its text with no value pushed behind a scroll bar. Offscreen, and under Xvfb
+// with a window manager, where fonts and frames are the real ones.
+#include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
+#include "registers/pessoas/libClientes.h"
+#include "sales/financeiro/ui/UnitBalanco.h"
+#include "sales/financeiro/ui/UnitDespesas.h"
+#include "sales/financeiro/ui/UnitMovimentoCaixa.h"
+#include "sales/financeiro/ui/UnitSangrias.h"
+#include "sales/relatorios/ui/UnitRelatVendas.h"
+#include "sales/restaurante/ui/UnitOrcamento.h"
+#include "sales/restaurante/ui/UnitOrcamento_2.h"
+#include "sales/restaurante/ui/UnitPagamentosPorCliente.h"
+#include "sales/ui/unitFinalizaVenda.h"
+#include "sales/vendas/ui/UnitPagamentos.h"
+#include "sales/vendas/ui/UnitParcelas.h"
+#include "sales/vendas/ui/UnitParcelasVencidas.h"
+#include "sales/vendas/ui/UnitVendas.h"
+#include "sales/vendas/ui/UnitVendasItens.h"
+#include "tests/database/BancoCompleto.h"
+#include "tests/sales/financeiro/SementesCaixa.h"
+#include "tests/support/TextoCabe.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace testsupport;
+using namespace sementes;
+
+namespace {
+
+// The longest a client's caption gets: 60 characters of name, a lettered CNPJ and the state.
+const QString kRazao = QStringLiteral("COMERCIO ATACADISTA DE GENEROS ALIMENTICIOS DO VALE LTDA EPP");
+const QString kCNPJ = QStringLiteral("12.ABC.345/01DE-35");
+// The most a NUMERIC(15,4) amount column holds with two decimals.
+const char* const kMaximo = "99999999999.99";
+// An item's price one digit short of it: the sales view multiplies price by quantity at eight decimals,
+// which the largest amount overflows.
+const char* const kMaximoItem = "9999999999.99";
+const QString kDescricao = QStringLiteral("PAGAMENTO DE FORNECEDOR DE BEBIDAS E GELO DO MES DE DEZEMBRO");
+
+class LegendasEGrades : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Config = &config;
+        config.SetNCaixa(1);
+        config.ID_Usuario = 1;
+        config.Nome_Usuario = QStringLiteral("GERENTE");
+        ASSERT_EQ(kRazao.size(), 60);
+        ASSERT_EQ(kDescricao.size(), 60);
+    }
+    void TearDown() override { Config = nullptr; }
+    TDataModulo& dm() { return b.dm(); }
+    int inteiro(const QString& sql) {
+        dm().AbrirSQL(sql);
+        const int v = dm().Consulta->IsEmpty() ? 0 : dm().Consulta->Fields(0).AsInteger();
+        dm().Consulta->Close();
+        dm().Transacao->Commit();
+        return v;
+    }
+    int clienteMaisLongo() {
+        return inteiro(
+            QStringLiteral("INSERT INTO CLIENTES (RAZAO, FANTASIA, CNPJ, UF, ATIVO) VALUES ('%1', '%1', "
+                           "'12ABC34501DE35', 'SP', TRUE) RETURNING ID")
+                .arg(kRazao));
+    }
+
+    // A product for the items, its id.
+    int produto() {
+        return inteiro(
+            QStringLiteral("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, VENDA, ATIVO) "
+                           "VALUES (1, 1, '1', 'ITEM', 1, TRUE) RETURNING ID"));
+    }
+
+    BancoCompleto b;
+    TConfig config;
+};
+
+// The label shows its whole text, lies inside its window and covers no visible control beside it.
+void conferirLegenda(QWidget& janela, QLabel* rotulo) {
+    EXPECT_TRUE(rotulo->text().contains(kRazao) && rotulo->text().contains(kCNPJ))
+        << rotulo->text().toStdString();
+    EXPECT_TRUE(RotuloMostraTudo(rotulo))
+        << rotulo->text().toStdString() << " in " << rotulo->width() << "x" << rotulo->height();
+    const QRect area(rotulo->mapTo(&janela, QPoint(0, 0)), rotulo->size());
+    EXPECT_TRUE(janela.rect().contains(area));
+    for (QWidget* w : janela.findChildren<QWidget*>()) {
+        if (w == rotulo || !w->isVisible() || w->isAncestorOf(rotulo) || rotulo->isAncestorOf(w) ||
+            w->parentWidget() != rotulo->parentWidget())
+            continue;
+        EXPECT_FALSE(w->geometry().intersects(rotulo->geometry()))
+            << w->objectName().toStdString() << " under the caption";
+    }
+}
+
+TEST_F(LegendasEGrades, LegendaDoClienteMaisLongoInteira) {
+    const int cliente = clienteMaisLongo();
+    const QDate hoje = QDate::currentDate();
+    const int a = abertura(dm(), 1, hoje, R("0"));
+    const int venda = sementes::venda(dm(), a, 1, hoje, true, cliente);
+    parcela(dm(), venda, R("10"));
+    int nomeado = cliente;
+    const QString legenda = pessoas::LegendaCliente(nomeado);
+    const int orcamento =
+        inteiro(QStringLiteral("INSERT INTO ORCA (ID_CLIENTE, ID_USUARIO, NCAIXA, DATA, HORA, ATIVO) "
+                               "VALUES (%1, 1, 1, CURRENT_DATE, CURRENT_TIME, TRUE) RETURNING ID")
+                    .arg(cliente));
+
+    TFormFinalizaVenda finaliza;
+    finaliza.Cliente = cliente;
+    TFormParcelas parcelas;
+    parcelas.ID_Venda = venda;
+    parcelas.ID_Cliente = cliente;
+    TFormPagamentos pagamentos;
+    pagamentos.ID_Venda = venda;
+    pagamentos.ID_Cliente = cliente;
+    TFormVendasItens itens;
+    itens.ID_Venda = venda;
+    itens.IDCliente = cliente;
+    TFormVendas vendas;
+    TFormParcelasVencidas vencidas;
+    TFormRelatVendas relatorio;
+    TFormOrcamento orcamentos;
+    TFormOrcamento_2 itensOrcamento;
+    itensOrcamento.ID_Orca = orcamento;
+    TFormPagamentosPorCliente porCliente;
+    const struct {
+        const char* nome;
+        QWidget* janela;
+        QLabel* rotulo;
+        std::function<void()> escolher; // what names the client, once the window is shown
+    } casos[] = {
+        {"finalizando a venda", &finaliza, finaliza.LabelCliente, [] {}},
+        {"parcelas", &parcelas, parcelas.LabelCliente, [] {}},
+        {"pagamentos", &pagamentos, pagamentos.LabelCliente, [] {}},
+        {"itens da venda", &itens, itens.LabelCliente, [] {}},
+        {"vendas", &vendas, vendas.LabelCliente, [&] { vendas.DefinirCliente(cliente); }},
+        {"parcelas vencidas", &vencidas, vencidas.LabelCliente, [&] { vencidas.DefinirCliente(cliente); }},
+        {"relatório de vendas", &relatorio, relatorio.LabelCliente,
+         [&] {
+             relatorio.IDClienteFiltro = cliente;
+             relatorio.MostrarCliente();
+         }},
+        {"orçamentos", &orcamentos, orcamentos.LabelCliente,
+         [&] {
+             orcamentos.IDClienteFiltro = cliente;
+             orcamentos.CarregarDados(0);
+         }},
+        // The budget's items take the caption the list shows, beside the budget's number.
+        {"itens do orçamento", &itensOrcamento, itensOrcamento.LabelCliente,
+         [&] { itensOrcamento.LabelCliente->setText(legenda); }},
+        {"pagamentos por cliente", &porCliente, porCliente.LabelCliente,
+         [&] {
+             porCliente.IDClienteFiltro = cliente;
+             porCliente.CarregaDados();
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.janela));
+        c.escolher();
+        QApplication::processEvents();
+        conferirLegenda(*c.janela, c.rotulo);
+        c.janela->hide();
+    }
+    EXPECT_TRUE(itensOrcamento.LabelNumero->text().startsWith(QStringLiteral("Orçamento Número: ")));
+}
+
+// Every shown row's dates, times and amounts whole in their columns, and the grid needing no horizontal
+// scroll to reach an amount.
+void conferirGrade(const QTableView* g, const QStringList& campos, const TMemDataset& dados) {
+    ASSERT_GT(g->model()->rowCount(), 0) << g->objectName().toStdString();
+    for (const QString& campo : campos) {
+        const int coluna = ColunaDe(dados, campo);
+        ASSERT_GE(coluna, 0) << campo.toStdString();
+        for (int linha = 0; linha < g->model()->rowCount(); ++linha)
+            EXPECT_TRUE(CelulaPintadaInteira(g, linha, coluna))
+                << g->objectName().toStdString() << " " << campo.toStdString() << " row " << linha << ": "
+                << g->model()->index(linha, coluna).data().toString().toStdString() << " in "
+                << g->columnWidth(coluna);
+    }
+    EXPECT_FALSE(g->horizontalScrollBar()->isVisible() && g->horizontalScrollBar()->maximum() > 0)
+        << g->objectName().toStdString() << " scrolls sideways";
+}
+
+TEST_F(LegendasEGrades, DatasEValoresInteirosNasGrades) {
+    const QDate hoje = QDate::currentDate();
+    const Currency maximo = R(kMaximo);
+    const int cliente = clienteMaisLongo();
+    const int a = abertura(dm(), 1, hoje, maximo);
+    const int venda = sementes::venda(dm(), a, 1, hoje, true, cliente);
+    executar(
+        dm(),
+        QStringLiteral("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, DESCONTO) "
+                       "VALUES (:ID, %3, 1, '%1', %2, 1, 0)")
+            .arg(kDescricao, QString::fromLatin1(kMaximoItem))
+            .arg(produto()),
+        venda);
+    pagamento(dm(), venda, a, 1, 1, maximo, R("0"), hoje);
+    pagamento(dm(), venda, a, 1, 1, R("-99999999999.99"), R("0"), hoje);
+    parcela(dm(), venda, maximo);
+    despesa(dm(), a, 1, kDescricao, maximo, hoje);
+    sangria(dm(), a, 1, kDescricao, maximo, hoje);
+
+    TFormSangrias sangrias;
+    TFormDespesas despesas;
+    TFormBalanco balanco;
+    TFormMovimentoCaixa movimento;
+    movimento.ID_AberturaCaixa = a;
+    TFormVendas vendas;
+    TFormPagamentos pagamentos;
+    pagamentos.ID_Venda = venda;
+    pagamentos.ID_Cliente = cliente;
+    TFormParcelas parcelas;
+    parcelas.ID_Venda = venda;
+    parcelas.ID_Cliente = cliente;
+    const QStringList dataHoraValor = {QStringLiteral("DATA"), QStringLiteral("HORA"),
+                                       QStringLiteral("VALOR")};
+    const QStringList dataHoraTotal = {QStringLiteral("DATA"), QStringLiteral("HORA"),
+                                       QStringLiteral("TOTAL")};
+    const struct {
+        const char* nome;
+        QWidget* janela;
+        QTableView* grade;
+        const TMemDataset* dados;
+        QStringList campos;
+    } casos[] = {
+        {"sangrias", &sangrias, sangrias.DBGridDados, &sangrias.BufDados, dataHoraValor},
+        {"despesas", &despesas, despesas.DBGridDados, &despesas.BufDados, dataHoraValor},
+        {"balanço receitas", &balanco, balanco.DBGridReceitas, &balanco.BufReceitas, dataHoraTotal},
+        {"balanço estornos", &balanco, balanco.DBGridEstornos, &balanco.BufEstornos, dataHoraTotal},
+        {"balanço despesas", &balanco, balanco.DBGridDespesas, &balanco.BufDespesas, dataHoraValor},
+        {"movimento despesas", &movimento, movimento.DBGridDespesas, &movimento.BufDespesas, dataHoraValor},
+        {"movimento sangrias", &movimento, movimento.DBGridSangria, &movimento.BufSangria, dataHoraValor},
+        {"movimento estornos", &movimento, movimento.DBGridEstornos, &movimento.BufEstornos, dataHoraTotal},
+        {"vendas",
+         &vendas,
+         vendas.DBGridDados,
+         &vendas.BufDados,
+         {QStringLiteral("DATA"), QStringLiteral("HORA"), QStringLiteral("VALOR"), QStringLiteral("TROCO")}},
+        {"pagamentos",
+         &pagamentos,
+         pagamentos.DBGridDados,
+         &pagamentos.BufDados,
+         {QStringLiteral("DATA"), QStringLiteral("HORA"), QStringLiteral("VALOR")}},
+        {"parcelas",
+         &parcelas,
+         parcelas.DBGridDados,
+         &parcelas.BufDados,
+         {QStringLiteral("VENCIMENTO"), QStringLiteral("VALOR"), QStringLiteral("RESTANTE"),
+          QStringLiteral("TOTAL")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.janela));
+        QApplication::processEvents();
+        conferirGrade(c.grade, c.campos, *c.dados);
+        c.janela->hide();
+    }
+}
+
+// A column's title stands as the window gives it: over the "Descrição" (or "Cliente") the title is aligned
+// as its cells, to the left, while the dates, codes and amounts keep theirs centred.
+TEST_F(LegendasEGrades, TitulosAlinhadosComoAsColunas) {
+    const QDate hoje = QDate::currentDate();
+    const int cliente = clienteMaisLongo();
+    const int a = abertura(dm(), 1, hoje, R("0"));
+    const int venda = sementes::venda(dm(), a, 1, hoje, true, cliente);
+    executar(
+        dm(),
+        QStringLiteral("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, DESCONTO) "
+                       "VALUES (:ID, %1, 1, 'ITEM', 1, 1, 0)")
+            .arg(produto()),
+        venda);
+    sangria(dm(), a, 1, kDescricao, R("1"), hoje);
+    const int orcamento =
+        inteiro(QStringLiteral("INSERT INTO ORCA (ID_CLIENTE, ID_USUARIO, NCAIXA, DATA, HORA, ATIVO) "
+                               "VALUES (%1, 1, 1, CURRENT_DATE, CURRENT_TIME, TRUE) RETURNING ID")
+                    .arg(cliente));
+    const int nota = inteiro(QStringLiteral("INSERT INTO NF (MOD, CSTAT) VALUES (55, 0) RETURNING ID"));
+
+    TFormSangrias sangrias;
+    TFormVendasItens itens;
+    itens.ID_Venda = venda;
+    itens.IDCliente = cliente;
+    TFormOrcamento orcamentos;
+    TFormOrcamento_2 itensOrcamento;
+    itensOrcamento.ID_Orca = orcamento;
+    TFormNF_Itens itensNota;
+    itensNota.ID_NF = nota;
+    itensNota.Modelo = 55;
+    const QString esquerda = QStringLiteral("E"), centro = QStringLiteral("C");
+    const struct {
+        const char* nome;
+        QWidget* janela;
+        QTableView* grade;
+        const TMemDataset* dados;
+        QList<std::pair<QString, QString>> titulos; // field, E (left) or C (centred)
+    } casos[] = {
+        {"sangrias",
+         &sangrias,
+         sangrias.DBGridDados,
+         &sangrias.BufDados,
+         {{"DATA", centro}, {"HORA", centro}, {"DESCR", esquerda}, {"VALOR", centro}}},
+        {"itens da venda",
+         &itens,
+         itens.DBGridDados,
+         &itens.BufDados,
+         {{"CPROD", centro}, {"DESCR", esquerda}, {"VALOR", centro}, {"TOTAL", centro}}},
+        {"orçamentos",
+         &orcamentos,
+         orcamentos.DBGridDados,
+         &orcamentos.BufDados,
+         {{"ID", centro}, {"DATA", esquerda}, {"RAZAO", esquerda}, {"TOTAL", esquerda}}},
+        {"itens do orçamento",
+         &itensOrcamento,
+         itensOrcamento.DBGridDados,
+         &itensOrcamento.BufDados,
+         {{"CPROD", centro}, {"XPROD", esquerda}, {"VALOR", esquerda}}},
+        {"itens da nota",
+         &itensNota,
+         itensNota.DBGridDados,
+         &itensNota.BufDados,
+         {{"CPROD", centro}, {"XPROD", esquerda}, {"VUNCOM", centro}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.janela));
+        QApplication::processEvents();
+        for (const auto& [campo, lado] : c.titulos) {
+            const int coluna = ColunaDe(*c.dados, campo);
+            ASSERT_GE(coluna, 0) << campo.toStdString();
+            const int alinhamento =
+                c.grade->model()->headerData(coluna, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+                Qt::AlignHorizontal_Mask;
+            EXPECT_EQ(alinhamento == Qt::AlignLeft ? esquerda : centro, lado) << campo.toStdString();
+        }
+        c.janela->hide();
+    }
+}
+
+} // namespace
