@@ -384,7 +384,7 @@ TEST_F(CaixaTest, SangriaSemCaixaAbertoERecusada) {
 }
 
 // The current opening has no message of its own: a failure finding it reaches an expense's caller as the
-// database gives it.
+// data module's command reports it, the statement and the database's text.
 TEST_F(CaixaTest, DespesaComFalhaAoBuscarOCaixaTrazOErroDoBanco) {
     abertura(dm(), 1, kHoje, R("0"));
     ASSERT_TRUE(dm().ExecutarSQL(QStringLiteral("DROP VIEW VABERTURAS")));
@@ -392,7 +392,9 @@ TEST_F(CaixaTest, DespesaComFalhaAoBuscarOCaixaTrazOErroDoBanco) {
         dm().ExecutarSQL(QStringLiteral("ALTER TABLE ABERTURAS_CAIXAS ALTER COLUMN ABERTO TO FECHADO")));
     const QString erro = erroDe([] { TDespesa().Inserir(1, QStringLiteral("X"), R("5")); });
     EXPECT_TRUE(erro.contains(QStringLiteral("ABERTO"))) << erro.toStdString();
-    EXPECT_FALSE(erro.startsWith(QStringLiteral("Erro ao"))) << erro.toStdString();
+    EXPECT_TRUE(erro.startsWith(
+        QStringLiteral("Erro ao Executar comando SQL!\rComando: SELECT MAX(ID) FROM ABERTURAS_CAIXAS")))
+        << erro.toStdString();
     EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM DESPESAS")), 0);
 }
 
