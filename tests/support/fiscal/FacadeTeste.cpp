@@ -14,9 +14,9 @@ std::unique_ptr<TDFeSSL> FacadeTeste(const QString& certificado, const OpcoesA1&
 }
 
 QByteArray ProcEventoAssinado(const QByteArray& evento, const QByteArray& retEvento,
-                              const QString& certificado) {
-    QByteArray assinado =
-        FacadeTeste(certificado)->Assinar(evento, QStringLiteral("evento"), QStringLiteral("infEvento"));
+                              const QString& certificado, const OpcoesA1& opcoes) {
+    QByteArray assinado = FacadeTeste(certificado, opcoes)
+                              ->Assinar(evento, QStringLiteral("evento"), QStringLiteral("infEvento"));
     // Inside the wrapper without its own declaration.
     if (assinado.startsWith("<?xml"))
         assinado = assinado.mid(assinado.indexOf("?>") + 2).trimmed();

@@ -16,6 +16,7 @@ std::unique_ptr<TDFeSSL> FacadeTeste(const QString& certificado = QStringLiteral
 // namespace, not yet signed) signed with the test certificate, as its author sent it, beside the
 // authority's `retEvento`.
 QByteArray ProcEventoAssinado(const QByteArray& evento, const QByteArray& retEvento,
-                              const QString& certificado = QStringLiteral("cliente"));
+                              const QString& certificado = QStringLiteral("cliente"),
+                              const OpcoesA1& opcoes = {});
 
 } // namespace testsupport

@@ -48,16 +48,27 @@ inline QByteArray ResEvento(const QString& chave, int tpEvento = 110111, int seq
            "<nProt>135260000000002</nProt></resEvento>";
 }
 
+// A holder the test CA issued a certificate to, other than the documents' issuer: what it signs here makes
+// a reader that confirms a signature ask the user, whatever the moment signed.
+inline const QString kOutroTitular = QStringLiteral("cliente-outro-titular");
+inline testsupport::OpcoesA1 OpcoesOutroTitular() {
+    testsupport::OpcoesA1 outro;
+    outro.nome = QStringLiteral("OUTRA EMPRESA LTDA");
+    outro.cnpj = QStringLiteral("11444777000161");
+    return outro;
+}
+
 // The supplier's note of that key as the authority hands it out: the writer's note with every group of the
-// layout (one item), signed with the test certificate (not the supplier's: a reader that confirms the
-// signature asks the user), inside nfeProc beside the authority's protocol, the note since cancelled.
+// layout (one item), signed with a certificate of another holder (not the supplier's: a reader that
+// confirms the signature asks the user), inside nfeProc beside the authority's protocol, the note since
+// cancelled.
 inline QByteArray NFeProc(const QString& chave) {
     nfe::TNFe n;
     amostras::NFeCompleta(n, 1);
     n.Ide.nNF = chave.mid(25, 9).toInt();
     nfe::TNFeXmlWriter w(n);
     w.GerarXml();
-    static const auto ssl = testsupport::FacadeTeste();
+    static const auto ssl = testsupport::FacadeTeste(kOutroTitular, OpcoesOutroTitular());
     QByteArray nota = ssl->Assinar(w.GetXml().toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
     nota = nota.mid(nota.indexOf("<NFe"));
     const QString digest =
@@ -103,10 +114,11 @@ inline QByteArray RetEventoNFe(const QString& chave) {
            "</retEvento>";
 }
 
-// The letter as the authority keeps and hands it out: signed with the test certificate (not the
-// supplier's: a reader that confirms the signature asks the user), beside its registration.
+// The letter as the authority keeps and hands it out: signed with a certificate of another holder (not
+// the supplier's: a reader that confirms the signature asks the user), beside its registration.
 inline QByteArray ProcEventoNFe(const QString& chave) {
-    return testsupport::ProcEventoAssinado(EventoNFe(chave), RetEventoNFe(chave));
+    return testsupport::ProcEventoAssinado(EventoNFe(chave), RetEventoNFe(chave), kOutroTitular,
+                                           OpcoesOutroTitular());
 }
 
 // Item n of a mixed batch: summaries, complete notes, event summaries and complete events in turn.
