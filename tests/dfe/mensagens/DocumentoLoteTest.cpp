@@ -21,11 +21,38 @@ class Documento : public IDFeDocumentoLote {
     QString ChaveDFe() const override { return kChave; }
     QString DigestDFe() const override { return QStringLiteral("AbC+/="); }
     TMcTipoAmbiente AmbienteDFe() const override { return TMcTipoAmbiente::taHomologacao; }
-    QString XMLAssinadoDFe() override { return {}; }
+    QString XMLAssinadoDFe() override {
+        ++assinados;
+        return {};
+    }
     QString NomeArquivoDFe() const override { return {}; }
+    const QString& DocumentoValidado() const override { return validado; }
+    void Validar() override {
+        ++validacoes;
+        validado = aValidar;
+    }
+    QString validado;
+    QString aValidar;
+    int assinados = 0;
+    int validacoes = 0;
 };
 
 const TDFeCodigosStatus kCodigos{.Autorizado = {100, 150}, .Cancelado = {101}, .Denegado = {302}};
+
+// What a reception sends: the element its last validation passed, without the declaration and blanks
+// around it; a document no validation stands for is signed and validated first, once.
+TEST(DocumentoEnviado, OTextoDaUltimaValidacao) {
+    const QString elemento = QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><a/></NFe>");
+    Documento doc;
+    doc.aValidar = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + elemento + u'\n';
+    EXPECT_EQ(dfe::DocumentoEnviado(doc), elemento);
+    EXPECT_EQ(doc.assinados, 1);
+    EXPECT_EQ(doc.validacoes, 1);
+    doc.aValidar = QStringLiteral("<NFe/>");
+    EXPECT_EQ(dfe::DocumentoEnviado(doc), elemento) << "a validation that stands is not run again";
+    EXPECT_EQ(doc.validacoes, 1);
+    EXPECT_EQ(dfe::ElementoValidado(elemento), elemento);
+}
 
 // Which protocol may be attached to the document: key, environment, then digest.
 TEST(ConferirProtocolo, ChaveAmbienteEDigest) {
