@@ -109,10 +109,10 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
         cfg.Certificados().SetNumeroSerie(Config->Cert_Serial_Windows());
         carregado = true;
     }
-    if (familia.ajustar)
-        familia.ajustar();
     // The stored password goes only to the certificate it was typed for.
     cfg.Certificados().SetSenha(carregado ? Config->SenhaDoCertificadoEscolhido() : QString());
+    if (familia.ajustar)
+        familia.ajustar();
     if (carregado) {
         // A token that refused the stored PIN never gets it again, here or at another terminal, until
         // the user types one.

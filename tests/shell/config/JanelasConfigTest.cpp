@@ -234,6 +234,9 @@ TEST_F(JanelasConfig, GridShowsSecretsMaskedAndStoresThemEnciphered) {
     const QString guardado = db("NF_CERT_SENHA");
     EXPECT_NE(guardado, "outro2");
     EXPECT_EQ(Decripta(guardado), "outro2");
+    // Typed here, the password is the chosen certificate's, as one typed in the fiscal settings.
+    EXPECT_EQ(db("NF_CERT_SENHA_DONO"), Config->CertificadoEscolhidoParaSenha());
+    EXPECT_FALSE(db("NF_CERT_SENHA_DONO").isEmpty());
     // The database password of "Config.ini" likewise.
     ASSERT_TRUE(j.SelecionarCampo("SENHA BANCO"));
     EXPECT_EQ(j.EditValor->echoMode(), QLineEdit::Password);

@@ -311,6 +311,24 @@ TEST_F(JanelasContabilidade, SenhaSoDoCertificadoEscolhido) {
     EXPECT_EQ(configuracao(), antes);
 }
 
+// A CSC an older version stored in clear, too long to encipher: the window names it for the user to type
+// again and, left as it is, keeps the row.
+TEST_F(JanelasContabilidade, SegredoLongoEmClaroENomeado) {
+    const QString csc = QStringLiteral("C").repeated(128);
+    sql(QStringLiteral("UPDATE CONFIG SET VALOR = '%1' WHERE CAMPO = 'NF_CSC'").arg(csc));
+    config.Carregar();
+    banco.dialogos().avisos.clear();
+    {
+        TFormConfigFiscal j;
+        EXPECT_EQ(banco.dialogos().avisos,
+                  QStringList{TKdConfig::MensagemSegredoEmClaro(QStringLiteral("NF_CSC"))});
+        EXPECT_EQ(j.EditCSC_NFC->text(), csc);
+        j.show();
+        j.close();
+    }
+    EXPECT_EQ(gravado("NF_CSC"), csc);
+}
+
 TEST_F(JanelasContabilidade, CertificadoDaLojaEInstaladosNoSistema) {
     // A shop without a CNPJ takes its certificate's.
     ASSERT_TRUE(config.CNPJEmissor().trimmed().isEmpty());
