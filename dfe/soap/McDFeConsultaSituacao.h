@@ -15,6 +15,7 @@
 #include "dfe/soap/McDFeWebService.h"
 #include "dfe/ssl/McDFeConfianca.h"
 #include "dfe/ssl/McDFeSSL.h"
+#include "dfe/xml/McXmlRecorte.h"
 #include "platform/util/ChaveAcesso.h"
 
 #include <initializer_list>
@@ -123,7 +124,8 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
             return;
         QString motivo = dfe::eventos::ConferirMetadesEvento(evento, assinado);
         if (motivo.isEmpty()) {
-            const QByteArray xml = assinado.xml.toUtf8();
+            // An authority that rewrote the signature under a prefix lists it as any loaded event is read.
+            const QByteArray xml = dfe::xml::AssinaturaSemPrefixo(assinado.xml).toUtf8();
             TAssinadoRecebido conferido;
             QString erro;
             if (!ConferirRecebido(xml, dfe::LeiauteEventoRecebido(xml), this->Owner().SSL().ArquivoCA(),
