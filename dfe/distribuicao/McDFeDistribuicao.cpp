@@ -136,9 +136,10 @@ QByteArray CompactarGzip(const QByteArray& dados) {
 }
 
 QByteArray DescompactarDocZip(const QByteArray& base64, qsizetype limite) {
+    // The blanks a Base64 text may be broken with, dropped in one pass (a replace per kind of blank
+    // searched the whole text four times for each item).
     QByteArray limpo = base64;
-    limpo.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray());
-    limpo.replace('\t', QByteArray());
+    limpo.removeIf([](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
     const auto decodificado = QByteArray::fromBase64Encoding(limpo, QByteArray::AbortOnBase64DecodingErrors);
     if (!decodificado || decodificado.decoded.isEmpty())
         throw EMcDFeException(QStringLiteral("conteúdo não é Base64"));

@@ -403,6 +403,8 @@ void ColetarDefinicoes(xmlNodePtr no, const LeiauteXsd& l, std::vector<xmlNodePt
             continue;
         for (const char* atributo : atributos) {
             const QByteArray valor = AtributoXsd(n, atributo);
+            if (valor.isEmpty())
+                continue; // most nodes carry none of them: no list built for nothing
             for (const QByteArray& nome : valor.simplified().split(' ')) {
                 if (nome.isEmpty())
                     continue;
