@@ -203,14 +203,14 @@ TObjeto filhaDe(const QString& nome, const QString& colunas, const QString& fk, 
                   coluna + QStringLiteral(") REFERENCES ") + pai + QStringLiteral(" (ID) ON DELETE CASCADE"));
 }
 
-QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela) {
-    QList<QPair<QString, QString>> r;
+namespace {
+// The column and constraint list of a CREATE TABLE, split at the commas outside parentheses.
+QStringList partesDaTabela(const QString& criarTabela) {
+    QStringList partes;
     const qsizetype inicio = criarTabela.indexOf(u'(');
     const qsizetype fim = criarTabela.lastIndexOf(u')');
     if (inicio < 0 || fim <= inicio)
-        return r;
-    // The column and constraint list, split at the commas outside parentheses.
-    QStringList partes;
+        return partes;
     QString atual;
     int nivel = 0;
     for (qsizetype i = inicio + 1; i < fim; ++i) {
@@ -227,11 +227,26 @@ QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela) {
         }
     }
     partes << atual.trimmed();
-    for (const QString& p : partes) {
+    return partes;
+}
+} // namespace
+
+QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela) {
+    QList<QPair<QString, QString>> r;
+    for (const QString& p : partesDaTabela(criarTabela)) {
         if (!p.startsWith(QLatin1String("CONSTRAINT ")))
             continue;
         r.append({p.section(u' ', 1, 1), p});
     }
+    return r;
+}
+
+QList<QPair<QString, QString>> calculadasDe(const QString& criarTabela) {
+    static const QString kPor = QStringLiteral(" COMPUTED BY ");
+    QList<QPair<QString, QString>> r;
+    for (const QString& p : partesDaTabela(criarTabela))
+        if (const qsizetype i = p.indexOf(kPor); i > 0)
+            r.append({p.section(u' ', 0, 0), p.mid(i + kPor.size()).trimmed()});
     return r;
 }
 
@@ -246,6 +261,19 @@ QString selectDaVisao(const TObjeto& o) {
 bool visaoMudou(const TObjeto& o, const TCatalogo& catalogo) {
     const auto guardada = catalogo.visoes.constFind(o.nome);
     return guardada != catalogo.visoes.cend() && guardada.value() != selectDaVisao(o);
+}
+
+// The computed columns of an existing table whose stored expression is not the one defined here.
+QList<QPair<QString, QString>> calculadasMudadas(const TObjeto& o, const TCatalogo& catalogo) {
+    QList<QPair<QString, QString>> r;
+    if (!o.sql.startsWith(QLatin1String("CREATE TABLE")) || !catalogo.relacoes.contains(o.nome))
+        return r;
+    for (const auto& c : calculadasDe(o.sql)) {
+        const auto guardada = catalogo.calculadas.constFind(o.nome + u'.' + c.first);
+        if (guardada != catalogo.calculadas.cend() && guardada.value() != c.second)
+            r.append(c);
+    }
+    return r;
 }
 } // namespace
 
@@ -290,6 +318,16 @@ TCatalogo lerCatalogo(TDataModulo& dm) {
     for (; !i.Eof(); i.Next())
         c.indices.insert(i.FieldByName(QStringLiteral("NOME")).AsString(),
                          i.FieldByName(QStringLiteral("INATIVO")).AsInteger() == 0);
+    TSQLQuery& f =
+        abrir(dm, QStringLiteral(
+                      "SELECT TRIM(R.RDB$RELATION_NAME) || '.' || TRIM(R.RDB$FIELD_NAME) AS NOME, "
+                      "F.RDB$COMPUTED_SOURCE AS FONTE FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON "
+                      "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE JOIN RDB$RELATIONS T ON T.RDB$RELATION_NAME "
+                      "= R.RDB$RELATION_NAME WHERE T.RDB$VIEW_BLR IS NULL AND F.RDB$COMPUTED_SOURCE IS "
+                      "NOT NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"));
+    for (; !f.Eof(); f.Next())
+        c.calculadas.insert(f.FieldByName(QStringLiteral("NOME")).AsString(),
+                            f.FieldByName(QStringLiteral("FONTE")).AsString().trimmed());
     TSQLQuery& k =
         abrir(dm, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) AS NOME FROM RDB$RELATION_CONSTRAINTS"));
     for (; !k.Eof(); k.Next())
@@ -316,7 +354,8 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& ddl) {
 }
 
 bool faltaEstrutura(const TObjeto& o, const TCatalogo& catalogo) {
-    if (!catalogo.relacoes.contains(o.nome) || visaoMudou(o, catalogo))
+    if (!catalogo.relacoes.contains(o.nome) || visaoMudou(o, catalogo) ||
+        !calculadasMudadas(o, catalogo).isEmpty())
         return true;
     if (o.sql.startsWith(QLatin1String("CREATE TABLE")))
         for (const auto& r : restricoesDe(o.sql))
@@ -354,6 +393,11 @@ void garantir(TDataModulo& dm, const TObjeto& o, TCatalogo& catalogo) {
                 orfaos << QStringLiteral("DROP INDEX ") + nome;
             ddl << QStringLiteral("ALTER TABLE ") + o.nome + QStringLiteral(" ADD ") + clausula;
         }
+        // A computed column made before its expression changed keeps the old one, as tables are only
+        // created when missing: the new expression replaces it, the column's type and place kept.
+        for (const auto& [coluna, expressao] : calculadasMudadas(o, catalogo))
+            ddl << QStringLiteral("ALTER TABLE ") + o.nome + QStringLiteral(" ALTER ") + coluna +
+                       QStringLiteral(" COMPUTED BY ") + expressao;
     }
     executarEmUmaTransacao(dm, orfaos);
     for (const QString& sql : orfaos)
@@ -377,6 +421,8 @@ void garantir(TDataModulo& dm, const TObjeto& o, TCatalogo& catalogo) {
             catalogo.indices.insert(o.nome + u'.' + i.nome, true);
         for (const auto& r : restricoesDe(o.sql))
             catalogo.restricoes.insert(r.first);
+        for (const auto& c : calculadasDe(o.sql))
+            catalogo.calculadas.insert(o.nome + u'.' + c.first, c.second);
     }
     inserirLinhas(dm, o, criada);
 }

@@ -54,10 +54,11 @@ QString expandir(const QString& sql);
 // What the catalogue holds, read once per run, so that a start finding everything in place asks three
 // queries instead of several per object.
 struct TCatalogo {
-    QSet<QString> relacoes;         // tables and views
-    QHash<QString, QString> visoes; // a view's stored SELECT, by name
-    QHash<QString, bool> indices;   // "TABLE.NAME": active
-    QSet<QString> restricoes;       // named keys and unique constraints
+    QSet<QString> relacoes;             // tables and views
+    QHash<QString, QString> visoes;     // a view's stored SELECT, by name
+    QHash<QString, bool> indices;       // "TABLE.NAME": active
+    QSet<QString> restricoes;           // named keys and unique constraints
+    QHash<QString, QString> calculadas; // "TABLE.COLUMN": a computed column's stored expression
 };
 TCatalogo lerCatalogo(TDataModulo& dm);
 
@@ -75,6 +76,9 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& comandos);
 
 // The constraint clauses of a CREATE TABLE ("CONSTRAINT PK_X PRIMARY KEY (ID)"), by name.
 QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela);
+// The computed columns of a CREATE TABLE, by name, each with its expression in its parentheses
+// ("(RECEITAS - DESPESAS)"), as the engine keeps it.
+QList<QPair<QString, QString>> calculadasDe(const QString& criarTabela);
 
 // How many characters a text column (CHAR or VARCHAR) of a table holds, as the definitions here create it;
 // 0 when the table has no text column of that name.
@@ -122,5 +126,8 @@ std::vector<TObjeto> tabelasNFe();
 TObjeto tabelaRelatorioXML();
 std::vector<TObjeto> tabelasTransporte(); // MDF-e, CT-e, CT-e OS
 std::vector<TObjeto> visoes();
+// VALOR * QTD of a row, exact to below 0.0001 (towards zero), written so that a price or quantity at its
+// column's maximum does not overflow the engine's 8-place product; only for a total rounded to 2 places.
+QString ProdutoSemEstouro(const QString& valor, const QString& qtd);
 
 } // namespace esquema

@@ -16,6 +16,21 @@ TLinhasPadrao codigosFixos(const std::vector<std::pair<int, const char*>>& pares
 }
 } // namespace
 
+QString ProdutoSemEstouro(const QString& valor, const QString& qtd) {
+    // VALOR * QTD carries 8 places in a 64-bit integer, so a price at its column's maximum overflows even
+    // at one unit. The larger factor is split into its whole part (times the other: 4 places) and its
+    // fraction (below 1, so its product stays small), cut to 4 places: the sum differs from the exact
+    // product by less than 0.0001 towards zero, which never changes a rounding half away from zero to 2
+    // places.
+    const auto dividido = [](const QString& a, const QString& b) {
+        return QStringLiteral("CAST(TRUNC(%1) AS BIGINT) * %2 + CAST(TRUNC((%1 - TRUNC(%1)) * %2, 4) AS "
+                              "NUMERIC(18,4))")
+            .arg(a, b);
+    };
+    return QStringLiteral("CASE WHEN ABS(%1) >= ABS(%2) THEN %3 ELSE %4 END")
+        .arg(valor, qtd, dividido(valor, qtd), dividido(qtd, valor));
+}
+
 // Steps 10 to 22 of the main run.
 std::vector<TObjeto> tabelasVendas() {
     std::vector<TObjeto> r;
@@ -72,15 +87,19 @@ std::vector<TObjeto> tabelasVendas() {
 
     TObjeto itens = tabela(
         QStringLiteral("VENDA_ITENS"),
-        kId + QStringLiteral(
-                  "ID_VENDA INTEGER NOT NULL, ID_PRODUTO INTEGER NOT NULL, NCAIXA INTEGER NOT NULL, DESCR "
-                  "VARCHAR(120) WIN_PTBR, "
-                  "VALOR NUMERIC(15,4), QTD NUMERIC(15,4), DESCONTO NUMERIC(15,4), "
-                  "TOTAL NUMERIC(15,4) COMPUTED BY (ROUND((VALOR * QTD) - DESCONTO, 2)), "
-                  "CONSTRAINT PK_VENDA_ITENS_ID PRIMARY KEY (ID), "
-                  "CONSTRAINT FK_VENDA_ITENS_ID_VENDA FOREIGN KEY (ID_VENDA) REFERENCES VENDAS (ID) ON "
-                  "DELETE CASCADE, "
-                  "CONSTRAINT FK_VENDA_ITENS_ID_PRODUTO FOREIGN KEY (ID_PRODUTO) REFERENCES PRODUTOS (ID)"));
+        kId +
+            QStringLiteral(
+                "ID_VENDA INTEGER NOT NULL, ID_PRODUTO INTEGER NOT NULL, NCAIXA INTEGER NOT NULL, DESCR "
+                "VARCHAR(120) WIN_PTBR, "
+                "VALOR NUMERIC(15,4), QTD NUMERIC(15,4), DESCONTO NUMERIC(15,4), "
+                "TOTAL NUMERIC(15,4) COMPUTED BY (ROUND(") +
+            ProdutoSemEstouro(QStringLiteral("VALOR"), QStringLiteral("QTD")) +
+            QStringLiteral(
+                " - DESCONTO, 2)), "
+                "CONSTRAINT PK_VENDA_ITENS_ID PRIMARY KEY (ID), "
+                "CONSTRAINT FK_VENDA_ITENS_ID_VENDA FOREIGN KEY (ID_VENDA) REFERENCES VENDAS (ID) ON "
+                "DELETE CASCADE, "
+                "CONSTRAINT FK_VENDA_ITENS_ID_PRODUTO FOREIGN KEY (ID_PRODUTO) REFERENCES PRODUTOS (ID)"));
     itens.indices = indices(QStringLiteral("VENDA_ITENS"), {{"IDX_VENDA_ITENS_NCAIXA", "NCAIXA"}});
     r.push_back(itens);
 
@@ -233,29 +252,36 @@ std::vector<TObjeto> tabelasOrcamentosMesas() {
 
     TObjeto itens = tabela(
         QStringLiteral("ORCA_ITENS"),
-        kId + QStringLiteral(
-                  "ID_ORCA INTEGER NOT NULL, ID_PRODUTO INTEGER NOT NULL, NCAIXA INTEGER NOT NULL, DESCR "
-                  "VARCHAR(120) WIN_PTBR, "
-                  "VALOR NUMERIC(15,4), QTD NUMERIC(15,4), DESCONTO NUMERIC(15,4), "
-                  "TOTAL NUMERIC(15,4) COMPUTED BY (ROUND((VALOR * QTD) - DESCONTO, 2)), "
-                  "CONSTRAINT PK_ORCA_ITENS_ID PRIMARY KEY (ID), "
-                  "CONSTRAINT FK_ORCA_ITENS_ID_ORCA FOREIGN KEY (ID_ORCA) REFERENCES ORCA (ID) ON DELETE "
-                  "CASCADE, "
-                  "CONSTRAINT FK_ORCA_ITENS_ID_PRODUTO FOREIGN KEY (ID_PRODUTO) REFERENCES PRODUTOS (ID)"));
+        kId +
+            QStringLiteral(
+                "ID_ORCA INTEGER NOT NULL, ID_PRODUTO INTEGER NOT NULL, NCAIXA INTEGER NOT NULL, DESCR "
+                "VARCHAR(120) WIN_PTBR, "
+                "VALOR NUMERIC(15,4), QTD NUMERIC(15,4), DESCONTO NUMERIC(15,4), "
+                "TOTAL NUMERIC(15,4) COMPUTED BY (ROUND(") +
+            ProdutoSemEstouro(QStringLiteral("VALOR"), QStringLiteral("QTD")) +
+            QStringLiteral(
+                " - DESCONTO, 2)), "
+                "CONSTRAINT PK_ORCA_ITENS_ID PRIMARY KEY (ID), "
+                "CONSTRAINT FK_ORCA_ITENS_ID_ORCA FOREIGN KEY (ID_ORCA) REFERENCES ORCA (ID) ON DELETE "
+                "CASCADE, "
+                "CONSTRAINT FK_ORCA_ITENS_ID_PRODUTO FOREIGN KEY (ID_PRODUTO) REFERENCES PRODUTOS (ID)"));
     itens.indices = indices(QStringLiteral("ORCA_ITENS"), {{"IDX_ORCA_ITENS_NCAIXA", "NCAIXA"}});
     r.push_back(itens);
 
     TObjeto mesas = tabela(
         QStringLiteral("MESAS_ITENS"),
-        kId + QStringLiteral(
-                  "ID_MESA INTEGER NOT NULL, ID_PRODUTO INTEGER, DESCR VARCHAR(120) WIN_PTBR, QTD "
-                  "NUMERIC(15,4), "
-                  "VALOR NUMERIC(15,4), TOTAL NUMERIC(15,4) COMPUTED BY (ROUND(VALOR * QTD, 2)), ATIVO "
-                  "BOOLEAN, "
-                  "FATURADO BOOLEAN, NCAIXA INTEGER, ID_USUARIO INTEGER, DATA DATE, HORA TIME, "
-                  "CONSTRAINT PK_MESAS_ITENS PRIMARY KEY (ID), "
-                  "CONSTRAINT FK_MESAS_ITENS_ID_PRODUTO FOREIGN KEY (ID_PRODUTO) REFERENCES PRODUTOS (ID), "
-                  "CONSTRAINT FK_MESAS_ITENS_ID_USUARIO FOREIGN KEY (ID_USUARIO) REFERENCES USUARIOS (ID)"));
+        kId +
+            QStringLiteral("ID_MESA INTEGER NOT NULL, ID_PRODUTO INTEGER, DESCR VARCHAR(120) WIN_PTBR, QTD "
+                           "NUMERIC(15,4), "
+                           "VALOR NUMERIC(15,4), TOTAL NUMERIC(15,4) COMPUTED BY (ROUND(") +
+            ProdutoSemEstouro(QStringLiteral("VALOR"), QStringLiteral("QTD")) +
+            QStringLiteral(
+                ", 2)), ATIVO "
+                "BOOLEAN, "
+                "FATURADO BOOLEAN, NCAIXA INTEGER, ID_USUARIO INTEGER, DATA DATE, HORA TIME, "
+                "CONSTRAINT PK_MESAS_ITENS PRIMARY KEY (ID), "
+                "CONSTRAINT FK_MESAS_ITENS_ID_PRODUTO FOREIGN KEY (ID_PRODUTO) REFERENCES PRODUTOS (ID), "
+                "CONSTRAINT FK_MESAS_ITENS_ID_USUARIO FOREIGN KEY (ID_USUARIO) REFERENCES USUARIOS (ID)"));
     mesas.indices = indices(QStringLiteral("MESAS_ITENS"), {{"IDX_MESAS_ITENS_ID_MESA", "ID_MESA"}});
     r.push_back(mesas);
     return r;

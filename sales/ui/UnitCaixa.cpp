@@ -146,13 +146,16 @@ TFormCaixa::TFormCaixa(QWidget* parent) : TKdPadrao(parent) {
     PainelCaixa = new QLabel(StatusBarInfo);
     PainelVendas = new QLabel(QStringLiteral("0 vendas registradas"), StatusBarInfo);
     PainelOperador = new QLabel(QStringLiteral("Operador:"), StatusBarInfo);
-    PainelVendedor = new QLabel(QStringLiteral("Vendedor: "), StatusBarInfo);
+    // A seller's name of up to 60 characters needs more than the panel's third of the bar on a shop's
+    // screen: it ends in "…", whole in its tooltip.
+    PainelVendedor = new TRotuloCortado(QStringLiteral("Vendedor: "), StatusBarInfo);
     // The four panels share the bar 12 : 22 : 33 : 33 through the layout's stretch, never through fixed
     // widths: fixed widths adding up to the window's width plus the bar's spacing and size grip would
     // push the window wider on every resize, without end.
     const int partes[] = {12, 22, 33, 33};
     int k = 0;
-    for (QLabel* p : {PainelCaixa, PainelVendas, PainelOperador, PainelVendedor}) {
+    for (QLabel* p :
+         std::initializer_list<QLabel*>{PainelCaixa, PainelVendas, PainelOperador, PainelVendedor}) {
         p->setMinimumWidth(0);
         p->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         StatusBarInfo->addWidget(p, partes[k++]);
@@ -772,8 +775,8 @@ void TFormCaixa::VendedorExecute(bool proprio) {
         if (id > 0 && Config)
             Config->SetID_Vendedor(id);
     }
-    PainelVendedor->setText(QStringLiteral("Vendedor: ") +
-                            TVendedor().ObterNome(Config ? Config->ID_Vendedor() : 1));
+    PainelVendedor->DefinirTexto(QStringLiteral("Vendedor: ") +
+                                 TVendedor().ObterNome(Config ? Config->ID_Vendedor() : 1));
 }
 
 // ------------------------------------------------------------------ finishing

@@ -3,6 +3,7 @@
 // open-sale file after every change; single-line changes with their action log; the register's opening
 // and closing; the hand-over to the finishing window; the neighbouring windows from function keys.
 #include "app/ui/KdPadrao.h"
+#include "app/ui/RotuloCortado.h"
 #include "app/usuarios/libUsuarios.h"
 #include "platform/core/Currency.h"
 #include "sales/VendaCaixa.h"
@@ -63,7 +64,7 @@ class TFormCaixa : public TKdPadrao {
     QLabel* PainelCaixa;
     QLabel* PainelVendas;
     QLabel* PainelOperador;
-    QLabel* PainelVendedor;
+    TRotuloCortado* PainelVendedor;
     QLabel* LabelQTD;
     QLabel* LabelX;
     QLineEdit* EditCBarras;

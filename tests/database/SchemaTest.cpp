@@ -682,6 +682,59 @@ TEST(Esquema, ViewsComputeTheirColumns) {
     EXPECT_TRUE(dm.Consulta->Fields(2).IsNull());
 }
 
+// A price or quantity at its column's maximum (15 digits, 4 places) gives an item's total, and the sales
+// list its sum, without the engine's "Integer overflow", each item rounded as before; a database made
+// when the items' total multiplied at 8 places gets the expression that does not overflow.
+TEST(Esquema, ItemTotalsAtTheColumnsMaximum) {
+    BancoCompleto b;
+    auto& dm = b.dm();
+    dm.ExecutarSQL("ALTER TABLE VENDA_ITENS ALTER TOTAL COMPUTED BY (ROUND((VALOR * QTD) - DESCONTO, 2))");
+    EXPECT_TRUE(TTabelas::FaltaEstrutura(dm));
+    TTabelas::CriarTabelas();
+    EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString();
+    EXPECT_FALSE(TTabelas::FaltaEstrutura(dm));
+    QStringList sql{"INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA) VALUES (1, 1, 1)",
+                    "INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 1, 'P1')",
+                    "INSERT INTO MESAS_ITENS (ID_MESA, VALOR, QTD) VALUES (7, 99999999999.9999, 1)"};
+    for (int venda : {1, 2})
+        sql << QString("INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                       "ID_ABERTURA_CAIXA, NCAIXA, ATIVO) VALUES (%1, 1, 1, 1, 1, 1, 1, TRUE)")
+                   .arg(venda);
+    // Sale 1: the price at the maximum by 1 and by 0.3333 (33329999999.99996667), the quantity at the
+    // maximum by 0.9999 (99989999999.99990001); sale 2: 0.8325 -> 0.83 and 30.005 - 60.01 -> -30.01.
+    const struct {
+        int venda;
+        const char *valor, *qtd, *desconto;
+        qint64 total; // 4 places
+    } itens[] = {{1, "99999999999.9999", "1", "0", 1000000000000000},
+                 {1, "99999999999.9999", "0.3333", "0", 333300000000000},
+                 {1, "0.9999", "99999999999.9999", "0", 999900000000000},
+                 {2, "2.5", "0.333", "0", 8300},
+                 {2, "10", "3.0005", "60.01", -300100}};
+    for (const auto& i : itens)
+        sql << QString("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES "
+                       "(%1, 1, 1, %2, %3, %4)")
+                   .arg(i.venda)
+                   .arg(i.valor, i.qtd, i.desconto);
+    sql << "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, "
+           "VALOR, ATIVO) VALUES (1, 1, 1, 1, 1, 233320000000, TRUE)";
+    executar(dm, sql);
+    dm.AbrirSQL("SELECT TOTAL FROM VENDA_ITENS ORDER BY ID");
+    for (const auto& i : itens) {
+        EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency::fromRaw(i.total))
+            << i.valor << " x " << i.qtd;
+        dm.Consulta->Next();
+    }
+    dm.AbrirSQL("SELECT TOTAL FROM MESAS_ITENS");
+    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency::fromRaw(1000000000000000));
+    dm.AbrirSQL("SELECT VALOR, PAGO FROM VVENDAS ORDER BY ID");
+    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency::fromRaw(2333200000000000));
+    EXPECT_TRUE(dm.Consulta->Fields(1).AsBoolean());
+    dm.Consulta->Next();
+    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency::fromRaw(-291800));
+    EXPECT_FALSE(dm.Consulta->Fields(1).AsBoolean());
+}
+
 TEST(Esquema, CascadesAndRestrictedDeletes) {
     BancoCompleto b;
     auto& dm = b.dm();

@@ -5,7 +5,13 @@
 // with a window manager, where fonts and frames are the real ones.
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "fiscal/nfe_editor/ui/UnitNF.h"
+#include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
+#include "fiscal/transport/ui/cte/UnitCTE.h"
+#include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"
+#include "fiscal/transport/ui/cteos/UnitCTEOS.h"
+#include "fiscal/transport/ui/cteos/UnitCTEOS_2.h"
 #include "registers/pessoas/libClientes.h"
 #include "sales/financeiro/ui/UnitBalanco.h"
 #include "sales/financeiro/ui/UnitDespesas.h"
@@ -27,6 +33,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -46,9 +53,6 @@ const QString kRazao = QStringLiteral("COMERCIO ATACADISTA DE GENEROS ALIMENTICI
 const QString kCNPJ = QStringLiteral("12.ABC.345/01DE-35");
 // The most a NUMERIC(15,4) amount column holds with two decimals.
 const char* const kMaximo = "99999999999.99";
-// An item's price one digit short of it: the sales view multiplies price by quantity at eight decimals,
-// which the largest amount overflows.
-const char* const kMaximoItem = "9999999999.99";
 const QString kDescricao = QStringLiteral("PAGAMENTO DE FORNECEDOR DE BEBIDAS E GELO DO MES DE DEZEMBRO");
 
 class LegendasEGrades : public ::testing::Test {
@@ -136,6 +140,12 @@ TEST_F(LegendasEGrades, LegendaDoClienteMaisLongoInteira) {
     TFormOrcamento_2 itensOrcamento;
     itensOrcamento.ID_Orca = orcamento;
     TFormPagamentosPorCliente porCliente;
+    TFormCTEOS_2 editorCTeOS;
+    TFormCTEOS listaCTeOS;
+    TFormCTE listaCTe;
+    TFormCTE_2 editorCTe;
+    TFormNF notas;
+    TFormNF_2 editorNota;
     const struct {
         const char* nome;
         QWidget* janela;
@@ -165,6 +175,37 @@ TEST_F(LegendasEGrades, LegendaDoClienteMaisLongoInteira) {
          [&] {
              porCliente.IDClienteFiltro = cliente;
              porCliente.CarregaDados();
+         }},
+        // The takers and the notes' clients of the fiscal windows.
+        {"editor da CT-e OS", &editorCTeOS, editorCTeOS.LabelTomador,
+         [&] {
+             editorCTeOS.ID_Tomador = cliente;
+             editorCTeOS.MostrarTomador();
+         }},
+        {"CT-e OS do mês", &listaCTeOS, listaCTeOS.LabelTomador,
+         [&] {
+             listaCTeOS.IDTomador = cliente;
+             listaCTeOS.Listar(0);
+         }},
+        {"CT-e do mês", &listaCTe, listaCTe.LabelTomador,
+         [&] {
+             listaCTe.IDTomador = cliente;
+             listaCTe.Listar(0);
+         }},
+        {"editor do CT-e", &editorCTe, editorCTe.Partes[TFormCTE_2::Destinatario].label,
+         [&] {
+             editorCTe.Partes[TFormCTE_2::Destinatario].edit->setText(QString::number(cliente));
+             editorCTe.EditIDParteEnter(TFormCTE_2::Destinatario);
+         }},
+        {"notas do mês", &notas, notas.LabelCliente,
+         [&] {
+             notas.ID_Cliente = cliente;
+             notas.Listar(0);
+         }},
+        {"editor da nota", &editorNota, editorNota.LabelCliente,
+         [&] {
+             editorNota.ID_Cliente = cliente;
+             editorNota.MostrarCliente();
          }},
     };
     for (const auto& c : casos) {
@@ -206,11 +247,13 @@ TEST_F(LegendasEGrades, DatasEValoresInteirosNasGrades) {
         dm(),
         QStringLiteral("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, DESCONTO) "
                        "VALUES (:ID, %3, 1, '%1', %2, 1, 0)")
-            .arg(kDescricao, QString::fromLatin1(kMaximoItem))
+            .arg(kDescricao, QString::fromLatin1(kMaximo))
             .arg(produto()),
         venda);
-    pagamento(dm(), venda, a, 1, 1, maximo, R("0"), hoje);
-    pagamento(dm(), venda, a, 1, 1, R("-99999999999.99"), R("0"), hoje);
+    // A receipt and a reversal by card with a description of 60 characters after the form's name: the
+    // movement's grids cut the description, never the amount.
+    pagamento(dm(), venda, a, 1, 4, maximo, R("0"), hoje, true, 0, kDescricao);
+    pagamento(dm(), venda, a, 1, 4, R("-99999999999.99"), R("0"), hoje, true, 0, kDescricao);
     parcela(dm(), venda, maximo);
     despesa(dm(), a, 1, kDescricao, maximo, hoje);
     sangria(dm(), a, 1, kDescricao, maximo, hoje);
@@ -245,6 +288,7 @@ TEST_F(LegendasEGrades, DatasEValoresInteirosNasGrades) {
         {"balanço despesas", &balanco, balanco.DBGridDespesas, &balanco.BufDespesas, dataHoraValor},
         {"movimento despesas", &movimento, movimento.DBGridDespesas, &movimento.BufDespesas, dataHoraValor},
         {"movimento sangrias", &movimento, movimento.DBGridSangria, &movimento.BufSangria, dataHoraValor},
+        {"movimento receitas", &movimento, movimento.DBGridReceitas, &movimento.BufReceitas, dataHoraTotal},
         {"movimento estornos", &movimento, movimento.DBGridEstornos, &movimento.BufEstornos, dataHoraTotal},
         {"vendas",
          &vendas,

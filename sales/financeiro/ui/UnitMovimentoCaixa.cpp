@@ -16,6 +16,8 @@
 #include <QSignalBlocker>
 #include <QTableView>
 
+#include <tuple>
+
 namespace {
 using F = TColunaGrade::Formato;
 const QList<TColunaGrade> kReceitas = {{"DATA", "Data", 0.20},
@@ -89,13 +91,11 @@ TFormMovimentoCaixa::TFormMovimentoCaixa(QWidget* parent) : TKdPadrao(parent) {
         Botao(this, QStringLiteral("Cupom Resumida"), QStringLiteral("btnCupomResumida"), 838, 596, 136);
     AplicarPadroes();
     // After the house's fixed widths, which cut a receipt's form with its identification ("CARTÃO DE
-    // DÉBITO - AUT ..."): each column of receipts and reversals takes the room its texts need and the last
-    // one what is left; a description longer than the grid scrolls instead of being cut. An expense's or a
-    // withdrawal's description is free text of up to 60 characters, which would push the amount behind
-    // the scroll bar: there the date, time and amount take their room and the description what is left.
-    // (Those two are measured once their fields are known, at the first reload.)
-    for (QTableView* g : {DBGridReceitas, DBGridEstornos})
-        ColunasPeloTexto(g);
+    // DÉBITO - AUT ..."), the date, time and amount of every grid take the room their texts need and the
+    // description what is left. A receipt's description starts with its form, and a long one typed after
+    // it would otherwise push the amount behind a scroll bar: its end is cut, never the form nor the
+    // amount, as an expense's or a withdrawal's free text is. (Measured once the fields are known, at the
+    // first reload.)
     setWindowTitle(LegendaLoja(QStringLiteral("Movimento de Caixa")));
 
     TComboQt combo(ComboBoxFormaPag);
@@ -143,12 +143,14 @@ void TFormMovimentoCaixa::Atualizar() {
     ConfigurarGrade(DBGridEstornos, BufEstornos, m_estornos, kEstornos);
     ConfigurarGrade(DBGridDespesas, BufDespesas, m_despesas, kSaidas);
     ConfigurarGrade(DBGridSangria, BufSangria, m_sangria, kSaidas);
-    if (!m_saidasMedidas) {
-        m_saidasMedidas = true;
-        for (auto [grade, dados] :
-             {std::pair{DBGridDespesas, &BufDespesas}, std::pair{DBGridSangria, &BufSangria}}) {
+    if (!m_colunasMedidas) {
+        m_colunasMedidas = true;
+        for (auto [grade, dados, valor] : {std::tuple{DBGridReceitas, &BufReceitas, "TOTAL"},
+                                           std::tuple{DBGridEstornos, &BufEstornos, "TOTAL"},
+                                           std::tuple{DBGridDespesas, &BufDespesas, "VALOR"},
+                                           std::tuple{DBGridSangria, &BufSangria, "VALOR"}}) {
             QList<int> medidas;
-            for (const char* campo : {"DATA", "HORA", "VALOR"})
+            for (const char* campo : {"DATA", "HORA", valor})
                 medidas << ColunaDe(*dados, QString::fromLatin1(campo));
             ColunasPeloTexto(grade, medidas, ColunaDe(*dados, QStringLiteral("DESCR")));
         }

@@ -40,5 +40,5 @@ class TFormMovimentoCaixa : public TKdPadrao {
 
   private:
     TModeloGrade *m_receitas, *m_despesas, *m_estornos, *m_sangria;
-    bool m_saidasMedidas = false;
+    bool m_colunasMedidas = false;
 };

@@ -435,6 +435,34 @@ TEST_F(CaixaJanela, JanelaNaoCresceSozinha) {
     }
 }
 
+// The seller's panel keeps its third of the bar: a seller's name at its longest (30 characters) reads
+// whole at the screens the checkout is made for, and on a narrower window it ends in "…", the whole
+// name in its tooltip, instead of being cut mid-letter.
+TEST_F(CaixaJanela, VendedorMaisLongoNoPainel) {
+    const QString nome = QStringLiteral("MARIA APARECIDA DOS SANTOS WWW");
+    ASSERT_EQ(nome.size(), 30);
+    executar(QStringLiteral("UPDATE VENDEDORES SET NOME = '%1' WHERE ID = 1").arg(nome));
+    auto c = caixaAberto();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.get()));
+    c->VendedorExecute(false);
+    TRotuloCortado* p = c->PainelVendedor;
+    EXPECT_EQ(p->text(), QStringLiteral("Vendedor: ") + nome);
+    EXPECT_EQ(p->toolTip(), p->text());
+    for (int largura : {1366, 1280, 900}) {
+        SCOPED_TRACE(largura);
+        c->resize(largura, 700);
+        QTest::qWaitFor([&] { return c->width() == largura; }, 1500); // no narrower than its minimum
+        QApplication::processEvents();
+        const bool cabe = p->fontMetrics().horizontalAdvance(p->text()) <= p->contentsRect().width();
+        if (c->width() >= 1280)
+            EXPECT_TRUE(cabe) << p->width();
+        EXPECT_EQ(p->TextoVisivel(),
+                  cabe ? p->text()
+                       : p->fontMetrics().elidedText(p->text(), Qt::ElideRight, p->contentsRect().width()));
+        EXPECT_EQ(p->TextoVisivel().endsWith(QChar(0x2026)), !cabe);
+    }
+}
+
 // The checkout keeps the width it opened with while items are rung up, long descriptions in the visor
 // and growing totals included; run under a real X server with a window manager too, where a window
 // asking for more room gets it.

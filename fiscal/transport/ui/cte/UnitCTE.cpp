@@ -41,8 +41,11 @@ TFormCTE::TFormCTE(QWidget* parent)
     dtpPeriodo = SeletorData(periodo, QStringLiteral("dtpPeriodo"), 8, 20);
     dtpPeriodo->setDisplayFormat(QStringLiteral("MMMM/yyyy"));
     auto* tomador = new QGroupBox(QStringLiteral("Tomador:"), this);
-    tomador->setGeometry(176, 4, 600, 50);
+    tomador->setGeometry(176, 4, 600, 56);
     LabelTomador = Rotulo(tomador, QStringLiteral("LabelTomador"), QStringLiteral("Tomador:"), 8, 20, 510);
+    // A taker at its longest (number, 60 characters, document and state) takes two lines in its group.
+    LabelTomador->setGeometry(8, 16, 510, 38);
+    LabelTomador->setWordWrap(true);
     btnBuscaTomador = botaoTomador(tomador, QStringLiteral("btnBuscaTomador"),
                                    QStringLiteral("Busca Cliente"), QStyle::SP_FileDialogContentsView, 524);
     btnLimpaTomador = botaoTomador(tomador, QStringLiteral("btnLimpaTomador"),
@@ -51,7 +54,7 @@ TFormCTE::TFormCTE(QWidget* parent)
 
     DBGridDados = new QTableView(this);
     DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
-    DBGridDados->setGeometry(8, 60, 984, 360);
+    DBGridDados->setGeometry(8, 64, 984, 356);
     LabelQTD = Rotulo(this, QStringLiteral("LabelQTD"), QStringLiteral("0 CTEs"), 8, 424, 120);
     LabelSelecionado =
         Rotulo(this, QStringLiteral("LabelSelecionado"), QStringLiteral("Selecionado:"), 136, 424, 856);

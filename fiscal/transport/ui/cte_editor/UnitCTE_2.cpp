@@ -116,7 +116,10 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
         p.limpa = Botao(parte, QStringLiteral("Limpar"), QStringLiteral("btnLimpa") + nome, 176, 34, 70);
         p.label = new QLabel(QString::fromUtf8(d.prefixo), parte);
         p.label->setObjectName(QStringLiteral("Label") + nome);
-        p.label->setGeometry(254, 38, 722, 20);
+        // A party at its longest (60 characters, document and state) goes on to a second line.
+        p.label->setGeometry(254, 14, 722, 52);
+        p.label->setWordWrap(true);
+        p.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
 
     constexpr int y1 = 506, y2 = 560, y3 = 614;

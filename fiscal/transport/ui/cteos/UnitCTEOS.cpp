@@ -28,6 +28,9 @@ TFormCTEOS::TFormCTEOS(QWidget* parent)
     dtpPeriodo->setGeometry(8, 20, 134, 26);
     LabelTomador =
         Rotulo(this, QStringLiteral("LabelTomador"), QStringLiteral("Todos Tomadores"), 166, 28, 680);
+    // A taker at its longest (number, 60 characters, document and state) takes two lines above the grid.
+    LabelTomador->setGeometry(166, 4, 680, 56);
+    LabelTomador->setWordWrap(true);
     btnBuscaTomador = janelas::BotaoRapido(this, QStringLiteral("..."), QStringLiteral("btnBuscaTomador"),
                                            QStringLiteral("Busca Cliente"), 852, 24);
     btnLimpaTomador = janelas::BotaoRapido(this, QStringLiteral("X"), QStringLiteral("btnLimpaTomador"),

@@ -100,7 +100,11 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
                                   QStringLiteral("Limpa Cliente"), 136, 38);
     LabelTomador = new QLabel(QStringLiteral("Tomador:"), tomador);
     LabelTomador->setObjectName(QStringLiteral("LabelTomador"));
-    LabelTomador->setGeometry(172, 40, 700, 20);
+    // A taker at its longest (60 characters, document and state) goes on to a second line within the
+    // group, beside the search and clear buttons.
+    LabelTomador->setGeometry(172, 16, 704, 52);
+    LabelTomador->setWordWrap(true);
+    LabelTomador->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     EditTAF = Edit(this, QStringLiteral("TAF"), QStringLiteral("EditTAF"), 8, 280, 220);
     GroupBoxTAF = qobject_cast<QGroupBox*>(EditTAF->parentWidget());
