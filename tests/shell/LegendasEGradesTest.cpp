@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 using namespace testsupport;
 using namespace sementes;
@@ -307,13 +308,19 @@ TEST_F(LegendasEGrades, DatasEValoresInteirosNasGrades) {
          {QStringLiteral("VENCIMENTO"), QStringLiteral("VALOR"), QStringLiteral("RESTANTE"),
           QStringLiteral("TOTAL")}},
     };
-    for (const auto& c : casos) {
+    // One window holds several of these grids: it stays shown from one to the next, since a window hidden and
+    // shown again at once may not be mapped again by the window manager before the wait ends.
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const auto& c = casos[i];
         SCOPED_TRACE(c.nome);
-        c.janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.janela));
+        if (!c.janela->isVisible()) {
+            c.janela->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(c.janela));
+        }
         QApplication::processEvents();
         conferirGrade(c.grade, c.campos, *c.dados);
-        c.janela->hide();
+        if (i + 1 == std::size(casos) || casos[i + 1].janela != c.janela)
+            c.janela->hide();
     }
 }
 
