@@ -1319,10 +1319,9 @@ QStringList ValidarBancoCompleto(const QString& arquivo, const QString& usuario,
     return validarPeloServico("service_mgr", arquivo, usuario, senha, false);
 }
 
-QStringList ValidarBancoEmUso(const QString& servidor, const QString& arquivo, const QString& usuario,
+QStringList ValidarBancoEmUso(const QString& servico, const QString& arquivo, const QString& usuario,
                               const QString& senha) {
-    const QStringList linhas =
-        validarPeloServico(QFile::encodeName(servidor) + ":service_mgr", arquivo, usuario, senha, true);
+    const QStringList linhas = validarPeloServico(QFile::encodeName(servico), arquivo, usuario, senha, true);
     // The engine lists every table and index it went through; only those it found broken are kept.
     static const QRegularExpression erros(QStringLiteral(":\\s*\\d+\\s+errors?\\s+found"),
                                           QRegularExpression::CaseInsensitiveOption);

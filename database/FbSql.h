@@ -256,9 +256,9 @@ QString MensagemFirebird(const std::exception& e);
 // EDatabaseError when the check cannot run or the engine stops it with an error.
 QStringList ValidarBancoCompleto(const QString& arquivo, const QString& usuario, const QString& senha);
 // The validation a server runs while other attachments use the database (the full one needs it alone):
-// through the service manager of "host[/port]", the lines naming a table or index with errors; none on a
-// sound database.
-QStringList ValidarBancoEmUso(const QString& servidor, const QString& arquivo, const QString& usuario,
+// through that server's service manager ("host[/port]:service_mgr"), the lines naming a table or index with
+// errors; none on a sound database.
+QStringList ValidarBancoEmUso(const QString& servico, const QString& arquivo, const QString& usuario,
                               const QString& senha);
 
 // How the client library names a database: the bare path with no host (the embedded engine opens the file),

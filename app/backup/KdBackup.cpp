@@ -179,6 +179,10 @@ QString TKdBackup::Servidor() {
     return host.isEmpty() ? QStringLiteral("localhost") : host;
 }
 
+QString TKdBackup::ServicoDoServidor() {
+    return EnderecoBanco(Servidor(), Config->PortaBanco(), QStringLiteral("service_mgr"));
+}
+
 // A backup that gbak writes on this workstation: rotated when made, removed and reported when not.
 void TKdBackup::GerarNaEstacao(const QString& gbak, const QStringList& opcoes, bool visivel, bool comLog) {
     PrepararArquivoBackup(m_arquivoBackup);
@@ -243,13 +247,10 @@ bool TKdBackup::BackupServidor() {
         GerarNaEstacao(gbak, {QStringLiteral("-b"), QStringLiteral("-v")}, false, false);
         return true;
     }
-    QString servidor = Config->IP_Servidor_Banco();
-    if (Config->PortaBanco() != 3050 && Config->PortaBanco() > 0)
-        servidor += u'/' + QString::number(Config->PortaBanco());
     const TResultadoProcesso r = TKdProcesso::Executar(
         gbak,
         {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-user"), Config->UsuarioBanco(),
-         QStringLiteral("-se"), servidor + QStringLiteral(":service_mgr"), m_arquivoBanco, m_arquivoBackup},
+         QStringLiteral("-se"), ServicoDoServidor(), m_arquivoBanco, m_arquivoBackup},
         OpcoesFerramenta(SenhaBanco(), false));
     if (!r.Sucesso())
         TKdBase::MostrarAviso(QStringLiteral("Falha ao gerar o backup do banco de dados!\r") +
@@ -385,8 +386,7 @@ bool TKdBackup::VerificarBancoEmbarcado(const QString& banco) {
 bool TKdBackup::VerificarBancoEmUso(const QString& banco, const QString& senha) {
     QStringList danos;
     try {
-        danos = ValidarBancoEmUso(EnderecoBanco(Servidor(), Config->PortaBanco(), QString()).chopped(1),
-                                  banco, QStringLiteral("SYSDBA"), senha);
+        danos = ValidarBancoEmUso(ServicoDoServidor(), banco, QStringLiteral("SYSDBA"), senha);
     } catch (const std::exception& e) {
         TKdBase::MostrarAviso(QStringLiteral("Não foi possível verificar o banco de dados!\r") +
                               TKdBase::Aparar33(MensagemFirebird(e)));

@@ -49,6 +49,8 @@ class TKdBackup {
     // server.
     static QString BancoPelasFerramentas(const QString& arquivo);
     static QString Servidor();
+    // That server's service manager, "host[/port]:service_mgr".
+    static QString ServicoDoServidor();
     // The server's validation beside other attachments, when they keep the full one out.
     static bool VerificarBancoEmUso(const QString& banco, const QString& senha);
     // Runs gbak with these switches on the database into ArquivoBackup, on this workstation.
