@@ -126,8 +126,5 @@ std::vector<TObjeto> tabelasNFe();
 TObjeto tabelaRelatorioXML();
 std::vector<TObjeto> tabelasTransporte(); // MDF-e, CT-e, CT-e OS
 std::vector<TObjeto> visoes();
-// VALOR * QTD of a row, exact to below 0.0001 (towards zero), written so that a price or quantity at its
-// column's maximum does not overflow the engine's 8-place product; only for a total rounded to 2 places.
-QString ProdutoSemEstouro(const QString& valor, const QString& qtd);
 
 } // namespace esquema

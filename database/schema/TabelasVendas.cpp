@@ -14,8 +14,9 @@ TLinhasPadrao codigosFixos(const std::vector<std::pair<int, const char*>>& pares
     return linhasPorChave({QStringLiteral("ID"), QStringLiteral("DESCR")}, {QStringLiteral("ID")},
                           std::move(linhas));
 }
-} // namespace
 
+// VALOR * QTD of a row, exact to below 0.0001 (towards zero), written so that a price or quantity at its
+// column's maximum does not overflow the engine's 8-place product; only for a total rounded to 2 places.
 QString ProdutoSemEstouro(const QString& valor, const QString& qtd) {
     // VALOR * QTD carries 8 places in a 64-bit integer, so a price at its column's maximum overflows even
     // at one unit. The larger factor is split into its whole part (times the other: 4 places) and its
@@ -30,6 +31,15 @@ QString ProdutoSemEstouro(const QString& valor, const QString& qtd) {
     return QStringLiteral("CASE WHEN ABS(%1) >= ABS(%2) THEN %3 ELSE %4 END")
         .arg(valor, qtd, dividido(valor, qtd), dividido(qtd, valor));
 }
+
+// The TOTAL column of an item table: VALOR times QTD, less DESCONTO where the table has one, to 2 places.
+// The schema upgrade compares this text with the stored expression, so it must not change by a character.
+QString colunaTotal(bool comDesconto) {
+    return QStringLiteral("TOTAL NUMERIC(15,4) COMPUTED BY (ROUND(") +
+           ProdutoSemEstouro(QStringLiteral("VALOR"), QStringLiteral("QTD")) +
+           (comDesconto ? QStringLiteral(" - DESCONTO, 2))") : QStringLiteral(", 2))"));
+}
+} // namespace
 
 // Steps 10 to 22 of the main run.
 std::vector<TObjeto> tabelasVendas() {
@@ -91,11 +101,10 @@ std::vector<TObjeto> tabelasVendas() {
             QStringLiteral(
                 "ID_VENDA INTEGER NOT NULL, ID_PRODUTO INTEGER NOT NULL, NCAIXA INTEGER NOT NULL, DESCR "
                 "VARCHAR(120) WIN_PTBR, "
-                "VALOR NUMERIC(15,4), QTD NUMERIC(15,4), DESCONTO NUMERIC(15,4), "
-                "TOTAL NUMERIC(15,4) COMPUTED BY (ROUND(") +
-            ProdutoSemEstouro(QStringLiteral("VALOR"), QStringLiteral("QTD")) +
+                "VALOR NUMERIC(15,4), QTD NUMERIC(15,4), DESCONTO NUMERIC(15,4), ") +
+            colunaTotal(true) +
             QStringLiteral(
-                " - DESCONTO, 2)), "
+                ", "
                 "CONSTRAINT PK_VENDA_ITENS_ID PRIMARY KEY (ID), "
                 "CONSTRAINT FK_VENDA_ITENS_ID_VENDA FOREIGN KEY (ID_VENDA) REFERENCES VENDAS (ID) ON "
                 "DELETE CASCADE, "
@@ -256,11 +265,10 @@ std::vector<TObjeto> tabelasOrcamentosMesas() {
             QStringLiteral(
                 "ID_ORCA INTEGER NOT NULL, ID_PRODUTO INTEGER NOT NULL, NCAIXA INTEGER NOT NULL, DESCR "
                 "VARCHAR(120) WIN_PTBR, "
-                "VALOR NUMERIC(15,4), QTD NUMERIC(15,4), DESCONTO NUMERIC(15,4), "
-                "TOTAL NUMERIC(15,4) COMPUTED BY (ROUND(") +
-            ProdutoSemEstouro(QStringLiteral("VALOR"), QStringLiteral("QTD")) +
+                "VALOR NUMERIC(15,4), QTD NUMERIC(15,4), DESCONTO NUMERIC(15,4), ") +
+            colunaTotal(true) +
             QStringLiteral(
-                " - DESCONTO, 2)), "
+                ", "
                 "CONSTRAINT PK_ORCA_ITENS_ID PRIMARY KEY (ID), "
                 "CONSTRAINT FK_ORCA_ITENS_ID_ORCA FOREIGN KEY (ID_ORCA) REFERENCES ORCA (ID) ON DELETE "
                 "CASCADE, "
@@ -273,10 +281,10 @@ std::vector<TObjeto> tabelasOrcamentosMesas() {
         kId +
             QStringLiteral("ID_MESA INTEGER NOT NULL, ID_PRODUTO INTEGER, DESCR VARCHAR(120) WIN_PTBR, QTD "
                            "NUMERIC(15,4), "
-                           "VALOR NUMERIC(15,4), TOTAL NUMERIC(15,4) COMPUTED BY (ROUND(") +
-            ProdutoSemEstouro(QStringLiteral("VALOR"), QStringLiteral("QTD")) +
+                           "VALOR NUMERIC(15,4), ") +
+            colunaTotal(false) +
             QStringLiteral(
-                ", 2)), ATIVO "
+                ", ATIVO "
                 "BOOLEAN, "
                 "FATURADO BOOLEAN, NCAIXA INTEGER, ID_USUARIO INTEGER, DATA DATE, HORA TIME, "
                 "CONSTRAINT PK_MESAS_ITENS PRIMARY KEY (ID), "
