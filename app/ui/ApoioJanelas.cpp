@@ -437,35 +437,6 @@ void CopiarDados(const TMemDataset& origem, TMemDataset& destino) {
     destino.First();
 }
 
-void ConfigurarGrade(QTableView* grade, const TMemDataset& dados, TModeloGrade* modelo,
-                     const QList<TColunaGrade>& colunas, int margem, TTitulosGrade titulos) {
-    const int largura = grade->width() - margem;
-    const auto centro = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto esquerda = Qt::AlignLeft | Qt::AlignVCenter;
-    for (int i = 0; i < dados.FieldCount(); ++i) {
-        grade->setColumnHidden(i, true);
-        modelo->DefinirFormato(i, TColunaGrade::Formato::Texto);
-    }
-    int posicao = 0;
-    for (const TColunaGrade& c : colunas) {
-        const int i = ColunaDe(dados, QString::fromLatin1(c.campo));
-        if (i < 0)
-            continue;
-        const Qt::Alignment celula = c.centro ? centro : esquerda;
-        modelo->DefinirColuna(i, QString::fromUtf8(c.titulo),
-                              titulos == TTitulosGrade::ComoCelulas ? celula : centro, celula);
-        modelo->DefinirFormato(i, c.formato);
-        if (c.mascara)
-            modelo->DefinirMascara(i, QString::fromLatin1(c.mascara));
-        grade->setColumnHidden(i, !c.visivel);
-        grade->setColumnWidth(i, int(std::trunc(largura * c.largura)));
-        // The columns stand in the order listed, whatever the order of the dataset's fields.
-        QHeaderView* cabecalho = grade->horizontalHeader();
-        cabecalho->moveSection(cabecalho->visualIndex(i), posicao++);
-    }
-    MedirColunasDeNumeros(grade, dados, colunas);
-}
-
 namespace {
 
 // A column of dates, times or numbers: a money format, a mask, or cells the dataset holds as such.
@@ -510,9 +481,9 @@ int larguraDoTexto(const QTableView* grade, int coluna) {
     return grade->showGrid() ? w + 1 : w;
 }
 
-} // namespace
-
-void MedirColunasDeNumeros(QTableView* grade, const TMemDataset& dados, const QList<TColunaGrade>& colunas) {
+// A column of dates, times or numbers is never narrower than its title and widest cell as the grid paints
+// them; what it takes comes out of the widest column of words.
+void medirColunasDeNumeros(QTableView* grade, const TMemDataset& dados, const QList<TColunaGrade>& colunas) {
     // The free column: the widest-share column of words, which gives what the numbers need.
     int livre = -1;
     double maior = 0;
@@ -538,6 +509,37 @@ void MedirColunasDeNumeros(QTableView* grade, const TMemDataset& dados, const QL
             grade->setColumnWidth(livre, std::max(minimo, grade->columnWidth(livre) - falta));
         }
     }
+}
+
+} // namespace
+
+void ConfigurarGrade(QTableView* grade, const TMemDataset& dados, TModeloGrade* modelo,
+                     const QList<TColunaGrade>& colunas, int margem, TTitulosGrade titulos) {
+    const int largura = grade->width() - margem;
+    const auto centro = Qt::AlignHCenter | Qt::AlignVCenter;
+    const auto esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    for (int i = 0; i < dados.FieldCount(); ++i) {
+        grade->setColumnHidden(i, true);
+        modelo->DefinirFormato(i, TColunaGrade::Formato::Texto);
+    }
+    int posicao = 0;
+    for (const TColunaGrade& c : colunas) {
+        const int i = ColunaDe(dados, QString::fromLatin1(c.campo));
+        if (i < 0)
+            continue;
+        const Qt::Alignment celula = c.centro ? centro : esquerda;
+        modelo->DefinirColuna(i, QString::fromUtf8(c.titulo),
+                              titulos == TTitulosGrade::ComoCelulas ? celula : centro, celula);
+        modelo->DefinirFormato(i, c.formato);
+        if (c.mascara)
+            modelo->DefinirMascara(i, QString::fromLatin1(c.mascara));
+        grade->setColumnHidden(i, !c.visivel);
+        grade->setColumnWidth(i, int(std::trunc(largura * c.largura)));
+        // The columns stand in the order listed, whatever the order of the dataset's fields.
+        QHeaderView* cabecalho = grade->horizontalHeader();
+        cabecalho->moveSection(cabecalho->visualIndex(i), posicao++);
+    }
+    medirColunasDeNumeros(grade, dados, colunas);
 }
 
 void ColunasPeloTexto(QTableView* grade, const QList<int>& colunas, int livre) {

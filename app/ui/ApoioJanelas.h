@@ -112,8 +112,6 @@ enum class TTitulosGrade { Centrados, ComoCelulas };
 void ConfigurarGrade(QTableView* grade, const TMemDataset& dados, TModeloGrade* modelo,
                      const QList<TColunaGrade>& colunas, int margem = 40,
                      TTitulosGrade titulos = TTitulosGrade::Centrados);
-// That rule alone, on the rows the grid shows now (a window that adds rows after configuring its grid).
-void MedirColunasDeNumeros(QTableView* grade, const TMemDataset& dados, const QList<TColunaGrade>& colunas);
 
 class TFiltroTexto;
 // The grid shows the dataset through the model (and the filter, when given, over it); selecting a row moves

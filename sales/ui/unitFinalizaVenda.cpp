@@ -8,6 +8,7 @@
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
+#include "registers/pessoas/libClientes.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/vendas/libVendas.h"
 
@@ -96,14 +97,11 @@ class TModeloPagamentos : public TModeloGrade {
     QList<int> m_dinheiro;
 };
 
-} // namespace
-
-namespace {
 // The identification goes into the sale's note as the payment's cAut: the box and the grid hold what that
 // column holds.
-int tamanhoIdentificacao() {
-    return esquema::TamanhoTexto(QStringLiteral("NF_PAG"), QStringLiteral("CAUT"));
-}
+const QString kTabelaIdentificacao = QStringLiteral("NF_PAG");
+const QString kColunaIdentificacao = QStringLiteral("CAUT");
+
 } // namespace
 
 TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
@@ -113,7 +111,8 @@ TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
         {QStringLiteral("ID_FORMA_PAGAMENTO"), T::Inteiro, 0},
         {QStringLiteral("ID_BANDEIRA"), T::Inteiro, 0},
         {QStringLiteral("FORMA_PAGAMENTO"), T::Texto, 30},
-        {QStringLiteral("IDENTIFICACAO"), T::Texto, tamanhoIdentificacao()},
+        {QStringLiteral("IDENTIFICACAO"), T::Texto,
+         esquema::TamanhoTexto(kTabelaIdentificacao, kColunaIdentificacao)},
         {QStringLiteral("VALOR"), T::Inteiro, 0},
         {QStringLiteral("TROCO"), T::Inteiro, 0}});
     BufParcelas.DefinirCampos(std::vector<TMemDataset::TFieldDef>{{QStringLiteral("VENCIMENTO"), T::Data, 0},
@@ -152,7 +151,7 @@ TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxFormaPagamento = new QComboBox(this);
     ComboBoxNParcelas = new QComboBox(this);
     EditIdentificacao = new QLineEdit(this);
-    EditIdentificacao->setMaxLength(tamanhoIdentificacao());
+    LimitarPelaColuna(EditIdentificacao, kTabelaIdentificacao, kColunaIdentificacao);
     LabelDescontos = new QLabel(this);
     ComboBoxTipoVenda = new QComboBox(this);
     LabelTroco = new QLabel(this);
@@ -339,7 +338,7 @@ int TFormFinalizaVenda::Emissao() const {
 void TFormFinalizaVenda::AtualizarCliente() {
     TVenda venda;
     LabelCliente->setText(QStringLiteral("Cliente Nº: ") + QString::number(Cliente) + QStringLiteral(" - ") +
-                          venda.DescricaoCliente(Cliente));
+                          pessoas::DescricaoCliente(Cliente));
     TComboQt tipos(ComboBoxTipoVenda);
     venda.PreencherComboTiposVenda(tipos, Cliente != TVenda::kConsumidor);
     ComboBoxTipoVendaChange();
@@ -457,9 +456,9 @@ void TFormFinalizaVenda::RegistrarPagamentoExecute() {
         return;
     }
     if (n == 0) {
-        BufPagamentos.AdicionarRegistro(
-            {inteiro(forma), inteiro(bandeira), texto(ComboBoxFormaPagamento->currentText().left(30)),
-             texto(ident.left(tamanhoIdentificacao())), dinheiro(p.valor), dinheiro(p.troco)});
+        BufPagamentos.AdicionarRegistro({inteiro(forma), inteiro(bandeira),
+                                         texto(ComboBoxFormaPagamento->currentText().left(30)), texto(ident),
+                                         dinheiro(p.valor), dinheiro(p.troco)});
     } else {
         TDateTime primeiro = QDateToDateTime(Relogio::atual().agora().date().addMonths(1));
         if (!Dialogos::atual().PedirData(this, QStringLiteral("Vencimento"),

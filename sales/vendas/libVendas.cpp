@@ -499,10 +499,6 @@ Currency TVenda::SomarParcelasRestantes(int idCliente) {
     return s;
 }
 
-QString TVenda::DescricaoCliente(int idCliente) {
-    return pessoas::DescricaoCliente(idCliente);
-}
-
 // ------------------------------------------------------------------ combo boxes
 
 void TVenda::PreencherComboTiposVenda(TComboItens& combo, bool todos) {

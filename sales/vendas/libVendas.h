@@ -81,8 +81,6 @@ class TVenda {
     bool VerificarParcelasCliente(int idCliente, TDataSet& parcelas);
     bool VerificarRestricoesCliente(int idCliente, int forma, Currency valor);
     Currency SomarParcelasRestantes(int idCliente);
-    // The client's description with its documents, as the client's record gives it.
-    QString DescricaoCliente(int idCliente);
 
     // ---- combo boxes ----
     void PreencherComboTiposVenda(TComboItens& combo, bool todos);
