@@ -87,12 +87,6 @@ QString foraDoEsquema(TMcDFe& owner, const TRaiz& raiz, const QString& esquema,
            (erro.isEmpty() ? QStringLiteral(" sem detalhe.") : u' ' + erro.trimmed());
 }
 
-QString foraDoEsquema(TMcDFe& owner, const QByteArray& xml, const TRaiz& raiz, const QString& esquema) {
-    return foraDoEsquema(owner, raiz, esquema, [&](const QString& arquivo, QString& erro) {
-        return owner.SSL().Validar(xml, arquivo, erro);
-    });
-}
-
 // Where the text after its XML declaration starts (0 without one; 1 for a declaration left open).
 qsizetype fimDaDeclaracao(QStringView texto) {
     return texto.startsWith(QLatin1String("<?xml")) ? texto.indexOf(QLatin1String("?>")) + 2 : 0;
@@ -170,6 +164,20 @@ QString idRepetido(xmlNodePtr no, QSet<QByteArray>& vistos) {
     return {};
 }
 
+// Why a processed document whose root is `raiz` fails its schema, `validar` checking it; one of a layout
+// version the family does not carry goes unchecked. nfeProc, cteProc, cteOSProc, mdfeProc: a document with
+// its protocol; procEvento…, ProcInut…: named as their schema.
+QString processadoForaDoEsquema(TMcDFe& owner, const TRaiz& raiz,
+                                const std::function<bool(const QString& arquivo, QString& erro)>& validar) {
+    if (raiz.nome.isEmpty())
+        return QStringLiteral("o documento processado está vazio.");
+    if (!owner.CarregaLeiaute(owner.TextoParaVersao(raiz.versao)))
+        return {};
+    const bool documentoComProtocolo = raiz.nome.endsWith(QLatin1String("Proc")) && !raiz.primeiro.isEmpty();
+    return foraDoEsquema(owner, raiz,
+                         documentoComProtocolo ? QStringLiteral("proc") + raiz.primeiro : raiz.nome, validar);
+}
+
 } // namespace
 
 QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringList& semLeiaute,
@@ -223,33 +231,20 @@ QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStri
 
 QString ProcessadoForaDoLeiaute(TMcDFe& owner, const QString& processado) {
     const QByteArray xml = processado.toUtf8();
-    const TRaiz raiz = lerInicio(xml);
-    if (raiz.nome.isEmpty())
-        return QStringLiteral("o documento processado está vazio.");
-    if (!owner.CarregaLeiaute(owner.TextoParaVersao(raiz.versao)))
-        return {};
-    // nfeProc, cteProc, cteOSProc, mdfeProc: a document with its protocol; procEvento…, ProcInut…: named
-    // as their schema.
-    const bool documentoComProtocolo = raiz.nome.endsWith(QLatin1String("Proc")) && !raiz.primeiro.isEmpty();
-    return foraDoEsquema(owner, xml, raiz,
-                         documentoComProtocolo ? QStringLiteral("proc") + raiz.primeiro : raiz.nome);
+    return processadoForaDoEsquema(owner, lerInicio(xml), [&](const QString& arquivo, QString& erro) {
+        return owner.SSL().Validar(xml, arquivo, erro);
+    });
 }
 
 QString ProcessadoForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& processado) {
     TRaiz raiz = lerRaiz(processado.Root());
-    if (raiz.nome.isEmpty())
-        return QStringLiteral("o documento processado está vazio.");
-    if (!owner.CarregaLeiaute(owner.TextoParaVersao(raiz.versao)))
-        return {};
-    const xmlNodePtr primeiro = xmlFirstElementChild(xmlDocGetRootElement(processado.Handle()));
+    const xmlNodePtr primeiro =
+        raiz.nome.isEmpty() ? nullptr : xmlFirstElementChild(xmlDocGetRootElement(processado.Handle()));
     if (primeiro)
         raiz.primeiro = QString::fromUtf8(reinterpret_cast<const char*>(primeiro->name));
-    const bool documentoComProtocolo = raiz.nome.endsWith(QLatin1String("Proc")) && !raiz.primeiro.isEmpty();
-    return foraDoEsquema(owner, raiz,
-                         documentoComProtocolo ? QStringLiteral("proc") + raiz.primeiro : raiz.nome,
-                         [&](const QString& arquivo, QString& erro) {
-                             return owner.SSL().ValidarArvore(processado.Handle(), arquivo, erro);
-                         });
+    return processadoForaDoEsquema(owner, raiz, [&](const QString& arquivo, QString& erro) {
+        return owner.SSL().ValidarArvore(processado.Handle(), arquivo, erro);
+    });
 }
 
 QString ProcessadoDoEnvioForaDoLeiaute(TMcDFe& owner, const QString& processado,

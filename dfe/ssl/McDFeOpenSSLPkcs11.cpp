@@ -312,13 +312,13 @@ void TDFeOpenSSLPkcs11::CarregarCertificadoDeNumeroSerie() {
         if (!logado) {
             const Recusa recusa = Entrar(slot, serie, dados.NomeTitular(), motivo);
             if (recusa != Recusa::Nenhuma) {
-                // The module is opened again for the token's flags as they are after the refusal.
+                // The module is opened again for the token's flags as they are after the refusal; the
+                // question that follows is put on that fresh view.
                 FecharModulo();
                 Localizar(serie, slot, dados);
                 const EstadoToken agora = EstadoDe(slot->token);
                 if (recusa == Recusa::Guardado && motivo.isEmpty() && !agora.bloqueado && PodePerguntar()) {
                     motivo = QStringLiteral("O token recusou o PIN gravado para este certificado.");
-                    FecharModulo();
                     continue;
                 }
                 FecharModulo();
