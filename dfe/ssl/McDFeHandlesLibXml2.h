@@ -1,5 +1,6 @@
 #pragma once
 // Owning handles for libxml2 objects, so an exception never leaks a document, buffer or context.
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
@@ -17,6 +18,9 @@ struct LiberaNo {
         xmlUnlinkNode(p);
         xmlFreeNode(p);
     }
+};
+struct LiberaParser {
+    void operator()(xmlParserCtxtPtr p) const { xmlFreeParserCtxt(p); }
 };
 struct LiberaBuffer {
     void operator()(xmlBufferPtr p) const { xmlBufferFree(p); }
@@ -36,6 +40,7 @@ struct LiberaSchemaValidacao {
 
 using Doc = std::unique_ptr<xmlDoc, LiberaDoc>;
 using No = std::unique_ptr<xmlNode, LiberaNo>;
+using Parser = std::unique_ptr<xmlParserCtxt, LiberaParser>;
 using Buffer = std::unique_ptr<xmlBuffer, LiberaBuffer>;
 using Texto = std::unique_ptr<xmlChar, LiberaTexto>;
 using Schema = std::unique_ptr<xmlSchema, LiberaSchema>;

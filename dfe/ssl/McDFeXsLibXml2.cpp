@@ -258,7 +258,6 @@ QByteArray SerializarNo(xmlDocPtr doc, xmlNodePtr no) {
 
 // Schemas parsed once per file and kept; a changed file is parsed again.
 struct SchemaGuardado {
-    lx::Doc origem; // the schema document built in memory (a part's), kept while the schema lives
     lx::Schema schema;
     std::filesystem::file_time_type modificado;
 };
@@ -317,6 +316,9 @@ QByteArray AtributoXsd(xmlNodePtr n, const char* nome) {
 // A layout's schema file with the files it includes: its top-level definitions by kind and name
 // ("complexType:TProtCTe") and its imports.
 struct LeiauteXsd {
+    // One reader for every file: their names share its dictionary, so a definition can move from its
+    // file's tree to the part's schema instead of being copied.
+    lx::Parser leitor{xmlNewParserCtxt()};
     std::vector<lx::Doc> docs;
     QByteArray alvo;
     std::map<QByteArray, xmlNodePtr> definicoes;
@@ -327,7 +329,7 @@ struct LeiauteXsd {
 // most of a layout's text, never become nodes. The text is read at its size, cut in its own buffer and
 // let go once parsed, before the files it includes are read (the whole layout is read here once, beside
 // a send).
-lx::Doc LerXsdSemAnotacoes(const QString& caminho, QString& msgErro) {
+lx::Doc LerXsdSemAnotacoes(xmlParserCtxtPtr leitor, const QString& caminho, QString& msgErro) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) {
         msgErro = QStringLiteral("Erro: Schema não encontrado: ") + caminho;
@@ -352,9 +354,10 @@ lx::Doc LerXsdSemAnotacoes(const QString& caminho, QString& msgErro) {
     std::copy(inicio + de, inicio + texto.size(), inicio + para);
     para += texto.size() - de;
     xmlResetLastError();
-    lx::Doc doc(
-        xmlReadMemory(inicio, int(para), nullptr, nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    lx::Doc doc(leitor ? xmlCtxtReadMemory(leitor, inicio, int(para), nullptr, nullptr,
+                                           XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR |
+                                               XML_PARSE_NOWARNING)
+                       : nullptr);
     if (!doc)
         msgErro = ComErroLibXml(QStringLiteral("Erro: Schema inválido: ") + caminho);
     return doc;
@@ -365,7 +368,7 @@ bool LerLeiauteXsd(const QString& arquivo, LeiauteXsd& l, QSet<QString>& lidos, 
     if (lidos.contains(caminho))
         return true;
     lidos.insert(caminho);
-    lx::Doc doc = LerXsdSemAnotacoes(caminho, msgErro);
+    lx::Doc doc = LerXsdSemAnotacoes(l.leitor.get(), caminho, msgErro);
     if (!doc)
         return false;
     doc->URL = xmlStrdup(BAD_CAST QFile::encodeName(caminho).constData());
@@ -454,16 +457,20 @@ xmlNodePtr DeclaracaoDaParte(xmlNodePtr no, const QByteArray& parte) {
     return nullptr;
 }
 
+// Declares on `destino` each prefix in scope at `no` that `destino` does not declare itself, so the names
+// a definition's attributes are written with keep their meaning wherever it goes.
+void DeclararPrefixos(xmlNodePtr no, xmlNodePtr destino) {
+    if (xmlNsPtr* lista = xmlGetNsList(no->doc, no)) {
+        for (xmlNsPtr* ns = lista; *ns; ++ns)
+            xmlNewNs(destino, (*ns)->href, (*ns)->prefix); // refused (nullptr) for a prefix it declares
+        xmlFree(lista);
+    }
+}
+
 // A copy of `no` for the new schema document, with the prefixes its names are written with declared.
 xmlNodePtr CopiarDefinicao(xmlNodePtr no, xmlDocPtr destino) {
     xmlNodePtr copia = xmlDocCopyNode(no, destino, 1);
-    if (xmlNsPtr* lista = xmlGetNsList(no->doc, no)) {
-        for (xmlNsPtr* ns = lista; *ns; ++ns)
-            if (!xmlSearchNs(destino, copia, (*ns)->prefix) ||
-                !xmlStrEqual(xmlSearchNs(destino, copia, (*ns)->prefix)->href, (*ns)->href))
-                xmlNewNs(copia, (*ns)->href, (*ns)->prefix);
-        xmlFree(lista);
-    }
+    DeclararPrefixos(no, copia);
     return copia;
 }
 
@@ -498,16 +505,26 @@ lx::Doc SchemaDaParte(const QString& arquivo, const QByteArray& raiz, const QByt
     ColetarDefinicoes(declaracao, l, usadas, outroNs);
 
     lx::Doc novo(xmlNewDoc(BAD_CAST "1.0"));
+    xmlDictReference(l.leitor->dict);
+    novo->dict = l.leitor->dict;
     novo->URL = xmlStrdup(l.docs.front()->URL);
     xmlNodePtr schema = xmlDocCopyNode(xmlDocGetRootElement(l.docs.front().get()), novo.get(), 2);
     xmlDocSetRootElement(novo.get(), schema);
     if (outroNs)
         for (xmlNodePtr importacao : l.importacoes)
             xmlAddChild(schema, CopiarDefinicao(importacao, novo.get()));
-    for (xmlNodePtr definicao : usadas)
-        xmlAddChild(schema, CopiarDefinicao(definicao, novo.get()));
-    // The part's declaration becomes the schema's one element.
+    // The part's declaration becomes the schema's one element. It may lie inside a definition that moves
+    // below, so it is copied first.
     xmlNodePtr elemento = xmlAddChild(schema, CopiarDefinicao(declaracao, novo.get()));
+    // The definitions move (a copy would double the layout in memory while the schema is built), each
+    // declaring the prefixes in scope where it was written; their namespaces are then taken from the new
+    // tree, before the files they came from are freed.
+    for (xmlNodePtr definicao : usadas) {
+        DeclararPrefixos(definicao, definicao);
+        xmlUnlinkNode(definicao);
+        xmlAddChild(schema, definicao);
+    }
+    xmlReconciliateNs(novo.get(), schema);
     xmlUnsetProp(elemento, BAD_CAST "minOccurs");
     xmlUnsetProp(elemento, BAD_CAST "maxOccurs");
     return novo;
@@ -537,9 +554,14 @@ std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msg
 
     auto guardado = std::make_shared<SchemaGuardado>();
     guardado->modificado = modificado;
+    // The document a part's schema is built from is needed only while it compiles: libxml2 keeps the
+    // compiled schema's names and values in its own dictionary and reaches the document's nodes only to
+    // report errors in the schema itself, never while it validates (a document it parses from a file it
+    // keeps; one handed to it, it leaves to its owner).
+    lx::Doc origem;
     if (!raiz.isEmpty()) {
-        guardado->origem = SchemaDaParte(arquivo, raiz, parte, msgErro);
-        if (!guardado->origem)
+        origem = SchemaDaParte(arquivo, raiz, parte, msgErro);
+        if (!origem)
             return nullptr;
 #ifdef __GLIBC__
         // The layout files read to build it are freed by now: their pages go back to the system instead
@@ -548,8 +570,8 @@ std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msg
 #endif
     }
     xmlResetLastError();
-    const lx::SchemaParser ctx(guardado->origem ? xmlSchemaNewDocParserCtxt(guardado->origem.get())
-                                                : xmlSchemaNewParserCtxt(caminho.constData()));
+    const lx::SchemaParser ctx(origem ? xmlSchemaNewDocParserCtxt(origem.get())
+                                      : xmlSchemaNewParserCtxt(caminho.constData()));
     if (!ctx) {
         msgErro = ComErroLibXml(
             QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema"));
