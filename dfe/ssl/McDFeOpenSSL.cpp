@@ -88,6 +88,8 @@ template <typename Atualizar> bool LerEmBlocos(QIODevice* stream, int& blocos, A
 }
 
 ossl::Md BuscarDigest(TSSLDgst digest) {
+    // md2, md4 and the like live in the legacy provider.
+    net::CarregarProvedoresOpenSSL();
     const char* nome = TDFeOpenSSL::NomeDigest(digest);
     ossl::Md md(EVP_MD_fetch(nullptr, nome, nullptr));
     if (!md)
@@ -98,8 +100,9 @@ ossl::Md BuscarDigest(TSSLDgst digest) {
 
 } // namespace
 
+// The providers are loaded where a certificate or a digest first needs them: a facade that only reads
+// and checks documents never loads them.
 TDFeOpenSSL::TDFeOpenSSL(TDFeSSL* ssl) : TDFeSSLCryptClass(ssl) {
-    net::CarregarProvedoresOpenSSL();
     LimparDadosCertificado();
 }
 

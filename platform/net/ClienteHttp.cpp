@@ -84,10 +84,8 @@ QByteArray HostDaUrl(const QByteArray& url) {
 
 } // namespace
 
-ClienteHttp::ClienteHttp() : m_tls(std::make_unique<detalhe::EstadoTls>()) {
-    detalhe::IniciarCurl();
-    m_curl = curl_easy_init();
-}
+// libcurl is set up at the first request: a facade that never sends never loads it.
+ClienteHttp::ClienteHttp() : m_tls(std::make_unique<detalhe::EstadoTls>()) {}
 
 ClienteHttp::~ClienteHttp() {
     curl_easy_cleanup(static_cast<CURL*>(m_curl));
@@ -110,6 +108,10 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     // Connections and TLS sessions opened under other trust or another certificate are dropped.
     if (m_curl && !tlsAntes.isEmpty() && tlsAntes != m_tls->Assinatura()) {
         curl_easy_cleanup(static_cast<CURL*>(m_curl));
+        m_curl = nullptr;
+    }
+    if (!m_curl) {
+        detalhe::IniciarCurl();
         m_curl = curl_easy_init();
     }
     CURL* curl = static_cast<CURL*>(m_curl);
