@@ -1,11 +1,12 @@
 // One distribution answer of 50 docZip items (summaries, complete notes, event summaries and complete
 // events): Base64 decoding, inflating, parsing each document and checking it against its schema, naming
 // its folder and file, and saving it, as the service does after the exchange. Goal: under 50 ms for the
-// answer.
+// answer. The answer is written when the benchmark is built (GerarResposta.cpp).
 #include "nfe/services/McNFe.h"
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
-#include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
 #include "tests/support/TestSupport.h"
+
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -16,11 +17,11 @@ namespace {
 // range(0) 1: each document saved as well (the framework's durable write: temporary file, fsync,
 // rename); 0: decoding, inflating, parsing and naming only.
 void BM_Lote50(benchmark::State& state) {
-    QList<testsupport::sefaz::retorno::DocumentoDistribuido> docs;
-    for (int i = 1; i <= 50; ++i)
-        docs << distribuicao::Documento(i);
-    const QString resposta = QString::fromUtf8(testsupport::sefaz::retorno::RetDistDFeInt(
-        138, QStringLiteral("Documento localizado"), distribuicao::Nsu(50), distribuicao::Nsu(50), docs));
+    QFile arquivo(QStringLiteral(RESPOSTA_DISTRIBUICAO));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw std::runtime_error("answer not found: " + arquivo.fileName().toStdString());
+    const QString resposta = QString::fromUtf8(arquivo.readAll());
+    arquivo.close();
     testsupport::TempDir pasta;
     nfe::TMcNFe nfe;
     // Each document is checked against its schema as it is read, through the facade's XML back-end.
