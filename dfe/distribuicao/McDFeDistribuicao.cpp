@@ -223,9 +223,9 @@ bool TRetDistDFeInt::Ler(const TMcXmlNode& resposta) {
                 total += xml.size();
                 if (total > LimiteLote) {
                     // The rest is left for the next query, which starts after the last item handled.
-                    docZip.pop_back();
                     Falhas << QStringLiteral("NSU %1: resposta maior que o limite de %2 bytes")
                                   .arg(item.NSU, QString::number(LimiteLote));
+                    docZip.pop_back(); // `item` is gone from here on
                     ultNSU = ultimoTratado;
                     return false;
                 }
