@@ -4,10 +4,17 @@
 // other side. Each family's printer interface derives from it and adds its own print calls over its
 // own document type (the hook: DANFE, DACTE, DAMDFE and their events), so the component prints
 // through a linked printer without depending on the reports.
+#include <functional>
+
 template <class TComponente> class TMcDFeVinculoImpressao {
   public:
     TMcDFeVinculoImpressao() = default;
-    virtual ~TMcDFeVinculoImpressao() = default;
+    // A printer that goes away while linked unlinks itself, whatever derives from it: the component
+    // never keeps a pointer to it.
+    virtual ~TMcDFeVinculoImpressao() {
+        if (m_componente && m_desvincular)
+            m_desvincular();
+    }
     TMcDFeVinculoImpressao(const TMcDFeVinculoImpressao&) = delete;
     TMcDFeVinculoImpressao& operator=(const TMcDFeVinculoImpressao&) = delete;
 
@@ -35,10 +42,13 @@ template <class TComponente> class TMcDFeVinculoImpressao {
             if (outro && outro != &componente)
                 (outro->*setter)(nullptr);
             base(novo).m_componente = &componente;
+            // Only the component's field is cleared: by then nothing derived from the printer is left.
+            base(novo).m_desvincular = [campo = &atual] { *campo = nullptr; };
         }
     }
 
   private:
     static TMcDFeVinculoImpressao& base(TMcDFeVinculoImpressao* v) { return *v; }
     TComponente* m_componente = nullptr;
+    std::function<void()> m_desvincular;
 };

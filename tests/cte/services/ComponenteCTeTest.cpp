@@ -433,6 +433,11 @@ TEST(ComponenteCTe, StatusEDACTE) {
         breve.SetDACTE(&dacte);
     }
     EXPECT_EQ(dacte.McCTE(), nullptr) << "a component that goes away clears the printer's link";
+    {
+        DACTEContador breve;
+        c.SetDACTE(&breve);
+    }
+    EXPECT_EQ(c.DACTE(), nullptr) << "a printer that goes away clears the component's link";
 }
 
 } // namespace

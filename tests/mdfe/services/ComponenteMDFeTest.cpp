@@ -255,6 +255,11 @@ TEST(ComponenteMDFe, StatusEDAMDFE) {
         breve.SetDAMDFE(&damdfe);
     }
     EXPECT_EQ(damdfe.McMDFe(), nullptr) << "a component that goes away clears the printer's link";
+    {
+        DAMDFEContador breve;
+        c.SetDAMDFE(&breve);
+    }
+    EXPECT_EQ(c.DAMDFE(), nullptr) << "a printer that goes away clears the component's link";
 }
 
 } // namespace
