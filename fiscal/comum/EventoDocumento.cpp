@@ -1,7 +1,10 @@
 #include "fiscal/comum/EventoDocumento.h"
 
+#include "dfe/base/McDFeRespostasSemAviso.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "platform/core/Dialogos.h"
+
+#include <optional>
 
 namespace fiscal {
 
@@ -41,7 +44,12 @@ int GravarEncerramento(TOperacaoFiscal& op, const QString& tabela, int id, const
 }
 
 bool RegistrarEvento(TMotorFiscal& motor, const TPassoEvento& passo) {
-    const TRetornoEnvio retorno = passo.enviar();
+    const TRetornoEnvio retorno = [&] {
+        std::optional<TRespostasSemAviso> semAviso;
+        if (passo.respostaDoEventoNoLugarDoLote)
+            semAviso.emplace();
+        return passo.enviar();
+    }();
 
     const TRespostaConferida* registrada = nullptr;
     const TRespostaConferida* recusa = nullptr;
@@ -59,6 +67,9 @@ bool RegistrarEvento(TMotorFiscal& motor, const TPassoEvento& passo) {
 
     if (registrada) {
         executar(motor, passo.erroGravar, [&](TOperacaoFiscal& op) { passo.gravar(op, *registrada); });
+        if (passo.respostaDoEventoNoLugarDoLote)
+            Dialogos::atual().MostrarAviso(QStringLiteral("Código: %1\rMotivo: %2")
+                                               .arg(QString::number(registrada->cStat), registrada->xMotivo));
         if (passo.imprimir)
             passo.imprimir();
         return true;

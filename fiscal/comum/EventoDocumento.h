@@ -41,6 +41,11 @@ struct TPassoEvento {
     std::function<void(TOperacaoFiscal&, const dfe::eventos::TRespostaConferida&)> gravarRecusa;
     // Optional: what follows a stored event (the event report).
     std::function<void()> imprimir;
+    // Set where the component would show, in its answer box (its Visualizar, on in homologation), the
+    // batch's answer instead of the event's (the NF-e's "128 Lote de Evento Processado"): the send runs with
+    // the boxes off and the registered event's own code and reason are shown. Unset where the component's
+    // box is the event's own answer (CT-e, MDF-e).
+    bool respostaDoEventoNoLugarDoLote = false;
     // The text of a database error of the commit ("Erro ao salvar evento de cancelamento!\r"); empty when
     // the family's store names its own.
     QString erroGravar;

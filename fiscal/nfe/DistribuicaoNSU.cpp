@@ -4,7 +4,6 @@
 
 #include "app/config/libConfig.h"
 #include "dfe/base/McDFeDocumentos.h"
-#include "dfe/base/McDFeRespostasSemAviso.h"
 #include "fiscal/nfe/EventosNF.h"
 #include "fiscal/nfe/RetornoEvento.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -214,17 +213,7 @@ void fiscal::TDistribuicaoNSU::ManifestarDestinatario(bool notaCompleta, bool ci
         }
         gravarManifestacao(false, duplicado);
     };
-    // The batch's own answer (128, "Lote de evento processado") is not this event's: the user is told the
-    // event's status and reason instead.
-    const bool mostrar = mc.Configuracoes().WebServices().Visualizar();
-    bool registrada = false;
-    {
-        const TRespostasSemAviso semAviso;
-        registrada = fiscal::RegistrarEvento(m_f, passo);
-    }
-    if (registrada && mostrar)
-        Dialogos::atual().MostrarAviso(
-            QStringLiteral("Código: %1\rMotivo: %2").arg(QString::number(m_f.CSTAT), m_f.XMOTIVO));
+    fiscal::RegistrarEvento(m_f, passo);
 }
 
 void fiscal::TDistribuicaoNSU::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTime inicio,

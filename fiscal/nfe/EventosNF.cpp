@@ -89,8 +89,11 @@ void fiscal::TEventosNF::EnviarCartaCorrecao() {
 fiscal::TPassoEvento fiscal::TEventosNF::passoCarta(nfe::TMcNFe& mc, bool enviar) {
     TPassoEvento passo = PassoEventoNFe(mc, QStringLiteral("a carta de correção"), m_f.CHAVE,
                                         TMcTipoEvento::teCCe, m_f.NSEQ_EVENTO, m_f.ID);
-    if (!enviar)
+    if (!enviar) {
+        // The answer came with a send made elsewhere, which showed it.
         passo.enviar = [&mc] { return RetornoEventoNFe(mc); };
+        passo.respostaDoEventoNoLugarDoLote = false;
+    }
     passo.gravar = [this](TOperacaoFiscal&, const TRespostaConferida& r) {
         gravarRetornoCarta(r.cStat, r.xMotivo, r.nProt, r.processado.toUtf8());
     };

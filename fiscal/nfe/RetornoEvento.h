@@ -35,6 +35,7 @@ inline TPassoEvento PassoEventoNFe(nfe::TMcNFe& mc, const QString& nome, const Q
     passo.nome = nome;
     passo.familia = nfe::FamiliaEvento();
     passo.evento = {chave, tipo, sequencia > 0 ? sequencia : 1, mc.Configuracoes().WebServices().Ambiente()};
+    passo.respostaDoEventoNoLugarDoLote = mc.Configuracoes().WebServices().Visualizar();
     passo.enviar = [&mc, lote] {
         mc.EnviarEvento(lote);
         return RetornoEventoNFe(mc);

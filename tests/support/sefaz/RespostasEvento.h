@@ -18,6 +18,7 @@
 #include "tests/support/sefaz/RespostasForaDoLeiaute.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -155,14 +156,20 @@ TYPED_TEST_P(RespostasEvento, RespostaQueNaoEDoEventoNaoGuardaNada) {
     }
 }
 
-// The authority's own answer stores the processed event: schema-valid, its signature verified.
+// The authority's own answer stores the processed event: schema-valid, its signature verified; the user is
+// shown the event's status, not the batch's.
 TYPED_TEST_P(RespostasEvento, EventoRegistradoGuardaOProcessado) {
     for (const TipoEvento& tipo : this->tiposEvento()) {
         SCOPED_TRACE(tipo.nome);
         const int id = tipo.preparar();
         const QByteArray antes = tipo.estado(id);
-        tipo.enviar(id);
+        const QString ditos = this->dito([&] { tipo.enviar(id); });
         EXPECT_FALSE(tipo.estado(id) == antes) << "nada foi guardado";
+        // What the family shows of the answer (homologation shows it) is the event's own status, never the
+        // batch's (128, "Lote de Evento Processado").
+        static const QRegularExpression codigo(QStringLiteral("Código: *(\\d+)"));
+        for (auto achado = codigo.globalMatch(ditos); achado.hasNext();)
+            EXPECT_EQ(achado.next().captured(1), QStringLiteral("135")) << ditos.toStdString();
         if (!tipo.guardado)
             continue;
         const QByteArray xml = tipo.guardado(id);
