@@ -5,11 +5,6 @@
 
 namespace cte {
 
-TMcCTeDACTEClass::~TMcCTeDACTEClass() {
-    if (McCTE() && McCTE()->DACTE() == this)
-        McCTE()->SetDACTE(nullptr);
-}
-
 void TMcCTeDACTEClass::SetMcCTE(TMcDFe* componente) {
     if (componente == McCTE())
         return;

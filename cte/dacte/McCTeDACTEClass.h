@@ -18,8 +18,6 @@ namespace cte {
 class TMcCTeDACTEClass : public TMcDFeReport, public TMcCTeDACTEVinculo {
   public:
     TMcCTeDACTEClass() = default;
-    // Unlinks itself from its component, so the component never holds a dangling printer.
-    ~TMcCTeDACTEClass() override;
 
     // Only a CT-e component (Exception "DACTE deve ser do tipo TMcCTE" otherwise, the old link stays);
     // the component's DACTE becomes this printer. Null unlinks.

@@ -4,11 +4,6 @@
 
 namespace mdfe {
 
-TMcMDFeDAMDFeClass::~TMcMDFeDAMDFeClass() {
-    if (McMDFe() && McMDFe()->DAMDFE() == this)
-        McMDFe()->SetDAMDFE(nullptr);
-}
-
 void TMcMDFeDAMDFeClass::SetMcMDFe(TMcDFe* componente) {
     if (componente == McMDFe())
         return;

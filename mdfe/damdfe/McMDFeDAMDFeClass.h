@@ -18,8 +18,6 @@ using TConjuntoDadosExtrasMDFe = QFlags<TDadosExtrasMDFe>;
 class TMcMDFeDAMDFeClass : public TMcDFeReport, public TMcMDFeDAMDFeVinculo {
   public:
     TMcMDFeDAMDFeClass() = default;
-    // Unlinks itself from its component, so the component never holds a dangling printer.
-    ~TMcMDFeDAMDFeClass() override;
 
     // Only an MDF-e component (Exception "DAMDFe deve ser do tipo TMcMDFe" otherwise, the old link
     // stays); the component's DAMDFE becomes this printer. Null unlinks.

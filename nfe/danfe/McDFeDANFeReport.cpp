@@ -25,11 +25,6 @@ bool indiceValido(const TNFe& nfe, int item) {
 
 } // namespace
 
-TMcDFeDANFeReport::~TMcDFeDANFeReport() {
-    if (McNFe() && McNFe()->DANFE() == this)
-        McNFe()->SetDANFE(nullptr);
-}
-
 void TMcDFeDANFeReport::SetMcNFe(TMcDFe* componente) {
     if (!componente) {
         if (McNFe())

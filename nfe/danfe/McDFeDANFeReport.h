@@ -20,8 +20,6 @@ enum class TinfAdcProd { infNenhum, infDescricao, infSeparadamente };
 class TMcDFeDANFeReport : public TMcDFeReport, public TMcNFeDANFeVinculo {
   public:
     TMcDFeDANFeReport() = default;
-    // Unlinks itself from its component, so the component never holds a dangling printer.
-    ~TMcDFeDANFeReport() override;
 
     // Class name for the messages.
     virtual const char* ClassName() const { return "TMcDFeDANFeReport"; }
