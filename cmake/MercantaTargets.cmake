@@ -117,3 +117,29 @@ function(mercanta_unidades)
                                 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
+
+# mercanta_test_token(NAME [VALGRIND]): the test executable NAME gets the SoftHSM2 token of tests/support/tls
+# (MERCANTA_COM_TOKEN=1), when libp11 and SoftHSM2 are installed; with VALGRIND, a second ctest entry,
+# NAME_token_valgrind, runs its AssinaturaComToken suite under valgrind and fails on any memory error.
+find_library(P11_LIBRARY p11)
+find_file(SOFTHSM_MODULE libsofthsm2.so PATHS /usr/lib/softhsm /usr/lib/x86_64-linux-gnu/softhsm NO_DEFAULT_PATH)
+find_program(VALGRIND_PROGRAM valgrind)
+function(mercanta_test_token name)
+  cmake_parse_arguments(ARG "VALGRIND" "" "" ${ARGN})
+  if(NOT (P11_LIBRARY AND SOFTHSM_MODULE))
+    return()
+  endif()
+  target_link_libraries(${name} PRIVATE testsupport_token)
+  target_compile_definitions(${name} PRIVATE MERCANTA_COM_TOKEN=1)
+  if(ARG_VALGRIND AND VALGRIND_PROGRAM)
+    add_test(NAME ${name}_token_valgrind
+      COMMAND ${VALGRIND_PROGRAM} --error-exitcode=1 --leak-check=no --quiet
+              --suppressions=${CMAKE_SOURCE_DIR}/tests/support/valgrind/mercanta.supp
+              $<TARGET_FILE:${name}> --gtest_filter=*AssinaturaComToken*
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    # Qt's regular expressions compile to machine code valgrind cannot follow: interpreted here.
+    set_tests_properties(${name}_token_valgrind PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_REGEXP_JIT=0" TIMEOUT 600
+      ${MERCANTA_ANTES_DA_VARREDURA})
+  endif()
+endfunction()

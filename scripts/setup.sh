@@ -13,7 +13,7 @@ PACKAGES=(
   libcrypt-dev libp11-dev libudev-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xmlsec1 libxml2-utils zbar-tools poppler-utils python3-aiosmtpd python3-stdnum socat softhsm2 openssl
+  xmlsec1 libxml2-utils zbar-tools poppler-utils python3-aiosmtpd python3-stdnum socat softhsm2 valgrind openssl
   # the PKCS#11 spy (pkcs11-spy.so): the token tests read what was really sent to the token
   opensc-pkcs11
   umockdev libumockdev-dev

@@ -46,7 +46,8 @@ void TDFeHttpOpenSSL::ConfigurarConexao() {
         if (!r.tls.certificadoPkcs12.isEmpty())
             r.tls.senhaPkcs12 = m_ssl->Senha();
         else // a certificate without PKCS#12 bytes (a token's) is presented from its loaded key
-            m_ssl->SSLCryptClass().ChaveECertificadoTls(&r.tls.chavePrivada, &r.tls.certificado);
+            m_ssl->SSLCryptClass().ChaveECertificadoTls(&r.tls.chavePrivada, &r.tls.certificado,
+                                                        &r.tls.guardaChave);
     }
 
     // Only TLS 1.2 and later are offered; older protocol choices are refused up front.

@@ -37,7 +37,8 @@ void TDFeHttpWinHttp::ConfigurarConexao() {
         if (!r.CertContext.Pkcs12.isEmpty())
             r.CertContext.Senha = m_ssl->Senha();
         else
-            crypt.ChaveECertificadoTls(&r.CertContext.Chave, &r.CertContext.Certificado);
+            crypt.ChaveECertificadoTls(&r.CertContext.Chave, &r.CertContext.Certificado,
+                                       &r.CertContext.GuardaChave);
     }
     r.SSLType = m_ssl->SSLType();
     r.TimeOut = m_ssl->TimeOut();

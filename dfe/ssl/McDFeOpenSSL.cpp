@@ -165,7 +165,10 @@ void TDFeOpenSSL::CarregarCertificadoDeDadosPFX() {
     LerInformacoesCertificado();
 }
 
-bool TDFeOpenSSL::ChaveECertificadoTls(EVP_PKEY** chave, X509** certificado) {
+bool TDFeOpenSSL::ChaveECertificadoTls(EVP_PKEY** chave, X509** certificado,
+                                       std::shared_ptr<const void>* guarda) {
+    if (guarda)
+        guarda->reset(); // a key read from PKCS#12 data stands on its own
     *chave = m_chavePrivada.get();
     *certificado = m_certificado.get();
     return m_chavePrivada && m_certificado;

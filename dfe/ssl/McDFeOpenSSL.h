@@ -20,7 +20,8 @@ class TDFeOpenSSL : public TDFeSSLCryptClass {
     void DescarregarCertificado() override;
     bool CarregarCertificadoPublico(const QString& derBase64) override;
 
-    bool ChaveECertificadoTls(EVP_PKEY** chave, X509** certificado) override;
+    bool ChaveECertificadoTls(EVP_PKEY** chave, X509** certificado,
+                              std::shared_ptr<const void>* guarda) override;
 
     static const char* NomeDigest(TSSLDgst digest);
     // Fills a certificate record from an X.509 certificate.

@@ -31,18 +31,54 @@ constexpr unsigned long kCkrPinLenRange = 0xA2;
 constexpr unsigned long kCkrPinLocked = 0xA4;
 constexpr unsigned long kCkrTokenNotPresent = 0xE0;
 
-// A module context not yet handed to the back-end: unloaded (once loaded) and freed if opening fails.
-struct LiberaContexto {
-    bool carregado = false;
-    void operator()(PKCS11_CTX* ctx) const {
-        if (carregado)
-            PKCS11_CTX_unload(ctx);
+} // namespace
+
+// A loaded module, one per file in the process: a second load of the same module would share its
+// state, and its unload (C_Finalize) would pull the token from under the first.
+struct TDFeOpenSSLPkcs11::ModuloCarregado {
+    PKCS11_CTX* ctx = nullptr;
+    ~ModuloCarregado() {
+        PKCS11_CTX_unload(ctx);
         PKCS11_CTX_free(ctx);
     }
 };
-using Contexto = std::unique_ptr<PKCS11_CTX, LiberaContexto>;
+
+namespace {
+
+std::shared_ptr<TDFeOpenSSLPkcs11::ModuloCarregado> CarregarModulo(const QString& modulo) {
+    using ModuloCarregado = TDFeOpenSSLPkcs11::ModuloCarregado;
+    static std::mutex trava;
+    static std::map<QString, std::weak_ptr<ModuloCarregado>> carregados;
+    std::lock_guard t(trava);
+    if (std::shared_ptr<ModuloCarregado> vivo = carregados[modulo].lock())
+        return vivo;
+    PKCS11_CTX* ctx = PKCS11_CTX_new();
+    if (!ctx || PKCS11_CTX_load(ctx, QFile::encodeName(modulo).constData()) != 0) {
+        if (ctx)
+            PKCS11_CTX_free(ctx);
+        throw EMcDFeException(QStringLiteral("Erro ao carregar o módulo PKCS#11: ") + modulo +
+                              QStringLiteral("\r\n") + TextoUltimoErroOpenSSL());
+    }
+    auto novo = std::make_shared<ModuloCarregado>();
+    novo->ctx = ctx;
+    carregados[modulo] = novo;
+    return novo;
+}
 
 } // namespace
+
+// The slots as listed once, with the module they came from. A key read from them lives in their
+// token objects: whoever holds such a key (the signer, a TLS context) holds this too, so the slots are
+// released, and the module unloaded, only after the last key is freed.
+struct TDFeOpenSSLPkcs11::Leitores {
+    std::shared_ptr<ModuloCarregado> modulo;
+    PKCS11_SLOT* lista = nullptr;
+    unsigned int quantidade = 0;
+    ~Leitores() {
+        if (modulo && lista)
+            PKCS11_release_all_slots(modulo->ctx, lista, quantidade);
+    }
+};
 
 namespace {
 
@@ -224,39 +260,39 @@ TDFeOpenSSLPkcs11::~TDFeOpenSSLPkcs11() {
 }
 
 void TDFeOpenSSLPkcs11::AbrirModulo() {
-    if (m_contexto)
+    if (m_leitores)
         return;
     const QString modulo = m_ssl->ModuloPKCS11();
     if (modulo.isEmpty())
         throw EMcDFeException(QStringLiteral("Módulo PKCS#11 não especificado"));
-    Contexto ctx(PKCS11_CTX_new());
-    if (!ctx || PKCS11_CTX_load(ctx.get(), QFile::encodeName(modulo).constData()) != 0)
-        throw EMcDFeException(QStringLiteral("Erro ao carregar o módulo PKCS#11: ") + modulo +
-                              QStringLiteral("\r\n") + TextoUltimoErroOpenSSL());
-    ctx.get_deleter().carregado = true;
-    if (PKCS11_enumerate_slots(ctx.get(), &m_slots, &m_quantidadeSlots) != 0)
+    auto leitores = std::make_shared<Leitores>();
+    leitores->modulo = CarregarModulo(modulo);
+    if (PKCS11_enumerate_slots(leitores->modulo->ctx, &leitores->lista, &leitores->quantidade) != 0)
         throw EMcDFeException(QStringLiteral("Erro ao listar os leitores do módulo PKCS#11\r\n") +
                               TextoUltimoErroOpenSSL());
-    m_contexto = ctx.release();
+    m_leitores = std::move(leitores);
 }
 
 void TDFeOpenSSLPkcs11::FecharModulo() {
-    if (!m_contexto)
-        return;
-    PKCS11_release_all_slots(m_contexto, m_slots, m_quantidadeSlots);
-    PKCS11_CTX_unload(m_contexto);
-    PKCS11_CTX_free(m_contexto);
-    m_contexto = nullptr;
-    m_slots = nullptr;
-    m_quantidadeSlots = 0;
+    // The key read from these slots goes first; a TLS context that still holds it keeps them.
+    m_chavePrivada.reset();
+    m_leitores.reset();
+}
+
+bool TDFeOpenSSLPkcs11::ChaveECertificadoTls(EVP_PKEY** chave, X509** certificado,
+                                             std::shared_ptr<const void>* guarda) {
+    const bool ok = TDFeOpenSSL::ChaveECertificadoTls(chave, certificado, guarda);
+    if (guarda)
+        *guarda = ok ? m_leitores : nullptr;
+    return ok;
 }
 
 void TDFeOpenSSLPkcs11::LerCertificadosStore() {
-    const bool jaAberto = m_contexto != nullptr;
+    const bool jaAberto = m_leitores != nullptr;
     AbrirModulo();
     ListaCertificados().Clear();
-    for (unsigned int i = 0; i < m_quantidadeSlots; ++i) {
-        PKCS11_SLOT* slot = &m_slots[i];
+    for (unsigned int i = 0; i < m_leitores->quantidade; ++i) {
+        PKCS11_SLOT* slot = &m_leitores->lista[i];
         if (!slot->token || !slot->token->initialized)
             continue;
         PKCS11_CERT* certificados = nullptr;
@@ -278,8 +314,8 @@ void TDFeOpenSSLPkcs11::LerCertificadosStore() {
 PKCS11_cert_st* TDFeOpenSSLPkcs11::Localizar(const QString& serie, PKCS11_slot_st*& slot,
                                              TDadosCertificado& dados) {
     AbrirModulo();
-    for (unsigned int i = 0; i < m_quantidadeSlots; ++i) {
-        PKCS11_SLOT* s = &m_slots[i];
+    for (unsigned int i = 0; i < m_leitores->quantidade; ++i) {
+        PKCS11_SLOT* s = &m_leitores->lista[i];
         if (!s->token || !s->token->initialized)
             continue;
         PKCS11_CERT* certificados = nullptr;
@@ -364,7 +400,8 @@ void TDFeOpenSSLPkcs11::CheckPINResult(unsigned long codigo, bool lancar) {
 QString TDFeOpenSSLPkcs11::GetVersaoBiblioteca() {
     AbrirModulo();
     const QString descricao =
-        QString::fromUtf8(m_contexto->description ? m_contexto->description : "").trimmed();
+        QString::fromUtf8(m_leitores->modulo->ctx->description ? m_leitores->modulo->ctx->description : "")
+            .trimmed();
     const QString nome = QFileInfo(m_ssl->ModuloPKCS11()).fileName();
     if (!CertificadoCarregado())
         FecharModulo();

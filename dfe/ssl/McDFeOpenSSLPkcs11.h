@@ -5,7 +5,8 @@
 // loads as in the OpenSSL back-end.
 #include "dfe/ssl/McDFeOpenSSL.h"
 
-struct PKCS11_ctx_st;
+#include <memory>
+
 struct PKCS11_slot_st;
 struct PKCS11_cert_st;
 
@@ -23,6 +24,9 @@ class TDFeOpenSSLPkcs11 : public TDFeOpenSSL {
     // The store's certificates offered through the dialog door; the chosen one is loaded and its
     // serial returned (empty when none was chosen).
     QString SelecionarCertificado() override;
+    // The token's key, with what keeps its slots and module loaded for as long as the holder keeps it.
+    bool ChaveECertificadoTls(EVP_PKEY** chave, X509** certificado,
+                              std::shared_ptr<const void>* guarda) override;
 
     // The token's answer to a PIN (a PKCS#11 return value) as the store's texts: 0 and "no token" are
     // no error; a wrong or blocked PIN always raises; any other code raises when `lancar` is set.
@@ -51,6 +55,9 @@ class TDFeOpenSSLPkcs11 : public TDFeOpenSSL {
     // The value TipoCertificado takes for a certificate held in a token.
     static constexpr int TipoToken = 2;
 
+    // A module as loaded once for the whole process, shared by every back-end and key that uses it.
+    struct ModuloCarregado;
+
   private:
     void AbrirModulo();
     void FecharModulo();
@@ -63,7 +70,7 @@ class TDFeOpenSSLPkcs11 : public TDFeOpenSSL {
     // The certificate `serie` and its slot; raises when no token holds it.
     PKCS11_cert_st* Localizar(const QString& serie, PKCS11_slot_st*& slot, TDadosCertificado& dados);
 
-    PKCS11_ctx_st* m_contexto = nullptr;
-    PKCS11_slot_st* m_slots = nullptr;
-    unsigned int m_quantidadeSlots = 0;
+    struct Leitores;
+    // Shared with every TLS context that holds the key read from them (see ChaveECertificadoTls).
+    std::shared_ptr<Leitores> m_leitores;
 };

@@ -509,8 +509,12 @@ TDFeSSL::TDFeSSL() {
     Inicializar();
 }
 
+// Whoever holds the certificate's key goes before the certificate: the sends, then the connections,
+// then the signer. A token's module stays loaded until its last key is freed in any case.
 TDFeSSL::~TDFeSSL() {
     LiberarEnviosAbandonados(true);
+    m_http.reset();
+    m_xmlSign.reset();
     if (m_crypt)
         m_crypt->DescarregarCertificado();
 }
@@ -831,7 +835,7 @@ bool TDFeSSL::PrepararAssinaturaEmParalelo() {
     EVP_PKEY* chave = nullptr;
     X509* certificado = nullptr;
     // The threads only read the key and the certificate's data: nothing may be left to load lazily.
-    return m_crypt->ChaveECertificadoTls(&chave, &certificado) &&
+    return m_crypt->ChaveECertificadoTls(&chave, &certificado, nullptr) &&
            !m_crypt->DadosCertificado().NumeroSerie().isEmpty();
 }
 

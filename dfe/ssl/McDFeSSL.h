@@ -122,10 +122,15 @@ class TDFeSSLCryptClass {
     virtual void LerCertificadosStore();
     virtual bool CarregarCertificadoPublico(const QString& derBase64);
     // The loaded private key and certificate as OpenSSL objects, for a TLS client certificate that
-    // has no PKCS#12 bytes (a token's); false when the back-end holds none. The back-end keeps them.
-    virtual bool ChaveECertificadoTls(EVP_PKEY** chave, X509** certificado) {
+    // has no PKCS#12 bytes (a token's); false when the back-end holds none. The back-end keeps them;
+    // `guarda`, when given, receives what must outlive every holder of a reference to the key (a
+    // token's slots and module), to be released after that reference.
+    virtual bool ChaveECertificadoTls(EVP_PKEY** chave, X509** certificado,
+                                      std::shared_ptr<const void>* guarda) {
         *chave = nullptr;
         *certificado = nullptr;
+        if (guarda)
+            guarda->reset();
         return false;
     }
 

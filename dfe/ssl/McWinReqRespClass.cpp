@@ -276,11 +276,13 @@ void TMcWinReqResp::OpenRequest() {
     r.tls.certificadoPkcs12.clear();
     r.tls.chavePrivada = nullptr;
     r.tls.certificado = nullptr;
+    r.tls.guardaChave.reset();
     if (m_protocol == QLatin1String("https") && !CertContext.Vazio()) {
         r.tls.certificadoPkcs12 = CertContext.Pkcs12;
         r.tls.senhaPkcs12 = CertContext.Senha;
         r.tls.chavePrivada = CertContext.Chave;
         r.tls.certificado = CertContext.Certificado;
+        r.tls.guardaChave = CertContext.GuardaChave;
     }
     ConferirAbortado();
     r.proxyUsuario = ProxyUser.trimmed().isEmpty() ? QString() : ProxyUser;

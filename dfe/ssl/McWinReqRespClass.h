@@ -28,12 +28,13 @@ class EMcWinReqResp : public EMcDFeException {
 
 // The client certificate of an exchange, in the forms the TLS layer takes (it stands for the store's
 // certificate context): PKCS#12 bytes with their password, or a key and certificate already loaded
-// (a token's key never leaves it). None of it is owned.
+// (a token's key never leaves it). The key is lent: GuardaChave keeps its token usable.
 struct TCertificadoReqResp {
     QByteArray Pkcs12;
     QString Senha;
     EVP_PKEY* Chave = nullptr;
     X509* Certificado = nullptr;
+    std::shared_ptr<const void> GuardaChave; // keeps a token's key usable (see OpcoesTls)
     bool Vazio() const { return Pkcs12.isEmpty() && !Chave; }
 };
 

@@ -87,8 +87,11 @@ QByteArray HostDaUrl(const QByteArray& url) {
 // libcurl is set up at the first request: a facade that never sends never loads it.
 ClienteHttp::ClienteHttp() : m_tls(std::make_unique<detalhe::EstadoTls>()) {}
 
+// The connections (and the TLS contexts holding the client key) close before the TLS state, which
+// holds what keeps a token's key usable, goes.
 ClienteHttp::~ClienteHttp() {
     curl_easy_cleanup(static_cast<CURL*>(m_curl));
+    m_tls.reset();
 }
 
 bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
@@ -97,6 +100,8 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     m_descricaoErro.clear();
     const QByteArray url = req.url.toUtf8();
     const QByteArray tlsAntes = m_tls->Assinatura();
+    // The open connections may hold the key in force: what keeps it usable stays until they are closed.
+    const std::shared_ptr<const void> guardaAntes = m_tls->GuardaChave();
     QString erroTls;
     const CURLcode rcTls = m_tls->Preparar(req.tls, erroTls);
     if (rcTls != CURLE_OK && url.toLower().startsWith("https:")) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 typedef struct evp_pkey_st EVP_PKEY;
 typedef struct x509_st X509;
@@ -21,10 +22,12 @@ struct OpcoesTls {
     // Client certificate as PKCS#12 bytes with its password; empty bytes = no client certificate.
     QByteArray certificadoPkcs12;
     QString senhaPkcs12;
-    // Or a key and certificate already loaded (a token's key, which never leaves it); the caller
-    // keeps them alive during the exchange. Used when there are no PKCS#12 bytes.
+    // Or a key and certificate already loaded (a token's key, which never leaves it). Used when there
+    // are no PKCS#12 bytes. The client takes its own references, and keeps `guardaChave` (what the key
+    // lives in: a token's slots and module) until every connection holding the key is closed.
     EVP_PKEY* chavePrivada = nullptr;
     X509* certificado = nullptr;
+    std::shared_ptr<const void> guardaChave;
 };
 
 // Loads OpenSSL's legacy provider beside the default one (once per process), so PKCS#12 files

@@ -81,31 +81,34 @@ std::shared_ptr<X509_STORE> Loja(const QString& arquivoCA, QString& erro) {
 
 } // namespace
 
-// The client certificate: read from PKCS#12 bytes (and then owned), or a token's key and certificate
-// lent by the caller.
+// The client certificate: read from PKCS#12 bytes, or a token's key and certificate given by the
+// caller; either way the identity holds its own references, and a token's key its guard.
 struct EstadoTls::Identidade {
     QByteArray impressao; // identifies the source; empty = no client certificate
     EVP_PKEY* chave = nullptr;
     X509* certificado = nullptr;
     STACK_OF(X509) * cadeia = nullptr;
-    bool propria = false;
+    std::shared_ptr<const void> guarda;
 
     ~Identidade() { Soltar(); }
+    // The key before its guard: a token's key is freed while its module is still there.
     void Soltar() {
-        if (propria) {
-            EVP_PKEY_free(chave);
-            X509_free(certificado);
-            sk_X509_pop_free(cadeia, X509_free);
-        }
+        EVP_PKEY_free(chave);
+        X509_free(certificado);
+        sk_X509_pop_free(cadeia, X509_free);
         impressao.clear();
         chave = nullptr;
         certificado = nullptr;
         cadeia = nullptr;
-        propria = false;
+        guarda.reset();
     }
 };
 
 EstadoTls::EstadoTls() : m_identidade(std::make_unique<Identidade>()) {}
+
+std::shared_ptr<const void> EstadoTls::GuardaChave() const {
+    return m_identidade->guarda;
+}
 EstadoTls::~EstadoTls() = default;
 
 CURLcode EstadoTls::Preparar(const OpcoesTls& opcoes, QString& erro) {
@@ -145,12 +148,14 @@ CURLcode EstadoTls::Preparar(const OpcoesTls& opcoes, QString& erro) {
                 id.chave && id.certificado;
             senha.fill('\0');
             PKCS12_free(p12);
-            id.propria = true;
             if (!identidadeOk) {
                 ERR_clear_error();
                 id.Soltar();
             }
         } else if (!impressao.isEmpty()) {
+            id.guarda = opcoes.guardaChave;
+            EVP_PKEY_up_ref(opcoes.chavePrivada);
+            X509_up_ref(opcoes.certificado);
             id.chave = opcoes.chavePrivada;
             id.certificado = opcoes.certificado;
         }

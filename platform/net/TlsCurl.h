@@ -31,6 +31,9 @@ class EstadoTls {
     // Trust, floor and identity of the last Preparar: a change means connections and TLS sessions
     // opened before are not to be used again.
     const QByteArray& Assinatura() const { return m_assinatura; }
+    // What keeps the client key in force usable (a token's module); a caller that drops connections
+    // made with that key keeps it until they are closed.
+    std::shared_ptr<const void> GuardaChave() const;
 
   private:
     friend void ConfigurarTls(CURL* curl, const OpcoesTls& opcoes, EstadoTls& estado);

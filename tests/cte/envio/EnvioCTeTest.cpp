@@ -11,6 +11,9 @@
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/sefaz/EnvioDoValidado.h"
+#if MERCANTA_COM_TOKEN
+#include "tests/support/sefaz/AssinaturaComToken.h"
+#endif
 #include "tests/support/sefaz/EventosConsultados.h"
 #include "tests/support/sefaz/TrocaQueFalha.h"
 
@@ -735,9 +738,14 @@ template <bool OS> class PerfilEnvioCTe : public EnvioNaAutoridade {
     bool assinaturaConfere(const QString& arquivo) {
         return AssinaturaConfere(arquivo, {QStringLiteral("infCte")}, kNsCTe);
     }
+    TMcDFe& componente() { return m_cte; }
 };
 
 using PerfisEnvioCTe = ::testing::Types<PerfilEnvioCTe<false>, PerfilEnvioCTe<true>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CTe, EnvioDoValidado, PerfisEnvioCTe);
+
+#if MERCANTA_COM_TOKEN
+INSTANTIATE_TYPED_TEST_SUITE_P(CTe, AssinaturaComToken, PerfisEnvioCTe);
+#endif
 
 } // namespace

@@ -25,6 +25,9 @@
 #include "tests/support/fiscal/FusoFixo.h"
 #include "tests/support/sefaz/DistribuicaoTeste.h"
 #include "tests/support/sefaz/EnvioDoValidado.h"
+#if MERCANTA_COM_TOKEN
+#include "tests/support/sefaz/AssinaturaComToken.h"
+#endif
 #include "tests/support/sefaz/EventosConsultados.h"
 #include "tests/support/sefaz/PerfilMDFe.h"
 
@@ -930,8 +933,13 @@ class PerfilEnvioMDFe : public WebServicesMDFe {
     bool assinaturaConfere(const QString& arquivo) {
         return AssinaturaConfere(arquivo, {QStringLiteral("infMDFe")}, kNs);
     }
+    TMcDFe& componente() { return m_mdfe; }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, EnvioDoValidado, ::testing::Types<PerfilEnvioMDFe>);
+
+#if MERCANTA_COM_TOKEN
+INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, AssinaturaComToken, ::testing::Types<PerfilEnvioMDFe>);
+#endif
 
 } // namespace

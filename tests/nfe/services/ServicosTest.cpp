@@ -11,6 +11,9 @@
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/sefaz/EnvioDoValidado.h"
+#if MERCANTA_COM_TOKEN
+#include "tests/support/sefaz/AssinaturaComToken.h"
+#endif
 #include "tests/support/sefaz/EventosConsultados.h"
 #include "tests/support/sefaz/TrocaQueFalha.h"
 #include "tests/support/tls/KitTls.h"
@@ -786,9 +789,14 @@ template <int Modelo> class PerfilEnvioNFe : public ServicosNFe {
     QString pasta() { return QStringLiteral("nfe"); }
     QString nome() { return Modelo == 65 ? QStringLiteral("nfce") : QStringLiteral("nfe"); }
     bool assinaturaConfere(const QString& arquivo) { return AssinaturaConfere(arquivo); }
+    TMcDFe& componente() { return m_nfe; }
 };
 
 using PerfisEnvioNFe = ::testing::Types<PerfilEnvioNFe<55>, PerfilEnvioNFe<65>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(NFe, EnvioDoValidado, PerfisEnvioNFe);
+
+#if MERCANTA_COM_TOKEN
+INSTANTIATE_TYPED_TEST_SUITE_P(NFe, AssinaturaComToken, PerfisEnvioNFe);
+#endif
 
 } // namespace

@@ -231,6 +231,10 @@ AutoridadeFalsa::~AutoridadeFalsa() {
     parar();
 }
 
+void AutoridadeFalsa::manterConexoes() {
+    m_servidor->manterConexoes();
+}
+
 int AutoridadeFalsa::porta() const {
     return m_servidor->porta();
 }

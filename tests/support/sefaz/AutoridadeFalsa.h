@@ -207,6 +207,8 @@ class AutoridadeFalsa {
     // Every failure of every request so far (empty in a test where everything was sent right).
     QStringList erros() const;
     void limpar();
+    // Connections stay open between requests, as a real authority keeps them.
+    void manterConexoes();
     void parar();
 
     // The documents authorised so far (key -> protocol), so the consultation answers what was authorised.

@@ -312,6 +312,11 @@ void ServidorHttpsTeste::parar() {
     m_impl->thread.join();
 }
 
+void ServidorHttpsTeste::manterConexoes() {
+    m_impl->servidor->set_keep_alive_max_count(100);
+    m_impl->servidor->set_keep_alive_timeout(1);
+}
+
 QString ServidorHttpsTeste::url(const QString& caminho) const {
     return QStringLiteral("https://127.0.0.1:%1%2").arg(m_porta).arg(caminho);
 }

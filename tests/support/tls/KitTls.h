@@ -89,6 +89,9 @@ class ServidorHttpsTeste {
     ServidorHttpsTeste& operator=(const ServidorHttpsTeste&) = delete;
 
     int porta() const { return m_porta; }
+    // Keeps each connection open for further requests, as a real server does (idle ones close after a
+    // second, so stopping waits no longer). Before the first request.
+    void manterConexoes();
     QString url(const QString& caminho = QStringLiteral("/")) const;
     void responder(Roteiro roteiro);
     QList<Requisicao> requisicoes() const;
