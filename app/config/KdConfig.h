@@ -238,6 +238,12 @@ class TKdConfig {
         const TChaveBanco<Dono>& l = chaveDe(Dono::chavesBanco(), campo);
         gravarBanco(static_cast<Dono&>(*this).*campo, v, l.chave, l.regra);
     }
+    // One key of the CONFIG table read again into its cache: another terminal may have written it since
+    // this one loaded. Without a database the cache stands.
+    template <class Dono, class T> void relerBanco(T Dono::*campo) {
+        if (temBanco())
+            carregarChave(chaveDe(Dono::chavesBanco(), campo), &(static_cast<Dono&>(*this).*campo));
+    }
     // The cached secret; raises, naming it, when it could not be deciphered.
     const QString& segredo(const QString& campo, const char* chave) const;
     template <class Dono, class M> static const char* chaveBanco(M Dono::*campo) {

@@ -149,6 +149,12 @@ QString TConfig::SenhaDoCertificadoEscolhido() const {
     return doEscolhido ? NF_Senha_Cert() : QString();
 }
 
+QString TConfig::LerSenhaDoCertificadoEscolhido() {
+    relerBanco(&TConfig::m_nfSenhaCertDono);
+    relerBanco(&TConfig::m_nfSenhaCert);
+    return SenhaDoCertificadoEscolhido();
+}
+
 void TConfig::GuardarSenhaCertificado(const QString& v) {
     SetNFCertSenha(v);
     atribuirBanco(&TConfig::m_nfSenhaCertDono, CertificadoEscolhidoParaSenha());

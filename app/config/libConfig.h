@@ -34,6 +34,9 @@ class TConfig : public TKdConfig {
     QString CertificadoEscolhidoParaSenha() const;
     // The stored password when it belongs to the chosen certificate, else empty.
     QString SenhaDoCertificadoEscolhido() const;
+    // The same, as the table holds it now: the password and its owner are read again first, since
+    // another terminal's token may have refused it (or a new one been typed) since this one loaded.
+    QString LerSenhaDoCertificadoEscolhido();
     // A password the user typed: stored, and owned by the certificate chosen now.
     void GuardarSenhaCertificado(const QString& v);
     // The token refused the stored password: it is given to no certificate until one is typed again.

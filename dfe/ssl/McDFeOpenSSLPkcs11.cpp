@@ -173,15 +173,19 @@ TDFeOpenSSLPkcs11::Recusa TDFeOpenSSLPkcs11::Entrar(PKCS11_slot_st* slot, const 
 
     // The facade's password is given only when it was stored for this certificate (the caller's
     // business), and never again once this token refused it; else one typed earlier in this run. An
-    // empty PIN is never presented: on a real token each wrong try counts towards its lock.
-    QString pin = m_ssl->Senha();
+    // empty PIN is never presented: on a real token each wrong try counts towards its lock. The stored
+    // one is read again first: another terminal's token may have refused it since.
+    QString pin = m_ssl->SenhaParaApresentar();
+    bool jaRecusado = false;
     {
         std::lock_guard trava(TravaPins());
         const auto recusado = PinsRecusados().find(serie);
-        if (!pin.isEmpty() && recusado != PinsRecusados().end() && recusado->second.Texto() == pin) {
-            pin.clear();
-            m_ssl->MarcarSenhaRecusada();
-        }
+        jaRecusado = !pin.isEmpty() && recusado != PinsRecusados().end() && recusado->second.Texto() == pin;
+    }
+    if (jaRecusado) {
+        m_ssl->MarcarSenhaRecusada(pin);
+        pin.fill(u'\0');
+        pin.clear();
     }
     const bool guardado = !pin.isEmpty();
     if (pin.isEmpty()) {
@@ -237,10 +241,10 @@ TDFeOpenSSLPkcs11::Recusa TDFeOpenSSLPkcs11::Entrar(PKCS11_slot_st* slot, const 
             if (guardado && ERecusaDePin(motivoToken))
                 PinsRecusados()[serie].Definir(pin);
         }
+        if (ERecusaDePin(motivoToken) && !decisao.peloLeitor && guardado)
+            m_ssl->MarcarSenhaRecusada(pin);
         pin.fill(u'\0');
         if (ERecusaDePin(motivoToken) && !decisao.peloLeitor) {
-            if (guardado)
-                m_ssl->MarcarSenhaRecusada();
             return digitado ? Recusa::Digitado : Recusa::Guardado;
         }
         CheckPINResult(motivoToken == 0 ? kCkrGeneralError : motivoToken, true);

@@ -14,11 +14,13 @@
 #include "platform/util/McValidador.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QThread>
 #include <QUrl>
 
 #include <map>
@@ -688,6 +690,40 @@ void TDFeSSL::SetNumeroSerie(const QString& v) {
 
 QString TDFeSSL::Senha() const {
     return m_senha.Texto();
+}
+
+namespace {
+// The settings a stored password lives in are reached from the thread that owns the windows only.
+bool NaThreadDasJanelas() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+} // namespace
+
+void TDFeSSL::MarcarSenhaRecusada(const QString& senha) {
+    m_senhaRecusada = true;
+    if (!m_senhaGuardada.recusar || !NaThreadDasJanelas())
+        return;
+    try {
+        m_senhaGuardada.recusar(senha);
+    } catch (const std::exception&) {
+        // not recorded: this run's own list of refused PINs still keeps it from the token
+    }
+}
+
+QString TDFeSSL::SenhaParaApresentar() {
+    if (m_senhaGuardada.ler && NaThreadDasJanelas()) {
+        std::optional<QString> agora;
+        try {
+            agora = m_senhaGuardada.ler();
+        } catch (const std::exception&) {
+            agora = QString(); // the stored state unknown: nothing stored is presented
+        }
+        // Taken without unloading: this is the load that presents it.
+        if (agora && m_senha.Definir(*agora))
+            m_senhaRecusada = false;
+    }
+    return Senha();
 }
 
 void TDFeSSL::SetSenha(const QString& v) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -315,7 +316,20 @@ class TDFeSSL {
     // Set by a token that refused the password given here (not one the user typed at its prompt), so
     // the caller that stored it stops giving it; a new password clears it.
     bool SenhaRecusada() const { return m_senhaRecusada; }
-    void MarcarSenhaRecusada() { m_senhaRecusada = true; }
+    // `senha`, given here, was refused: marked, and recorded where it is stored (SetSenhaGuardada).
+    void MarcarSenhaRecusada(const QString& senha);
+    // Where the password is stored when several terminals share it: `ler` gives it as stored now (empty
+    // when it is no longer to be given; nothing when the store cannot be reached, and the facade's own
+    // stands), `recusar` records that a token refused the one given. Both reach the shop's settings, so
+    // they are called on the windows' thread only.
+    struct TSenhaGuardada {
+        std::function<std::optional<QString>()> ler;
+        std::function<void(const QString& recusada)> recusar;
+    };
+    void SetSenhaGuardada(TSenhaGuardada s) { m_senhaGuardada = std::move(s); }
+    // The password to present to a token now: the stored one read again first, since another terminal
+    // may have seen it refused (or a new one typed) since it was given here.
+    QString SenhaParaApresentar();
     QString ProxyHost() const { return m_proxyHost; }
     void SetProxyHost(const QString& v) { m_proxyHost = v; }
     QString ProxyPort() const { return m_proxyPort; }
@@ -436,6 +450,7 @@ class TDFeSSL {
     QString m_numeroSerie;
     TSenhaEmbaralhada m_senha;
     std::atomic<bool> m_senhaRecusada{false};
+    TSenhaGuardada m_senhaGuardada;
     QString m_proxyHost, m_proxyPort, m_proxyUser, m_proxyPass;
     int m_timeOut = 5000;
     qint64 m_limiteResposta = 0;

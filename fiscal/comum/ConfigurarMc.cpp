@@ -109,24 +109,22 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
         cfg.Certificados().SetNumeroSerie(Config->Cert_Serial_Windows());
         carregado = true;
     }
-    // The stored password goes only to the certificate it was typed for.
-    cfg.Certificados().SetSenha(carregado ? Config->SenhaDoCertificadoEscolhido() : QString());
+    // The stored password goes only to the certificate it was typed for, as the table holds it now.
+    cfg.Certificados().SetSenha(carregado ? Config->LerSenhaDoCertificadoEscolhido() : QString());
     if (familia.ajustar)
         familia.ajustar();
     if (carregado) {
-        // A token that refused the stored PIN never gets it again, here or at another terminal, until
-        // the user types one.
-        struct Recusada {
-            TMcDFe& mc;
-            ~Recusada() {
-                try {
-                    if (mc.SSL().SenhaRecusada() && !Config->SenhaDoCertificadoEscolhido().isEmpty())
-                        Config->RecusarSenhaCertificado();
-                } catch (const std::exception&) {
-                    // not recorded: this run's own list keeps the token from getting it again
-                }
-            }
-        } recusada{mc};
+        // Each presentation to a token reads the stored state again, and a refusal is recorded at once:
+        // a PIN the token refused is given again neither here nor at another terminal until one is typed.
+        mc.SSL().SetSenhaGuardada({[]() -> std::optional<QString> {
+                                       if (!Config)
+                                           return std::nullopt;
+                                       return Config->LerSenhaDoCertificadoEscolhido();
+                                   },
+                                   [](const QString& recusada) {
+                                       if (Config && Config->LerSenhaDoCertificadoEscolhido() == recusada)
+                                           Config->RecusarSenhaCertificado();
+                                   }});
         mc.SSL().CarregarCertificado();
         lido.vencimento = mc.SSL().GetCertDataVenc();
         lido.cnpj = mc.SSL().GetCertCNPJ();

@@ -200,6 +200,63 @@ TEST_F(TokenA3, ARefusedStoredPinIsPresentedOnceThenTheUserIsAsked) {
     TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
 }
 
+// A facade configured earlier presents its stored PIN as the store holds it at that moment: once another
+// terminal saw it refused (the store gives none), nothing is presented and the user is asked; a stored PIN
+// the token refuses is recorded through the store. What the token was given is read from the spy.
+TEST_F(TokenA3, EachPresentationReadsTheStoredPinFirst) {
+    EspiaoPkcs11* espiao = EspiaoPkcs11::Ativar(*s_token);
+    if (!espiao)
+        GTEST_SKIP() << "pkcs11-spy not installed";
+    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+    m_ssl->SetModuloPKCS11(espiao->modulo);
+    m_ssl->SetNumeroSerie(s_serie);
+    m_ssl->SetSenha(s_token->pin);
+    QString guardada = s_token->pin;
+    QStringList recusadas;
+    m_ssl->SetSenhaGuardada({[&] { return std::optional<QString>(guardada); },
+                             [&](const QString& r) {
+                                 // as the shop's settings record it: no longer given
+                                 recusadas << r;
+                                 guardada.clear();
+                             }});
+    DialogosFalsos dialogos;
+    dialogos.respostas = {true, true, true}; // "few tries left, go on?" after a refusal elsewhere
+    espiao->Logins();
+    EXPECT_NO_THROW(m_ssl->CarregarCertificado());
+    EXPECT_EQ(espiao->Logins(), QStringList{s_token->pin});
+
+    const struct {
+        const char* nome;
+        QString guardada;
+        QStringList logins;
+        QStringList recusadas;
+    } casos[] = {
+        {"refused at another terminal: none stored", QString(), {}, {}},
+        {"a stored PIN this token refuses",
+         QStringLiteral("9999"),
+         {QStringLiteral("9999")},
+         {QStringLiteral("9999")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        m_ssl->DescarregarCertificado();
+        guardada = c.guardada;
+        recusadas.clear();
+        dialogos.entradas.clear();
+        dialogos.respostasEntrada = {DialogosFalsos::Fechar()};
+        EXPECT_THROW(m_ssl->CarregarCertificado(), EMcDFeException);
+        EXPECT_EQ(espiao->Logins(), c.logins);
+        EXPECT_EQ(recusadas, c.recusadas);
+        EXPECT_EQ(dialogos.entradas.size(), 1);
+    }
+    // Typed again in the settings, the stored PIN is the token's once more.
+    m_ssl->DescarregarCertificado();
+    guardada = s_token->pin;
+    EXPECT_NO_THROW(m_ssl->CarregarCertificado());
+    EXPECT_EQ(espiao->Logins(), QStringList{s_token->pin});
+    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+}
+
 // No password in the settings: the user is asked, never an empty PIN presented, and the PIN typed serves
 // the rest of the run.
 TEST_F(TokenA3, WithoutAPasswordTheUserIsAskedOnceForTheRun) {

@@ -367,6 +367,62 @@ TEST_F(Fiscal, AStoredPasswordGoesOnlyToItsCertificate) {
     EXPECT_EQ(config.SenhaDoCertificadoEscolhido(), token->pin);
 }
 
+// Two terminals on one database, each with the settings it loaded at start: the first one's token refuses
+// the stored PIN; the second, whose settings still hold that PIN as the token's, never presents it and
+// asks its user instead. What the token was given is read from OpenSC's PKCS#11 spy.
+TEST_F(Fiscal, ARefusedPinIsRefusedOnEveryTerminal) {
+    const testsupport::TokenTeste* token = testsupport::TokenSoftHsm();
+    testsupport::EspiaoPkcs11* espiao = token ? testsupport::EspiaoPkcs11::Ativar(*token) : nullptr;
+    if (!espiao)
+        GTEST_SKIP() << "SoftHSM2 or pkcs11-spy not installed";
+    struct Restaurar {
+        std::function<QString()> fonte = TDFeSSL::FonteModuloPKCS11();
+        ~Restaurar() {
+            Config = nullptr;
+            TDFeSSL::FonteModuloPKCS11() = fonte;
+            TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+        }
+    } restaurar;
+    TDFeSSL::FonteModuloPKCS11() = [m = espiao->modulo] { return m; };
+    TConfig primeiro;
+    Config = &primeiro;
+    primeiro.Carregar();
+    primeiro.SetNFCertA1(false);
+    primeiro.SetCertSerialWindows(token->serie);
+    primeiro.GuardarSenhaCertificado(QStringLiteral("9999"));
+    TConfig segundo;
+    segundo.Carregar();
+    ASSERT_EQ(segundo.SenhaDoCertificadoEscolhido(), "9999");
+
+    DialogosFalsos dialogos;
+    dialogos.respostas = {true, true}; // "few tries left, go on?"
+    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+    espiao->Logins();
+    dialogos.respostasEntrada = {DialogosFalsos::Fechar()};
+    TFiscal noPrimeiro;
+    EXPECT_FALSE(noPrimeiro.LerDadosCertificado());
+    EXPECT_EQ(espiao->Logins(), QStringList{QStringLiteral("9999")});
+
+    // The second terminal is another process: nothing of the first one's run is known to it.
+    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+    Config = &segundo;
+    dialogos.entradas.clear();
+    dialogos.respostasEntrada = {DialogosFalsos::Fechar()};
+    TFiscal noSegundo;
+    EXPECT_FALSE(noSegundo.LerDadosCertificado());
+    EXPECT_EQ(espiao->Logins(), QStringList{});
+    ASSERT_EQ(dialogos.entradas.size(), 1);
+    EXPECT_EQ(dialogos.entradas[0].tipo, "PedirSenha");
+    EXPECT_EQ(noSegundo.ErroCertificado, QStringLiteral("PIN do certificado não informado."));
+
+    // The PIN typed at the second terminal's settings reaches the token, and the first terminal too.
+    segundo.GuardarSenhaCertificado(token->pin);
+    Config = &primeiro;
+    TFiscal denovo;
+    EXPECT_TRUE(denovo.LerDadosCertificado()) << denovo.ErroCertificado.toStdString();
+    EXPECT_EQ(espiao->Logins(), QStringList{token->pin});
+}
+
 // A store that cannot be read (its module missing) is told with the store's own words: the list is not
 // left silently empty as if no certificate were installed.
 TEST_F(Fiscal, CertificateListTellsWhyTheStoreCannotBeRead) {
