@@ -77,6 +77,10 @@ bool DialogosQt::PedirSenha(QWidget* dono, const QString& titulo, const QString&
     return TKdInput(dono).PedirSenha(titulo, pergunta, senha);
 }
 
+bool DialogosQt::PedirPin(QWidget* dono, const QString& titulo, const QString& pergunta, QString& pin) {
+    return TKdInput(dono).PedirPin(titulo, pergunta, pin);
+}
+
 bool DialogosQt::PedirValor(QWidget* dono, const QString& titulo, const QString& pergunta, Currency& valor,
                             int casas) {
     return TKdInput(dono).PedirValor(titulo, pergunta, valor, casas);

@@ -17,6 +17,7 @@ class DialogosQt : public Dialogos {
     bool PedirData(QWidget* dono, const QString& titulo, const QString& pergunta, TDateTime& data) override;
     bool PedirInteiro(QWidget* dono, const QString& titulo, const QString& pergunta, int32_t& valor) override;
     bool PedirSenha(QWidget* dono, const QString& titulo, const QString& pergunta, QString& senha) override;
+    bool PedirPin(QWidget* dono, const QString& titulo, const QString& pergunta, QString& pin) override;
     bool PedirValor(QWidget* dono, const QString& titulo, const QString& pergunta, Currency& valor,
                     int casas) override;
     bool PedirTexto(QWidget* dono, const QString& titulo, const QString& pergunta, QString& texto,

@@ -224,6 +224,15 @@ bool TKdInput::PedirInteiro(const QString& titulo, const QString& pergunta, int3
 }
 
 bool TKdInput::PedirSenha(const QString& titulo, const QString& pergunta, QString& senha) {
+    return pedirSenha(titulo, pergunta, senha, false);
+}
+
+bool TKdInput::PedirPin(const QString& titulo, const QString& pergunta, QString& pin) {
+    return pedirSenha(titulo, pergunta, pin, true);
+}
+
+bool TKdInput::pedirSenha(const QString& titulo, const QString& pergunta, QString& senha,
+                          bool enterConfirma) {
     Confirmado = false;
     Tipo = TTipo::Senha;
     {
@@ -232,6 +241,10 @@ bool TKdInput::PedirSenha(const QString& titulo, const QString& pergunta, QStrin
         criarEdit(senha);
         Edit->setEchoMode(QLineEdit::Password);
         Edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35;")); // '#'
+        // A token's PIN box stands where the store's own prompt would be, which one Enter confirms; the
+        // program's other questions move on to OK first.
+        if (enterConfirma)
+            inForm->EnterNoCampoConfirma = [this] { Confirmar(); };
         mostrar();
     }
     senha = Texto;

@@ -33,6 +33,8 @@ class TKdInput {
     bool PedirData(const QString& titulo, const QString& pergunta, TDateTime& data);
     bool PedirInteiro(const QString& titulo, const QString& pergunta, int32_t& valor);
     bool PedirSenha(const QString& titulo, const QString& pergunta, QString& senha);
+    // The password question as a certificate store asks for a PIN: one Enter in the edit confirms it.
+    bool PedirPin(const QString& titulo, const QString& pergunta, QString& pin);
     bool PedirValor(const QString& titulo, const QString& pergunta, Currency& valor, int casas);
     bool PedirTexto(const QString& titulo, const QString& pergunta, QString& texto, bool permiteVazio);
 
@@ -63,6 +65,7 @@ class TKdInput {
     void montarJanela(const QString& titulo, const QString& pergunta);
     void criarEdit(const QString& texto);
     void criarBotaoOK();
+    bool pedirSenha(const QString& titulo, const QString& pergunta, QString& senha, bool enterConfirma);
     bool mostrar();
     void fecharJanela();
 

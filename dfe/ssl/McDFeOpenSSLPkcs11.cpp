@@ -215,7 +215,7 @@ TDFeOpenSSLPkcs11::Recusa TDFeOpenSSLPkcs11::Entrar(PKCS11_slot_st* slot, const 
             pergunta += QStringLiteral("Informe o PIN do certificado de %1:")
                             .arg(titular.isEmpty() ? serie : titular);
             if (!PodePerguntar() ||
-                !Dialogos::atual().PedirSenha(nullptr, QStringLiteral("PIN do Certificado"), pergunta, pin) ||
+                !Dialogos::atual().PedirPin(nullptr, QStringLiteral("PIN do Certificado"), pergunta, pin) ||
                 pin.isEmpty()) {
                 if (!motivo.isEmpty())
                     throw PinRecusado(estado);

@@ -35,6 +35,11 @@ class Dialogos {
                               int32_t& valor) = 0;
     virtual bool PedirSenha(QWidget* dono, const QString& titulo, const QString& pergunta,
                             QString& senha) = 0;
+    // A certificate's PIN, asked where the certificate store's own prompt would: a masked box that one
+    // Enter confirms. Unless a door shows it otherwise, it is the password question.
+    virtual bool PedirPin(QWidget* dono, const QString& titulo, const QString& pergunta, QString& pin) {
+        return PedirSenha(dono, titulo, pergunta, pin);
+    }
     // casas: decimal places (0 to 10) shown and kept in the answer.
     virtual bool PedirValor(QWidget* dono, const QString& titulo, const QString& pergunta, Currency& valor,
                             int casas) = 0;

@@ -1,5 +1,6 @@
 // The typed input box answered offscreen: each question is driven from inside its own modal loop.
 #include "app/ui/KdInput.h"
+#include "app/ui/DialogosQt.h"
 #include "app/ui/KdBtn.h"
 #include "app/ui/KdInputForm.h"
 #include "platform/core/Dialogos.h"
@@ -185,6 +186,46 @@ TEST(KdInput, PasswordIsMaskedAndCleanedInItsCase) {
     EXPECT_TRUE(in.PedirSenha("S", "Senha", senha));
     EXPECT_TRUE(mascarada);
     EXPECT_EQ(senha, "aEb");
+}
+
+// A certificate's PIN, as the store asks for it: one Enter in the edit confirms, through the dialog door
+// too; the password question keeps Enter moving on to OK.
+TEST(KdInput, OneEnterConfirmsAPin) {
+    const struct {
+        const char* nome;
+        std::function<bool(QString&)> perguntar;
+        bool confirmado;
+    } casos[] = {
+        {"PedirPin", [](QString& p) { return TKdInput().PedirPin("PIN do Certificado", "Informe o PIN", p); },
+         true},
+        {"the door's PedirPin",
+         [](QString& p) { return DialogosQt().PedirPin(nullptr, "PIN do Certificado", "Informe o PIN", p); },
+         true},
+        {"PedirSenha", [](QString& p) { return TKdInput().PedirSenha("S", "Senha", p); }, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTest::qWait(5); // a press in the same millisecond as the last release reads as a held key
+        bool abertaDepoisDoEnter = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_NE(inForm, nullptr);
+            QLineEdit* edit = inForm->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, "1234");
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTimer::singleShot(0, [&] {
+                abertaDepoisDoEnter = inForm != nullptr && inForm->isVisible();
+                if (abertaDepoisDoEnter)
+                    inForm->close();
+            });
+        });
+        QString pin;
+        EXPECT_EQ(c.perguntar(pin), c.confirmado);
+        EXPECT_EQ(abertaDepoisDoEnter, !c.confirmado);
+        if (c.confirmado) {
+            EXPECT_EQ(pin, "1234");
+        }
+    }
 }
 
 TEST(KdInput, ASecondQuestionClosedWithEscIsNotConfirmed) {
