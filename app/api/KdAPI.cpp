@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -199,22 +200,25 @@ bool TKdAPI::BaixarArquivo(int indice) {
         r.cabecalhos << "Accept: application/octet-stream";
         r.tempoLimiteMs = KdRede::TempoArquivoPadraoMs();
         r.aoReceber = [this](qint64 total, qint64 recebido) { AtualizarBarra(total, recebido); };
-        // Created anew before the transfer: a broken transfer leaves a file whose hash differs, so the
-        // next check fetches it again.
-        QFile destino(pasta + u'/' + nome);
-        if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Written beside the file and put in its place only when the whole answer is a 200: a failed or
+        // broken transfer leaves the old copy as it was (its hash still differs, so the next check
+        // fetches it again).
+        QSaveFile destino(pasta + u'/' + nome);
+        if (!destino.open(QIODevice::WriteOnly))
             throw Exception(QStringLiteral("Não foi possível criar o arquivo %1: %2")
                                 .arg(destino.fileName(), destino.errorString()));
         r.destino = &destino;
         net::ClienteHttp cliente;
         net::RespostaHttp resp;
         const bool ok = cliente.Executar(r, resp);
-        destino.close();
         status = resp.codigoHttp;
         if (!ok)
             throw Exception(cliente.DescricaoErro());
         if (status != 200)
             throw Exception(TextoStatus(status));
+        if (!destino.commit())
+            throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                .arg(destino.fileName(), destino.errorString()));
         return true;
     } catch (const Exception& e) {
         if (status != 304)

@@ -11,6 +11,7 @@ namespace net {
 namespace {
 
 struct Contexto {
+    void* curl;
     const RequisicaoHttp* req;
     RespostaHttp* resposta;
     std::atomic<bool>* abortar;
@@ -27,7 +28,10 @@ size_t Escrever(char* dados, size_t tamanho, size_t n, void* usuario) {
         ctx->excedeu = true;
         return 0;
     }
-    if (!ctx->req->destino) {
+    // Only a successful answer's body is the data asked for: an error page never lands in the destination.
+    long codigo = 0;
+    curl_easy_getinfo(static_cast<CURL*>(ctx->curl), CURLINFO_RESPONSE_CODE, &codigo);
+    if (!ctx->req->destino || codigo < 200 || codigo > 299) {
         ctx->resposta->corpo.append(dados, qsizetype(total));
     } else if (ctx->req->destino->write(dados, qint64(total)) != qint64(total)) {
         ctx->falhaEscrita = true;
@@ -128,7 +132,7 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     curl_easy_reset(curl);
 
     char erro[CURL_ERROR_SIZE] = {0};
-    Contexto ctx{&req, &resposta, &m_abortar};
+    Contexto ctx{curl, &req, &resposta, &m_abortar};
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -43,7 +43,8 @@ struct RequisicaoHttp {
     int tempoConexaoMs = 0;   // connecting; 0: the whole-exchange time-out
     // Only connects (and shakes hands for https): nothing is sent or received.
     bool apenasConectar = false;
-    // The answer's body goes here instead of into the answer.
+    // A successful (2xx) answer's body goes here instead of into the answer; another answer's body (an
+    // error page) stays in the answer and nothing is written here.
     QIODevice* destino = nullptr;
     // An answer whose body exceeds this many bytes (announced or as it arrives) stops the exchange
     // before more is read; 0: no limit.

@@ -191,7 +191,9 @@ TEST_F(Servico, HashQueryFailuresWarnAndDownloadNothing) {
     EXPECT_FALSE(QFileInfo::exists(local("ibpt.csv")));
 }
 
-TEST_F(Servico, DownloadFailuresLeaveATruncatedFileThatTheNextCheckFetchesAgain) {
+// A download that fails (a broken transfer, 304, an error page answered 404 or 500) writes nothing: the data
+// file keeps its old content byte for byte, whose hash still differs, so the next check fetches it again.
+TEST_F(Servico, DownloadFailuresKeepTheOldFileThatTheNextCheckFetchesAgain) {
     ServicoFalso s;
     const QByteArray conteudo(200000, 'c');
     std::atomic<int> caso{0};
@@ -199,7 +201,8 @@ TEST_F(Servico, DownloadFailuresLeaveATruncatedFileThatTheNextCheckFetchesAgain)
         res.set_content("{\"hash\":\"" + sha1(conteudo).toStdString() + "\"}", "application/json");
     });
     s.Get("/api/download/anp.csv", [&](const httplib::Request&, httplib::Response& res) {
-        if (caso == 0) { // half the bytes, then the connection drops
+        switch (caso.load()) {
+        case 0: // half the bytes, then the connection drops
             res.set_content_provider(size_t(conteudo.size()), "application/octet-stream",
                                      [&](size_t offset, size_t, httplib::DataSink& sink) {
                                          if (offset >= size_t(conteudo.size() / 2))
@@ -207,9 +210,19 @@ TEST_F(Servico, DownloadFailuresLeaveATruncatedFileThatTheNextCheckFetchesAgain)
                                          sink.write(conteudo.constData(), size_t(conteudo.size() / 2));
                                          return true;
                                      });
-        } else if (caso == 1) {
+            break;
+        case 1:
             res.status = 304;
-        } else {
+            break;
+        case 2:
+            res.status = 404;
+            res.set_content("<html>arquivo nao encontrado</html>", "text/html");
+            break;
+        case 3:
+            res.status = 500;
+            res.set_content("erro interno do servidor", "text/plain");
+            break;
+        default:
             res.set_content(conteudo.toStdString(), "application/octet-stream");
         }
     });
@@ -217,18 +230,26 @@ TEST_F(Servico, DownloadFailuresLeaveATruncatedFileThatTheNextCheckFetchesAgain)
     QDir().mkpath(config.LocalData());
     writeFile(local("anp.csv"), "antigo");
     TKdAPI api;
-    EXPECT_FALSE(api.AtualizarArquivo(1));
-    ASSERT_EQ(avisos().size(), 1);
-    EXPECT_TRUE(avisos()[0].startsWith("Erro ao baixar arquivo com verificação SHA1!\nErro: "))
-        << avisos()[0].toStdString();
-    EXPECT_LT(QFileInfo(local("anp.csv")).size(), conteudo.size());
+    const struct {
+        const char* nome;
+        int caso;
+        bool avisa;
+    } falhas[] = {{"broken transfer", 0, true}, {"304", 1, false}, {"404", 2, true}, {"500", 3, true}};
+    for (const auto& f : falhas) {
+        SCOPED_TRACE(f.nome);
+        caso = f.caso;
+        avisos().clear();
+        EXPECT_FALSE(api.AtualizarArquivo(1));
+        ASSERT_EQ(avisos().size(), f.avisa ? 1 : 0);
+        if (f.avisa) {
+            EXPECT_TRUE(avisos()[0].startsWith("Erro ao baixar arquivo com verificação SHA1!\nErro: "))
+                << avisos()[0].toStdString();
+        }
+        EXPECT_EQ(readFile(local("anp.csv")), "antigo");
+        EXPECT_EQ(QDir(config.LocalData()).entryList(QDir::Files), QStringList{"anp.csv"}) << "no leftover";
+    }
 
-    caso = 1; // 304: quietly false
-    avisos().clear();
-    EXPECT_FALSE(api.AtualizarArquivo(1));
-    EXPECT_TRUE(avisos().isEmpty());
-
-    caso = 2;
+    caso = 4;
     EXPECT_TRUE(api.AtualizarArquivo(1));
     EXPECT_EQ(readFile(local("anp.csv")), conteudo);
 }

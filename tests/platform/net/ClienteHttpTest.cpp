@@ -275,6 +275,32 @@ TEST(ClienteHttp, DestinationThatRefusesTheDataFailsTheExchange) {
         << cliente.DescricaoErro().toStdString();
 }
 
+// An error answer's body is not the data asked for: it stays in the answer and nothing reaches the device.
+TEST(ClienteHttp, AnErrorAnswerWritesNothingIntoTheDestination) {
+    ServicoFalso s;
+    for (const int status : {404, 500}) {
+        s.Get("/erro" + std::to_string(status), [status](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+            res.set_content("pagina de erro", "text/html");
+        });
+    }
+    s.iniciar();
+    for (const int status : {404, 500}) {
+        SCOPED_TRACE(status);
+        QBuffer destino;
+        ASSERT_TRUE(destino.open(QIODevice::WriteOnly));
+        const QByteArray caminho = "/erro" + QByteArray::number(status);
+        net::RequisicaoHttp r = paraServico(s, caminho.constData());
+        r.destino = &destino;
+        net::ClienteHttp cliente;
+        net::RespostaHttp resposta;
+        ASSERT_TRUE(cliente.Executar(r, resposta)) << cliente.DescricaoErro().toStdString();
+        EXPECT_EQ(resposta.codigoHttp, status);
+        EXPECT_EQ(resposta.corpo, "pagina de erro");
+        EXPECT_TRUE(destino.data().isEmpty());
+    }
+}
+
 TEST(ClienteHttp, ConnectOnlyProbeSendsNothing) {
     ServicoFalso s;
     s.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
