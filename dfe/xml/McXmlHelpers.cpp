@@ -87,6 +87,8 @@ void LerAssinaturaNo(const TMcXmlNode* no, TSignature& assinatura) {
         return n ? n->Children().FindByLocalName(QString::fromLatin1(nome)) : nullptr;
     };
     auto texto = [](const TMcXmlNode* n) { return LerConteudoNo(n, TTipoCampoXml::tcxTexto).texto(); };
+    // By local name: a signature written with a prefix ("ds:DigestValue") holds the same values, and the
+    // protocol check compares its digest.
     const TMcXmlNode* ref = filho(filho(no, "SignedInfo"), "Reference");
     assinatura.URI = ref ? ObterValorAtributo(ref->Attributes().Find(QStringLiteral("URI"))) : QString();
     assinatura.DigestValue = texto(filho(ref, "DigestValue"));

@@ -88,7 +88,8 @@ TMcVariant TLeitor::LerCampoTipado(TTipoCampoGerador tipo, const QString& tag, c
         if (ini >= 0) {
             comeco = ini + marcaIni.size();
         } else {
-            // The tag carries attributes: the content begins after the last '>' before the end.
+            // The tag carries attributes: the content begins after its own opening tag's '>', not after the
+            // last '>' before the end mark, which would cut a value holding a plain '>' ("peso > 10kg").
             const qsizetype abre = Grupo.lastIndexOf(u'<' + tag + u' ', fim, ci);
             const qsizetype gt = abre >= 0 ? Grupo.indexOf(u'>', abre) : -1;
             comeco = gt >= 0 && gt < fim ? gt + 1 : -1;

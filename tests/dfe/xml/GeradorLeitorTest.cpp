@@ -194,6 +194,15 @@ TEST(DfeXmlLeitor, ExtrairGrupoECampos) {
     EXPECT_THROW(l.LerCampoTipado(G::tcgTextoBruto, QStringLiteral("cUF")), EMcException);
 }
 
+// A tag with attributes: the content begins after its own opening tag's ">", so a ">" written plainly in
+// the text (XML allows it) stays in the value.
+TEST(DfeXmlLeitor, CampoComAtributosComecaAoFimDaPropriaTag) {
+    TLeitor l;
+    l.Grupo = QStringLiteral("<obs xCampo=\"nota\">peso > 10kg</obs><n a=\"1\">7</n>");
+    EXPECT_EQ(l.LerCampoTipado(G::tcgTexto, QStringLiteral("obs")).texto(), QStringLiteral("peso > 10kg"));
+    EXPECT_EQ(l.LerCampoTipado(G::tcgInteiro, QStringLiteral("n")).toInt64(), 7);
+}
+
 TEST(DfeXmlLeitor, FormasDeDataHoraEDecimaisInteiros) {
     TLeitor l;
     l.Grupo = QStringLiteral(

@@ -8,6 +8,8 @@
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include <QFile>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -300,6 +302,21 @@ TEST(DfeXmlWriter, AssinaturaVaziaValidaPeloXmllint) {
     EXPECT_EQ(lida.DigestValue, s.DigestValue);
     EXPECT_EQ(lida.SignatureValue, s.SignatureValue);
     EXPECT_EQ(lida.X509Certificate, s.X509Certificate);
+
+    // The same signature written with the "ds:" prefix reads the same values.
+    QString prefixada = xml;
+    prefixada.replace(QRegularExpression(QStringLiteral("<(/?)([A-Za-z])")), QStringLiteral("<\\1ds:\\2"));
+    prefixada.replace(QStringLiteral("xmlns="), QStringLiteral("xmlns:ds="));
+    TMcXmlDocument dp;
+    dp.LoadFromXml(prefixada);
+    ASSERT_NE(dp.Root(), nullptr) << prefixada.toStdString();
+    EXPECT_TRUE(prefixada.contains(QStringLiteral("<ds:SignedInfo><ds:CanonicalizationMethod")));
+    TSignature lidaPrefixada;
+    LerAssinaturaNo(dp.Root(), lidaPrefixada);
+    EXPECT_EQ(lidaPrefixada.URI, s.URI);
+    EXPECT_EQ(lidaPrefixada.DigestValue, s.DigestValue);
+    EXPECT_EQ(lidaPrefixada.SignatureValue, s.SignatureValue);
+    EXPECT_EQ(lidaPrefixada.X509Certificate, s.X509Certificate);
 
     // The official signature schema accepts it.
     const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/xmldsig-core-schema_v1.01.xsd");
