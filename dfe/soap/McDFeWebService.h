@@ -177,8 +177,9 @@ class TDFeWebService {
 
     // A Signature element anywhere (any prefix): signed content is never re-encoded.
     static bool ContemAssinatura(const QByteArray& texto);
-    // A DadosMsg longer than `limite` characters (measured as sent) is reported through LancarErro with
-    // the limit and its size in Kbytes.
+    // A DadosMsg longer than `limite` bytes of UTF-8 (measured as sent: an accented letter counts two, as
+    // the authority counts what it receives) is reported through LancarErro with the limit and its size
+    // in Kbytes.
     void ConferirTamanhoDadosMsg(qsizetype limite);
     // The receipt polling: waits `aguardarMs`, runs the call, and runs it again every `intervaloMs` while
     // its TratarResposta asks for another query (true), at most `tentativas` more times. `consultas`

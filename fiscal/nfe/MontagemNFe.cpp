@@ -160,6 +160,8 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
     operacao.Concluir();
     m_f.LimparDados();
     m_f.ID_NF = n.idNF;
+    // The model stays beside the note: the configuration for it (an NFC-e's CSC), the layout check and
+    // the sending that follow the build read it.
     m_f.Modelo = n.modelo;
 }
 

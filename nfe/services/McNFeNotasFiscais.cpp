@@ -94,6 +94,9 @@ QString NotaFiscal::XMLAssinado() {
     return m_xmlAssinado;
 }
 
+// A writer of its own for each generation, its options taken from the settings: nothing of an earlier
+// generation (its tree, alerts or key) can reach this one, and the result depends on the note and the
+// settings alone.
 std::unique_ptr<TNFeXmlWriter> NotaFiscal::escrever() {
     const QString idAnterior = m_nfe->infNFe.ID;
     TConfiguracoesNFe& c = configuracoes();

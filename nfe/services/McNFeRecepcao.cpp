@@ -222,9 +222,7 @@ void TNFeRecepcao::DefinirDadosMsg() {
     if (Zipado)
         dados = CompactarGzip("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + dados).toBase64();
     DadosMsg = dados;
-    if (DadosMsg.size() > 512000)
-        NFe().LancarErro(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
-                         QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    ConferirTamanhoDadosMsg(512000);
     Recibo.clear();
 }
 

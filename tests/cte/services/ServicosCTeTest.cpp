@@ -116,6 +116,10 @@ TEST_F(ServicosCTe, ConferenciasDaRecepcao) {
     s.DadosMsg += 'A';
     EXPECT_EQ(falha([&] { s.ConferirTamanhoDadosMsg(); }),
               QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: 500 Kbytes"));
+    // Bytes as sent, not characters: 256001 accented letters are 512002 bytes of UTF-8.
+    s.DadosMsg = QString(256001, QChar(0xE7)).toUtf8();
+    EXPECT_EQ(falha([&] { s.ConferirTamanhoDadosMsg(); }),
+              QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: 500 Kbytes"));
 }
 
 TEST(RespostaDecodificada, UmaVezSo) {
