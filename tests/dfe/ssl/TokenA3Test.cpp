@@ -34,6 +34,19 @@ class TokenA3 : public ::testing::Test {
         m_ssl->SetArquivoCA(caPem());
         m_ssl->SetModuloPKCS11(s_token->modulo);
     }
+    // The token through OpenSC's PKCS#11 spy, this facade set for the first certificate with `senha`
+    // stored and the run's PINs forgotten; null when the spy is not installed.
+    EspiaoPkcs11* comEspiao(const QString& senha) {
+        EspiaoPkcs11* espiao = EspiaoPkcs11::Ativar(*s_token);
+        if (!espiao)
+            return nullptr;
+        TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+        m_ssl->SetModuloPKCS11(espiao->modulo);
+        m_ssl->SetNumeroSerie(s_serie);
+        m_ssl->SetSenha(senha);
+        espiao->Logins();
+        return espiao;
+    }
     static inline const TokenTeste* s_token = nullptr;
     static inline QString s_serie;
     static inline QString s_serieOutra;
@@ -152,14 +165,9 @@ TEST_F(TokenA3, WrongPinAndUnknownSerial) {
 // the tries left, and the refused PIN is never presented again in the run. What the token was given is
 // read from OpenSC's PKCS#11 spy.
 TEST_F(TokenA3, ARefusedStoredPinIsPresentedOnceThenTheUserIsAsked) {
-    EspiaoPkcs11* espiao = EspiaoPkcs11::Ativar(*s_token);
+    EspiaoPkcs11* espiao = comEspiao("9999");
     if (!espiao)
         GTEST_SKIP() << "pkcs11-spy not installed";
-    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
-    m_ssl->SetModuloPKCS11(espiao->modulo);
-    m_ssl->SetNumeroSerie(s_serie);
-    m_ssl->SetSenha("9999");
-    espiao->Logins();
     DialogosFalsos dialogos;
     dialogos.respostasEntrada << DialogosFalsos::Fechar();
     try {
@@ -204,13 +212,9 @@ TEST_F(TokenA3, ARefusedStoredPinIsPresentedOnceThenTheUserIsAsked) {
 // terminal saw it refused (the store gives none), nothing is presented and the user is asked; a stored PIN
 // the token refuses is recorded through the store. What the token was given is read from the spy.
 TEST_F(TokenA3, EachPresentationReadsTheStoredPinFirst) {
-    EspiaoPkcs11* espiao = EspiaoPkcs11::Ativar(*s_token);
+    EspiaoPkcs11* espiao = comEspiao(s_token->pin);
     if (!espiao)
         GTEST_SKIP() << "pkcs11-spy not installed";
-    TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
-    m_ssl->SetModuloPKCS11(espiao->modulo);
-    m_ssl->SetNumeroSerie(s_serie);
-    m_ssl->SetSenha(s_token->pin);
     QString guardada = s_token->pin;
     QStringList recusadas;
     m_ssl->SetSenhaGuardada({[&] { return std::optional<QString>(guardada); },
@@ -221,7 +225,6 @@ TEST_F(TokenA3, EachPresentationReadsTheStoredPinFirst) {
                              }});
     DialogosFalsos dialogos;
     dialogos.respostas = {true, true, true}; // "few tries left, go on?" after a refusal elsewhere
-    espiao->Logins();
     EXPECT_NO_THROW(m_ssl->CarregarCertificado());
     EXPECT_EQ(espiao->Logins(), QStringList{s_token->pin});
 

@@ -293,30 +293,22 @@ TEST(DfeXmlWriter, AssinaturaVaziaValidaPeloXmllint) {
         "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\">")))
         << xml.toStdString();
 
-    // Read back through the helper.
-    TMcXmlDocument d;
-    d.LoadFromXml(xml);
-    TSignature lida;
-    LerAssinaturaNo(d.Root(), lida);
-    EXPECT_EQ(lida.URI, s.URI);
-    EXPECT_EQ(lida.DigestValue, s.DigestValue);
-    EXPECT_EQ(lida.SignatureValue, s.SignatureValue);
-    EXPECT_EQ(lida.X509Certificate, s.X509Certificate);
-
-    // The same signature written with the "ds:" prefix reads the same values.
+    // Read back through the helper, as written and with the "ds:" prefix on every element.
     QString prefixada = xml;
     prefixada.replace(QRegularExpression(QStringLiteral("<(/?)([A-Za-z])")), QStringLiteral("<\\1ds:\\2"));
     prefixada.replace(QStringLiteral("xmlns="), QStringLiteral("xmlns:ds="));
-    TMcXmlDocument dp;
-    dp.LoadFromXml(prefixada);
-    ASSERT_NE(dp.Root(), nullptr) << prefixada.toStdString();
     EXPECT_TRUE(prefixada.contains(QStringLiteral("<ds:SignedInfo><ds:CanonicalizationMethod")));
-    TSignature lidaPrefixada;
-    LerAssinaturaNo(dp.Root(), lidaPrefixada);
-    EXPECT_EQ(lidaPrefixada.URI, s.URI);
-    EXPECT_EQ(lidaPrefixada.DigestValue, s.DigestValue);
-    EXPECT_EQ(lidaPrefixada.SignatureValue, s.SignatureValue);
-    EXPECT_EQ(lidaPrefixada.X509Certificate, s.X509Certificate);
+    for (const QString& texto : {xml, prefixada}) {
+        TMcXmlDocument d;
+        d.LoadFromXml(texto);
+        ASSERT_NE(d.Root(), nullptr) << texto.toStdString();
+        TSignature lida;
+        LerAssinaturaNo(d.Root(), lida);
+        EXPECT_EQ(lida.URI, s.URI);
+        EXPECT_EQ(lida.DigestValue, s.DigestValue);
+        EXPECT_EQ(lida.SignatureValue, s.SignatureValue);
+        EXPECT_EQ(lida.X509Certificate, s.X509Certificate);
+    }
 
     // The official signature schema accepts it.
     const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/xmldsig-core-schema_v1.01.xsd");

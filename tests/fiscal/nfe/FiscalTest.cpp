@@ -276,26 +276,35 @@ TEST_F(Fiscal, TokenCertificateGivesItsExpiryAndHolder) {
     EXPECT_TRUE(errado.CNPJ_CERT.isEmpty());
     EXPECT_TRUE(errado.RazaoCert.isEmpty());
 }
+// The token seen through OpenSC's PKCS#11 spy, loaded in place of the installation's module for one test;
+// the settings pointer, the module's source and the run's PINs go back as they were.
+struct TokenEspiado {
+    const testsupport::TokenTeste* token = testsupport::TokenSoftHsm();
+    testsupport::EspiaoPkcs11* espiao = token ? testsupport::EspiaoPkcs11::Ativar(*token) : nullptr;
+    std::function<QString()> fonte = TDFeSSL::FonteModuloPKCS11();
+    TokenEspiado() {
+        if (espiao)
+            TDFeSSL::FonteModuloPKCS11() = [m = espiao->modulo] { return m; };
+    }
+    ~TokenEspiado() {
+        Config = nullptr;
+        TDFeSSL::FonteModuloPKCS11() = fonte;
+        TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
+    }
+};
+
 // A stored password goes only to the certificate it was typed for: a token is given no other (the A1
 // file's, an older version's, another token's) and its user is asked instead; a stored PIN the token
 // refuses is presented once, then the user is asked, and the settings record the refusal so no later
 // run presents it again. What the token was given is read from OpenSC's PKCS#11 spy.
 TEST_F(Fiscal, AStoredPasswordGoesOnlyToItsCertificate) {
-    const testsupport::TokenTeste* token = testsupport::TokenSoftHsm();
-    testsupport::EspiaoPkcs11* espiao = token ? testsupport::EspiaoPkcs11::Ativar(*token) : nullptr;
+    const TokenEspiado espiado;
+    const testsupport::TokenTeste* token = espiado.token;
+    testsupport::EspiaoPkcs11* espiao = espiado.espiao;
     if (!espiao)
         GTEST_SKIP() << "SoftHSM2 or pkcs11-spy not installed";
     TConfig config;
     Config = &config;
-    struct Restaurar {
-        std::function<QString()> fonte = TDFeSSL::FonteModuloPKCS11();
-        ~Restaurar() {
-            Config = nullptr;
-            TDFeSSL::FonteModuloPKCS11() = fonte;
-            TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
-        }
-    } restaurar;
-    TDFeSSL::FonteModuloPKCS11() = [m = espiao->modulo] { return m; };
     config.Carregar();
     DialogosFalsos dialogos;
 
@@ -371,19 +380,11 @@ TEST_F(Fiscal, AStoredPasswordGoesOnlyToItsCertificate) {
 // the stored PIN; the second, whose settings still hold that PIN as the token's, never presents it and
 // asks its user instead. What the token was given is read from OpenSC's PKCS#11 spy.
 TEST_F(Fiscal, ARefusedPinIsRefusedOnEveryTerminal) {
-    const testsupport::TokenTeste* token = testsupport::TokenSoftHsm();
-    testsupport::EspiaoPkcs11* espiao = token ? testsupport::EspiaoPkcs11::Ativar(*token) : nullptr;
+    const TokenEspiado espiado;
+    const testsupport::TokenTeste* token = espiado.token;
+    testsupport::EspiaoPkcs11* espiao = espiado.espiao;
     if (!espiao)
         GTEST_SKIP() << "SoftHSM2 or pkcs11-spy not installed";
-    struct Restaurar {
-        std::function<QString()> fonte = TDFeSSL::FonteModuloPKCS11();
-        ~Restaurar() {
-            Config = nullptr;
-            TDFeSSL::FonteModuloPKCS11() = fonte;
-            TDFeOpenSSLPkcs11::EsquecerPinsDaSessao();
-        }
-    } restaurar;
-    TDFeSSL::FonteModuloPKCS11() = [m = espiao->modulo] { return m; };
     TConfig primeiro;
     Config = &primeiro;
     primeiro.Carregar();
