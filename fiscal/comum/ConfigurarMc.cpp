@@ -109,22 +109,27 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
         cfg.Certificados().SetNumeroSerie(Config->Cert_Serial_Windows());
         carregado = true;
     }
-    // The stored password goes only to the certificate it was typed for, as the table holds it now.
-    cfg.Certificados().SetSenha(carregado ? Config->LerSenhaDoCertificadoEscolhido() : QString());
+    // The stored password goes only to the certificate it was typed for; a token's as the table holds it
+    // now (a file's password counts no tries, and stays as loaded).
+    const bool token = carregado && !Config->NF_CertA1();
+    cfg.Certificados().SetSenha(!carregado ? QString()
+                                : token    ? Config->LerSenhaDoCertificadoEscolhido()
+                                           : Config->SenhaDoCertificadoEscolhido());
     if (familia.ajustar)
         familia.ajustar();
     if (carregado) {
         // Each presentation to a token reads the stored state again, and a refusal is recorded at once:
         // a PIN the token refused is given again neither here nor at another terminal until one is typed.
-        mc.SSL().SetSenhaGuardada({[]() -> std::optional<QString> {
-                                       if (!Config)
-                                           return std::nullopt;
-                                       return Config->LerSenhaDoCertificadoEscolhido();
-                                   },
-                                   [](const QString& recusada) {
-                                       if (Config && Config->LerSenhaDoCertificadoEscolhido() == recusada)
-                                           Config->RecusarSenhaCertificado();
-                                   }});
+        if (token)
+            mc.SSL().SetSenhaGuardada({[]() -> std::optional<QString> {
+                                           if (!Config)
+                                               return std::nullopt;
+                                           return Config->LerSenhaDoCertificadoEscolhido();
+                                       },
+                                       [](const QString& recusada) {
+                                           if (Config && Config->LerSenhaDoCertificadoEscolhido() == recusada)
+                                               Config->RecusarSenhaCertificado();
+                                       }});
         mc.SSL().CarregarCertificado();
         lido.vencimento = mc.SSL().GetCertDataVenc();
         lido.cnpj = mc.SSL().GetCertCNPJ();
