@@ -276,6 +276,10 @@ void TConfig::AvancarNumero(TDocumentoNumerado documento, int proximo) {
     campo = proximo;
 }
 
+void TConfig::DefinirProximoNumero(TDocumentoNumerado documento, int proximo) {
+    atribuirBanco(campoNumero(documento), proximo);
+}
+
 int TConfig::*TConfig::campoNumero(TDocumentoNumerado documento) {
     switch (documento) {
     case TDocumentoNumerado::NFe55:

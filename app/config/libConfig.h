@@ -181,6 +181,9 @@ class TConfig : public TKdConfig {
     // rollback gave back: the row is never set below what it holds, since another terminal may have taken
     // numbers meanwhile, and the cache follows the row.
     void AvancarNumero(TDocumentoNumerado documento, int proximo);
+    // The next number an editor's number box was given by hand: stored as given, lower ones included, as
+    // the setters store it.
+    void DefinirProximoNumero(TDocumentoNumerado documento, int proximo);
 
     // Texts kept in ".kd" files beside the program (UTF-8, each line ended by CR LF).
     static constexpr const char* kMsgInicio = "MsgInicioTermicaPadrao.kd";

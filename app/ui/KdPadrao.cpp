@@ -14,9 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -151,11 +153,48 @@ void seguirTexto(QComboBox* lista) {
     }
 }
 
+// Leaving an editable list for another field with a text that names none of its items refuses it by the
+// list's name and brings the focus back. A click on a button does not: the button's own action asks
+// (a save, "Adicionar") or needs no list ("Cancelar", a search), so the list never holds the user in.
+class TSaidaLista : public QObject {
+  public:
+    explicit TSaidaLista(QComboBox* lista) : QObject(lista), m_lista(lista) {
+        lista->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* e) override {
+        // The user leaving it, by the keyboard or a click; a window that moves the focus itself (to the
+        // box its own refusal names) is not the user leaving the list.
+        if (objeto == m_lista && e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason razao = static_cast<QFocusEvent*>(e)->reason();
+            if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason ||
+                razao == Qt::MouseFocusReason) {
+                const bool clique = razao == Qt::MouseFocusReason;
+                QTimer::singleShot(0, this, [this, clique] { saiu(clique); });
+            }
+        }
+        return false;
+    }
+
+  private:
+    void saiu(bool clique) {
+        QWidget* agora = QApplication::focusWidget();
+        if (m_recusando || !m_lista->isVisible() || !agora || agora == m_lista ||
+            agora->window() != m_lista->window() || (clique && qobject_cast<QAbstractButton*>(agora)))
+            return;
+        m_recusando = true;
+        TKdPadrao::ListaAceita(m_lista);
+        m_recusando = false;
+    }
+    QComboBox* m_lista;
+    bool m_recusando = false;
+};
+
 QComboBox* listaEditavel(QComboBox* lista) {
     QLineEdit* texto = lista->lineEdit();
     if (texto->property("kdListaEditavel").toBool())
         return lista;
     texto->setProperty("kdListaEditavel", true);
+    new TSaidaLista(lista);
     lista->setCompleter(nullptr);
     if (!texto->validator())
         texto->setValidator(new TTextoDigitado(true, 0, texto));
@@ -487,10 +526,71 @@ QWidget* TKdPadrao::JanelaPrincipal() {
     return g_principal;
 }
 
-QComboBox* TKdPadrao::ListaEditavel(QComboBox* lista) {
+QComboBox* TKdPadrao::ListaEditavel(QComboBox* lista, const QString& nome) {
     lista->setEditable(true);
     lista->setInsertPolicy(QComboBox::NoInsert);
+    if (!nome.isEmpty())
+        lista->setProperty("kdNomeLista", nome);
     return listaEditavel(lista);
+}
+
+bool TKdPadrao::EhListaEditavel(const QComboBox* lista) {
+    return lista->isEditable() && lista->lineEdit() &&
+           lista->lineEdit()->property("kdListaEditavel").toBool();
+}
+
+QString TKdPadrao::NomeDaLista(const QComboBox* lista) {
+    if (const QString nome = lista->property("kdNomeLista").toString(); !nome.isEmpty())
+        return nome;
+    // The box titled as the field around it, or the label that names it (a buddy, or the one just above).
+    if (auto* g = qobject_cast<const QGroupBox*>(lista->parentWidget()); g && !g->title().isEmpty())
+        return g->title();
+    if (const QWidget* pai = lista->parentWidget()) {
+        for (const QLabel* l : pai->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->buddy() == lista)
+                return l->text();
+        for (const QLabel* l : pai->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            const QRect r = l->geometry();
+            if (r.left() == lista->x() && r.bottom() < lista->y() && lista->y() - r.bottom() <= 8 &&
+                !l->text().isEmpty())
+                return l->text();
+        }
+    }
+    return QString();
+}
+
+QString TKdPadrao::RecusaDaLista(const QString& nome, const QString& texto) {
+    return QStringLiteral("%1: \"%2\" não está na lista; escolha um item da lista.").arg(nome, texto);
+}
+
+bool TKdPadrao::ListaAceita(QComboBox* lista) {
+    const QString texto = lista->currentText().trimmed();
+    if (texto.isEmpty())
+        return true;
+    int i = IndiceNome(lista, texto);
+    // The item chosen while the text still begins its name, as the list keeps it while typing.
+    if (i < 0 && lista->currentIndex() >= 0 &&
+        textoDeBusca(lista->itemText(lista->currentIndex())).startsWith(textoDeBusca(texto)))
+        i = lista->currentIndex();
+    if (i >= 0) {
+        lista->setCurrentIndex(i);
+        lista->setEditText(lista->itemText(i));
+        return true;
+    }
+    lista->setFocus();
+    TKdBase::MostrarAviso(RecusaDaLista(NomeDaLista(lista), texto));
+    return false;
+}
+
+bool TKdPadrao::ListasAceitas(const QWidget* parte) {
+    const QWidget* raiz = parte ? parte : this;
+    for (QComboBox* lista : raiz->findChildren<QComboBox*>()) {
+        if (!EhListaEditavel(lista) || !lista->isEnabled() || !lista->isVisibleTo(this))
+            continue;
+        if (!ListaAceita(lista))
+            return false;
+    }
+    return true;
 }
 
 void TKdPadrao::LimitarPelaColuna(QLineEdit* edit, const QString& tabela, const QString& coluna) {

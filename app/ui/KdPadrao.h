@@ -57,7 +57,20 @@ class TKdPadrao : public QDialog {
     // A list of states or towns (or any list whose item is typed by name): editable under the base rule, so
     // what is typed stays as typed across any pause, the choice is the item the text names, none while it
     // names none, and nothing is ever added to the list. Every such list of every window is made here.
-    static QComboBox* ListaEditavel(QComboBox* lista);
+    // A text that names no item is refused by the list's name (nome; else the title of the box or the
+    // label it stands under) as the keyboard leaves the list or a click reaches another field, and by
+    // ListasAceitas before a save: it is never stored as typed, cut, or as none.
+    static QComboBox* ListaEditavel(QComboBox* lista, const QString& nome = {});
+    static bool EhListaEditavel(const QComboBox* lista);
+    static QString NomeDaLista(const QComboBox* lista);
+    // True when the list's text is empty or names an item (which it then shows); else the refusal by name,
+    // the focus on the list, false.
+    static bool ListaAceita(QComboBox* lista);
+    // Every editable list of the window (or of parte) that can be typed into now, as ListaAceita: false at
+    // the first refused. A window's save (or its "Adicionar" that takes a list's item) asks it first.
+    bool ListasAceitas(const QWidget* parte = nullptr);
+    // "UF de Consumo: \"SAO PAULO\" não está na lista; escolha um item da lista."
+    static QString RecusaDaLista(const QString& nome, const QString& texto);
 
     // ---- text that fits its column ----
     // Each box, named after its column of the table as "EditXBAIRRO" is after XBAIRRO, takes at most the

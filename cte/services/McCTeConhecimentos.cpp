@@ -174,7 +174,7 @@ void Conhecimento::ConcluirValidacao(const TResultadoValidacao& resultado) {
     m_documentoValidado = resultado.documento;
     if (resultado.Valido())
         return;
-    m_erroValidacao = resultado.inicio + QString::number(m_cte->ide.nCT) + QStringLiteral("\r\n") + m_alertas;
+    m_erroValidacao = resultado.Mensagem(m_cte->ide.nCT, m_alertas);
     m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + resultado.erro;
     throw EMcCTeException(configuracoes().Geral().ExibirErroSchema() ? m_erroValidacaoCompleto
                                                                      : m_erroValidacao);

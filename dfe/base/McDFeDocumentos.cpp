@@ -58,3 +58,10 @@ TLeiauteRecebido LeiauteEventoRecebido(const QByteArray& xml) {
 }
 
 } // namespace dfe
+
+QString TResultadoValidacao::Mensagem(int numero, const QString& alertas) const {
+    QString legiveis = alertas;
+    legiveis.replace(QStringLiteral("TAG:%TAGNIVEL% "), QString());
+    legiveis.replace(QStringLiteral("%TAGNIVEL%"), QString());
+    return inicio + QString::number(numero) + QStringLiteral("\r\n") + legiveis;
+}

@@ -77,6 +77,9 @@ struct TResultadoValidacao {
     QString erro;
     QString documento = {};
     bool Valido() const { return inicio.isEmpty(); }
+    // The refusal the user reads: the opening, the document's number and the writer's alerts, each without
+    // the level placeholder its writer leaves unfilled ("TAG:%TAGNIVEL% "), which says nothing to a user.
+    QString Mensagem(int numero, const QString& alertas) const;
 };
 
 namespace dfe {

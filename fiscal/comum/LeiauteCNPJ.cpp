@@ -136,6 +136,10 @@ QString DocumentoDaParteInvalido(TParteDocumento parte, const QString& documento
     return invalido(nomeDaParte(parte), documento, formaDaParte(parte));
 }
 
+QString ClienteDaParteAusente(TParteDocumento parte, int idCliente) {
+    return QStringLiteral("Cliente %1 não encontrado para %2.").arg(idCliente).arg(nomeDaParte(parte));
+}
+
 QString ParteRecusadaPeloLeiaute(int modelo, TParteDocumento parte, const QString& cnpj) {
     if (QString r = DocumentoDaParteInvalido(parte, cnpj); !r.isEmpty())
         return r;

@@ -56,6 +56,8 @@ struct TPartesNota {
 // otherwise the message naming the party and the document as typed, its letters kept. Every window that takes
 // a party asks it before storing; the check below asks it first.
 QString DocumentoDaParteInvalido(TParteDocumento parte, const QString& documento);
+// "Cliente 999 não encontrado para o tomador do serviço.": a party's id with no client row, named.
+QString ClienteDaParteAusente(TParteDocumento parte, int idCliente);
 // Empty when the party of a document of the model may have the CNPJ; otherwise the message naming the
 // party and its CNPJ: one that is no valid CNPJ or CPF, or one with letters the layout takes none of.
 QString ParteRecusadaPeloLeiaute(int modelo, TParteDocumento parte, const QString& cnpj);

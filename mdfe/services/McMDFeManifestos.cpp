@@ -157,8 +157,7 @@ void TManifesto::ConcluirValidacao(const TResultadoValidacao& resultado) {
     m_documentoValidado = resultado.documento;
     if (resultado.Valido())
         return;
-    m_erroValidacao =
-        resultado.inicio + QString::number(m_mdfe->Ide.nMDF) + QStringLiteral("\r\n") + m_alertas;
+    m_erroValidacao = resultado.Mensagem(m_mdfe->Ide.nMDF, m_alertas);
     m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + resultado.erro;
     throw EMcMDFeException(configuracoes().Geral().ExibirErroSchema() ? m_erroValidacaoCompleto
                                                                       : m_erroValidacao);

@@ -250,7 +250,7 @@ void NotaFiscal::ConcluirValidacao(const TResultadoValidacao& resultado) {
     m_documentoValidado = resultado.documento;
     if (resultado.Valido())
         return;
-    m_erroValidacao = resultado.inicio + QString::number(m_nfe->Ide.nNF) + QStringLiteral("\r\n") + m_alertas;
+    m_erroValidacao = resultado.Mensagem(m_nfe->Ide.nNF, m_alertas);
     m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + resultado.erro;
     throw EMcNFeException(configuracoes().Geral().ExibirErroSchema() ? m_erroValidacaoCompleto
                                                                      : m_erroValidacao);

@@ -483,6 +483,10 @@ void TFormEdicaoPessoa::btnSalvarClick() {
                       .arg(municipio, uf));
         return;
     }
+    // A state typed that names none of its list is refused by the lists' one rule (a town by the words
+    // above, which name its state).
+    if (!ListasAceitas())
+        return;
     // The documents write the address as their e-mail element.
     if (!ConferirElemento(EditEmail))
         return;

@@ -214,7 +214,8 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
     comBotao(em(1, 7, 1, QStringLiteral("Cód ANP"), ComboBoxANP), ComboBoxANP, btnConsultaANP);
     EditCODIF = edit(QStringLiteral("EditCODIF"));
     em(2, 7, 1, QStringLiteral("CODIF"), EditCODIF);
-    ComboBoxUFCONS = ListaEditavel(combo(QStringLiteral("ComboBoxUFCONS")));
+    // A drop-down list of the states: its text is always one of them, picked by type-ahead.
+    ComboBoxUFCONS = combo(QStringLiteral("ComboBoxUFCONS"));
     em(3, 7, 1, QStringLiteral("UF de Consumo"), ComboBoxUFCONS);
     EditQTEMP = valor(QStringLiteral("EditQTEMP"));
     em(4, 7, 1, QStringLiteral("QTEMP"), EditQTEMP);
@@ -811,7 +812,7 @@ void TFormProdutos2::btnSalvarClick() {
     p.VALIQPROD = lerValor(EditVALIQPROD);
     p.VCIDE = lerValor(EditVCIDE);
     p.CODIF = EditCODIF->text();
-    p.UFCONS = ComboBoxUFCONS->currentText();
+    p.UFCONS = TextoSelecionado(ComboBoxUFCONS);
     p.INFADPROD = EditINFADPROD->text();
     p.LOTE = EditLote->text();
     p.FABRICA = dataDe(dtpFabricacao);

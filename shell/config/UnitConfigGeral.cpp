@@ -475,6 +475,8 @@ void TFormConfigGeral::btnSalvarClick() {
         TKdBase::MostrarAviso(recusa);
         return;
     }
+    if (!ListasAceitas())
+        return;
     Config->SetCNPJEmissor(EditCNPJ->text());
     Config->SetIE_Emissor(EditIE->text());
     Config->SetRazaoEmissor(EditRazao->text());

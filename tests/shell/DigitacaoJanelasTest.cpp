@@ -76,8 +76,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +98,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 using namespace testsupport;
@@ -2631,6 +2635,338 @@ TEST_F(DigitacaoJanelas, ProdutoDigitadoDeSeguidaGuardaODigitado) {
     EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE CPROD = '1001'")), "0");
     responderSim();
     j.hide();
+}
+
+// Every editable list the windows' code makes, found in the sources (a list made editable by the base
+// window's rule, an editable combo of the fiscal kit, a box made editable by hand): each is a member below,
+// and each member's window, at the save or the "Adicionar" that takes the list, refuses a text that names
+// no item by the list's name and keeps the focus on it. Leaving the list by the keyboard refuses it too.
+// The civil state of the client is a free text by its own rule, not a list.
+TEST_F(DigitacaoJanelas, CadaListaEditavelRecusaPeloNomeOQueNaoNomeiaItem) {
+    // ---- the members, from the code ----
+    std::set<QString> achadas;
+    const QRegularExpression feitas[] = {
+        QRegularExpression(QString::fromLatin1(
+            R"re(ListaEditavel\(\s*(?:combo\(QStringLiteral\("(\w+)"\)\)|(\w+)\s*[,)]))re")),
+        QRegularExpression(
+            QString::fromLatin1(R"re(\bCombo\([^;]*?QStringLiteral\("(ComboBox\w+)"\)[^;]*?,\s*true\))re")),
+        QRegularExpression(QString::fromLatin1(R"re((\w+)->setEditable\(true\))re"))};
+    const QString raiz = sourceDir();
+    QDirIterator it(raiz, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        const QString rel = QDir(raiz).relativeFilePath(caminho);
+        if (rel.startsWith(u"tests/") || rel.startsWith(u"build") || rel.startsWith(u"bench/") ||
+            rel == u"app/ui/KdPadrao.cpp" || rel == u"fiscal/comum/ui/CamposJanela.cpp")
+            continue;
+        const QString fonte = QString::fromUtf8(readFile(caminho));
+        for (const QRegularExpression& re : feitas)
+            for (auto m = re.globalMatch(fonte); m.hasNext();) {
+                const auto a = m.next();
+                const QString nome = a.captured(1).isEmpty() ? a.captured(2) : a.captured(1);
+                if (nome != u"c" && nome != u"lista")
+                    achadas.insert(QFileInfo(rel).completeBaseName() + u'.' + nome);
+            }
+    }
+
+    // ---- what each member's window does ----
+    const int idNota = nota();
+    const Transporte t = transporte();
+    using Acao = std::function<void(TKdPadrao&)>;
+    const auto clicar = [](const char* botao) {
+        return Acao([botao](TKdPadrao& j) {
+            auto* b = j.findChild<QAbstractButton*>(QString::fromLatin1(botao));
+            ASSERT_TRUE(b) << botao;
+            b->click();
+        });
+    };
+    const Acao aceitar = [](TKdPadrao& j) { j.accept(); };
+    const auto preencher = [](std::initializer_list<std::pair<const char*, const char*>> campos) {
+        return [campos = std::vector(campos)](TKdPadrao& j) {
+            for (const auto& [nome, valor] : campos)
+                j.findChild<QLineEdit*>(QString::fromLatin1(nome))->setText(QString::fromLatin1(valor));
+        };
+    };
+    const auto lista = [](const char* nome) {
+        return [nome](TKdPadrao& j, const char* texto) {
+            digitar(j.findChild<QComboBox*>(QString::fromLatin1(nome)), texto, 0);
+        };
+    };
+    struct Membro {
+        QString chave; // the source file's name, the list's name
+        std::function<std::unique_ptr<TKdPadrao>()> abrir;
+        std::function<void(TKdPadrao&)> antes;                      // what the action needs besides the list
+        std::function<void(TKdPadrao&, const char*)> listasValidas; // lists the action reads first
+        Acao acao;
+    };
+    const std::function<void(TKdPadrao&)> nada = [](TKdPadrao&) {};
+    const std::function<void(TKdPadrao&, const char*)> nenhuma = [](TKdPadrao&, const char*) {};
+    const auto combustivel = [] {
+        auto j = std::make_unique<TFormNF_COMBUSTIVEL>();
+        j->ID_ITEM = 1;
+        return std::unique_ptr<TKdPadrao>(std::move(j));
+    };
+    const auto reboquesNovo = [&](TKdPadrao& j) {
+        clicar("btnNovo")(j);
+        preencher({{"EditPLACA", "ABC1D23"}})(j);
+    };
+    // The carrier's boxes are open with a freight paid by someone (0, by the sender).
+    const auto frete = [](TKdPadrao& j) {
+        janelas::SelecionarCodigo(j.findChild<QComboBox*>(QStringLiteral("ComboBoxMODFRETE")), 0);
+    };
+    const auto cteos = preencher({{"EditTAF", "000000000012"}});
+    const auto mdf = preencher({{"EditRNTRC", "12345678"}, {"EditPLACA", "ABC1D23"}});
+    const std::vector<Membro> membros = {
+        {"UnitNF_Transporte.ComboBoxUFTransp", naNota<TFormNF_Transporte>(idNota), frete, nenhuma, aceitar},
+        {"UnitNF_Transporte.ComboBoxMunicipio", naNota<TFormNF_Transporte>(idNota), frete, nenhuma, aceitar},
+        {"UnitNF_Transporte.ComboBoxUFVeic", naNota<TFormNF_Transporte>(idNota), frete, nenhuma, aceitar},
+        {"UnitNF_Transporte.ComboBoxUFReboque", naNota<TFormNF_Transporte>(idNota),
+         [&](TKdPadrao& j) {
+             frete(j);
+             preencher({{"EditPlacaReb", "ABC1D23"}})(j);
+         },
+         nenhuma, clicar("btnAddReboque")},
+        {"UnitNF_LocalEntregaRetirada.ComboBoxUF", naNota<TFormNF_LocalEntregaRetirada>(idNota), nada,
+         nenhuma, aceitar},
+        {"UnitNF_LocalEntregaRetirada.ComboBoxMunicipio", naNota<TFormNF_LocalEntregaRetirada>(idNota), nada,
+         nenhuma, aceitar},
+        {"UnitNF_COMBUSTIVEL.ComboBoxANP", combustivel, nada, nenhuma, aceitar},
+        {"UnitNF_COMBUSTIVEL.ComboBoxUFCONS", combustivel, nada, nenhuma, aceitar},
+        {"UnitNF_COMBUSTIVEL.ComboBoxCUFORIG", combustivel, nada, nenhuma, clicar("btnADD")},
+        {"UnitNF_ReferenciadaProdutor.ComboBoxUF", naNota<TFormNF_ReferenciadaProdutor>(idNota), nada,
+         nenhuma, clicar("btnAdd")},
+        {"UnitCTEOS_2.ComboBoxUF_Ini", t.cteos, cteos, nenhuma, clicar("btnSalvar")},
+        {"UnitCTEOS_2.ComboBoxUF_Fim", t.cteos, cteos, nenhuma, clicar("btnSalvar")},
+        {"UnitCTEOS_2.ComboBoxVEIC_UF", t.cteos, cteos, nenhuma, clicar("btnSalvar")},
+        {"UnitCTEOS_2.ComboBoxMunicipio_Ini", t.cteos, cteos, lista("ComboBoxUF_Ini"), clicar("btnSalvar")},
+        // Another state than the issuer's: the charter term of twelve digits.
+        {"UnitCTEOS_2.ComboBoxMunicipio_Fim", t.cteos, cteos,
+         [](TKdPadrao& j, const char*) {
+             digitar(j.findChild<QComboBox*>(QStringLiteral("ComboBoxUF_Fim")), "RJ", 0);
+         },
+         clicar("btnSalvar")},
+        {"UnitCTE_2.ComboBoxUF_Ini", t.cte, nada, nenhuma, clicar("btnSalvar")},
+        {"UnitCTE_2.ComboBoxMunicipio_Ini", t.cte, nada, lista("ComboBoxUF_Ini"), clicar("btnSalvar")},
+        {"UnitCTE_2.ComboBoxMunicipio_Fim", t.cte, nada, lista("ComboBoxUF_Fim"), clicar("btnSalvar")},
+        {"UnitNF_Outros.ComboBoxCBENEF",
+         [] {
+             auto j = std::make_unique<TFormNF_Outros>();
+             j->ID_Item = 1;
+             return std::unique_ptr<TKdPadrao>(std::move(j));
+         },
+         nada, nenhuma, aceitar},
+        {"UnitCTE_2.ComboBoxUF_Fim", t.cte, nada, nenhuma, clicar("btnSalvar")},
+        {"UnitMDF2.ComboBoxUFINI", t.mdf, mdf, nenhuma, clicar("btnSalvar")},
+        {"UnitMDF2.ComboBoxUFFIM", t.mdf, mdf, nenhuma, clicar("btnSalvar")},
+        {"UnitMDF2.ComboBoxUFVeiculo", t.mdf, mdf, nenhuma, clicar("btnSalvar")},
+        {"UnitMDF2.ComboBoxUFPercurso", t.mdf, nada, nenhuma, clicar("btnAddPercurso")},
+        {"UnitMDF2.ComboBoxUFCarga", t.mdf, nada, nenhuma, clicar("btnAddCarga")},
+        {"UnitMDF2.ComboBoxMunCarga", t.mdf, nada, lista("ComboBoxUFCarga"), clicar("btnAddCarga")},
+        {"UnitMDF_Reboques.ComboBoxUF", t.reboques, reboquesNovo, nenhuma, clicar("btnSalvar")},
+        {"UnitMDF_Descargas.ComboBoxUF", janela<TFormMDF_Descargas>(), nada, nenhuma, clicar("btnAddMun")},
+        {"UnitMDF_Descargas.ComboBoxMun", janela<TFormMDF_Descargas>(), nada, lista("ComboBoxUF"),
+         clicar("btnAddMun")},
+        {"EdicaoPessoa.ComboBoxUF", [] { return std::unique_ptr<TKdPadrao>(pessoa<TFormClientes2>()); },
+         preencher({{"EditRazao", "MARIA"}}), nenhuma, clicar("btnSalvar")},
+        {"EdicaoPessoa.ComboBoxMunicipio",
+         [] { return std::unique_ptr<TKdPadrao>(pessoa<TFormFornecedores2>()); },
+         preencher({{"EditRazao", "MARIA"}}), lista("ComboBoxUF"), clicar("btnSalvar")},
+        {"UnitConfigGeral.ComboBoxUF", janela<TFormConfigGeral>(), nada, nenhuma, clicar("btnSalvar")},
+        {"UnitConfigGeral.ComboBoxMunicipio", janela<TFormConfigGeral>(), nada, lista("ComboBoxUF"),
+         clicar("btnSalvar")},
+    };
+    std::set<QString> cobertas{QStringLiteral("UnitClientes2.ComboBoxEstadoCivil")};
+    for (const Membro& m : membros)
+        cobertas.insert(m.chave);
+    QStringList semMembro, semLista;
+    for (const QString& a : achadas)
+        if (!cobertas.count(a))
+            semMembro << a;
+    for (const QString& c : cobertas)
+        if (!achadas.count(c))
+            semLista << c;
+    EXPECT_TRUE(semMembro.isEmpty()) << "lists with no member here: " << semMembro.join(u' ').toStdString();
+    EXPECT_TRUE(semLista.isEmpty()) << "members the code no longer makes: "
+                                    << semLista.join(u' ').toStdString();
+    EXPECT_EQ(achadas.size(), 34u);
+
+    const std::set<QString> palavrasProprias{
+        QStringLiteral("EdicaoPessoa.ComboBoxMunicipio"), QStringLiteral("UnitConfigGeral.ComboBoxUF"),
+        QStringLiteral("UnitConfigGeral.ComboBoxMunicipio"), QStringLiteral("UnitMDF2.ComboBoxMunCarga"),
+        QStringLiteral("UnitMDF_Descargas.ComboBoxMun")};
+    for (const Membro& m : membros) {
+        SCOPED_TRACE(m.chave.toStdString());
+        responderSim();
+        std::unique_ptr<TKdPadrao> j = m.abrir();
+        mostrar(*j);
+        auto* alvo = j->findChild<QComboBox*>(m.chave.section(u'.', 1));
+        ASSERT_TRUE(alvo);
+        ASSERT_TRUE(TKdPadrao::EhListaEditavel(alvo));
+        const QString nome = TKdPadrao::NomeDaLista(alvo);
+        EXPECT_FALSE(nome.isEmpty());
+        m.antes(*j);
+        m.listasValidas(*j, "SP");
+        ASSERT_TRUE(alvo->isEnabled());
+        digitar(alvo, "QQ", 0);
+        ASSERT_EQ(alvo->currentText(), QStringLiteral("QQ"));
+        avisos().clear();
+        m.acao(*j);
+        QApplication::processEvents();
+        // By the lists' one rule, or by the words of the windows whose town (or issuer) lists name the
+        // state or the issuer as well.
+        ASSERT_EQ(avisos().size(), 1) << avisos().join(u'|').toStdString();
+        if (palavrasProprias.count(m.chave))
+            EXPECT_TRUE(avisos().first().contains(QStringLiteral("QQ"))) << avisos().first().toStdString();
+        else
+            EXPECT_EQ(avisos().first(), TKdPadrao::RecusaDaLista(nome, QStringLiteral("QQ")));
+        EXPECT_TRUE(alvo->hasFocus());
+        EXPECT_TRUE(j->isVisible());
+        // Left by the keyboard, the list says so at once and keeps the focus.
+        avisos().clear();
+        QTest::keyClick(alvoDoTeclado(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(avisos(), QStringList{TKdPadrao::RecusaDaLista(nome, QStringLiteral("QQ"))});
+        EXPECT_TRUE(alvo->hasFocus());
+        banco.dialogos().respostas = QList<bool>(8, true);
+        Desselecionar(alvo);
+        j->hide();
+    }
+}
+
+// Every party-id box of the document editors, found in the sources and then in each window: an id with no
+// client row is refused by the party's name and the id, and the box keeps the party it had, so no caption
+// goes blank and no save meets the database's key.
+TEST_F(DigitacaoJanelas, CadaCaixaDeIdDaParteRecusaUmIdSemCliente) {
+    std::set<QString> arquivos;
+    const QRegularExpression caixa(
+        QString::fromLatin1(R"re(QStringLiteral\("EditID(Cliente|Tomador)?"\))re"));
+    const QString raiz = sourceDir();
+    QDirIterator it(raiz + QStringLiteral("/fiscal"), {QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        if (caixa.match(QString::fromUtf8(readFile(caminho))).hasMatch())
+            arquivos.insert(QFileInfo(caminho).completeBaseName());
+    }
+    const std::set<QString> janelas{QStringLiteral("UnitNF_2"), QStringLiteral("UnitCTEOS_2"),
+                                    QStringLiteral("UnitCTE_2"), QStringLiteral("UnitCTE_Listas")};
+    EXPECT_EQ(arquivos, janelas);
+
+    const Transporte t = transporte();
+    const int idNota = nota();
+    const struct {
+        const char* janela;
+        std::function<std::unique_ptr<TKdPadrao>()> abrir;
+        int caixas;
+    } casos[] = {{"NF-e", abrirCom(&TFormNF_2::ID_NF, idNota, true), 1},
+                 {"CT-e OS", t.cteos, 1},
+                 {"CT-e", t.cte, 5},
+                 {"CT-e anterior", janela<TFormCTE_CHAVES_ANT_CTE>(), 1}};
+    const QRegularExpression nomeDaCaixa(
+        QStringLiteral("^EditID(Cliente|Tomador|Remetente|Destinatario|Expedidor|Recebedor)$"));
+    int achadas = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.janela);
+        responderSim();
+        std::unique_ptr<TKdPadrao> j = c.abrir();
+        mostrar(*j);
+        int n = 0;
+        for (QLineEdit* e : j->findChildren<QLineEdit*>()) {
+            if (!nomeDaCaixa.match(e->objectName()).hasMatch())
+                continue;
+            SCOPED_TRACE(e->objectName().toStdString());
+            ++n;
+            const QString antes = e->text();
+            e->setEnabled(true);
+            e->setText(QStringLiteral("999999"));
+            avisos().clear();
+            emit e->editingFinished();
+            QApplication::processEvents();
+            ASSERT_EQ(avisos().size(), 1);
+            EXPECT_TRUE(avisos().first().startsWith(QStringLiteral("Cliente 999999 não encontrado para ")))
+                << avisos().first().toStdString();
+            EXPECT_EQ(e->text(), antes);
+        }
+        EXPECT_EQ(n, c.caixas);
+        achadas += n;
+        banco.dialogos().respostas = QList<bool>(8, true);
+        j->hide();
+    }
+    EXPECT_EQ(achadas, 8);
+}
+
+// Every document editor's number box, found in the sources by what writes a next number: a number typed,
+// lower than the next one too, makes the next that number plus one (next 501, 5 typed: 6); a number left as
+// loaded writes nothing. Only the settings window sets the numbers otherwise.
+TEST_F(DigitacaoJanelas, CadaCaixaDeNumeroGuardaOProximoDoDigitado) {
+    std::set<QString> escrevem;
+    const QRegularExpression proximo(QString::fromLatin1(
+        R"re(AvancarNumero|DefinirProximoNumero|Set(NF|CTE|CTEOS|MDF)Numero(55|65)?\(|NumeroDigitado\()re"));
+    const QString raiz = sourceDir();
+    for (const char* pasta : {"fiscal", "shell", "sales", "registers"}) {
+        QDirIterator it(raiz + u'/' + QLatin1String(pasta), {QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString caminho = it.next();
+            if (caminho.contains(QStringLiteral("/ui/")) &&
+                proximo.match(QString::fromUtf8(readFile(caminho))).hasMatch())
+                escrevem.insert(QFileInfo(caminho).completeBaseName());
+        }
+    }
+    const std::set<QString> esperadas{QStringLiteral("UnitNF_2"), QStringLiteral("UnitCTE_2"),
+                                      QStringLiteral("UnitCTEOS_2"), QStringLiteral("UnitConfigFiscal"),
+                                      QStringLiteral("CamposJanela")};
+    EXPECT_EQ(escrevem, esperadas);
+    // The editors go through the one rule; the settings window stores what it is given.
+    for (const char* editor :
+         {"fiscal/nfe_editor/ui/UnitNF_2.cpp", "fiscal/transport/ui/cte_editor/UnitCTE_2.cpp",
+          "fiscal/transport/ui/cteos/UnitCTEOS_2.cpp"}) {
+        const QString fonte = QString::fromUtf8(readFile(raiz + u'/' + QLatin1String(editor)));
+        EXPECT_TRUE(fonte.contains(QStringLiteral("NumeroDigitado(")) &&
+                    fonte.contains(QStringLiteral("NumeroCarregado(")))
+            << editor;
+    }
+
+    const Transporte t = transporte();
+    const int idNota = nota();
+    const struct {
+        const char* janela;
+        std::function<std::unique_ptr<TKdPadrao>()> abrir;
+        const char* caixa;
+        std::function<void(int)> definir;
+        std::function<int()> ler;
+    } casos[] = {
+        {"NF-e", abrirCom(&TFormNF_2::ID_NF, idNota, true), "EditNNF",
+         [this](int v) { config.SetNFNumero55(v); }, [this] { return config.NumeroNotaFiscal55(); }},
+        {"CT-e", t.cte, "EditNCT", [this](int v) { config.SetCTENumero(v); },
+         [this] { return config.NumeroCTE(); }},
+        {"CT-e OS", t.cteos, "EditNCT", [this](int v) { config.SetCTEOSNumero(v); },
+         [this] { return config.NumeroCTEOS(); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.janela);
+        responderSim();
+        std::unique_ptr<TKdPadrao> j = c.abrir();
+        mostrar(*j);
+        c.definir(501);
+        auto* caixa = j->findChild<QLineEdit*>(QString::fromLatin1(c.caixa));
+        ASSERT_TRUE(caixa);
+        // Left as loaded: nothing written.
+        caixa->setEnabled(true);
+        emit caixa->editingFinished();
+        EXPECT_EQ(c.ler(), 501);
+        for (const auto& [digitado, esperado] :
+             {std::pair{"5", 6}, std::pair{"700", 701}, std::pair{"125", 126}}) {
+            caixa->setEnabled(true);
+            caixa->setText(QString::fromLatin1(digitado));
+            emit caixa->editingFinished();
+            EXPECT_FALSE(caixa->isEnabled());
+            EXPECT_EQ(caixa->text(), QString::fromLatin1(digitado));
+            EXPECT_EQ(c.ler(), esperado) << digitado;
+        }
+        banco.dialogos().respostas = QList<bool>(8, true);
+        j->hide();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fiscal/comum/ui/CamposJanela.h"
 
+#include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
 #include "platform/core/Dialogos.h"
@@ -83,6 +84,27 @@ void SeguirTotal(QLineEdit* total, QLineEdit* receber) {
 
 } // namespace valorareceber
 
+namespace {
+constexpr const char* kNumeroCarregado = "kdNumeroCarregado";
+}
+
+void NumeroCarregado(QLineEdit* caixa, int numero) {
+    caixa->setText(QString::number(numero));
+    caixa->setProperty(kNumeroCarregado, numero);
+}
+
+int NumeroDigitado(QLineEdit* caixa, TDocumentoNumerado documento) {
+    const int numero = caixa->text().trimmed().toInt();
+    caixa->setText(QString::number(numero));
+    const QVariant carregado = caixa->property(kNumeroCarregado);
+    if (carregado.isValid() && carregado.toInt() == numero)
+        return numero;
+    caixa->setProperty(kNumeroCarregado, numero);
+    if (Config)
+        Config->DefinirProximoNumero(documento, numero + 1);
+    return numero;
+}
+
 void SomenteDigitos(QLineEdit* edit) {
     validador(edit, "[0-9]*");
 }
@@ -98,6 +120,15 @@ void DocumentoSoDigitos(QLineEdit* edit) {
 
 void DocumentoComLetras(QLineEdit* edit) {
     validador(edit, "[0-9A-Za-z./-]*");
+}
+
+bool ClienteDaParteEncontrado(int idCliente, fiscal::TParteDocumento parte) {
+    if (idCliente <= 0 ||
+        (DataModulo && DataModulo->ExisteRegistro(QStringLiteral("CLIENTES"), QStringLiteral("ID"),
+                                                  QString::number(idCliente), 0, 1)))
+        return true;
+    Dialogos::atual().MostrarAviso(fiscal::ClienteDaParteAusente(parte, idCliente));
+    return false;
 }
 
 bool DocumentoDaParteAceito(const QString& documento, fiscal::TParteDocumento parte) {

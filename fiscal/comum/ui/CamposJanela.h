@@ -3,6 +3,7 @@
 // the field, digits-only and document edits, a plain grid, a speed button beside an input, combo boxes whose
 // items carry their code or whose text may also be typed, and the warning of an engine operation a window was
 // given no door to.
+#include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/LeiauteCNPJ.h"
@@ -37,6 +38,12 @@ namespace valorareceber {
 void Carregado(QLineEdit* total, QLineEdit* receber);
 void SeguirTotal(QLineEdit* total, QLineEdit* receber);
 } // namespace valorareceber
+// The number box of a document editor ("Número"). NumeroCarregado as the record is shown; NumeroDigitado
+// as the box is left: its text becomes an integer (0 when it is none), and a number typed, lower ones
+// too, makes the next number of its kind that number plus one, stored at once. A number left as loaded
+// writes nothing, so a number another terminal took meanwhile is never written back. Gives the number.
+void NumeroCarregado(QLineEdit* caixa, int numero);
+int NumeroDigitado(QLineEdit* caixa, TDocumentoNumerado documento);
 // Only digits may be typed (set after the window's own settings, which replace validators).
 void SomenteDigitos(QLineEdit* edit);
 // An access key: digits and the letters of an alphanumeric CNPJ (either case; the text is upper-cased when
@@ -48,6 +55,10 @@ void CaracteresChave(QLineEdit* edit);
 void DocumentoSoDigitos(QLineEdit* edit);
 // A CNPJ or CPF box that takes an alphanumeric CNPJ: digits, letters and the formatted document's marks.
 void DocumentoComLetras(QLineEdit* edit);
+// A party's client id, typed or picked, is taken only once its row is found: otherwise the party and the
+// id are named and the window keeps the party it had, so the caption, the save and the stored document
+// always name the same client. 0 (no party) is taken. Every party-id box of every editor asks it first.
+bool ClienteDaParteEncontrado(int idCliente, fiscal::TParteDocumento parte);
 // False, with the party and the document named, when the document is no valid CNPJ or CPF (none is
 // accepted): the window keeps the party it had rather than take it.
 bool DocumentoDaParteAceito(const QString& documento, fiscal::TParteDocumento parte);

@@ -405,8 +405,7 @@ void TFormNF_2::CarregarDados() {
     selecionarCodigo(ComboBoxIDDEST, f.IDDEST);
     selecionarCodigo(ComboBoxINDPRES, f.INDPRESS);
     EditSerie->setText(QString::number(f.SERIE));
-    EditNNF->setText(QString::number(f.NNF));
-    m_nnfCarregado = f.NNF;
+    janelas::NumeroCarregado(EditNNF, f.NNF);
     EditNATOP->setText(f.NATOP);
     EditINFADFISCO->setText(f.INFADFISCO);
     EditINFCPL->setText(f.INFCPL);
@@ -483,6 +482,8 @@ void TFormNF_2::tomarCliente(int id, bool conferir) {
 
 bool TFormNF_2::clienteAceito(int idCliente) {
     // Refused when chosen, so that the note never holds a recipient it cannot be issued to.
+    if (!janelas::ClienteDaParteEncontrado(idCliente, fiscal::TParteDocumento::Destinatario))
+        return false;
     const QString recusa = fiscal::ClienteRecusadoPeloLeiaute(CodigoSelecionado(ComboBoxMOD), idCliente);
     if (recusa.isEmpty())
         return true;
@@ -503,18 +504,8 @@ void TFormNF_2::EditSerieExit() {
 
 void TFormNF_2::EditNNFExit() {
     EditNNF->setEnabled(false);
-    if (!Config)
-        return;
-    // As the settings window does: a number the user typed is stored as typed, lower ones too; one left
-    // as the note has it writes nothing, so a number another terminal took meanwhile is never written back.
-    const int numero = EditNNF->text().toInt();
-    if (numero == m_nnfCarregado)
-        return;
-    m_nnfCarregado = numero;
-    if (CodigoSelecionado(ComboBoxMOD) == 65)
-        Config->SetNFNumero65(numero + 1);
-    else
-        Config->SetNFNumero55(numero + 1);
+    janelas::NumeroDigitado(EditNNF, CodigoSelecionado(ComboBoxMOD) == 65 ? TDocumentoNumerado::NFCe65
+                                                                          : TDocumentoNumerado::NFe55);
 }
 
 void TFormNF_2::ComboBoxTipoPagamentoChange() {

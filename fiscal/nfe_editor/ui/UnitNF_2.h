@@ -107,8 +107,6 @@ class TFormNF_2 : public TKdPadrao {
     bool clienteAceito(int idCliente);
     // Stores the client in the note and, once stored, takes it (conferir: refused by the layout first).
     void tomarCliente(int id, bool conferir = true);
-    // The number the note was loaded with (or last stored from EditNNF).
-    int m_nnfCarregado = 0;
 
     TModeloGrade* m_modelo;
     bool m_preenchendo = false;

@@ -173,24 +173,9 @@ void TFormNF_COMBUSTIVEL::btnLimparClick() {
         e->setText(QStringLiteral("0,00"));
 }
 
-bool TFormNF_COMBUSTIVEL::ufConsumoAceita() {
-    // The state is stored as its list's text: one typed that names no state of the list is refused by
-    // name, and the window stays open with what was typed, as a town the list does not hold is.
-    const QString uf = ComboBoxUFCONS->currentText().trimmed();
-    if (uf.isEmpty())
-        return true;
-    const int i = IndiceNome(ComboBoxUFCONS, uf);
-    if (i >= 0) {
-        ComboBoxUFCONS->setCurrentIndex(i);
-        return true;
-    }
-    ComboBoxUFCONS->setFocus();
-    TKdBase::MostrarAviso(
-        QStringLiteral("A UF de consumo \"%1\" não está na lista de UFs; escolha uma UF.").arg(uf));
-    return false;
-}
-
 void TFormNF_COMBUSTIVEL::btnADDClick() {
+    if (!ListaAceita(ComboBoxCUFORIG))
+        return;
     Currency porcentagem;
     if (!janelas::LerMoeda(EditPORIG->text(), porcentagem)) {
         TKdBase::MostrarAviso(QStringLiteral("Porcentagem da origem inválida!"));
@@ -224,7 +209,9 @@ void TFormNF_COMBUSTIVEL::btnExcluirClick() {
 }
 
 void TFormNF_COMBUSTIVEL::done(int resultado) {
-    if (ID_ITEM > 0 && !ufConsumoAceita())
+    // Its lists are stored as their items' texts and codes: one typed that names none keeps the window (the
+    // origin's state is taken by "Adicionar" only).
+    if (ID_ITEM > 0 && (!ListaAceita(ComboBoxANP) || !ListaAceita(ComboBoxUFCONS)))
         return;
     if (ID_ITEM > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
         return;

@@ -29,8 +29,6 @@ class TFormNF_COMBUSTIVEL : public TKdPadrao {
 
     void CarregarDados();
     void Salvar();
-    // False, with the state named, when "UF de Consumo" holds a text that names no state of its list.
-    bool ufConsumoAceita();
     // Lists the origins positioned on the row of the id.
     void CarregaOrigens(int id);
     void ComboBoxANPExit();

@@ -189,7 +189,8 @@ void TFormNF_LocalEntregaRetirada::done(int resultado) {
     // what was typed.
     if (ID_NF > 0) {
         if (!DocumentoDaParteAceito(EditCNPJCPF, Tipo == 0 ? fiscal::TParteDocumento::Entrega
-                                                           : fiscal::TParteDocumento::Retirada))
+                                                           : fiscal::TParteDocumento::Retirada) ||
+            !ListasAceitas())
             return;
         if (!impostositemui::GravarAoFechar([this] { Salvar(); }))
             return;

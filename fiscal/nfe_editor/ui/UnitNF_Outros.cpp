@@ -157,6 +157,9 @@ void TFormNF_Outros::Salvar() {
 }
 
 void TFormNF_Outros::done(int resultado) {
+    // The benefit code is one of the table's: a code typed that names none keeps the window.
+    if (ID_Item > 0 && !ListaAceita(ComboBoxCBENEF))
+        return;
     if (ID_Item > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
         return;
     TKdPadrao::done(resultado);

@@ -79,6 +79,8 @@ void TFormNF_ReferenciadaProdutor::Listar(int id) {
 }
 
 void TFormNF_ReferenciadaProdutor::btnAddClick() {
+    if (!ListaAceita(ComboBoxUF))
+        return;
     if (!TKdBase::ValidarCNPJ_CPF(EditCNPJ_CPF->text(), true)) {
         TKdBase::MostrarAviso(QStringLiteral("Documento inválido!"));
         EditCNPJ_CPF->setFocus();

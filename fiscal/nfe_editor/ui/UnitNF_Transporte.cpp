@@ -312,7 +312,7 @@ void TFormNF_Transporte::AtualizarVolumes() {
 
 void TFormNF_Transporte::btnAddReboqueClick() {
     const QString placa = EditPlacaReb->text().trimmed();
-    if (placa.isEmpty() || !ConferirElemento(EditPlacaReb))
+    if (placa.isEmpty() || !ConferirElemento(EditPlacaReb) || !ListaAceita(ComboBoxUFReboque))
         return;
     {
         TFiscal f;
@@ -399,7 +399,8 @@ void TFormNF_Transporte::done(int resultado) {
     // or CPF is named and the window stays open, and so does a save that fails, with what was typed.
     if (ID_NF > 0) {
         if (!DocumentoDaParteAceito(EditCNPJCPF, fiscal::TParteDocumento::Transportador) ||
-            !ConferirElemento(EditPlacaVeic))
+            !ConferirElemento(EditPlacaVeic) || !ListaAceita(ComboBoxUFTransp) ||
+            !ListaAceita(ComboBoxMunicipio) || !ListaAceita(ComboBoxUFVeic))
             return;
         if (!impostositemui::GravarAoFechar([this] { Salvar(); }))
             return;

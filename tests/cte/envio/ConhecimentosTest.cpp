@@ -69,6 +69,9 @@ TEST_F(Conhecimentos, ValidacaoRecusadaComTextoCurto) {
         EXPECT_TRUE(
             e.Message().startsWith(QStringLiteral("Falha na validação dos dados do Conhecimento: 4321")))
             << e.Message().toStdString();
+        // The missing name is told by its tag and description; no placeholder is left for the user to read.
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("xNome"))) << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().contains(u'%')) << e.Message().toStdString();
         EXPECT_TRUE(d.ErroValidacaoCompleto().startsWith(d.ErroValidacao()));
         EXPECT_GT(d.ErroValidacaoCompleto().size(), d.ErroValidacao().size());
     }

@@ -592,7 +592,7 @@ TEST_F(EditorNF, ClienteSoETomadoDepoisDeGuardado) {
         QStringList avisos;
     } casos[] = {{"id sem cliente",
                   QStringLiteral("999"),
-                  {QStringLiteral("Erro ao atualizar cliente!\rCliente 999 não encontrado.")}},
+                  {QStringLiteral("Cliente 999 não encontrado para o destinatário.")}},
                  {"busca fechada", QString(), {}}};
     janelas::EscolherCliente = [](QWidget*) { return 0; };
     for (const auto& c : casos) {

@@ -573,9 +573,8 @@ TEST_F(ImpostosItem, UFDeConsumoDigitada) {
             EXPECT_EQ(texto(guardado), QLatin1String(c.guardado));
         } else {
             EXPECT_EQ(banco.dialogos().avisos,
-                      QStringList{QStringLiteral("A UF de consumo \"%1\" não está na lista de UFs; escolha "
-                                                 "uma UF.")
-                                      .arg(QString::fromLatin1(c.digitado).trimmed())});
+                      QStringList{TKdPadrao::RecusaDaLista(QStringLiteral("UF de Consumo"),
+                                                           QString::fromLatin1(c.digitado).trimmed())});
             EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB WHERE ID_ITEM = %1").arg(id)),
                       0);
             EXPECT_EQ(j.ComboBoxUFCONS->currentText(), QLatin1String(c.digitado));

@@ -901,8 +901,9 @@ TEST_F(JanelasProdutos, FillersSelectOnARealComboBox) {
     p.PreencherComboOrigem(c);
     EXPECT_EQ(caixa.currentText(), "0 - Nacional");
 
-    // The editable state list of the product window starts at the shop's state; with none, at no state
-    // (an editable box would show the first one added, "AC").
+    // The state list of the product window ("UF de Consumo") is a drop-down list, so its text is always one
+    // of its states and nothing typed ("SAO PAULO") reaches the rule cut ("SA"); it starts at the shop's
+    // state, with none at no state (not the first one added, "AC").
     const struct {
         int municipio;
         const char* uf;
@@ -910,7 +911,7 @@ TEST_F(JanelasProdutos, FillersSelectOnARealComboBox) {
     for (const auto& u : casos) {
         config().SetCodMunEmissor(u.municipio);
         TFormProdutos2 e;
-        ASSERT_TRUE(e.ComboBoxUFCONS->isEditable());
+        ASSERT_FALSE(e.ComboBoxUFCONS->isEditable());
         EXPECT_EQ(e.ComboBoxUFCONS->currentText(), QString::fromLatin1(u.uf)) << u.municipio;
         EXPECT_EQ(e.ComboBoxUFCONS->currentIndex(), e.ComboBoxUFCONS->findText(QString::fromLatin1(u.uf)));
     }

@@ -309,7 +309,7 @@ void TFormCTE_2::CarregarDados() {
     e.Carregar();
     m_preenchendo = true;
     EditSerie->setText(QString::number(e.SERIE));
-    EditNCT->setText(QString::number(e.NCT));
+    NumeroCarregado(EditNCT, e.NCT);
     m_partes[Tomador] = e.ID_TOMADOR;
     m_partes[Remetente] = e.ID_REMETENTE;
     m_partes[Destinatario] = e.ID_DESTINATARIO;
@@ -361,7 +361,8 @@ bool TFormCTE_2::parteAceita(TParte p, int idCliente) {
         fiscal::TParteDocumento::Tomador, fiscal::TParteDocumento::Remetente,
         fiscal::TParteDocumento::Destinatario, fiscal::TParteDocumento::Expedidor,
         fiscal::TParteDocumento::Recebedor};
-    return janelas::DocumentoDaParteAceito(transporte::DocumentoDoCliente(idCliente), kComo[p]);
+    return janelas::ClienteDaParteEncontrado(idCliente, kComo[p]) &&
+           janelas::DocumentoDaParteAceito(transporte::DocumentoDoCliente(idCliente), kComo[p]);
 }
 
 void TFormCTE_2::btnBuscaParteClick(TParte p, bool limpar) {
@@ -392,12 +393,9 @@ void TFormCTE_2::EditSerieExit() {
 }
 
 void TFormCTE_2::EditNCTExit() {
-    const int numero = EditNCT->text().trimmed().toInt();
-    EditNCT->setText(QString::number(numero));
     EditNCT->setEnabled(false);
     // The next new CT-e continues after a number typed by hand.
-    if (Config)
-        Config->AvancarNumero(TDocumentoNumerado::CTe, numero + 1);
+    NumeroDigitado(EditNCT, TDocumentoNumerado::CTe);
 }
 
 void TFormCTE_2::EditVTPRESTExit() {
@@ -487,6 +485,9 @@ void TFormCTE_2::aoVoltar() {
 
 bool TFormCTE_2::Salvar(bool explicito) {
     if (explicito && !ConferirElemento(EditRNTRC))
+        return false;
+    // A state typed that names none is refused by name on every road that stores it.
+    if (!ListasAceitas())
         return false;
     TCTE e;
     e.ID_CTE = ID_CTE;

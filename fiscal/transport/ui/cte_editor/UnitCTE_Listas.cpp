@@ -226,6 +226,12 @@ void TFormCTE_CHAVES_ANT_CTE::mostrarCliente() {
 void TFormCTE_CHAVES_ANT_CTE::EditIDClienteEnter() {
     bool ok = false;
     const int id = EditIDCliente->text().trimmed().toInt(&ok);
+    // An id with no client keeps the issuer the window had, shown as it was.
+    if (!janelas::ClienteDaParteEncontrado(ok ? id : 0, fiscal::TParteDocumento::EmitenteAnterior)) {
+        SetID_Cliente(m_idCliente);
+        mostrarCliente();
+        return;
+    }
     SetID_Cliente(ok ? id : 0);
     if (EditIDCliente->text().isEmpty()) {
         const int escolhido = EscolherCliente(this);

@@ -195,11 +195,8 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     connect(EditNCT, &QLineEdit::editingFinished, this, [this] {
         if (!EditNCT->isEnabled())
             return;
-        const int numero = EditNCT->text().trimmed().toInt();
-        EditNCT->setText(QString::number(numero));
         EditNCT->setEnabled(false);
-        if (Config)
-            Config->AvancarNumero(TDocumentoNumerado::CTeOS, numero + 1);
+        janelas::NumeroDigitado(EditNCT, TDocumentoNumerado::CTeOS);
     });
     connect(EditVTPREST, &QLineEdit::editingFinished, this, [this] {
         EditVTPREST->setText(TKdBase::FormatarValorTexto(EditVTPREST->text(), 2, false));
@@ -237,7 +234,8 @@ TFormCTEOS_2::~TFormCTEOS_2() = default;
 
 bool TFormCTEOS_2::tomadorAceito(int idCliente) {
     // Refused when chosen, so that the CT-e OS never holds a taker it cannot be issued to.
-    return janelas::DocumentoDaParteAceito(transporte::DocumentoDoCliente(idCliente),
+    return janelas::ClienteDaParteEncontrado(idCliente, fiscal::TParteDocumento::Tomador) &&
+           janelas::DocumentoDaParteAceito(transporte::DocumentoDoCliente(idCliente),
                                            fiscal::TParteDocumento::Tomador);
 }
 
@@ -296,7 +294,8 @@ void TFormCTEOS_2::UFFimAlterada() {
 bool TFormCTEOS_2::NumeroTAFValido() {
     const QString t = EditTAF->text().trimmed();
     const int tamanho = DentroDoEstado() ? 25 : 12;
-    if (t.isEmpty() || (t.size() == tamanho && TKdBase::ExtrairNumeros(t, true) == t))
+    // The document carries one of the two always: an empty box is told as plainly as a short one.
+    if (t.size() == tamanho && TKdBase::ExtrairNumeros(t, true) == t)
         return true;
     TKdBase::MostrarAviso(QStringLiteral("O campo \"%1\" deve ter %2 dígitos (tem %3).")
                               .arg(GroupBoxTAF->title())
@@ -370,7 +369,7 @@ void TFormCTEOS_2::CarregarDados() {
     e.Carregar();
     m_preenchendo = true;
     EditSerie->setText(QString::number(e.SERIE));
-    EditNCT->setText(QString::number(e.NCT));
+    janelas::NumeroCarregado(EditNCT, e.NCT);
     ID_Tomador = e.ID_TOMADOR;
     MostrarTomador();
     SelecionarCodigo(ComboBoxCFOP, e.CFOP);
@@ -401,6 +400,9 @@ void TFormCTEOS_2::CarregarDados() {
 bool TFormCTEOS_2::Salvar(bool doBotao) {
     // The button's save validates the document: a number of the wrong size is refused by its own name.
     if (doBotao && (!ConferirElemento(EditVEIC_PLACA) || !NumeroTAFValido()))
+        return false;
+    // A state typed that names none is refused by name on every road that stores it.
+    if (!ListasAceitas())
         return false;
     TCTEOS e;
     e.ID_CTEOS = ID_CTEOS;
@@ -433,6 +435,11 @@ bool TFormCTEOS_2::Salvar(bool doBotao) {
     e.XDESCRSERV = EditXDESCRSERV->text();
     if (!e.Salvar())
         return false;
+    // The trip time as stored now (a past one raised to the moment of saving): a build refused after
+    // it leaves the box showing what the row holds, so the next save takes it as the system's own.
+    m_preenchendo = true;
+    dtpDHVIAGEM->setDateTime(DateTimeToQDateTime(e.DHVIAGEM));
+    m_preenchendo = false;
     Salvo = true;
     {
         // The signed document is stored at once (status 0), ready to be sent from the list.

@@ -90,7 +90,7 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxUFPercurso = new QComboBox(percurso);
     ComboBoxUFPercurso->setObjectName(QStringLiteral("ComboBoxUFPercurso"));
     ComboBoxUFPercurso->setGeometry(8, 20, 80, 24);
-    ListaEditavel(ComboBoxUFPercurso);
+    ListaEditavel(ComboBoxUFPercurso, QStringLiteral("UF do percurso"));
     ListBoxPercurso = new QListWidget(percurso);
     ListBoxPercurso->setObjectName(QStringLiteral("ListBoxPercurso"));
     ListBoxPercurso->setGeometry(8, 50, 200, 182);
@@ -110,11 +110,11 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxUFCarga = new QComboBox(carga);
     ComboBoxUFCarga->setObjectName(QStringLiteral("ComboBoxUFCarga"));
     ComboBoxUFCarga->setGeometry(8, 20, 70, 24);
-    ListaEditavel(ComboBoxUFCarga);
+    ListaEditavel(ComboBoxUFCarga, QStringLiteral("UF de carregamento"));
     ComboBoxMunCarga = new QComboBox(carga);
     ComboBoxMunCarga->setObjectName(QStringLiteral("ComboBoxMunCarga"));
     ComboBoxMunCarga->setGeometry(84, 20, 260, 24);
-    ListaEditavel(ComboBoxMunCarga);
+    ListaEditavel(ComboBoxMunCarga, QStringLiteral("Município de carregamento"));
     ListBoxCarga = new QListWidget(carga);
     ListBoxCarga->setObjectName(QStringLiteral("ListBoxCarga"));
     ListBoxCarga->setGeometry(8, 50, 336, 182);
@@ -281,6 +281,9 @@ void TFormMDF2::CarregarDados() {
 }
 
 void TFormMDF2::btnAddPercursoClick() {
+    // Only a state of the list goes into the route; nothing typed that names none.
+    if (!ListaAceita(ComboBoxUFPercurso) || ComboBoxUFPercurso->currentIndex() < 0)
+        return;
     ListBoxPercurso->addItem(item(ComboBoxUFPercurso->currentText(), janelas::Codigo(ComboBoxUFPercurso)));
     alterado();
 }
@@ -317,7 +320,7 @@ void TFormMDF2::ComboBoxUFCargaChange() {
 void TFormMDF2::btnAddCargaClick() {
     int codigo = 0;
     QString nome;
-    if (!mdfeui::MunicipioDaLista(ComboBoxMunCarga, codigo, nome))
+    if (!ListaAceita(ComboBoxUFCarga) || !mdfeui::MunicipioDaLista(ComboBoxMunCarga, codigo, nome))
         return;
     ListBoxCarga->addItem(item(nome, codigo));
     alterado();
@@ -344,6 +347,8 @@ void TFormMDF2::btnSalvarClick() {
     for (QLineEdit* e : {EditRNTRC, EditCIOT, EditPLACA})
         if (!ConferirElemento(e))
             return;
+    if (!ListasAceitas())
+        return;
     TMDF m;
     m.ID_MDF = ID_MDF;
     m.TPEMIT = janelas::Codigo(ComboBoxTPEMIT);

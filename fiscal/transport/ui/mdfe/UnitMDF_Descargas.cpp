@@ -136,7 +136,7 @@ void TFormMDF_Descargas::ComboBoxUFChange() {
 void TFormMDF_Descargas::btnAddMunClick() {
     int codigo = 0;
     QString nome;
-    if (!mdfeui::MunicipioDaLista(ComboBoxMun, codigo, nome))
+    if (!ListaAceita(ComboBoxUF) || !mdfeui::MunicipioDaLista(ComboBoxMun, codigo, nome))
         return;
     TMDF m;
     m.ID_MDF = ID_MDF;

@@ -124,7 +124,7 @@ void TFormMDF_Reboques::btnNovoClick(int modo) {
 }
 
 void TFormMDF_Reboques::btnSalvarClick() {
-    if (Modo == 0 || !ConferirElemento(EditPLACA))
+    if (Modo == 0 || !ConferirElemento(EditPLACA) || !ListasAceitas())
         return;
     TMDF::TReboque r;
     r.CINT = EditCINT->text();

@@ -193,8 +193,8 @@ TEST_F(EditorCTe, ClonarCopiaACargaEUmaFalhaFechaSemTocarNaOrigem) {
     EXPECT_EQ(banco.dialogos().perguntas.size(), 2); // no closing question
 }
 
-// A number typed by hand moves the next number after it; the settings never move a document number back,
-// so a number below the one already reserved leaves the next as it is.
+// A number typed by hand makes the next number one more, a lower one too (a new start after homologation:
+// 125 typed gives 126); a text that is no number is 0, whose next is 1.
 TEST_F(EditorCTe, SerieENumeroDigitadosVaoParaAConfiguracao) {
     TFormCTE_2 j;
     abrirNova(j);
@@ -202,7 +202,7 @@ TEST_F(EditorCTe, SerieENumeroDigitadosVaoParaAConfiguracao) {
         const char* digitado;
         const char* mostrado;
         int proximo;
-    } casos[] = {{"1300", "1300", 1301}, {"125", "125", 1301}, {"12x", "0", 1301}};
+    } casos[] = {{"12x", "0", 1}, {"1300", "1300", 1301}, {"125", "125", 126}};
     for (const auto& c : casos) {
         QTest::mouseDClick(j.GroupBoxNumero, Qt::LeftButton);
         ASSERT_TRUE(j.EditNCT->isEnabled());
@@ -220,7 +220,7 @@ TEST_F(EditorCTe, SerieENumeroDigitadosVaoParaAConfiguracao) {
     // The next new CT-e continues after the typed number, in the typed series.
     TFormCTE_2 outra;
     abrirNova(outra);
-    EXPECT_EQ(outra.EditNCT->text(), QStringLiteral("1301"));
+    EXPECT_EQ(outra.EditNCT->text(), QStringLiteral("126"));
     EXPECT_EQ(outra.EditSerie->text(), QStringLiteral("3"));
 }
 

@@ -140,6 +140,13 @@ class JanelasCTeOS : public ::testing::Test {
         return -1;
     }
     // Fills the editor as a user would: the taker, a trip from São Paulo to Rio, values, vehicle, texts.
+    // A new CT-e OS opened in the editor and filled as below, for the taker given.
+    void novoPreenchido(TFormCTEOS_2& e, int idTomador) {
+        e.Acao = TAcao::acNovo;
+        dialogos().respostas = {true};
+        ASSERT_TRUE(e.Iniciar());
+        preencher(e, idTomador);
+    }
     void preencher(TFormCTEOS_2& e, int idTomador) {
         janelas::EscolherCliente = [idTomador](QWidget*) { return idTomador; };
         e.btnBuscaTomador->click();
@@ -267,6 +274,10 @@ TEST_F(JanelasCTeOS, NumeroDigitadoVaiParaTAFOuRegistroAoSalvar) {
         ASSERT_TRUE(e.Iniciar());
         preencher(e, t);
         janelas::DefinirTexto(e.ComboBoxUF_Fim, QString::fromLatin1(c.uf));
+        // A town of the end state (one of another state is refused by name).
+        janelas::DefinirTexto(e.ComboBoxMunicipio_Fim, c.uf == QByteArray("SP")
+                                                           ? QStringLiteral("SAO PAULO")
+                                                           : QStringLiteral("RIO DE JANEIRO"));
         e.EditTAF->setText(QStringLiteral("42"));
         emit e.EditTAF->editingFinished();
         ASSERT_TRUE(e.Salvar(false));
@@ -286,12 +297,8 @@ TEST_F(JanelasCTeOS, NumeroDigitadoVaiParaTAFOuRegistroAoSalvar) {
 
 // A trip end with no municipality chosen is stored as the code of no item, -1.
 TEST_F(JanelasCTeOS, SemMunicipioGuardaMenosUm) {
-    const int t = tomador();
     TFormCTEOS_2 e;
-    e.Acao = TAcao::acNovo;
-    dialogos().respostas = {true};
-    ASSERT_TRUE(e.Iniciar());
-    preencher(e, t);
+    ASSERT_NO_FATAL_FAILURE(novoPreenchido(e, tomador()));
     e.ComboBoxMunicipio_Fim->setCurrentIndex(-1);
     e.ComboBoxMunicipio_Fim->setEditText(QString());
     ASSERT_TRUE(e.Salvar(false));
@@ -818,6 +825,39 @@ TEST_F(JanelasCTeOS, CartaRegistradaFicaTravada) {
     EXPECT_EQ(
         texto(QStringLiteral("SELECT LIST(SEQUENCIA) FROM CTEOS_CARTA_CORRECAO WHERE ID_CTEOS = %1").arg(id)),
         "1");
+}
+
+// An empty "Nº Registro Estadual" is refused by the button's save in plain words, as a short one is, before
+// anything is stored; the trip time the editor filled itself is then still its own at the next save, which
+// tells nothing about it.
+TEST_F(JanelasCTeOS, RegistroEstadualVazioRecusadoSemMoverAHoraDaViagem) {
+    TFormCTEOS_2 e;
+    ASSERT_NO_FATAL_FAILURE(novoPreenchido(e, tomador()));
+    janelas::DefinirTexto(e.ComboBoxUF_Fim, QStringLiteral("SP"));
+    janelas::DefinirTexto(e.ComboBoxMunicipio_Fim, QStringLiteral("SAO PAULO"));
+    ASSERT_EQ(e.GroupBoxTAF->title(), QString::fromUtf8("Nº Registro Estadual"));
+    const QString onde = QStringLiteral(" FROM CTEOS WHERE ID = %1").arg(e.ID_CTEOS);
+    const QString horaGuardada = texto("SELECT DHVIAGEM" + onde);
+    const struct {
+        const char* digitado;
+        int tamanho;
+    } casos[] = {{"", 0}, {"000000000012", 12}};
+    for (const auto& c : casos) {
+        e.EditTAF->setText(QString::fromLatin1(c.digitado));
+        dialogos().avisos.clear();
+        relogio.avancar(2 * 60 * 1000);
+        EXPECT_FALSE(e.Salvar(true));
+        EXPECT_EQ(
+            dialogos().avisos,
+            QStringList{QString::fromUtf8("O campo \"Nº Registro Estadual\" deve ter 25 dígitos (tem %1).")
+                            .arg(c.tamanho)});
+        EXPECT_EQ(texto("SELECT DHVIAGEM" + onde), horaGuardada);
+    }
+    e.EditTAF->setText(QStringLiteral("0000000000000000000000042"));
+    dialogos().avisos.clear();
+    EXPECT_TRUE(e.Salvar(true)) << dialogos().avisos.join(u'|').toStdString();
+    EXPECT_TRUE(dialogos().avisos.filter(QStringLiteral("Data / Hora da Viagem")).isEmpty())
+        << dialogos().avisos.join(u'|').toStdString();
 }
 
 } // namespace
