@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -79,21 +80,37 @@ class ServidorX {
         m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_wm.start();
         if (!m_wm.waitForStarted(5000))
-            return false;
-        // The manager announces itself on the root window once it manages the screen (a busy machine takes
-        // longer than any fixed pause); it must still be running after it.
-        const bool anunciado = esperar(
-            [&] {
-                QProcess xprop;
-                xprop.setProcessEnvironment(env);
-                xprop.start(QStringLiteral("xprop"),
-                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
-            },
-            [this] { return m_wm.state() == QProcess::NotRunning; });
-        if (!anunciado)
-            QThread::msleep(1500); // no xprop here: the old pause
-        return m_wm.state() == QProcess::Running;
+            return falhar("O gerenciador de janelas (openbox) não iniciou.");
+        // The manager names itself on the root window as soon as it holds the screen, before it has read its
+        // theme and fonts, and publishes its (empty) client list once it has taken the windows already there,
+        // just before it serves: a window shown earlier is taken as found at start and never gets the focus.
+        // A busy machine takes longer than any fixed pause, so only the entry's limit bounds the wait.
+        auto pronto = [&] {
+            QProcess xprop;
+            xprop.setProcessEnvironment(env);
+            xprop.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
+                         QStringLiteral("_NET_CLIENT_LIST")});
+            if (!xprop.waitForFinished(5000))
+                return false;
+            const QByteArray saida = xprop.readAllStandardOutput();
+            return saida.contains("_NET_SUPPORTING_WM_CHECK(WINDOW): window id") &&
+                   saida.contains("_NET_CLIENT_LIST(WINDOW)");
+        };
+        if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+            return falhar(
+                "xprop não encontrado (pacote x11-utils): sem ele não se sabe quando o gerenciador de "
+                "janelas tomou a tela, e o teste de janelas não roda sem ele.");
+        if (!esperar(pronto, [this] { return m_wm.state() == QProcess::NotRunning; })) {
+            if (m_wm.state() == QProcess::NotRunning)
+                return falhar("O gerenciador de janelas (openbox) terminou antes de tomar a tela; o teste de "
+                              "janelas não roda sem ele.");
+            return falhar(
+                QStringLiteral("O gerenciador de janelas (openbox) não tomou a tela em %1 s (metade do "
+                               "limite da entrada); o teste de janelas não roda sem ele.")
+                    .arg(espera() / 1000));
+        }
+        return true;
     }
     ~ServidorX() {
         for (QProcess* p : {&m_wm, &m_xvfb}) {
@@ -109,16 +126,27 @@ class ServidorX {
     const QString& display() const { return m_display; }
 
   private:
+    // Half the entry's time limit (MERCANTA_LIMITE_X, seconds) for the server and the manager; the other
+    // half is the tests'.
+    static qint64 espera() {
+        bool ok = false;
+        const int limite = qEnvironmentVariableIntValue("MERCANTA_LIMITE_X", &ok);
+        return qint64(ok && limite > 0 ? limite : 600) * 1000 / 2;
+    }
     template <class Pronto, class Falhou> static bool esperar(Pronto pronto, Falhou falhou) {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 10000) {
+        while (t.elapsed() < espera()) {
             if (pronto())
                 return true;
             if (falhou())
                 return false;
             QThread::msleep(50);
         }
+        return false;
+    }
+    static bool falhar(const QString& motivo) {
+        std::fprintf(stderr, "%s\n", qPrintable(motivo));
         return false;
     }
 

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 using namespace testsupport;
@@ -451,11 +453,15 @@ TEST_F(CaixaJanela, VendedorMaisLongoNoPainel) {
     for (int largura : {1366, 1280, 900}) {
         SCOPED_TRACE(largura);
         c->resize(largura, 700);
-        QTest::qWaitFor([&] { return c->width() == largura; }, 1500); // no narrower than its minimum
+        // No narrower than its minimum: the window takes the width asked, or its least.
+        const int esperada = std::clamp(largura, c->minimumWidth(), c->maximumWidth());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c->width() == esperada; }, 5000))
+            << "asked " << largura << ", expected " << esperada << ", got " << c->width();
         QApplication::processEvents();
         const bool cabe = p->fontMetrics().horizontalAdvance(p->text()) <= p->contentsRect().width();
-        if (c->width() >= 1280)
+        if (c->width() >= 1280) {
             EXPECT_TRUE(cabe) << p->width();
+        }
         EXPECT_EQ(p->TextoVisivel(),
                   cabe ? p->text()
                        : p->fontMetrics().elidedText(p->text(), Qt::ElideRight, p->contentsRect().width()));
