@@ -135,6 +135,10 @@ TEST_F(CaixaJanela, QuantidadeVezesCodigoPeloTeclado) {
     novoProduto(QStringLiteral("1"), C("10"));
     auto c = caixaAberto();
     QTest::keyClicks(c->EditCBarras, QStringLiteral("3"));
+    // The multiplier is the numeric keypad's "*": the main keyboard's multiplies nothing.
+    QTest::keyClick(c->EditCBarras, Qt::Key_Asterisk);
+    EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("1,0000"));
+    EXPECT_EQ(c->EditCBarras->text(), QStringLiteral("3"));
     QTest::keyClick(c->EditCBarras, Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("3,0000"));
     EXPECT_TRUE(c->EditCBarras->text().isEmpty());
