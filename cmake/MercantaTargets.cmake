@@ -56,6 +56,17 @@ function(mercanta_test name)
   endif()
 endfunction()
 
+# mercanta_teste_x(NAME TARGET FILTER TIMEOUT): the target's tests matching the GoogleTest filter under a
+# real X server with a window manager (tests/sales/ui/JanelaXvfb.sh), as one ctest entry with its time limit.
+# The script reads the limit: the server and the manager may take half of it, and the entry fails saying so
+# when they do not come, rather than running the windows without their manager.
+function(mercanta_teste_x name alvo filtro limite)
+  add_test(NAME ${name}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/sales/ui/JanelaXvfb.sh $<TARGET_FILE:${alvo}> "${filtro}")
+  set_tests_properties(${name} PROPERTIES ${MERCANTA_ANTES_DA_VARREDURA} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    TIMEOUT ${limite} ENVIRONMENT "MERCANTA_LIMITE_X=${limite}")
+endfunction()
+
 # The targets that compile sources, in the folders whose path matches `regex`.
 function(_mercanta_alvos_compilados resultado regex)
   set(_r "")

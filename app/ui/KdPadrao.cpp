@@ -1,4 +1,5 @@
 #include "app/ui/KdPadrao.h"
+#include "app/ui/TeclaEmCurso.h"
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
@@ -650,6 +651,15 @@ void TKdPadrao::AplicarPadroes() {
 
 // ---- keys ----
 
+namespace {
+// The key being handed to a window's AoPressionarTecla came from the numeric keypad (GUI thread only).
+bool g_teclaNumerica = false;
+} // namespace
+
+bool TeclaDoTecladoNumerico() {
+    return g_teclaNumerica;
+}
+
 bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
     if (e->key() == Qt::Key_Delete) {
         // Delete is a key, not a character: it never reaches the type-ahead.
@@ -677,7 +687,9 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
         return true;
     const QChar original = enter ? QChar(13) : esc ? QChar(27) : texto.at(0);
     QChar c = original;
+    g_teclaNumerica = e->modifiers() & Qt::KeypadModifier;
     AoPressionarTecla(c);
+    g_teclaNumerica = false;
     if (c.isNull())
         return true;
     if (c == QChar(13)) {

@@ -155,11 +155,9 @@ bool TMesas::InserirPizza(int idMesa, const QString& descr, Currency valor) {
     EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir pizza na mesa!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QString::fromLatin1(kInserirItem));
         q.ParamByName(QStringLiteral("ID_MESA")).SetAsInteger(idMesa);
-        // A pizza product that went missing leaves the item without a product rather than failing.
-        if (p.id > 0)
-            q.ParamByName(QStringLiteral("ID_PRODUTO")).SetAsInteger(p.id);
-        else
-            q.ParamByName(QStringLiteral("ID_PRODUTO")).Clear();
+        // A pizza product that went missing gives id 0, which no product has: the insert fails with its
+        // message, as an item is never rung without its product.
+        q.ParamByName(QStringLiteral("ID_PRODUTO")).SetAsInteger(p.id);
         q.ParamByName(QStringLiteral("DESCR")).SetAsString(descr);
         q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(Currency(1));
         q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(valor);
@@ -236,7 +234,8 @@ void TMesas::RestaurarItem(int idItem) {
               idItem, {});
 }
 
-bool TMesas::FaturarItens(TDataModulo& banco, const QList<int>& ids) {
+bool TMesas::FaturarItens(TDataModulo& banco, const QList<int>& ids,
+                          const std::function<void()>& antesDoCommit) {
     TGuardaTransacao guarda(*banco.Transacao);
     try {
         TSQLQuery& q = *banco.Consulta;
@@ -254,56 +253,70 @@ bool TMesas::FaturarItens(TDataModulo& banco, const QList<int>& ids) {
             if (q.RowsAffected() != 1)
                 return false;
         }
-        guarda.Commit();
-        return true;
     } catch (const std::exception& e) {
         guarda.Desfazer();
         if (conflito(e))
             return false;
         throw EDatabaseError(QStringLiteral("Erro ao faturar item item!\r") + MensagemDe(e));
     }
+    // The rows stay held, uncommitted, while the caller's step runs: when it fails the guard rolls them
+    // back and no item was ever marked.
+    if (antesDoCommit)
+        antesDoCommit();
+    try {
+        guarda.Commit();
+    } catch (const std::exception& e) {
+        guarda.Desfazer();
+        throw EDatabaseError(QStringLiteral("Erro ao faturar item item!\r") + MensagemDe(e));
+    }
+    return true;
 }
 
 bool TMesas::FaturarItens(const QList<int>& ids) {
     return FaturarItens(dm(), ids);
 }
 
-void TMesas::DesfazerFaturamento(const QList<int>& ids) {
-    EmOperacao(*dm().Transacao, kErroComando, TFimTransacao::Commit, [&] {
-        TSQLQuery& q =
-            Preparar(QStringLiteral("UPDATE MESAS_ITENS SET FATURADO = FALSE, DATA = CURRENT_DATE, "
-                                    "HORA = CURRENT_TIME WHERE ID = :ID"));
-        for (int id : ids) {
-            q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-            q.ExecSQL();
-        }
-    });
-}
-
 TResultadoFaturamento FaturarMesa(const QList<TItemMesa>& itens, TBufCaixa& buf, const QString& arquivoBuf) {
     QList<int> ids;
     for (const TItemMesa& i : itens)
         ids << i.ID;
-    TMesas mesas;
-    if (!mesas.FaturarItens(ids))
-        return TResultadoFaturamento::MesaAlterada;
-    // The checkout's dataset is touched only once the items are billed for good.
     buf.Open();
     const int antes = buf.RecordCount();
-    int k = antes;
-    for (const TItemMesa& i : itens)
-        buf.Adicionar({++k, i.ID_Produto, i.CProd, i.Descr, i.QTD, i.Valor, Currency(0), i.Total});
-    try {
-        buf.SalvarArquivo(arquivoBuf);
-    } catch (const std::exception&) {
+    // The checkout never keeps rows of items that stay pending on the table: it would sell them while the
+    // table still holds them.
+    auto retirar = [&] {
         while (buf.RecordCount() > antes) {
             buf.Last();
             buf.Delete();
         }
-        mesas.DesfazerFaturamento(ids);
-        return TResultadoFaturamento::ErroBuffer;
+    };
+    bool gravando = false, salvo = false;
+    try {
+        // The items are held billed while the checkout's file is written, and marked for good only once
+        // it is: a file that cannot be written leaves every item pending with its own date and time.
+        const bool faturado = TMesas::FaturarItens(dm(), ids, [&] {
+            gravando = true;
+            int k = antes;
+            for (const TItemMesa& i : itens)
+                buf.Adicionar({++k, i.ID_Produto, i.CProd, i.Descr, i.QTD, i.Valor, Currency(0), i.Total});
+            buf.SalvarArquivo(arquivoBuf);
+            salvo = true;
+        });
+        return faturado ? TResultadoFaturamento::Faturado : TResultadoFaturamento::MesaAlterada;
+    } catch (const std::exception&) {
+        retirar();
+        if (gravando && !salvo)
+            return TResultadoFaturamento::ErroBuffer;
+        if (!salvo)
+            throw; // the marking failed: nothing reached the checkout
+        // The file was written but the marks were not committed: the file goes back to the checkout's own
+        // rows before the failure reaches the handler.
+        try {
+            buf.SalvarArquivo(arquivoBuf);
+        } catch (const std::exception&) {
+        }
+        throw;
     }
-    return TResultadoFaturamento::Faturado;
 }
 
 QStringList LinhasPedidoMesa(int idMesa, const QList<TLinhaPedido>& linhas, TDateTime momento) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TBufCaixa;
 class TDataModulo;
 class TMemDataset;
@@ -41,10 +43,11 @@ class TMesas {
 
     // Marks the items billed in one transaction on the given connection; each must still be pending.
     // When one is not (another terminal billed or deleted it first) nothing is marked and it returns false.
-    static bool FaturarItens(TDataModulo& banco, const QList<int>& ids);
+    // antesDoCommit runs with the rows marked but not committed; when it raises, nothing is marked and the
+    // error passes on.
+    static bool FaturarItens(TDataModulo& banco, const QList<int>& ids,
+                             const std::function<void()>& antesDoCommit = {});
     bool FaturarItens(const QList<int>& ids);
-    // Puts billed items back to pending, all or none (the checkout could not take them).
-    void DesfazerFaturamento(const QList<int>& ids);
 
   private:
     int m_idItem = 0;
@@ -59,9 +62,10 @@ struct TItemMesa {
     QString CProd, Descr;
     Currency QTD, Valor, Total;
 };
-// Marks the items billed (one transaction), then appends them to buf with IDs from 1 in the given order
-// and saves buf to its file. A table changed by another terminal bills nothing; a file that cannot be
-// written takes the rows out of buf again and puts the items back to pending.
+// Appends the items to buf with IDs from 1 in the given order and saves buf to its file while the items
+// are marked billed in one transaction, committed once the file is written. A table changed by another
+// terminal bills nothing; a file that cannot be written marks nothing (each item keeps its date and time)
+// and takes the rows out of buf again, so the checkout never sells items still pending on the table.
 TResultadoFaturamento FaturarMesa(const QList<TItemMesa>& itens, TBufCaixa& buf, const QString& arquivoBuf);
 
 // The kitchen ticket of the ticked rows of a table, in the receipt tag language.

@@ -5,6 +5,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/Calculadora.h"
 #include "app/ui/KdInput.h"
+#include "app/ui/TeclaEmCurso.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "devices/scale/McBAL.h"
 #include "platform/core/Dialogos.h"
@@ -414,7 +415,8 @@ void TFormCaixa::AoPressionarTecla(QChar& tecla) {
         return;
     }
     if (tecla == u'*') {
-        if (EditCBarras->hasFocus())
+        // The multiplier is the numeric keypad's "*"; the main keyboard's is dropped.
+        if (EditCBarras->hasFocus() && TeclaDoTecladoNumerico())
             disparar("Vezes");
         else
             tecla = QChar();

@@ -1,7 +1,7 @@
 // Every window of the program on a real X server with a real window manager (offscreen tests cannot see
 // what a window manager does to sizes and captions): each opens, paints, keeps its size for a while,
-// fits a 1366x768 screen and shows its texts whole; and the main window's menu bar driven by its keys. The
-// test starts Xvfb and openbox on a free display and stops them; screenshots go to test-artifacts/ui/x11/.
+// fits a 1366x768 screen and shows its texts whole; and the main window's menu bar driven by its keys. Run
+// under Xvfb and openbox by tests/sales/ui/JanelaXvfb.sh; screenshots go to test-artifacts/ui/x11/.
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/KdPadrao.h"
@@ -17,12 +17,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -43,89 +41,6 @@ namespace {
 
 constexpr int kLarguraTela = 1366;
 constexpr int kAlturaTela = 768;
-
-// Xvfb and openbox on the first free display from :90 on; both are stopped when the object goes.
-class ServidorX {
-  public:
-    bool iniciar() {
-        for (int n = 90; n < 190; ++n) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            m_xvfb.setProgram(QStringLiteral("Xvfb"));
-            m_xvfb.setArguments({QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                 QStringLiteral("%1x%2x24").arg(kLarguraTela).arg(kAlturaTela),
-                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            m_xvfb.start();
-            if (!m_xvfb.waitForStarted(5000))
-                return false;
-            if (!esperar([n] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
-                         [this] { return m_xvfb.state() == QProcess::NotRunning; })) {
-                m_xvfb.kill();
-                m_xvfb.waitForFinished(2000);
-                continue; // taken meanwhile by someone else
-            }
-            m_display = QStringLiteral(":%1").arg(n);
-            break;
-        }
-        if (m_display.isEmpty())
-            return false;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        m_wm.setProcessEnvironment(env);
-        m_wm.setProgram(QStringLiteral("openbox"));
-        m_wm.setArguments({QStringLiteral("--sm-disable")});
-        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_wm.start();
-        if (!m_wm.waitForStarted(5000))
-            return false;
-        // The manager announces itself on the root window once it manages the screen (a busy machine takes
-        // longer than any fixed pause); it must still be running after it.
-        const bool anunciado = esperar(
-            [&] {
-                QProcess xprop;
-                xprop.setProcessEnvironment(env);
-                xprop.start(QStringLiteral("xprop"),
-                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
-            },
-            [this] { return m_wm.state() == QProcess::NotRunning; });
-        if (!anunciado)
-            QThread::msleep(1500); // no xprop here: the old pause
-        return m_wm.state() == QProcess::Running;
-    }
-    ~ServidorX() {
-        for (QProcess* p : {&m_wm, &m_xvfb}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(5000)) {
-                p->kill();
-                p->waitForFinished(2000);
-            }
-        }
-    }
-    const QString& display() const { return m_display; }
-
-  private:
-    template <class Pronto, class Falhou> static bool esperar(Pronto pronto, Falhou falhou) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 10000) {
-            if (pronto())
-                return true;
-            if (falhou())
-                return false;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-
-    QProcess m_xvfb;
-    QProcess m_wm;
-    QString m_display;
-};
 
 void esperarEventos(int ms) {
     QElapsedTimer t;
@@ -303,12 +218,12 @@ int main(int argc, char** argv) {
     if (qgetenv("MERCANTA_ARTIFACTS").isEmpty())
         qputenv("MERCANTA_ARTIFACTS", MERCANTA_ARTIFACTS_DIR);
     qputenv("LC_ALL", "C");
-    ServidorX x;
-    if (!x.iniciar()) {
-        std::fprintf(stderr, "Não foi possível iniciar Xvfb e openbox.\n");
+    // The display and its window manager come from tests/sales/ui/JanelaXvfb.sh, which runs this entry.
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(
+            stderr, "Sem tela: rode pelo ctest, que dá o Xvfb e o openbox (tests/sales/ui/JanelaXvfb.sh).\n");
         return 1;
     }
-    qputenv("DISPLAY", x.display().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     int r = 0;
     {

@@ -93,6 +93,15 @@ class LegendasEGrades : public ::testing::Test {
     TConfig config;
 };
 
+// Shows the window and waits for the window manager to activate it: the windows that load their data at
+// their first activation (the budget's items and their number, the note's items) have it only then, and a
+// round of events after the window is exposed may come before the manager's focus.
+void mostrarAtiva(QWidget* janela) {
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela)) << "the window manager never activated the window";
+}
+
 // The label shows its whole text, lies inside its window and covers no visible control beside it.
 void conferirLegenda(QWidget& janela, QLabel* rotulo) {
     EXPECT_TRUE(rotulo->text().contains(kRazao) && rotulo->text().contains(kCNPJ))
@@ -211,8 +220,7 @@ TEST_F(LegendasEGrades, LegendaDoClienteMaisLongoInteira) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        c.janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.janela));
+        ASSERT_NO_FATAL_FAILURE(mostrarAtiva(c.janela));
         c.escolher();
         QApplication::processEvents();
         conferirLegenda(*c.janela, c.rotulo);
@@ -314,8 +322,7 @@ TEST_F(LegendasEGrades, DatasEValoresInteirosNasGrades) {
         const auto& c = casos[i];
         SCOPED_TRACE(c.nome);
         if (!c.janela->isVisible()) {
-            c.janela->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(c.janela));
+            ASSERT_NO_FATAL_FAILURE(mostrarAtiva(c.janela));
         }
         QApplication::processEvents();
         conferirGrade(c.grade, c.campos, *c.dados);
@@ -390,8 +397,7 @@ TEST_F(LegendasEGrades, TitulosAlinhadosComoAsColunas) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        c.janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.janela));
+        ASSERT_NO_FATAL_FAILURE(mostrarAtiva(c.janela));
         QApplication::processEvents();
         for (const auto& [campo, lado] : c.titulos) {
             const int coluna = ColunaDe(*c.dados, campo);

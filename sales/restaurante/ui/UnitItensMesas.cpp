@@ -106,10 +106,12 @@ TFormItensMesas::TFormItensMesas(QWidget* parent) : TKdPadrao(parent) {
     l->setContentsMargins(0, 0, 0, 0);
     for (auto [texto, cor] :
          {std::pair{"Pendentes", 0xFFFFFFu}, {"Faturadas", 0x008000u}, {"Excluídas", 0x0000FFu}}) {
+        // The words themselves in the rows' colours.
         auto* rotulo = new QLabel(QString::fromUtf8(texto), legenda);
-        rotulo->setStyleSheet(
-            QStringLiteral("background:%1; color:%2; padding:2px")
-                .arg(bgr(cor).name(), cor == 0xFFFFFFu ? QStringLiteral("black") : QStringLiteral("white")));
+        rotulo->setObjectName(QStringLiteral("LabelLegenda") + QString::fromUtf8(texto).left(4));
+        QPalette paleta = rotulo->palette();
+        paleta.setColor(QPalette::WindowText, bgr(cor));
+        rotulo->setPalette(paleta);
         l->addWidget(rotulo);
     }
     auto* total = new QGroupBox(QStringLiteral("Total"), this);

@@ -1,6 +1,8 @@
 #include "sales/restaurante/ui/UnitMesaItens.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/KdInput.h"
+#include "app/ui/TeclaEmCurso.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
@@ -157,8 +159,9 @@ void TFormMesaItens::SelecionarExecute() {
 }
 
 void TFormMesaItens::VezesExecute() {
-    Currency qtd = LerMoeda(EditCBarras->text());
-    if (qtd == Currency(0))
+    // Only a text that is no number counts as 1: "0" gives 0.
+    Currency qtd;
+    if (!TKdInput::TextoParaValor(EditCBarras->text(), qtd))
         qtd = Currency(1);
     if (qtd > Currency(500))
         TKdBase::MostrarAviso(QStringLiteral("Atenção!\rQuantidade acima de 500 selecionada!"));
@@ -172,7 +175,7 @@ void TFormMesaItens::VezesExecute() {
 }
 
 void TFormMesaItens::InsereItemExecute() {
-    QString anterior;
+    // The search's choice is entered again, as often as the user picks a code; an empty choice ends it.
     for (;;) {
         const QString codigo = EditCBarras->text();
         const Currency qtd = LerMoeda(LabelQTD->text());
@@ -192,11 +195,7 @@ void TFormMesaItens::InsereItemExecute() {
                 CarregarItens(mesas.ID_Item());
                 return;
             }
-            // A code picked in the search that still finds nothing ends the entry.
-            if (!anterior.isNull() && codigo == anterior)
-                return;
         }
-        anterior = codigo;
         EditCBarras->setText(BuscarProduto ? BuscarProduto(this, busca) : QString());
         if (EditCBarras->text().isEmpty())
             return;
@@ -343,7 +342,9 @@ void TFormMesaItens::AoPressionarTecla(QChar& tecla) {
         InsereItemExecute();
         return;
     }
-    if (tecla == u'*' && noCodigo) {
+    // The multiplier is the numeric keypad's "*"; the main keyboard's is no digit and the code field drops
+    // it.
+    if (tecla == u'*' && noCodigo && TeclaDoTecladoNumerico()) {
         tecla = QChar();
         VezesExecute();
         return;

@@ -669,9 +669,11 @@ TEST_F(GerarNFe, NotaDaVendaPagaOQueAVendaRecebeu) {
             const QString xml = QString::fromUtf8(assinarEConferir(
                 nfe, QStringLiteral("venda-paga-%1-").arg(modelo) + QLatin1String(c.nome), chave));
             EXPECT_FALSE(xml.contains(u"<vPag>-"_qs)) << xml.toStdString();
-            for (const auto& [tPag, vPag, cAut] : c.esperados)
-                if (!cAut.isEmpty())
+            for (const auto& [tPag, vPag, cAut] : c.esperados) {
+                if (!cAut.isEmpty()) {
                     EXPECT_TRUE(xml.contains(u"<cAut>"_qs + cAut + u"</cAut>"_qs)) << xml.toStdString();
+                }
+            }
             EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM VWNF WHERE ID = %1").arg(nota)),
                       moeda(c.valor));
             EXPECT_EQ(dinheiro(QStringLiteral("SELECT VPAG FROM VWNF WHERE ID = %1").arg(nota)),

@@ -147,21 +147,45 @@ TEST_F(MesasTest, FaturamentoLevaAoCaixaComIds1aK) {
     EXPECT_EQ(outro.RecordCount(), 0);
 }
 
-TEST_F(MesasTest, BufferQueNaoSalvaDevolveOsItensAMesa) {
+// A checkout file that cannot be written marks nothing: each item stays pending with the date and time of
+// its own last change (the history still finds it on the day it was rung), and the checkout keeps none of
+// its rows.
+TEST_F(MesasTest, BufferQueNaoSalvaNaoMarcaNadaEMantemDataEHora) {
     mesas.InserirItem(9, QStringLiteral("10"), Currency(1));
     mesas.InserirItem(9, QStringLiteral("30"), Currency(1));
+    // Rung on other days and times, each its own.
+    ASSERT_TRUE(banco.dm().ExecutarSQL(
+        QStringLiteral("UPDATE MESAS_ITENS SET DATA = DATEADD(-3 DAY TO CURRENT_DATE), HORA = '10:11:12' "
+                       "WHERE DESCR = 'CERVEJA'")));
+    ASSERT_TRUE(banco.dm().ExecutarSQL(
+        QStringLiteral("UPDATE MESAS_ITENS SET DATA = DATEADD(-1 DAY TO CURRENT_DATE), HORA = '21:22:23' "
+                       "WHERE DESCR STARTING 'COCA'")));
+    const QString antes = valor(QStringLiteral("SELECT LIST(ID || ' ' || DATA || ' ' || HORA, '|') FROM "
+                                               "(SELECT ID, DATA, HORA FROM MESAS_ITENS ORDER BY ID)"));
     TMemDataset lista;
     mesas.ListarItens(lista, 9);
     TBufCaixa buf;
+    buf.Open();
+    buf.Adicionar({1, 0, QStringLiteral("X"), QStringLiteral("VENDA EM CURSO"), Currency(1), Currency(1),
+                   Currency(0), Currency(1)});
     // A folder in the file's place: the save fails.
     const QString arquivo = banco.pasta().file(QStringLiteral("ItensCaixa.db"));
     QDir().mkpath(arquivo + QStringLiteral("/x"));
     EXPECT_EQ(FaturarMesa(itensDe(lista), buf, arquivo), TResultadoFaturamento::ErroBuffer);
-    EXPECT_EQ(buf.RecordCount(), 0);
+    EXPECT_EQ(buf.RecordCount(), 1) << "the checkout keeps its own rows only";
     EXPECT_EQ(
         contar(QStringLiteral("SELECT COUNT(*) FROM MESAS_ITENS WHERE FATURADO = FALSE AND ATIVO = TRUE")),
         2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(ID || ' ' || DATA || ' ' || HORA, '|') FROM "
+                                   "(SELECT ID, DATA, HORA FROM MESAS_ITENS ORDER BY ID)")),
+              antes);
     EXPECT_TRUE(mesas.VerificarMesa(9));
+
+    // Once the file can be written the same items bill.
+    QDir(arquivo).removeRecursively();
+    EXPECT_EQ(FaturarMesa(itensDe(lista), buf, arquivo), TResultadoFaturamento::Faturado);
+    EXPECT_EQ(buf.RecordCount(), 3);
+    EXPECT_FALSE(mesas.VerificarMesa(9));
 }
 
 // Two terminals, two connections, one table: exactly one bills it, the other bills nothing.

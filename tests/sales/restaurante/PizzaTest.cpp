@@ -104,6 +104,22 @@ TEST_F(PizzaTest, PizzaNaMesaEPizzaSemCodigoConfigurado) {
               "900|1 - 11 CALABRESA, 50 CATUPIRY|1.0000|48.0000");
 }
 
+// The pizza product deleted after it was configured: the pizza is never rung without its product, the
+// insert fails with its message and writes nothing.
+TEST_F(PizzaTest, PizzaCujoProdutoSumiuNaoEntraNaMesa) {
+    config.SetCProdPizza(QStringLiteral("901"));
+    ASSERT_FALSE(ExisteProdutoPizza(QStringLiteral("901")));
+    try {
+        TMesas().InserirPizza(3, QStringLiteral("1 - 11 CALABRESA"), moeda("40"));
+        ADD_FAILURE() << "a pizza without its product was rung";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(
+            QString::fromUtf8(e.what()).startsWith(QStringLiteral("Erro ao inserir pizza na mesa!\r")))
+            << e.what();
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MESAS_ITENS")), 0);
+}
+
 TEST_F(PizzaTest, TicketDaCozinha) {
     const TDateTime momento = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)));
     const QStringList r = LinhasTicketPizza(

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 using namespace testsupport;
@@ -133,6 +135,10 @@ TEST_F(CaixaJanela, QuantidadeVezesCodigoPeloTeclado) {
     novoProduto(QStringLiteral("1"), C("10"));
     auto c = caixaAberto();
     QTest::keyClicks(c->EditCBarras, QStringLiteral("3"));
+    // The multiplier is the numeric keypad's "*": the main keyboard's multiplies nothing.
+    QTest::keyClick(c->EditCBarras, Qt::Key_Asterisk);
+    EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("1,0000"));
+    EXPECT_EQ(c->EditCBarras->text(), QStringLiteral("3"));
     QTest::keyClick(c->EditCBarras, Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("3,0000"));
     EXPECT_TRUE(c->EditCBarras->text().isEmpty());
@@ -451,11 +457,15 @@ TEST_F(CaixaJanela, VendedorMaisLongoNoPainel) {
     for (int largura : {1366, 1280, 900}) {
         SCOPED_TRACE(largura);
         c->resize(largura, 700);
-        QTest::qWaitFor([&] { return c->width() == largura; }, 1500); // no narrower than its minimum
+        // No narrower than its minimum: the window takes the width asked, or its least.
+        const int esperada = std::clamp(largura, c->minimumWidth(), c->maximumWidth());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c->width() == esperada; }, 5000))
+            << "asked " << largura << ", expected " << esperada << ", got " << c->width();
         QApplication::processEvents();
         const bool cabe = p->fontMetrics().horizontalAdvance(p->text()) <= p->contentsRect().width();
-        if (c->width() >= 1280)
+        if (c->width() >= 1280) {
             EXPECT_TRUE(cabe) << p->width();
+        }
         EXPECT_EQ(p->TextoVisivel(),
                   cabe ? p->text()
                        : p->fontMetrics().elidedText(p->text(), Qt::ElideRight, p->contentsRect().width()));

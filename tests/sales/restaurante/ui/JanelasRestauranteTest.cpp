@@ -266,6 +266,20 @@ TEST_F(JanelasRestaurante, HistoricoDasMesasFiltraColoreERestaura) {
         QColor(0xFF, 0, 0))
         << "the current row of a deleted item";
 
+    // The legend: the words themselves in white, green and red.
+    for (const auto& [texto, cor] : {std::pair{"Pendentes", QColor(0xFF, 0xFF, 0xFF)},
+                                     {"Faturadas", QColor(0, 0x80, 0)},
+                                     {"Excluídas", QColor(0xFF, 0, 0)}}) {
+        QLabel* rotulo = nullptr;
+        for (QLabel* l : f.findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(texto))
+                rotulo = l;
+        ASSERT_NE(rotulo, nullptr) << texto;
+        EXPECT_EQ(rotulo->palette().color(QPalette::WindowText), cor) << texto;
+        EXPECT_FALSE(rotulo->autoFillBackground()) << texto;
+        EXPECT_TRUE(rotulo->styleSheet().isEmpty()) << texto;
+    }
+
     b.dialogos().respostas = {true};
     f.btnRestaurar->click();
     EXPECT_EQ(b.dialogos().perguntas.value(0), "Deseja restaurar item selecionado?");
@@ -388,6 +402,54 @@ TEST_F(JanelasRestaurante, ItensDaMesaMultiplicadorSelecaoEFaturamento) {
     g.SelecionarExecute();
     EXPECT_FALSE(g.btnFaturar->isEnabled());
     EXPECT_TRUE(g.btnImprimirSelecionados->isEnabled());
+}
+
+// The multiplier reads the code field as a number: "0" gives 0 and only a text that is no number gives 1;
+// it is the numeric keypad's "*", the main keyboard's types nothing. A code the search gives that finds no
+// product opens the search again, until a code enters or the search gives none.
+TEST_F(JanelasRestaurante, ItensDaMesaMultiplicadorZeroTecladoNumericoEBuscaDeNovo) {
+    produto("10", "COCA", "5");
+    TFormMesaItens f;
+    f.ID_Mesa = 7;
+    ativar(f);
+    struct Caso {
+        const char* texto;
+        const char* qtd;
+    };
+    for (const Caso& c : {Caso{"0", "0,0000"}, Caso{"", "1,0000"}, Caso{"2,5", "2,5000"}, Caso{",", "1,0000"},
+                          Caso{"0,0", "0,0000"}}) {
+        f.LabelQTD->setText(QStringLiteral("9,0000"));
+        f.EditCBarras->setText(QString::fromLatin1(c.texto));
+        f.VezesExecute();
+        EXPECT_EQ(f.LabelQTD->text(), QString::fromLatin1(c.qtd)) << "'" << c.texto << "'";
+        EXPECT_TRUE(f.EditCBarras->text().isEmpty());
+    }
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
+
+    f.LabelQTD->setText(QStringLiteral("1,0000"));
+    f.EditCBarras->setFocus();
+    QTest::keyClicks(f.EditCBarras, QStringLiteral("3"));
+    QTest::keyClick(f.EditCBarras, Qt::Key_Asterisk, Qt::NoModifier, -1);
+    EXPECT_EQ(f.LabelQTD->text(), "1,0000") << "the main keyboard's * multiplies nothing";
+    EXPECT_EQ(f.EditCBarras->text(), "3");
+    QTest::keyClick(f.EditCBarras, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(f.LabelQTD->text(), "3,0000");
+    EXPECT_TRUE(f.EditCBarras->text().isEmpty());
+
+    // The search first gives a code no product has, then one that enters, then nothing.
+    QStringList escolhas{QStringLiteral("999"), QStringLiteral("999"), QStringLiteral("10")};
+    int buscas = 0;
+    TFormMesaItens::BuscarProduto = [&](QWidget*, const QString&) {
+        ++buscas;
+        return escolhas.isEmpty() ? QString() : escolhas.takeFirst();
+    };
+    f.EditCBarras->setText(QStringLiteral("999"));
+    f.InsereItemExecute();
+    TFormMesaItens::BuscarProduto = nullptr;
+    EXPECT_EQ(buscas, 3);
+    EXPECT_EQ(f.QTDItens, 1);
+    EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM MESAS_ITENS WHERE ID_MESA = 7 AND QTD = 3")), 1);
+    EXPECT_EQ(f.LabelQTD->text(), "1,0000");
 }
 
 // The keys that type no character: the arrows from the code field, F7 and F3, each only while its action
