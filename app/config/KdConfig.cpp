@@ -225,6 +225,17 @@ QString TKdConfig::SegredoGrandeDemais(const QString& campo, const QString& jane
         .arg(maximo);
 }
 
+QString TKdConfig::ValorGrandeDemais(const QString& campo, const QString& janela, const QString& texto) {
+    const int maximo = esquema::TamanhoTexto(QStringLiteral("CONFIG"), QStringLiteral("VALOR"));
+    const qsizetype n = conversao::AparaTexto(texto).size();
+    if (n <= maximo)
+        return {};
+    return QStringLiteral("%1: \"%2\" tem %3 caracteres e cabem no máximo %4.")
+        .arg(janela, campo)
+        .arg(n)
+        .arg(maximo);
+}
+
 namespace {
 QString NomeDoSegredo(const QString& chave) {
     return chave == QLatin1String("NF_CERT_SENHA") ? QStringLiteral("a senha do certificado digital")
@@ -280,25 +291,32 @@ void TKdConfig::lerSegredo(QString& campo, const QString& t, const TChaveBancoBa
     m_segredosEmClaro.remove(QLatin1String(l.chave));
     if (l.regra != Regra::Cifrado) {
         campo = t;
-    } else if (t.isEmpty()) {
-        campo.clear();
-    } else if (t.startsWith(QLatin1String("KD1:"))) {
+        return;
+    }
+    using Estado = KdCrypt::TGravado::Estado;
+    const KdCrypt::TGravado lido = KdCrypt::LerGravado(t);
+    switch (lido.estado) {
+    case Estado::Vazio:
+    case Estado::Cifrado:
+        campo = lido.claro;
+        break;
+    case Estado::Ilegivel:
         // Made under another key (another terminal's, or altered): named as unreadable, never empty.
-        try {
-            campo = Decripta(t);
-        } catch (const EKdCrypt&) {
-            campo.clear();
-            m_segredosIlegiveis.insert(QLatin1String(l.chave));
-        }
-    } else if (conversao::AparaTexto(t).toUtf8().size() > MaiorSegredo()) {
-        // Written in clear and too long to fit the column enciphered: read as it is, the row kept, so
-        // every setting after it still loads; the user is told to type it again.
-        campo = t;
-        m_segredosEmClaro.insert(QLatin1String(l.chave));
-    } else {
-        // A row written in clear by an older version: enciphered now.
         campo.clear();
-        gravarBanco(campo, t, l.chave, l.regra);
+        m_segredosIlegiveis.insert(QLatin1String(l.chave));
+        break;
+    case Estado::Claro:
+        if (conversao::AparaTexto(t).toUtf8().size() > MaiorSegredo()) {
+            // Too long to fit the column enciphered: read as it is, the row kept, so every setting after
+            // it still loads; the user is told to type it again.
+            campo = t;
+            m_segredosEmClaro.insert(QLatin1String(l.chave));
+        } else {
+            // A row written in clear by an older version: enciphered now.
+            campo.clear();
+            gravarBanco(campo, t, l.chave, l.regra);
+        }
+        break;
     }
 }
 

@@ -36,6 +36,8 @@ class TKdConfig {
     // Empty when the secret (a key of CONFIG) fits the column once enciphered; otherwise why it cannot be
     // stored, naming the field and the window.
     static QString SegredoGrandeDemais(const QString& campo, const QString& janela, const QString& texto);
+    // The same for any other setting: a stored value holds at most the characters of CONFIG.VALOR.
+    static QString ValorGrandeDemais(const QString& campo, const QString& janela, const QString& texto);
     // A secret stored in clear (by an older version or by hand) too long to fit the column once
     // enciphered: it is read as it is and the row kept, so the load goes on; the user is asked to type it
     // again, shorter.
