@@ -537,7 +537,7 @@ TEST_F(Copia, AServerHeldDatabaseIsBackedUpAndCheckedThroughTheServer) {
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
 
     // A network terminal left at a relative backup folder: the server cannot name it, so the backup comes
-    // over the link into this terminal's own folder.
+    // over the link into this terminal's own folder, and the user is told where it went.
     QString feito;
     {
         DirGuard naPastaDoPrograma(banco.pasta().path());
@@ -547,7 +547,13 @@ TEST_F(Copia, AServerHeldDatabaseIsBackedUpAndCheckedThroughTheServer) {
         EXPECT_TRUE(rede.Backup());
         feito = banco.pasta().file("bkp-terminal/" + QFileInfo(rede.ArquivoBackup()).fileName());
     }
-    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    EXPECT_EQ(avisos(),
+              QStringList{QString::fromUtf8("O backup do banco de dados foi gravado nesta estação, em "
+                                            "\"%1\": a pasta de backup \"./bkp-terminal\" é "
+                                            "relativa e o servidor não a conhece. Para gravar os "
+                                            "backups no servidor, informe em \"LOCAL BACKUP\" uma "
+                                            "pasta do servidor.")
+                              .arg(QFileInfo(feito).absoluteFilePath())});
     EXPECT_GT(QFileInfo(feito).size(), 0);
 }
 
