@@ -214,26 +214,25 @@ int MaiorSegredo() {
 }
 } // namespace
 
-QString TKdConfig::SegredoGrandeDemais(const QString& campo, const QString& janela, const QString& texto) {
-    const int maximo = MaiorSegredo();
-    const qsizetype n = conversao::AparaTexto(texto).toUtf8().size();
+namespace {
+// "<window>: "<field>" tem <n> <unit> e cabem no máximo <max><note>", or empty when it fits.
+QString GrandeDemais(const QString& campo, const QString& janela, qsizetype n, int maximo,
+                     const QString& medida) {
     if (n <= maximo)
         return {};
-    return QStringLiteral("%1: \"%2\" tem %3 bytes e cabem no máximo %4 (uma letra acentuada ocupa 2).")
-        .arg(janela, campo)
-        .arg(n)
-        .arg(maximo);
+    return QStringLiteral("%1: \"%2\" tem %3 %4").arg(janela, campo).arg(n).arg(medida.arg(maximo));
+}
+} // namespace
+
+QString TKdConfig::SegredoGrandeDemais(const QString& campo, const QString& janela, const QString& texto) {
+    return GrandeDemais(campo, janela, conversao::AparaTexto(texto).toUtf8().size(), MaiorSegredo(),
+                        QStringLiteral("bytes e cabem no máximo %1 (uma letra acentuada ocupa 2)."));
 }
 
 QString TKdConfig::ValorGrandeDemais(const QString& campo, const QString& janela, const QString& texto) {
-    const int maximo = esquema::TamanhoTexto(QStringLiteral("CONFIG"), QStringLiteral("VALOR"));
-    const qsizetype n = conversao::AparaTexto(texto).size();
-    if (n <= maximo)
-        return {};
-    return QStringLiteral("%1: \"%2\" tem %3 caracteres e cabem no máximo %4.")
-        .arg(janela, campo)
-        .arg(n)
-        .arg(maximo);
+    return GrandeDemais(campo, janela, conversao::AparaTexto(texto).size(),
+                        esquema::TamanhoTexto(QStringLiteral("CONFIG"), QStringLiteral("VALOR")),
+                        QStringLiteral("caracteres e cabem no máximo %1."));
 }
 
 namespace {
