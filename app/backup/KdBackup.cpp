@@ -9,7 +9,6 @@
 #include "database/FbSql.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
-#include "platform/kdcrypt/KdCrypt.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +42,7 @@ TOpcoesProcesso OpcoesFerramenta(const QString& senha, bool visivel) {
 }
 
 QString SenhaBanco() {
-    return Decripta(Config->SenhaBanco());
+    return Config->SenhaBancoClara();
 }
 
 constexpr QFile::Permissions kPermissoesPasta = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |

@@ -206,6 +206,13 @@ const QString& TKdConfig::segredo(const QString& campo, const char* chave) const
     return campo;
 }
 
+QString TKdConfig::SenhaBancoClara() const {
+    const KdCrypt::TGravado lido = KdCrypt::LerGravado(m_senhaBanco);
+    if (lido.estado == KdCrypt::TGravado::Estado::Ilegivel)
+        return Decripta(m_senhaBanco); // raises with its reason
+    return lido.claro;
+}
+
 namespace {
 // The longest secret, in UTF-8 bytes, whose enciphered form fits CONFIG.VALOR.
 int MaiorSegredo() {

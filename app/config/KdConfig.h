@@ -64,6 +64,10 @@ class TKdConfig {
     void SetUsuarioBanco(const QString& v) { atribuirIni(&TKdConfig::m_usuarioBanco, v); }
     // Enciphered; whoever sets it passes the enciphered text.
     const QString& SenhaBanco() const { return m_senhaBanco; }
+    // The database password the tools use (backup, integrity check, SQL console), read as the data module
+    // connects with it: deciphered, or as it stands when written in clear. Raises EKdCrypt when it was
+    // made under another key.
+    QString SenhaBancoClara() const;
     void SetSenhaBanco(const QString& v) { atribuirIni(&TKdConfig::m_senhaBanco, v); }
     const QString& LocalBackup() const { return m_localBackup; }
     void SetLocalBackup(const QString& v) { atribuirIni(&TKdConfig::m_localBackup, v); }

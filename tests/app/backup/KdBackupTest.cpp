@@ -151,6 +151,15 @@ TEST_F(Copia, BackupRestoresWithTheSameRowsAndKeepsThePasswordOffTheCommandLine)
     ASSERT_TRUE(restauracao.Backup());
     ASSERT_EQ(avisos().size(), 1);
     EXPECT_TRUE(avisos()[0].startsWith("Falha ao restaurar o backup!\r")) << avisos()[0].toStdString();
+
+    // A password written in clear in "Config.ini", which the data module connects with, backs up as well.
+    config.SetSenhaBanco(kSenha);
+    testsupport::RelogioFalso depois(QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0)));
+    TKdBackup emClaro;
+    ASSERT_TRUE(emClaro.Backup());
+    EXPECT_EQ(avisos().size(), 1) << avisos().join("|").toStdString();
+    EXPECT_GT(QFileInfo(emClaro.ArquivoBackup()).size(), 0);
+    EXPECT_TRUE(readFile(banco.pasta().file("ambiente.txt")).endsWith((kSenha + "\n").toUtf8()));
 }
 
 TEST_F(Copia, AnExistingOpenFolderIsClosedToOthersAndBackupsAreNeverWorldReadable) {
