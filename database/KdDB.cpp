@@ -73,19 +73,21 @@ void TDataModulo::SetHost(const QString& host) {
 
 QString TDataModulo::Conectar() {
     const bool local = static_cast<int>(m_tipo) < 2;
-    // A file not there yet in the embedded mode is a first start, not an access failure: it is created
-    // without the access warning, which stays for a file that exists and cannot be opened.
-    if (m_tipo == TTipoConexao::tcWindowsLocalEmbarcado && !QFile::exists(m_localBanco)) {
-        if (!CriarBanco())
-            return {};
-        const QString versao = LerVersaoBanco();
+    // A file not there yet in a local mode is a first start, not an access failure: it is created
+    // without the access warning, which stays for a file that exists and cannot be opened. Through the
+    // local server the path may be one this workstation cannot see: it is read first, without a word.
+    if (local && !QFile::exists(m_localBanco)) {
+        QString versao = m_tipo == TTipoConexao::tcWindowsLocalEmbarcado ? QString() : LerVersaoBanco(false);
+        if (estaVazio(versao)) {
+            if (!CriarBanco())
+                return {};
+            versao = LerVersaoBanco();
+        }
         CriarTabelasBase();
         return versao;
     }
     const QString versao = LerVersaoBanco();
     if (!local)
-        return versao;
-    if (!QFile::exists(m_localBanco) && estaVazio(versao) && !CriarBanco())
         return versao;
     CriarTabelasBase();
     return versao;
@@ -134,7 +136,7 @@ bool TDataModulo::CriarBanco() {
     }
 }
 
-QString TDataModulo::LerVersaoBanco() {
+QString TDataModulo::LerVersaoBanco(bool avisar) {
     TGuardaTransacao guarda(*Transacao);
     try {
         AbrirSQL(
@@ -144,8 +146,9 @@ QString TDataModulo::LerVersaoBanco() {
         return v;
     } catch (const std::exception&) {
         guarda.Desfazer();
-        Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível acessar o banco de dados em \"") +
-                                       m_localBanco + QStringLiteral("\""));
+        if (avisar)
+            Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível acessar o banco de dados em \"") +
+                                           m_localBanco + QStringLiteral("\""));
         return {};
     }
 }

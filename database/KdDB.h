@@ -71,7 +71,8 @@ class TDataModulo {
     static QString ArquivoTemporario(const QString& localBanco) {
         return localBanco + QStringLiteral(".novo");
     }
-    QString LerVersaoBanco();
+    // `avisar` false reads without the access warning (a first start's probe through the local server).
+    QString LerVersaoBanco(bool avisar = true);
     // Rolls back and detaches: the file is free for tools that need it to themselves.
     void Desconectar();
     // Rolls back and ends the connection as Desconectar does for the code that uses it (Connected() is

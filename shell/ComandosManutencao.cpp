@@ -6,7 +6,6 @@
 #include "app/base/KdProcesso.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
-#include "platform/kdcrypt/KdCrypt.h"
 #include "shell/AcessoPrincipal.h"
 #include "shell/ui/UnitSQL.h"
 
@@ -38,7 +37,7 @@ QString Localizar(const QString& nome) {
 }
 
 QString SenhaBanco() {
-    const QString senha = Config ? Decripta(Config->SenhaBanco()) : QString();
+    const QString senha = Config ? Config->SenhaBancoClara() : QString();
     TKdBase::RegistrarSegredo(senha); // kept out of the error log
     return senha;
 }

@@ -1,4 +1,5 @@
 // Mercanta: one instance per user, started in the program's folder on its settings and its database.
+#include "app/base/Instalacao.h"
 #include "app/base/KdAplicacao.h"
 #include "app/base/KdInstancia.h"
 #include "app/config/libConfig.h"
@@ -8,6 +9,7 @@
 #include "platform/core/BuscaICU.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Memoria.h"
+#include "platform/kdcrypt/KdCrypt.h"
 #include "shell/CodigoADM.h"
 #include "shell/Nucleo.h"
 #include "shell/SinaisEncerramento.h"
@@ -33,6 +35,9 @@ const char kAjuda[] =
     "                       (1 quando o banco não pôde ser aberto)\n"
     "  --hash-codigo-adm    lê um código de administrador da entrada padrão e mostra a linha\n"
     "                       que o guarda nas configurações da instalação\n"
+    "  --cifrar-senha CHAVE lê uma senha da entrada padrão e mostra a linha que a guarda,\n"
+    "                       criptografada com a chave desta instalação, nas configurações da\n"
+    "                       instalação (CHAVE: \"EMAIL SENHA\", \"KDAPI SENHA\" ou \"RESP TEC CSRT\")\n"
     "  --medir              faz toda a inicialização sem usuário e mostra o tempo até a janela\n"
     "                       principal ficar pronta\n"
     "  --captura ARQUIVO    com --medir, grava uma imagem da janela principal em ARQUIVO (PNG)\n"
@@ -75,6 +80,34 @@ int hashCodigoADM() {
     if (codigo.isEmpty() || hash.isEmpty())
         return 1;
     std::printf("%s=%s\n", CodigoADM::kChave, qPrintable(hash));
+    return 0;
+}
+
+// "--cifrar-senha KEY": reads a password from the standard input (never from the command line, which
+// other users of the machine can list) and prints the line for the installation settings, enciphered
+// under this installation's key file.
+int cifrarSenha(const QStringList& args) {
+    const qsizetype i = args.indexOf(QStringLiteral("--cifrar-senha"));
+    const QString chave = i + 1 < args.size() ? args.at(i + 1).trimmed() : QString();
+    if (!Instalacao::ChavesCifradas().contains(chave, Qt::CaseInsensitive)) {
+        std::fprintf(stderr, "Informe a chave a criptografar: %s\n",
+                     qPrintable(Instalacao::ChavesCifradas().join(QStringLiteral(", "))));
+        return 2;
+    }
+    QTextStream entrada(stdin);
+    QString senha = entrada.readLine();
+    if (senha.endsWith(u'\r'))
+        senha.chop(1);
+    if (senha.isEmpty()) {
+        std::fprintf(stderr, "Nenhuma senha na entrada padrão.\n");
+        return 1;
+    }
+    try {
+        std::printf("%s=%s\n", qPrintable(chave.toUpper()), qPrintable(Encripta(senha)));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     return 0;
 }
 
@@ -129,12 +162,13 @@ int main(int argc, char** argv) {
     // The modes that open no window run without a display, and without an event loop to read the
     // signals: they end as a command-line tool does.
     const bool verificando = args.contains(QStringLiteral("--verificar"));
-    if (verificando || args.contains(QStringLiteral("--hash-codigo-adm"))) {
+    const bool cifrando = args.contains(QStringLiteral("--cifrar-senha"));
+    if (verificando || cifrando || args.contains(QStringLiteral("--hash-codigo-adm"))) {
         if (TSinaisEncerramento::Restaurar())
             return 1;
         TKdAplicacao<QCoreApplication> app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Mercanta"));
-        return verificando ? verificar() : hashCodigoADM();
+        return verificando ? verificar() : cifrando ? cifrarSenha(args) : hashCodigoADM();
     }
 
     KdIdioma::Preparar();

@@ -4,7 +4,6 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "platform/core/Excecao.h"
-#include "platform/kdcrypt/KdCrypt.h"
 #include "platform/util/DocumentosBR.h"
 
 #include <QCoreApplication>
@@ -41,9 +40,7 @@ struct Conta {
 Conta LerConta() {
     Conta c;
     c.usuario = Instalacao::valor(QStringLiteral("KDAPI USUARIO"));
-    const QString cifrada = Instalacao::valor(QStringLiteral("KDAPI SENHA"));
-    if (!cifrada.isEmpty())
-        c.senha = Decripta(cifrada);
+    c.senha = Instalacao::segredo(QStringLiteral("KDAPI SENHA"));
     return c;
 }
 

@@ -9,7 +9,6 @@
 #include "database/FbSql.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
-#include "platform/kdcrypt/KdCrypt.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +42,7 @@ TOpcoesProcesso OpcoesFerramenta(const QString& senha, bool visivel) {
 }
 
 QString SenhaBanco() {
-    return Decripta(Config->SenhaBanco());
+    return Config->SenhaBancoClara();
 }
 
 constexpr QFile::Permissions kPermissoesPasta = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -245,6 +244,17 @@ bool TKdBackup::BackupServidor() {
     // written in this terminal's own folder, rotated there like any backup made here.
     if (QDir::isRelativePath(m_pastaBackup)) {
         GerarNaEstacao(gbak, {QStringLiteral("-b"), QStringLiteral("-v")}, false, false);
+        if (QFileInfo::exists(m_arquivoBackup)) {
+            // Where it went is logged each time, and said with the first backup the folder holds.
+            const QString onde = QFileInfo(m_arquivoBackup).absoluteFilePath();
+            RegistrarLinhaLog(QStringLiteral("Backup gravado nesta estação: ") + onde);
+            if (QDir(m_pastaBackup).entryList({QStringLiteral("*.fbk")}, QDir::Files).size() == 1)
+                TKdBase::MostrarAviso(
+                    QStringLiteral("O backup do banco de dados foi gravado nesta estação, em \"%1\": a pasta "
+                                   "de backup \"%2\" é relativa e o servidor não a conhece. Para gravar os "
+                                   "backups no servidor, informe em \"LOCAL BACKUP\" uma pasta do servidor.")
+                        .arg(onde, m_pastaBackup));
+        }
         return true;
     }
     const TResultadoProcesso r = TKdProcesso::Executar(

@@ -63,6 +63,23 @@ bool Instalacao::gravar(const QString& chave, const QString& valor, QString* err
     return true;
 }
 
+const QStringList& Instalacao::ChavesCifradas() {
+    static const QStringList chaves = {QStringLiteral("EMAIL SENHA"), QStringLiteral("KDAPI SENHA"),
+                                       QStringLiteral("RESP TEC CSRT")};
+    return chaves;
+}
+
+QString Instalacao::segredo(const QString& chave) {
+    const QString gravado = valor(chave);
+    const KdCrypt::TGravado lido = KdCrypt::LerGravado(gravado);
+    if (lido.estado == KdCrypt::TGravado::Estado::Vazio || lido.estado == KdCrypt::TGravado::Estado::Cifrado)
+        return lido.claro;
+    throw EKdCrypt(QStringLiteral("\"%1\" de %2 não está criptografada com a chave deste terminal (%3). "
+                                  "Grave-a com: mercanta --cifrar-senha \"%1\" (a senha pela entrada "
+                                  "padrão), na pasta do programa.")
+                       .arg(chave, arquivo(), KdCrypt::arquivoChave()));
+}
+
 void Instalacao::recarregar() {
     QMutexLocker lock(&g_mutex);
     g_lido = false;

@@ -3,6 +3,7 @@
 // (default passwords, hosts, access codes). Read from "Instalacao.ini" in the program folder, or from
 // the file named by MERCANTA_INSTALACAO; a missing key gives the caller's default.
 #include <QString>
+#include <QStringList>
 
 namespace Instalacao {
 // Keys are compared without regard to case; sections in the file are ignored.
@@ -11,6 +12,13 @@ QString valor(const QString& chave, const QString& padrao = {});
 // hash): the key keeps its section when the file has it; a new key goes to the section "MERCANTA".
 // False, with the cause in erro, when the file cannot be written.
 bool gravar(const QString& chave, const QString& valor, QString* erro = nullptr);
+// The keys whose values the installer stores enciphered (mail, the maker's service, the technician's CSRT):
+// what "mercanta --cifrar-senha KEY" enciphers.
+const QStringList& ChavesCifradas();
+// One of those values, deciphered under this installation's key; empty when missing. Raises EKdCrypt naming
+// the key and the command that enciphers it when the text was not made under this key (written in clear,
+// or under another terminal's key).
+QString segredo(const QString& chave);
 // Path of the settings file in use.
 QString arquivo();
 // Forgets the cached file (tests that write their own).

@@ -206,6 +206,13 @@ const QString& TKdConfig::segredo(const QString& campo, const char* chave) const
     return campo;
 }
 
+QString TKdConfig::SenhaBancoClara() const {
+    const KdCrypt::TGravado lido = KdCrypt::LerGravado(m_senhaBanco);
+    if (lido.estado == KdCrypt::TGravado::Estado::Ilegivel)
+        return Decripta(m_senhaBanco); // raises with its reason
+    return lido.claro;
+}
+
 namespace {
 // The longest secret, in UTF-8 bytes, whose enciphered form fits CONFIG.VALOR.
 int MaiorSegredo() {
@@ -214,15 +221,25 @@ int MaiorSegredo() {
 }
 } // namespace
 
-QString TKdConfig::SegredoGrandeDemais(const QString& campo, const QString& janela, const QString& texto) {
-    const int maximo = MaiorSegredo();
-    const qsizetype n = conversao::AparaTexto(texto).toUtf8().size();
+namespace {
+// "<window>: "<field>" tem <n> <unit> e cabem no máximo <max><note>", or empty when it fits.
+QString GrandeDemais(const QString& campo, const QString& janela, qsizetype n, int maximo,
+                     const QString& medida) {
     if (n <= maximo)
         return {};
-    return QStringLiteral("%1: \"%2\" tem %3 bytes e cabem no máximo %4 (uma letra acentuada ocupa 2).")
-        .arg(janela, campo)
-        .arg(n)
-        .arg(maximo);
+    return QStringLiteral("%1: \"%2\" tem %3 %4").arg(janela, campo).arg(n).arg(medida.arg(maximo));
+}
+} // namespace
+
+QString TKdConfig::SegredoGrandeDemais(const QString& campo, const QString& janela, const QString& texto) {
+    return GrandeDemais(campo, janela, conversao::AparaTexto(texto).toUtf8().size(), MaiorSegredo(),
+                        QStringLiteral("bytes e cabem no máximo %1 (uma letra acentuada ocupa 2)."));
+}
+
+QString TKdConfig::ValorGrandeDemais(const QString& campo, const QString& janela, const QString& texto) {
+    return GrandeDemais(campo, janela, conversao::AparaTexto(texto).size(),
+                        esquema::TamanhoTexto(QStringLiteral("CONFIG"), QStringLiteral("VALOR")),
+                        QStringLiteral("caracteres e cabem no máximo %1."));
 }
 
 namespace {
@@ -280,25 +297,32 @@ void TKdConfig::lerSegredo(QString& campo, const QString& t, const TChaveBancoBa
     m_segredosEmClaro.remove(QLatin1String(l.chave));
     if (l.regra != Regra::Cifrado) {
         campo = t;
-    } else if (t.isEmpty()) {
-        campo.clear();
-    } else if (t.startsWith(QLatin1String("KD1:"))) {
+        return;
+    }
+    using Estado = KdCrypt::TGravado::Estado;
+    const KdCrypt::TGravado lido = KdCrypt::LerGravado(t);
+    switch (lido.estado) {
+    case Estado::Vazio:
+    case Estado::Cifrado:
+        campo = lido.claro;
+        break;
+    case Estado::Ilegivel:
         // Made under another key (another terminal's, or altered): named as unreadable, never empty.
-        try {
-            campo = Decripta(t);
-        } catch (const EKdCrypt&) {
-            campo.clear();
-            m_segredosIlegiveis.insert(QLatin1String(l.chave));
-        }
-    } else if (conversao::AparaTexto(t).toUtf8().size() > MaiorSegredo()) {
-        // Written in clear and too long to fit the column enciphered: read as it is, the row kept, so
-        // every setting after it still loads; the user is told to type it again.
-        campo = t;
-        m_segredosEmClaro.insert(QLatin1String(l.chave));
-    } else {
-        // A row written in clear by an older version: enciphered now.
         campo.clear();
-        gravarBanco(campo, t, l.chave, l.regra);
+        m_segredosIlegiveis.insert(QLatin1String(l.chave));
+        break;
+    case Estado::Claro:
+        if (conversao::AparaTexto(t).toUtf8().size() > MaiorSegredo()) {
+            // Too long to fit the column enciphered: read as it is, the row kept, so every setting after
+            // it still loads; the user is told to type it again.
+            campo = t;
+            m_segredosEmClaro.insert(QLatin1String(l.chave));
+        } else {
+            // A row written in clear by an older version: enciphered now.
+            campo.clear();
+            gravarBanco(campo, t, l.chave, l.regra);
+        }
+        break;
     }
 }
 

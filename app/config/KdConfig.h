@@ -36,6 +36,8 @@ class TKdConfig {
     // Empty when the secret (a key of CONFIG) fits the column once enciphered; otherwise why it cannot be
     // stored, naming the field and the window.
     static QString SegredoGrandeDemais(const QString& campo, const QString& janela, const QString& texto);
+    // The same for any other setting: a stored value holds at most the characters of CONFIG.VALOR.
+    static QString ValorGrandeDemais(const QString& campo, const QString& janela, const QString& texto);
     // A secret stored in clear (by an older version or by hand) too long to fit the column once
     // enciphered: it is read as it is and the row kept, so the load goes on; the user is asked to type it
     // again, shorter.
@@ -62,6 +64,10 @@ class TKdConfig {
     void SetUsuarioBanco(const QString& v) { atribuirIni(&TKdConfig::m_usuarioBanco, v); }
     // Enciphered; whoever sets it passes the enciphered text.
     const QString& SenhaBanco() const { return m_senhaBanco; }
+    // The database password the tools use (backup, integrity check, SQL console), read as the data module
+    // connects with it: deciphered, or as it stands when written in clear. Raises EKdCrypt when it was
+    // made under another key.
+    QString SenhaBancoClara() const;
     void SetSenhaBanco(const QString& v) { atribuirIni(&TKdConfig::m_senhaBanco, v); }
     const QString& LocalBackup() const { return m_localBackup; }
     void SetLocalBackup(const QString& v) { atribuirIni(&TKdConfig::m_localBackup, v); }

@@ -40,9 +40,6 @@ std::span<const TKdConfig::TChaveIni<TConfig>> TConfig::chavesIni() {
         // family's schemas (or the key is empty) the official schemas the program carries are used.
         {kFiscal, "LOCAL SCHEMAS", &C::m_schemas, "./Schemas", Aparo::Sim},
         {kFiscal, "LOCAL LOGO NFE", &C::m_logo, "./logo.png", Aparo::AoGravar},
-        // The footer credit lines of the A4 prints and of the receipt.
-        {kFiscal, "CREDITO DANFE", &C::m_creditoDANFE, "Mercanta - www.mercanta.com.br"},
-        {kFiscal, "CREDITO CUPOM NFC", &C::m_creditoCupom, "Mercanta - www.mercanta.com.br"},
         {kFiscal, "LARGURA CUPOM NFC", &C::m_largBobina, 280},
         {kFiscal, "MARGEM ESQ CUPOM NFC", &C::m_margemEsq, 3},
         {kFiscal, "MARGEM CIMA CUPOM NFC", &C::m_margemCima, 3},
@@ -378,4 +375,22 @@ void TConfig::atribuirTexto(QString& campo, const QString& v, const char* arquiv
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                             .arg(f.fileName(), f.errorString()));
     campo = novo;
+}
+
+namespace {
+QString credito(const char* chave) {
+    const QString chaveTexto = QString::fromLatin1(chave);
+    const QString anterior = TIniFile(QString::fromLatin1(TKdConfig::kArquivo))
+                                 .ReadString(QString::fromLatin1(TConfig::kFiscal), chaveTexto,
+                                             QStringLiteral("Mercanta - www.mercanta.com.br"));
+    return Instalacao::valor(chaveTexto, anterior);
+}
+} // namespace
+
+QString TConfig::CreditoDANFE() {
+    return credito("CREDITO DANFE");
+}
+
+QString TConfig::CreditoCupom() {
+    return credito("CREDITO CUPOM NFC");
 }

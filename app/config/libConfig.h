@@ -238,10 +238,11 @@ class TConfig : public TKdConfig {
     void SetNF_Local_Schemas(const QString& v) { atribuirIni(&TConfig::m_schemas, v); }
     const QString& NF_Local_LogoNFe() const { return m_logo; }
     void SetNF_Local_LogoNFe(const QString& v) { atribuirIni(&TConfig::m_logo, v); }
-    const QString& CreditoDANFE() const { return m_creditoDANFE; }
-    void SetCreditoDANFE(const QString& v) { atribuirIni(&TConfig::m_creditoDANFE, v); }
-    const QString& CreditoCupom() const { return m_creditoCupom; }
-    void SetCreditoCupom(const QString& v) { atribuirIni(&TConfig::m_creditoCupom, v); }
+    // The footer credit lines of the A4 prints and of the receipt (the maker's name and address): the
+    // installation settings "CREDITO DANFE" and "CREDITO CUPOM NFC". A "Config.ini" of an earlier version
+    // that holds them in "FISCAL" is still read, never written.
+    static QString CreditoDANFE();
+    static QString CreditoCupom();
     int NF_Cupom_LargBobina() const { return m_largBobina; }
     void SetNF_Cupom_LargBobina(int v) { atribuirIni(&TConfig::m_largBobina, v); }
     int NF_Cupom_Margem_Esq() const { return m_margemEsq; }
@@ -349,8 +350,6 @@ class TConfig : public TKdConfig {
     QString m_certA1;
     QString m_schemas;
     QString m_logo;
-    QString m_creditoDANFE;
-    QString m_creditoCupom;
     int m_largBobina = 280;
     int m_margemEsq = 3;
     int m_margemCima = 3;

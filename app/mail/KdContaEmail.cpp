@@ -1,7 +1,6 @@
 #include "app/mail/KdContaEmail.h"
 
 #include "app/base/Instalacao.h"
-#include "platform/kdcrypt/KdCrypt.h"
 
 namespace KdContaEmail {
 
@@ -15,8 +14,7 @@ QString Email_User() {
     return Instalacao::valor(QStringLiteral("EMAIL USUARIO"));
 }
 QString Email_Password() {
-    const QString cifrada = Instalacao::valor(QStringLiteral("EMAIL SENHA"));
-    return cifrada.isEmpty() ? QString() : Decripta(cifrada);
+    return Instalacao::segredo(QStringLiteral("EMAIL SENHA"));
 }
 QString Email() {
     return Instalacao::valor(QStringLiteral("EMAIL"));

@@ -33,6 +33,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QValidator>
 #include <QWindow>
 
@@ -62,6 +63,30 @@ class TTextoDigitado : public QValidator {
   private:
     bool m_maiusculas;
     int m_limite;
+};
+
+// The box's rule with its message (TKdPadrao::LimitarPorRegra). Only growth beyond the rule is refused:
+// a longer text the program set can still be shortened.
+class TRegraDigitada : public QValidator {
+  public:
+    // The box already holds the typed change when it asks, so the size it had is kept as it changes.
+    TRegraDigitada(QLineEdit* edit, std::function<QString(const QString&)> recusa)
+        : QValidator(edit), m_recusa(std::move(recusa)), m_tamanho(edit->text().size()) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { m_tamanho = t.size(); });
+    }
+    State validate(QString& texto, int&) const override {
+        const QString recusa = m_recusa(texto);
+        if (recusa.isEmpty() || texto.size() < m_tamanho)
+            return Acceptable;
+        m_ultima = recusa;
+        return Invalid;
+    }
+    const QString& Ultima() const { return m_ultima; }
+
+  private:
+    std::function<QString(const QString&)> m_recusa;
+    qsizetype m_tamanho;
+    mutable QString m_ultima;
 };
 
 const char* const kLimiteDigitado = "limiteDigitado";
@@ -604,6 +629,16 @@ void TKdPadrao::LimitarPelaColuna(QLineEdit* edit, const QString& tabela, const 
 void TKdPadrao::LimitarPelaTabela(const QString& tabela, std::initializer_list<QLineEdit*> campos) {
     for (QLineEdit* e : campos)
         LimitarPelaColuna(e, tabela, e->objectName().mid(4));
+}
+
+void TKdPadrao::LimitarPorRegra(QLineEdit* edit, std::function<QString(const QString&)> recusa) {
+    edit->setMaxLength(32767);
+    auto* regra = new TRegraDigitada(edit, std::move(recusa));
+    edit->setValidator(regra);
+    QObject::connect(edit, &QLineEdit::inputRejected, regra, [edit, regra] {
+        edit->setToolTip(regra->Ultima());
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), regra->Ultima(), edit);
+    });
 }
 
 void TKdPadrao::LimitarDigitacao(QLineEdit* edit, int limite, bool maiusculas) {

@@ -83,6 +83,12 @@ class TKdPadrao : public QDialog {
     // typed, while a text the program sets is kept whole and searched as it is. Upper-cased as typed
     // unless `maiusculas` is false.
     static void LimitarDigitacao(QLineEdit* edit, int limite, bool maiusculas = true);
+    // A box whose limit is a rule that says why (the bytes a secret may take, the characters of a
+    // column): `recusa` gives the rule's message for a text beyond it, empty while it fits. Typing that
+    // would grow the text beyond the rule is refused and the message shown at the box (and kept as its
+    // tip), never a character dropped in silence; the text is taken in the case typed. The save checks the
+    // same rule for a text the program set.
+    static void LimitarPorRegra(QLineEdit* edit, std::function<QString(const QString&)> recusa);
 
     // ---- type-ahead ----
     // Appends the cleaned key to the buffer (a space between words is kept, Backspace takes back the last

@@ -4,6 +4,7 @@
 #include "dfe/ssl/McDFeOpenSSL.h"
 #include "dfe/ssl/McDFeSSL.h"
 #include "dfe/ssl/McDFeXsLibXml2.h"
+#include "platform/net/OpcoesTls.h"
 #include "platform/util/ChaveAcesso.h"
 #include "platform/util/DocumentosBR.h"
 
@@ -34,15 +35,17 @@ QString NomeComum(const X509_NAME* nome) {
     return n > 0 ? QString::fromUtf8(reinterpret_cast<const char*>(utf8), n) : QStringLiteral("?");
 }
 
-QString MotivoCadeia(int erro, X509_STORE_CTX* ctx) {
+// An authority this store does not hold names the setting that adds the ICP-Brasil chain.
+QString MotivoCadeia(int erro, X509_STORE_CTX* ctx, const QString& arquivoCA) {
     switch (erro) {
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
     case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE: {
         X509* atual = X509_STORE_CTX_get_current_cert(ctx);
-        return QStringLiteral("a Autoridade Certificadora \"%1\" não é confiável")
-            .arg(atual ? NomeComum(X509_get_issuer_name(atual)) : QStringLiteral("?"));
+        return QStringLiteral("a Autoridade Certificadora \"%1\" não é confiável (%2)")
+            .arg(atual ? NomeComum(X509_get_issuer_name(atual)) : QStringLiteral("?"),
+                 net::ConfiancaArquivoCA(arquivoCA));
     }
     case X509_V_ERR_CERT_HAS_EXPIRED:
     case X509_V_ERR_CERT_NOT_YET_VALID:
@@ -181,7 +184,7 @@ bool TDFeConfianca::Verificar(const QByteArray& certificadoDer, QString& msgErro
         const int erro = X509_STORE_CTX_get_error(ctx.get());
         ERR_clear_error();
         msgErro = QStringLiteral("Cadeia do certificado do assinante não é confiável: ") +
-                  MotivoCadeia(erro, ctx.get());
+                  MotivoCadeia(erro, ctx.get(), arquivoCA);
         return false;
     }
 

@@ -128,6 +128,9 @@ QString TMcWinReqResp::GetWinInetError(int codigo) const {
     QString resultado = texto;
     if (codigo != 0)
         resultado = QString::number(codigo) + QStringLiteral(" - ") + texto;
+    // The server's certificate refused: which authorities were trusted, and the setting that adds more.
+    if (codigo == ErroCertificadoServidor)
+        resultado += QStringLiteral(" (") + net::ConfiancaArquivoCA(ArquivoCA) + u')';
     if (!resultado.isEmpty())
         resultado.prepend(QStringLiteral("Erro: "));
     return resultado;

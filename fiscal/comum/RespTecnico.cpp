@@ -1,7 +1,6 @@
 #include "fiscal/comum/RespTecnico.h"
 
 #include "app/base/Instalacao.h"
-#include "platform/kdcrypt/KdCrypt.h"
 
 namespace fiscal {
 
@@ -11,10 +10,9 @@ TRespTecnico RespTecnico() {
     r.xContato = Instalacao::valor(QStringLiteral("RESP TEC CONTATO"));
     r.email = Instalacao::valor(QStringLiteral("RESP TEC EMAIL"));
     r.fone = Instalacao::valor(QStringLiteral("RESP TEC FONE"));
-    const QString cifrado = Instalacao::valor(QStringLiteral("RESP TEC CSRT"));
-    if (!cifrado.isEmpty()) {
+    if (!Instalacao::valor(QStringLiteral("RESP TEC CSRT")).isEmpty()) {
         r.idCSRT = Instalacao::valor(QStringLiteral("RESP TEC ID CSRT"), QStringLiteral("1")).toInt();
-        r.CSRT = Decripta(cifrado);
+        r.CSRT = Instalacao::segredo(QStringLiteral("RESP TEC CSRT"));
     }
     return r;
 }

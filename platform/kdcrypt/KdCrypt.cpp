@@ -193,3 +193,15 @@ QString Decripta(const QString& cifrado) {
         throw EKdCrypt(QStringLiteral("Texto criptografado inválido ou chave diferente"));
     return QString::fromUtf8(claro.left(n + fim));
 }
+
+KdCrypt::TGravado KdCrypt::LerGravado(const QString& gravado) {
+    if (gravado.isEmpty())
+        return {};
+    if (!gravado.startsWith(QLatin1String(kPrefixo)))
+        return {TGravado::Estado::Claro, gravado};
+    try {
+        return {TGravado::Estado::Cifrado, Decripta(gravado)};
+    } catch (const EKdCrypt&) {
+        return {TGravado::Estado::Ilegivel, {}};
+    }
+}

@@ -21,6 +21,15 @@ QString Encripta(const QString& texto);
 QString Decripta(const QString& cifrado);
 
 namespace KdCrypt {
+// How a stored secret reads. A text without the cipher's mark was written in clear (by an older version or
+// by hand) and reads as itself; one with the mark that this key cannot open was made under another key
+// (another terminal's) or altered, and gives no text.
+struct TGravado {
+    enum class Estado { Vazio, Cifrado, Claro, Ilegivel };
+    Estado estado = Estado::Vazio;
+    QString claro;
+};
+TGravado LerGravado(const QString& gravado);
 // The key file in use: what the program's installation settings name ("ARQUIVO CHAVE"), else
 // "kdcrypt.key" in the program folder.
 QString arquivoChave();

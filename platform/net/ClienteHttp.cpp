@@ -243,12 +243,13 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     else if (ctx.falhaEscrita)
         m_descricaoErro = QStringLiteral("Falha ao gravar o arquivo: %1").arg(req.destino->errorString());
     else
-        m_descricaoErro =
-            DescreverFalha(int(rc), req.url, QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc)));
+        m_descricaoErro = DescreverFalha(
+            int(rc), req.url, QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc)), req.tls.arquivoCA);
     return false;
 }
 
-QString ClienteHttp::DescreverFalha(int codigo, const QString& url, const QString& detalhe) {
+QString ClienteHttp::DescreverFalha(int codigo, const QString& url, const QString& detalhe,
+                                    const QString& arquivoCA) {
     // The operator reads what happened, in Portuguese, with the address; libcurl's own words follow
     // only for the failures this table does not name.
     QString causa;
@@ -269,7 +270,7 @@ QString ClienteHttp::DescreverFalha(int codigo, const QString& url, const QStrin
         causa = QStringLiteral("a conexão segura (TLS) não pôde ser estabelecida");
         break;
     case CURLE_PEER_FAILED_VERIFICATION:
-        causa = QStringLiteral("o certificado do servidor não é confiável ou não corresponde ao endereço");
+        causa = ServidorNaoConfiavel(arquivoCA);
         break;
     case CURLE_SSL_CERTPROBLEM:
         causa = QStringLiteral("o certificado digital do cliente não pôde ser usado");

@@ -93,8 +93,10 @@ class ClienteHttp {
         m_descricaoErro.clear();
     }
     // A transfer's failure as the operator reads it: the address and, in Portuguese, the cause of the
-    // libcurl code (detalhe, libcurl's own text, for a code without one).
-    static QString DescreverFalha(int codigo, const QString& url, const QString& detalhe);
+    // libcurl code (detalhe, libcurl's own text, for a code without one); a server that failed
+    // verification names the trusted authorities and the extra CA file (arquivoCA, or the setting's).
+    static QString DescreverFalha(int codigo, const QString& url, const QString& detalhe,
+                                  const QString& arquivoCA = {});
 
   private:
     // The handle keeps its connections and TLS sessions from one exchange to the next (same host,

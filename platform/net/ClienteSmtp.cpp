@@ -88,6 +88,8 @@ bool EnviarSmtp(const MensagemSmtp& m, QString& erro) {
     if (rc == CURLE_OK)
         return true;
     erro = QString::fromUtf8(textoErro[0] ? textoErro : curl_easy_strerror(rc)).trimmed();
+    if (rc == CURLE_PEER_FAILED_VERIFICATION)
+        erro = ServidorNaoConfiavel(m.tls.arquivoCA) + QStringLiteral(": ") + erro;
     return false;
 }
 

@@ -37,6 +37,12 @@ void CarregarProvedoresOpenSSL();
 // The extra CA file in force: the given one, else what the program's installation settings name
 // ("ArquivoCA").
 QString ArquivoCAEfetivo(const QString& arquivoCA);
+// Which authorities a failed verification trusted, for its message: the system's and those of the extra
+// CA file in force (the setting "ArquivoCA", which must hold the ICP-Brasil chain the fiscal services
+// and signers use), or that the setting is not set.
+QString ConfiancaArquivoCA(const QString& arquivoCA);
+// The cause told when the server's certificate failed verification, naming that setting.
+QString ServidorNaoConfiavel(const QString& arquivoCA);
 // Where the program's installation settings answer the extra CA file; unset, none.
 std::function<QString()>& FonteArquivoCA();
 

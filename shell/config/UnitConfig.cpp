@@ -30,18 +30,14 @@ QDate LerData(const QString& texto) {
     return QDate::fromString(texto.trimmed(), kFormatoData);
 }
 
-// None when the text was not made under this installation's key (another terminal's): never shown as the
-// stored text.
-std::optional<QString> Decifrar(const QString& cifrado) {
-    if (cifrado.isEmpty())
-        return QString();
-    try {
-        const QString claro = Decripta(cifrado);
-        TKdBase::RegistrarSegredo(claro); // kept out of the error log
-        return claro;
-    } catch (const std::exception&) {
+// None when the text was made under another key (another terminal's): never shown as the stored text. A
+// text written in clear is read as clear, as the settings load reads it.
+std::optional<QString> Decifrar(const QString& gravado) {
+    const KdCrypt::TGravado lido = KdCrypt::LerGravado(gravado);
+    if (lido.estado == KdCrypt::TGravado::Estado::Ilegivel)
         return std::nullopt;
-    }
+    TKdBase::RegistrarSegredo(lido.claro); // kept out of the error log
+    return lido.claro;
 }
 
 } // namespace
@@ -113,6 +109,12 @@ bool TFormConfig::EhSegredo(const QString& campo, const QString& local) {
     return false;
 }
 
+QString TFormConfig::RecusaValor(const QString& campo, const QString& local, const QString& texto) {
+    if (EhSegredo(campo, local))
+        return TKdConfig::SegredoGrandeDemais(campo, QStringLiteral("Configurações"), texto);
+    return TKdConfig::ValorGrandeDemais(campo, QStringLiteral("Configurações"), texto);
+}
+
 TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormConfig"));
     resize(800, 560);
@@ -127,7 +129,6 @@ TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
     EditValor = new QLineEdit(this);
     EditValor->setObjectName(QStringLiteral("EditValor"));
     EditValor->setGeometry(8, 416, 520, 28);
-    LimitarPelaColuna(EditValor, QStringLiteral("CONFIG"), QStringLiteral("VALOR"));
     CheckBoxValor = new QCheckBox(QStringLiteral("Desmarcado"), this);
     CheckBoxValor->setObjectName(QStringLiteral("CheckBoxValor"));
     dtpValor = new QDateEdit(this);
@@ -160,6 +161,10 @@ TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
     AplicarPadroes();
     setWindowTitle(QStringLiteral("Configurações"));
     DefinirCaixa(EditValor, TCaixa::Normal);
+    // The box takes what the save takes for the row chosen, and says so where the user types.
+    LimitarPorRegra(EditValor, [this](const QString& texto) {
+        return RecusaValor(valorAtual(QStringLiteral("CAMPO")), valorAtual(QStringLiteral("LOCAL")), texto);
+    });
     // The three editors share one place; only one shows at a time.
     CheckBoxValor->setGeometry(EditValor->geometry());
     dtpValor->setGeometry(EditValor->geometry());
@@ -277,9 +282,7 @@ void TFormConfig::btnSalvarClick(QObject* sender) {
         QString texto = TKdBase::Aparar33(EditValor->text());
         if (segredo) {
             TKdBase::RegistrarSegredo(texto);
-            if (const QString recusa =
-                    TKdConfig::SegredoGrandeDemais(chave, QStringLiteral("Configurações"), texto);
-                !recusa.isEmpty()) {
+            if (const QString recusa = RecusaValor(chave, local, texto); !recusa.isEmpty()) {
                 TKdBase::MostrarAviso(recusa);
                 EditValor->setFocus();
                 return;

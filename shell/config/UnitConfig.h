@@ -25,6 +25,9 @@ class TFormConfig : public TKdPadrao {
     static TForma FormaValor(const QString& valor);
     // Settings kept enciphered: shown masked, written enciphered.
     static bool EhSegredo(const QString& campo, const QString& local);
+    // Why a value cannot be stored in that row (empty when it can): the secret's bytes once enciphered,
+    // or the characters a setting holds. The one rule of the box and of "Salvar".
+    static QString RecusaValor(const QString& campo, const QString& local, const QString& texto);
 
     void DataSourceConfigDataChange();
     void btnEditarClick();

@@ -34,16 +34,12 @@ std::function<bool(QWidget*)> TFormConfigGeral::EntrarADM;
 
 namespace {
 
-QString DecifrarSenha(const QString& cifrada) {
-    if (cifrada.isEmpty())
-        return {};
-    try {
-        const QString claro = Decripta(cifrada);
-        TKdBase::RegistrarSegredo(claro); // kept out of the error log
-        return claro;
-    } catch (const std::exception&) {
-        return {}; // not made under this installation's key: never shown as stored
-    }
+// Read as the settings load reads a secret: one written in clear is itself; one made under another key is
+// never shown as stored.
+QString DecifrarSenha(const QString& gravada) {
+    const KdCrypt::TGravado lido = KdCrypt::LerGravado(gravada);
+    TKdBase::RegistrarSegredo(lido.claro); // kept out of the error log
+    return lido.claro;
 }
 
 // A user name as it may stand in a GRANT line: a plain identifier, or quoted.

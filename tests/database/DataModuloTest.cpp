@@ -450,7 +450,8 @@ TEST_F(ServidorFirebird, LocalServerModeCreatesAndNetworkModeAttaches) {
     {
         DialogosFalsos d;
         TDataModulo dm(parametros(TTipoConexao::tcWindowsLocalInstalado, "loja.fdb"));
-        EXPECT_EQ(d.avisos.size(), 1); // the first access fails, then the file is created through the server
+        // A first start: the file is created through the server, with no access warning before it.
+        EXPECT_TRUE(d.avisos.isEmpty()) << d.avisos.join('|').toStdString();
         EXPECT_TRUE(dm.ExisteTabela("CONFIG"));
         dm.GravarConfig("MODO", "1");
     }

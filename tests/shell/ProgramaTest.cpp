@@ -1,4 +1,7 @@
+#include "app/base/Instalacao.h"
+#include "app/mail/KdContaEmail.h"
 #include "platform/core/BuscaICU.h"
+#include "platform/kdcrypt/KdCrypt.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -128,6 +131,82 @@ TEST(Programa, AdministratorCodeHashForTheInstaller) {
     const QString saida = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     EXPECT_TRUE(saida.startsWith("CodigoADM=$2b$12$")) << saida.toStdString();
     EXPECT_FALSE(saida.contains("1234567890"));
+}
+
+// An installer enciphers each password the installation file keeps enciphered: the program, run in the
+// installation's folder, reads it from the standard input and prints the line under this installation's
+// key; the setting then loads as the password typed. The value never travels on the command line, and a
+// password written in clear is refused by name with the command that mends it.
+TEST(Programa, PasswordsEncipheredForTheInstaller) {
+    testsupport::TempDir pasta;
+    const QString instalacao = pasta.file("Instalacao.ini");
+    {
+        QFile f(instalacao);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[MERCANTA]\nARQUIVO CHAVE=" + pasta.file("chave-da-loja.key").toUtf8() + "\n");
+    }
+    const QString senha = QString::fromUtf8("Séñha de correio = 1;2");
+    const struct {
+        const char* chave;
+        bool aceita;
+    } casos[] = {{"EMAIL SENHA", true},
+                 {"kdapi senha", true},
+                 {"RESP TEC CSRT", true},
+                 {"SENHA GERENTE", false},
+                 {"", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave);
+        QProcess p;
+        p.setWorkingDirectory(pasta.path());
+        QStringList args{"--cifrar-senha"};
+        if (*c.chave)
+            args << QString::fromLatin1(c.chave);
+        p.start(MERCANTA_EXE, args);
+        ASSERT_TRUE(p.waitForStarted());
+        p.write(senha.toUtf8() + "\n");
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray saida = p.readAllStandardOutput();
+        EXPECT_EQ(p.exitCode() == 0, c.aceita) << p.readAllStandardError().toStdString();
+        if (!c.aceita) {
+            EXPECT_TRUE(saida.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(saida.startsWith(QByteArray(c.chave).toUpper() + "=KD1:")) << saida.toStdString();
+        EXPECT_FALSE(saida.contains(senha.toUtf8()));
+        QFile f(instalacao);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(saida);
+    }
+    EXPECT_TRUE(QFile::exists(pasta.file("chave-da-loja.key")));
+    EXPECT_FALSE(QFile::exists(pasta.file("kdcrypt.key")));
+
+    // The settings load as the program reads them.
+    qputenv("MERCANTA_INSTALACAO", instalacao.toLocal8Bit());
+    Instalacao::recarregar();
+    KdCrypt::esquecerChave();
+    EXPECT_EQ(KdContaEmail::Email_Password(), senha);
+    for (const QString& chave : Instalacao::ChavesCifradas())
+        EXPECT_EQ(Instalacao::segredo(chave), senha) << chave.toStdString();
+
+    // Written in clear, the password is named with the way to encipher it.
+    {
+        QFile f(instalacao);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("EMAIL SENHA=senha-em-claro\n");
+    }
+    Instalacao::recarregar();
+    try {
+        KdContaEmail::Email_Password();
+        ADD_FAILURE() << "a password in clear was taken";
+    } catch (const EKdCrypt& e) {
+        const QString m = e.Message();
+        EXPECT_TRUE(m.contains("\"EMAIL SENHA\"") && m.contains("--cifrar-senha")) << m.toStdString();
+        EXPECT_FALSE(m.contains("senha-em-claro"));
+    }
+    qunsetenv("MERCANTA_INSTALACAO");
+    Instalacao::recarregar();
+    KdCrypt::esquecerChave();
 }
 
 // The modes that open no window run without any display, and --help lists the options.

@@ -222,6 +222,12 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
         {EditEmailContabilidade, [c] { return c->EmailContabilidade(); },
          [c](const QString& v) { c->SetEmailContabilidade(v); }},
     };
+    // A secret takes what fits the column once enciphered; the box says so as the user types.
+    for (const TCampoTexto& t : m_textos)
+        if (t.segredo)
+            LimitarPorRegra(t.edit, [nome = QString::fromUtf8(t.nome)](const QString& texto) {
+                return TKdConfig::SegredoGrandeDemais(nome, QStringLiteral("Configurações Fiscais"), texto);
+            });
     m_numeros = {
         {EditLarguraNFC, [c] { return c->NF_Cupom_LargBobina(); },
          [c](int v) { c->SetNF_Cupom_LargBobina(v); }, false},
@@ -390,6 +396,10 @@ void TFormConfigFiscal::EditTextoExit(QLineEdit* edit) {
     if (!t || !Config)
         return;
     const QString texto = edit->text().trimmed();
+    // Only what the user typed is checked: the stored value shown again (one kept in clear, too long to
+    // encipher, included) is left as it is, and was named when the window opened.
+    if (t->segredo && !Config->SegredoIlegivel(QLatin1String(t->segredo)) && texto == t->ler())
+        return;
     if (t->segredo && !segredoAceito(*t, texto))
         return;
     t->gravar(texto);

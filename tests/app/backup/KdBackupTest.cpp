@@ -151,6 +151,15 @@ TEST_F(Copia, BackupRestoresWithTheSameRowsAndKeepsThePasswordOffTheCommandLine)
     ASSERT_TRUE(restauracao.Backup());
     ASSERT_EQ(avisos().size(), 1);
     EXPECT_TRUE(avisos()[0].startsWith("Falha ao restaurar o backup!\r")) << avisos()[0].toStdString();
+
+    // A password written in clear in "Config.ini", which the data module connects with, backs up as well.
+    config.SetSenhaBanco(kSenha);
+    testsupport::RelogioFalso depois(QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0)));
+    TKdBackup emClaro;
+    ASSERT_TRUE(emClaro.Backup());
+    EXPECT_EQ(avisos().size(), 1) << avisos().join("|").toStdString();
+    EXPECT_GT(QFileInfo(emClaro.ArquivoBackup()).size(), 0);
+    EXPECT_TRUE(readFile(banco.pasta().file("ambiente.txt")).endsWith((kSenha + "\n").toUtf8()));
 }
 
 TEST_F(Copia, AnExistingOpenFolderIsClosedToOthersAndBackupsAreNeverWorldReadable) {
@@ -537,7 +546,7 @@ TEST_F(Copia, AServerHeldDatabaseIsBackedUpAndCheckedThroughTheServer) {
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
 
     // A network terminal left at a relative backup folder: the server cannot name it, so the backup comes
-    // over the link into this terminal's own folder.
+    // over the link into this terminal's own folder, and the user is told where it went.
     QString feito;
     {
         DirGuard naPastaDoPrograma(banco.pasta().path());
@@ -547,7 +556,13 @@ TEST_F(Copia, AServerHeldDatabaseIsBackedUpAndCheckedThroughTheServer) {
         EXPECT_TRUE(rede.Backup());
         feito = banco.pasta().file("bkp-terminal/" + QFileInfo(rede.ArquivoBackup()).fileName());
     }
-    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    EXPECT_EQ(avisos(),
+              QStringList{QString::fromUtf8("O backup do banco de dados foi gravado nesta estação, em "
+                                            "\"%1\": a pasta de backup \"./bkp-terminal\" é "
+                                            "relativa e o servidor não a conhece. Para gravar os "
+                                            "backups no servidor, informe em \"LOCAL BACKUP\" uma "
+                                            "pasta do servidor.")
+                              .arg(QFileInfo(feito).absoluteFilePath())});
     EXPECT_GT(QFileInfo(feito).size(), 0);
 }
 

@@ -104,7 +104,7 @@ TEST(ConfigLista, FreshFileWithAnEmptyTableListsTheFileKeys) {
     BancoTeste b;
     TConfig c;
     TMemDataset d;
-    EXPECT_EQ(c.ListarConfiguracoes(d, "CAIXA"), 36);
+    EXPECT_EQ(c.ListarConfiguracoes(d, "CAIXA"), 34);
     EXPECT_EQ(d.FieldNames(), (QStringList{"CAMPO", "VALOR", "LOCAL"}));
     EXPECT_EQ(d.FieldDefs()[0].tamanho, 128);
     EXPECT_EQ(d.FieldDefs()[2].tamanho, 20);
@@ -112,12 +112,12 @@ TEST(ConfigLista, FreshFileWithAnEmptyTableListsTheFileKeys) {
     EXPECT_EQ(d.FieldByName("VALOR").AsString(), "1");
     EXPECT_EQ(d.FieldByName("LOCAL").AsString(), "CONFIGS");
     EXPECT_EQ(coluna(d, "LOCAL").count("CONFIGS"), 24);
-    EXPECT_EQ(coluna(d, "LOCAL").count("FISCAL"), 12);
+    EXPECT_EQ(coluna(d, "LOCAL").count("FISCAL"), 10);
 
     c.SetFinalizaVendaTipoEmissao(2);
-    EXPECT_EQ(c.ListarConfiguracoes(d, ""), 37);
+    EXPECT_EQ(c.ListarConfiguracoes(d, ""), 35);
     EXPECT_EQ(d.RecNo(), 1);
-    EXPECT_EQ(c.ContarConfiguracoes(d), 37);
+    EXPECT_EQ(c.ContarConfiguracoes(d), 35);
 }
 
 TEST(ConfigLista, DatabaseRowsByKeyThenBothSectionsInFileOrder) {
@@ -127,7 +127,7 @@ TEST(ConfigLista, DatabaseRowsByKeyThenBothSectionsInFileOrder) {
     ini.WriteString("FISCAL", "CHAVE COM IGUAL", "a=b==c");
     TMemDataset d;
     const int n = c.ListarConfiguracoes(d, " NF_SERIE_55 ");
-    EXPECT_EQ(n, 27 + 36 + 1);
+    EXPECT_EQ(n, 27 + 34 + 1);
     EXPECT_EQ(d.FieldByName("CAMPO").AsString(), "NF_SERIE_55");
     EXPECT_EQ(d.FieldByName("VALOR").AsString(), "1");
     EXPECT_EQ(d.FieldByName("LOCAL").AsString(), "DB");

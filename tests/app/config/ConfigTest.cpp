@@ -62,8 +62,6 @@ TEST(ConfigIni, FreshFileHasEveryKeyInOrder) {
                      "LOCAL CERTIFICADO A1=./cert.pfx\n"
                      "LOCAL SCHEMAS=./Schemas\n"
                      "LOCAL LOGO NFE=./logo.png\n"
-                     "CREDITO DANFE=Mercanta - www.mercanta.com.br\n"
-                     "CREDITO CUPOM NFC=Mercanta - www.mercanta.com.br\n"
                      "LARGURA CUPOM NFC=280\n"
                      "MARGEM ESQ CUPOM NFC=3\n"
                      "MARGEM CIMA CUPOM NFC=3\n"

@@ -105,6 +105,12 @@ TEST(Confianca, ReceivedDocumentIsCheckedForIntegrityAndSigner) {
     EXPECT_TRUE(receptor->ValidarAssinatura(deFora, msg, "NFe/infNFe")) << msg.toStdString();
     EXPECT_FALSE(receptor->ValidarAssinaturaRecebida(deFora, "NFe/infNFe", emissao, Cnpj, msg));
     EXPECT_TRUE(msg.startsWith("Cadeia do certificado do assinante não é confiável")) << msg.toStdString();
+    // It names the setting that adds the authorities, and the file in force.
+    EXPECT_TRUE(
+        msg.contains(QStringLiteral("as do arquivo \"%1\" da configuração ArquivoCA, que deve conter a "
+                                    "cadeia da ICP-Brasil)")
+                         .arg(receptor->ArquivoCA())))
+        << msg.toStdString();
 
     // Altered content is refused before the signer is looked at.
     QByteArray alterado = bom;

@@ -212,7 +212,11 @@ TEST(ReqResp, FailuresCarryTheLibrariesCodesAndTexts) {
         {"certificado do servidor", outroNome.url("/x"), TSSLType::LT_all, 12175,
          "Falha Enviando a Requisição. Erro: 12175 - Um ou mais erros foram encontrados no certificado "
          "Secure "
-         "Sockets Layer (SSL) enviado pelo servidor"},
+         "Sockets Layer (SSL) enviado pelo servidor (confiáveis: as Autoridades Certificadoras do sistema e "
+         "as do arquivo \"" +
+             caPem() +
+             "\" da configuração ArquivoCA, que deve conter a cadeia da "
+             "ICP-Brasil)"},
         {"protocolo antigo", outroNome.url("/x"), TSSLType::LT_TLSv1, 12157,
          "Falha ajustando SSL. Erro: 12157 - Erro relacionado ao Canal Seguro"},
         {"cadeia de confianca ilegivel", outroNome.url("/x"), TSSLType::LT_TLSv1_2, CURLE_SSL_CACERT_BADFILE,

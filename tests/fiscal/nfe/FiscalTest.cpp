@@ -8,8 +8,10 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
 #include "platform/core/Relogio.h"
+#include "platform/ini/KdIni.h"
 #include "resources/Recursos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/InstalacaoTeste.h"
 #if MERCANTA_COM_TOKEN
 #include "dfe/ssl/McDFeOpenSSLPkcs11.h"
 #include "dfe/ssl/McDFeSSL.h"
@@ -115,13 +117,19 @@ TEST_F(Fiscal, MonthIsReportedToTheServiceOnce) {
     banco.dm().Transacao->Commit();
 }
 
-// The footer credit of the A4 prints and that of the receipt are two settings.
+// The footer credit of the A4 prints and that of the receipt are two installation settings; a workstation
+// file of an earlier version that holds them is still read, and a new one holds only its own keys.
 TEST_F(Fiscal, CreditLinesOfTheA4PrintsAndOfTheReceiptAreTwoSettings) {
     TConfig config;
     Config = &config;
     EXPECT_EQ(config.CreditoDANFE(), QStringLiteral("Mercanta - www.mercanta.com.br"));
-    config.SetCreditoDANFE(QStringLiteral("SISTEMA DA LOJA - www.loja.teste"));
-    config.SetCreditoCupom(QStringLiteral("CUPOM DA LOJA"));
+    EXPECT_EQ(config.CreditoCupom(), QStringLiteral("Mercanta - www.mercanta.com.br"));
+    EXPECT_FALSE(TIniFile(QStringLiteral("Config.ini")).ValueExists("FISCAL", "CREDITO DANFE"));
+    EXPECT_FALSE(TIniFile(QStringLiteral("Config.ini")).ValueExists("FISCAL", "CREDITO CUPOM NFC"));
+    TIniFile(QStringLiteral("Config.ini")).WriteString("FISCAL", "CREDITO CUPOM NFC", "CUPOM ANTIGO");
+    EXPECT_EQ(config.CreditoCupom(), QStringLiteral("CUPOM ANTIGO"));
+    testsupport::InstalacaoTeste instalacao("CREDITO DANFE=SISTEMA DA LOJA - www.loja.teste\n"
+                                            "CREDITO CUPOM NFC=CUPOM DA LOJA\n");
     TFiscal f;
     nfe::TMcNFeDANFeRL danfe;
     f.ConfigurarDANFE(danfe);

@@ -93,6 +93,20 @@ TEST(ClienteHttp, RefusesServersItCannotTrust) {
         EXPECT_NE(cliente.CodigoErro(), 0) << c.nome;
         EXPECT_FALSE(cliente.DescricaoErro().isEmpty()) << c.nome;
         EXPECT_TRUE(servidor.requisicoes().isEmpty()) << c.nome;
+        // The message names the setting that adds trusted authorities, and the file in force.
+        EXPECT_EQ(cliente.CodigoErro(), int(CURLE_PEER_FAILED_VERIFICATION)) << c.nome;
+        const QString esperado =
+            c.comCA
+                ? QStringLiteral("o certificado do servidor não é confiável ou não corresponde ao endereço "
+                                 "(confiáveis: as Autoridades Certificadoras do sistema e as do arquivo "
+                                 "\"%1\" da configuração ArquivoCA, que deve conter a cadeia da ICP-Brasil)")
+                      .arg(caPem())
+                : QStringLiteral("o certificado do servidor não é confiável ou não corresponde ao endereço "
+                                 "(confiáveis: só as Autoridades Certificadoras do sistema; a configuração "
+                                 "ArquivoCA, que aponta o arquivo PEM com a cadeia da ICP-Brasil, não está "
+                                 "definida)");
+        EXPECT_TRUE(cliente.DescricaoErro().endsWith(esperado))
+            << c.nome << ": " << cliente.DescricaoErro().toStdString();
     }
 }
 

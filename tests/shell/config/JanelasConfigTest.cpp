@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -284,6 +286,88 @@ TEST_F(JanelasConfig, GridKeepsASecretAnotherTerminalWroteUnlessTheUserAgrees) {
                                             "no máximo 65 (uma letra acentuada ocupa 2).")});
     EXPECT_EQ(db("NF_CERT_SENHA"), senha);
     EXPECT_TRUE(j.btnSalvar->isEnabled()); // still editing
+    j.btnCancelar->click();
+}
+
+// A secret kept in clear (too long to encipher when an older version wrote it, or written by hand) is read
+// as clear, as the settings load reads it: shown as it is, and a value saved over it asks nothing about
+// another terminal's key.
+TEST_F(JanelasConfig, GridReadsAClearSecretAsClear) {
+    const QString longo = QStringLiteral("C").repeated(128);
+    Config->GravarConfig("NF_CSC", longo); // as an older version left it
+    Config->Carregar();
+    ASSERT_TRUE(Config->SegredoEmClaro("NF_CSC"));
+    TIniFile(QStringLiteral("Config.ini")).WriteString("CONFIGS", "SENHA BANCO", "senha-em-claro");
+    const struct {
+        const char* campo;
+        QString gravado;
+        const char* novo;
+        std::function<QString()> lido;
+    } casos[] = {
+        {"NF_CSC", longo, "NOVO-CSC", [&] { return db("NF_CSC"); }},
+        {"SENHA BANCO", "senha-em-claro", "nova-senha", [] { return ini("CONFIGS", "SENHA BANCO"); }},
+    };
+    TFormConfig j;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        dialogos().perguntas.clear();
+        dialogos().avisos.clear();
+        ASSERT_TRUE(j.SelecionarCampo(QString::fromLatin1(c.campo)));
+        EXPECT_EQ(j.EditValor->text(), c.gravado);
+        EXPECT_TRUE(j.EditValor->placeholderText().isEmpty());
+        j.btnEditar->click();
+        j.EditValor->setText(QString::fromLatin1(c.novo));
+        j.btnSalvar->click();
+        EXPECT_TRUE(dialogos().perguntas.isEmpty()) << dialogos().perguntas.join('|').toStdString();
+        EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join('|').toStdString();
+        EXPECT_EQ(Decripta(c.lido()), QString::fromLatin1(c.novo));
+    }
+}
+
+// The value box applies the rule "Salvar" applies to the row chosen and says it where the user types:
+// a secret takes the bytes that fit the column once enciphered, any other setting the column's 128
+// characters. A key beyond it is refused with the message, never a character dropped in silence, and a
+// longer text already shown can still be shortened.
+TEST_F(JanelasConfig, GridBoxTellsItsOneRule) {
+    Config->GravarConfig("NF_TESTE", "x");
+    const QString longo = QStringLiteral("C").repeated(128);
+    Config->GravarConfig("NF_CSC", longo); // as an older version left it
+    Config->Carregar();
+    const struct {
+        const char* campo;
+        QString cabe;
+        QString recusa;
+    } casos[] = {
+        {"NF_TESTE", QString(128, u'a'),
+         QString::fromUtf8("Configurações: \"NF_TESTE\" tem 129 caracteres e cabem no máximo 128.")},
+        {"NF_CERT_SENHA", QString(64, u'p'),
+         QString::fromUtf8("Configurações: \"NF_CERT_SENHA\" tem 66 bytes e cabem no máximo 65 (uma letra "
+                           "acentuada ocupa 2).")},
+    };
+    TFormConfig j;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        ASSERT_TRUE(j.SelecionarCampo(QString::fromLatin1(c.campo)));
+        j.btnEditar->click();
+        j.EditValor->clear();
+        j.EditValor->setToolTip(QString());
+        QTest::keyClicks(j.EditValor, c.cabe);
+        EXPECT_EQ(j.EditValor->text(), c.cabe);
+        EXPECT_TRUE(j.EditValor->toolTip().isEmpty());
+        // One more: "a" makes 129 characters; "é" makes 66 bytes.
+        QTest::sendKeyEvent(QTest::Click, j.EditValor, Qt::Key_unknown,
+                            QString::fromUtf8(c.cabe.size() == 128 ? "a" : "é"), Qt::NoModifier);
+        EXPECT_EQ(j.EditValor->text(), c.cabe);
+        EXPECT_EQ(j.EditValor->toolTip(), c.recusa);
+        j.btnCancelar->click();
+    }
+    // The clear CSC, longer than the secret's rule, is shown whole and can be shortened.
+    ASSERT_TRUE(j.SelecionarCampo("NF_CSC"));
+    j.btnEditar->click();
+    EXPECT_EQ(j.EditValor->text(), longo);
+    QTest::keyClick(j.EditValor, Qt::Key_End);
+    QTest::keyClick(j.EditValor, Qt::Key_Backspace);
+    EXPECT_EQ(j.EditValor->text().size(), 127);
     j.btnCancelar->click();
 }
 

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 using namespace testenota;
 
@@ -323,10 +324,29 @@ TEST_F(JanelasContabilidade, SegredoLongoEmClaroENomeado) {
         EXPECT_EQ(banco.dialogos().avisos,
                   QStringList{TKdConfig::MensagemSegredoEmClaro(QStringLiteral("NF_CSC"))});
         EXPECT_EQ(j.EditCSC_NFC->text(), csc);
+        // Left untouched, nothing is checked: passing through the box or closing refuses nothing.
+        emit j.EditCSC_NFC->editingFinished();
         j.show();
         j.close();
+        EXPECT_EQ(banco.dialogos().avisos,
+                  QStringList{TKdConfig::MensagemSegredoEmClaro(QStringLiteral("NF_CSC"))});
     }
     EXPECT_EQ(gravado("NF_CSC"), csc);
+    // What the user types is checked, at the box and when it is left.
+    {
+        TFormConfigFiscal j;
+        banco.dialogos().avisos.clear();
+        digitar(j.EditCSC_NFC, QString(66, u'c'));
+        EXPECT_EQ(banco.dialogos().avisos, QStringList{QString::fromUtf8(
+                                               "Configurações Fiscais: \"CSC NFC-e\" tem 66 bytes e cabem no "
+                                               "máximo 65 (uma letra acentuada ocupa 2).")});
+        j.EditCSC_NFC->clear();
+        QTest::keyClicks(j.EditCSC_NFC, QString(66, u'c'));
+        EXPECT_EQ(j.EditCSC_NFC->text(), QString(65, u'c'));
+        EXPECT_TRUE(j.EditCSC_NFC->toolTip().contains(QStringLiteral("cabem no máximo 65")));
+        digitar(j.EditCSC_NFC, QString(65, u'c'));
+    }
+    EXPECT_EQ(Decripta(gravado("NF_CSC")), QString(65, u'c'));
 }
 
 TEST_F(JanelasContabilidade, CertificadoDaLojaEInstaladosNoSistema) {
