@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/BufCaixa.h"
 #include "sales/RegrasCaixa.h"
@@ -61,12 +62,12 @@ bool InserirItem(TProduto& produto, TBufCaixa& dados, const QString& codigo, Cur
         TKdBase::MostrarAviso(QStringLiteral("Produto não encontrado!"));
         return false;
     }
-    const Currency total = TotalLinha(venda, quantidade, Currency());
-    if (total > kTotalMaximo) {
-        TKdBase::MostrarAviso(QStringLiteral("Valor inválido!"));
+    const std::optional<Currency> total = TotalAceito(venda, quantidade, Currency());
+    if (!total) {
+        TKdBase::MostrarAviso(MensagemValorInvalido());
         return false;
     }
-    adicionarLinha(dados, id, cod, xprod, quantidade, venda, total);
+    adicionarLinha(dados, id, cod, xprod, quantidade, venda, *total);
     return true;
 }
 
@@ -74,7 +75,8 @@ bool InserirItemEtiquetaBalanca(TProduto& produto, TBufCaixa& dados, const QStri
     const QString codigo = TProduto::CodigoDaEtiqueta(etiqueta);
     const Currency valor = valorEtiqueta(etiqueta);
     const Currency preco = produto.PrecoDaEtiqueta(codigo);
-    const Currency quantidade = Currency::fromDouble(TKdBase::Dividir(4, valor.toDouble(), preco.toDouble()));
+    // The label's value over the price: the weight to 4 places, so that price × weight gives the value back.
+    const Currency quantidade = ArredondarRealComoEscrito(QuocienteComoEscrito(valor, preco, 4), 4);
     // A four-character code is never a label: the product is looked up again and the total recomputed.
     return InserirItem(produto, dados, codigo, quantidade);
 }

@@ -12,7 +12,6 @@ class TProduto;
 namespace caixa {
 
 // The largest line total the checkout accepts: 9 999 999 999,00.
-inline constexpr Currency kTotalMaximo = Currency::fromRaw(int64_t(9'999'999'999) * Currency::Escala);
 
 // A line for the typed code and quantity (a scale label goes as such); false, with the reason told,
 // when none is added.

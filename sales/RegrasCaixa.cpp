@@ -1,43 +1,42 @@
 #include "sales/RegrasCaixa.h"
 
 #include "app/base/KdBase.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Excecao.h"
 
 #include <QDate>
 
 namespace caixa {
 
-namespace {
-double d(Currency c) {
-    return double(c.toLongDouble());
-}
-Currency c(double v) {
-    return Currency::fromDouble(v);
-}
-} // namespace
-
 Currency Arredondar(int casas, Currency valor) {
-    return c(TKdBase::Arredondar(uint8_t(casas), d(valor)));
+    return ArredondarComoEscrito(valor, casas);
 }
 
 Currency TotalLinha(Currency valor, Currency qtd, Currency desconto) {
-    // Ten-thousandths times ten-thousandths: the exact value in units of 10^-8, as the database's
-    // NUMERIC product keeps it; then rounded to cents, halves away from zero like its ROUND.
-    constexpr __int128 kEscala = Currency::Escala;
-    const __int128 exato = __int128(valor.raw()) * qtd.raw() - __int128(desconto.raw()) * kEscala;
-    constexpr __int128 kCentavo = kEscala * kEscala / 100;
-    const __int128 absoluto = exato < 0 ? -exato : exato;
-    __int128 centavos = (absoluto + kCentavo / 2) / kCentavo;
-    if (exato < 0)
-        centavos = -centavos;
-    const __int128 bruto = centavos * (kEscala / 100);
-    if (bruto > INT64_MAX || bruto < INT64_MIN)
+    try {
+        return TotalComoEscrito(valor, qtd, desconto);
+    } catch (const EOverflow&) {
         throw EOverflow(QStringLiteral("Valor inválido!"));
-    return Currency::fromRaw(int64_t(bruto));
+    }
 }
 
 Currency TotalLinhaMaximo() {
     return Currency::fromRaw(int64_t(9'999'999'999) * Currency::Escala);
+}
+
+std::optional<Currency> TotalAceito(Currency valor, Currency qtd, Currency desconto) {
+    try {
+        const Currency t = TotalComoEscrito(valor, qtd, desconto);
+        if (t > TotalLinhaMaximo())
+            return std::nullopt;
+        return t;
+    } catch (const EOverflow&) {
+        return std::nullopt;
+    }
+}
+
+QString MensagemValorInvalido() {
+    return QStringLiteral("Valor inválido!");
 }
 
 bool QuantidadeValida(Currency qtd) {
@@ -49,21 +48,23 @@ QString MensagemQuantidadeInvalida() {
 }
 
 TLinhaValores AplicarDesconto(TLinhaValores l, TForma forma, Currency valor) {
-    const long double g = l.VALOR.toLongDouble() * l.QTD.toLongDouble();
-    long double desconto = 0;
+    Currency desconto;
     switch (forma) {
     case TForma::tfTotal:
     case TForma::tfLimpar:
-        desconto = valor.toLongDouble();
+        desconto = ArredondarComoEscrito(valor, 2);
         break;
     case TForma::tfUnitario:
-        desconto = l.QTD.toLongDouble() * valor.toLongDouble();
+        desconto = ProdutoComoEscrito(l.QTD, valor, 2);
         break;
-    case TForma::tfPorcentagem:
-        desconto = TKdBase::Arredondar(4, double(valor.toLongDouble() / 100 * g));
+    case TForma::tfPorcentagem: {
+        // The rate of the line's gross value, to 4 places and then to the cent.
+        const long double g = l.VALOR.toLongDouble() * l.QTD.toLongDouble();
+        desconto = ArredondarComoEscrito(ArredondarRealComoEscrito(valor.toLongDouble() / 100 * g, 4), 2);
         break;
     }
-    l.DESCONTO = c(TKdBase::Arredondar(2, double(desconto)));
+    }
+    l.DESCONTO = desconto;
     // The total follows the stored discount, so that the stored item gives the same cents.
     l.TOTAL = TotalLinha(l.VALOR, l.QTD, l.DESCONTO);
     return l;
@@ -71,25 +72,29 @@ TLinhaValores AplicarDesconto(TLinhaValores l, TForma forma, Currency valor) {
 
 TLinhaValores AplicarAcrescimo(TLinhaValores l, TForma forma, Currency valor, Currency preco,
                                Currency* logado) {
-    const long double b = preco.toLongDouble();
-    long double novo = 0;
+    Currency novo;
     Currency log = valor;
     switch (forma) {
     case TForma::tfTotal:
     case TForma::tfLimpar:
-        novo = TKdBase::Dividir(4, double(b * l.QTD.toLongDouble() + valor.toLongDouble()), d(l.QTD));
+        // The price plus the surcharge spread over the quantity, to 4 places.
+        novo = l.QTD == Currency() ? Currency()
+                                   : ArredondarRealComoEscrito((preco.toLongDouble() * l.QTD.toLongDouble() +
+                                                                valor.toLongDouble()) /
+                                                                   l.QTD.toLongDouble(),
+                                                               4);
         break;
     case TForma::tfUnitario:
-        novo = b + valor.toLongDouble();
+        novo = preco + valor;
         break;
     case TForma::tfPorcentagem: {
-        const double s = TKdBase::Arredondar(4, double(valor.toLongDouble() / 100 * b));
-        novo = b + s;
-        log = c(s);
+        const Currency s = ProdutoComoEscrito(valor, preco, 4, 100);
+        novo = preco + s;
+        log = s;
         break;
     }
     }
-    l.VALOR = c(TKdBase::Arredondar(2, double(novo)));
+    l.VALOR = ArredondarComoEscrito(novo, 2);
     // From the stored unit value: the line must total what the stored item totals.
     l.TOTAL = TotalLinha(l.VALOR, l.QTD, l.DESCONTO);
     if (logado)
@@ -115,8 +120,9 @@ std::vector<TParcela> DividirParcelas(Currency valor, int n, TDateTime primeiroV
     std::vector<TParcela> r;
     if (n < 1)
         return r;
-    double diferenca = 0;
-    const Currency parte = c(TKdBase::DividirParcelas(diferenca, 2, d(valor), n));
+    // value / n to the cent; what that rounding leaves goes to the last instalment.
+    const Currency parte = ArredondarRealComoEscrito(QuocienteComoEscrito(valor, Currency(n), 2), 2);
+    const Currency diferenca = valor - ProdutoComoEscrito(parte, Currency(n), 2);
     QDate data = DateToQDate(primeiroVencimento);
     for (int i = 1; i <= n; ++i) {
         TParcela p;
@@ -124,7 +130,7 @@ std::vector<TParcela> DividirParcelas(Currency valor, int n, TDateTime primeiroV
         p.rotulo = QStringLiteral("%1/%2").arg(i, 2, 10, QLatin1Char('0')).arg(n, 2, 10, QLatin1Char('0'));
         p.valor = parte;
         if (i == n)
-            p.valor = Arredondar(2, parte + c(diferenca));
+            p.valor = parte + diferenca;
         r.push_back(p);
         // Qt clamps a missing day to the month's last, and the next month starts from that date.
         data = data.addMonths(1);

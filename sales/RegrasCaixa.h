@@ -1,17 +1,21 @@
 #pragma once
 // The arithmetic of the checkout and of the sale finishing, apart from any window so that each rule can
 // be checked on its own: line totals, discount and surcharge of a line, the cut of an overpayment and the
-// split of a value into monthly instalments. Rounding is the program's own (TKdBase::Arredondar).
+// split of a value into monthly instalments. Every amount is rounded by the program's one money rule
+// (half away from zero on the decimal value, platform/core/ArredondamentoEscrito.h), so the sale, its
+// stored items and the notes built from it agree to the cent.
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
 #include <QString>
 
+#include <optional>
+
 #include <vector>
 
 namespace caixa {
 
-// The value rounded to `casas` decimals the program's way (half to even, extended precision).
+// The value rounded to `casas` decimals by the one money rule.
 Currency Arredondar(int casas, Currency valor);
 // Value × quantity − discount, rounded to 2 decimals. The one line total of a sale: the checkout, the
 // finishing window, the stored item (VENDA_ITENS.TOTAL is the database's ROUND of the same expression)
@@ -20,6 +24,12 @@ Currency Arredondar(int casas, Currency valor);
 Currency TotalLinha(Currency valor, Currency qtd, Currency desconto);
 // The largest line total a sale accepts (9.999.999.999,00).
 Currency TotalLinhaMaximo();
+// The line total when a sale accepts it; empty when it is above TotalLinhaMaximo or beyond what money
+// holds (a quantity the box takes, up to 9 999 999 999, times a price above 92 233), where the checkout
+// says "Valor inválido!" instead of storing a line the database cannot total.
+std::optional<Currency> TotalAceito(Currency valor, Currency qtd, Currency desconto);
+// "Valor inválido!", the checkout's word for a line total it does not accept.
+QString MensagemValorInvalido();
 
 // A quantity typed by a user or kept by a record: above zero. Returns and reversals have their own
 // operations; a negative quantity on a line would lower the total without the discount right and put

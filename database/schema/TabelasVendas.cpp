@@ -1,6 +1,7 @@
 // Cash openings, sales with items, payments and instalments, payment methods and card brands,
 // expenses, withdrawals, accounts payable, budgets and restaurant-table items.
 #include "database/schema/Esquema.h"
+#include "database/schema/ProdutoSQL.h"
 
 namespace esquema {
 
@@ -15,29 +16,14 @@ TLinhasPadrao codigosFixos(const std::vector<std::pair<int, const char*>>& pares
                           std::move(linhas));
 }
 
-// VALOR * QTD of a row, exact to below 0.0001 (towards zero), written so that a price or quantity at its
-// column's maximum does not overflow the engine's 8-place product; only for a total rounded to 2 places.
-QString ProdutoSemEstouro(const QString& valor, const QString& qtd) {
-    // VALOR * QTD carries 8 places in a 64-bit integer, so a price at its column's maximum overflows even
-    // at one unit. The larger factor is split into its whole part (times the other: 4 places) and its
-    // fraction (below 1, so its product stays small), cut to 4 places: the sum differs from the exact
-    // product by less than 0.0001 towards zero, which never changes a rounding half away from zero to 2
-    // places.
-    const auto dividido = [](const QString& a, const QString& b) {
-        return QStringLiteral("CAST(TRUNC(%1) AS BIGINT) * %2 + CAST(TRUNC((%1 - TRUNC(%1)) * %2, 4) AS "
-                              "NUMERIC(18,4))")
-            .arg(a, b);
-    };
-    return QStringLiteral("CASE WHEN ABS(%1) >= ABS(%2) THEN %3 ELSE %4 END")
-        .arg(valor, qtd, dividido(valor, qtd), dividido(qtd, valor));
-}
-
-// The TOTAL column of an item table: VALOR times QTD, less DESCONTO where the table has one, to 2 places.
-// The schema upgrade compares this text with the stored expression, so it must not change by a character.
+// The TOTAL column of an item table: VALOR times QTD, less DESCONTO where the table has one, to 2 places,
+// the same cents as the exact value for every value (a discount larger than the product included). The
+// schema upgrade compares this text with the stored expression and replaces an older one.
 QString colunaTotal(bool comDesconto) {
-    return QStringLiteral("TOTAL NUMERIC(15,4) COMPUTED BY (ROUND(") +
-           ProdutoSemEstouro(QStringLiteral("VALOR"), QStringLiteral("QTD")) +
-           (comDesconto ? QStringLiteral(" - DESCONTO, 2))") : QStringLiteral(", 2))"));
+    return QStringLiteral("TOTAL NUMERIC(15,4) COMPUTED BY (") +
+           ProdutoArredondado(QStringLiteral("VALOR"), QStringLiteral("QTD"),
+                              comDesconto ? QStringLiteral(" - DESCONTO") : QString()) +
+           u')';
 }
 } // namespace
 

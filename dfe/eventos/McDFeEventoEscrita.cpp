@@ -92,7 +92,7 @@ void TEscritorEvento::AlertaConteudo(const char* id, const char* tag, const QStr
 
 void TEscritorEvento::Documento(TMcXmlNode& pai, const QString& digitos, const char* idCNPJ,
                                 const char* idCPF) {
-    if (util::CNPJDoAutorDoEvento(digitos)) {
+    if (util::DocumentoEscritoComoCNPJ(digitos)) {
         const QString d = QStringLiteral("CNPJ(MF)");
         Campo(pai, T::tcxTexto, idCNPJ, "CNPJ", 14, 14, 1, digitos, d);
         if (!CNPJEhValido(digitos))

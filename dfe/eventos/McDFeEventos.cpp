@@ -109,7 +109,7 @@ QString TEventoUnico::GerarXml() const {
     m.Abrir("infEvento").Atributo("Id", Id());
     m.Inteiro("cOrgao", cOrgao)
         .Elemento("tpAmb", TpAmbToStr(Evento.tpAmb))
-        .Elemento(util::CNPJDoAutorDoEvento(documento) ? "CNPJ" : "CPF", documento)
+        .Elemento(util::ElementoCNPJouCPF(documento), documento)
         .Elemento(f.tagChave, Evento.chDFe)
         .Elemento("dhEvento", DateTimeWithTimeZone(Evento.dhEvento, CUFtoUF(cOrgao)))
         .Elemento("tpEvento", Evento.tpEvento)

@@ -2,6 +2,7 @@
 // cycle itself.
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "database/schema/ProdutoSQL.h"
 #include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
@@ -103,16 +104,20 @@ void fiscal::TEmissaoNF::DataPrimeiraPendente() {
 fiscal::TEmissaoNF::TEmitidoMes fiscal::TEmissaoNF::emitidoNoMes(int idNF) {
     const TDateTime hoje = QDateTimeToDateTime(Relogio::atual().agora());
     return fiscal::ler(m_f, QStringLiteral("Erro ao calcular emissões do mês!\r"), [&](TOperacaoFiscal& op) {
-        const QString valor =
-            QStringLiteral("COALESCE((I.QCOM * I.VUNCOM),0) + COALESCE(I.VFRETE, 0) + COALESCE(I.VSEG, 0) - "
-                           "COALESCE(I.VDESC, 0) + COALESCE(I.VOUTRO,0)");
-        TSQLQuery& q =
-            op.sql(QStringLiteral(
-                       "SELECT ROUND(SUM(CASE WHEN N.CSTAT = 100 THEN %1 END), 2) TOTAL, ROUND(SUM(%1), 2) "
-                       "COM_NOTA FROM NF_ITENS I LEFT JOIN NF N ON I.ID_NF = N.ID WHERE (N.CSTAT = 100 OR "
-                       "N.ID = :ID) AND N.TPNF = 1 AND I.CFOP IN ('5656', '6656', '6102', '6404', '5405', "
-                       "'5102', '5101', '6101') AND (N.DATA_EMISSAO BETWEEN :INICIO AND :FIM)")
-                       .arg(valor));
+        // An item without quantity or price adds its charges alone, as COALESCE((QCOM * VUNCOM), 0) did.
+        const QString qcom = QStringLiteral("COALESCE(I.QCOM, 0)"),
+                      vuncom = QStringLiteral("COALESCE(I.VUNCOM, 0)");
+        const QString ajuste =
+            QStringLiteral(" + COALESCE(I.VFRETE, 0) + COALESCE(I.VSEG, 0) - COALESCE(I.VDESC, 0) "
+                           "+ COALESCE(I.VOUTRO,0)");
+        TSQLQuery& q = op.sql(
+            QStringLiteral(
+                "SELECT %1 TOTAL, %2 COM_NOTA FROM NF_ITENS I LEFT JOIN NF N ON I.ID_NF = N.ID WHERE "
+                "(N.CSTAT = 100 OR N.ID = :ID) AND N.TPNF = 1 AND I.CFOP IN ('5656', '6656', '6102', "
+                "'6404', '5405', '5102', '5101', '6101') AND (N.DATA_EMISSAO BETWEEN :INICIO AND :FIM)")
+                .arg(esquema::SomaDeProdutosArredondada(qcom, vuncom, ajuste, 2,
+                                                        QStringLiteral("N.CSTAT = 100")),
+                     esquema::SomaDeProdutosArredondada(qcom, vuncom, ajuste)));
         p(q, "ID").SetAsInteger(idNF);
         p(q, "INICIO").SetAsDateTime(TKdBase::InicioDoMes(hoje));
         p(q, "FIM").SetAsDateTime(TKdBase::FimDoMes(hoje));

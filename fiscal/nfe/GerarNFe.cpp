@@ -4,14 +4,6 @@
 
 namespace fiscal {
 
-Currency arredondar(int casas, long double v) {
-    return Currency::fromDouble(TKdBase::Arredondar(uint8_t(casas), static_cast<double>(v)));
-}
-
-double arredondarReal(int casas, double v) {
-    return TKdBase::Arredondar(uint8_t(casas), v);
-}
-
 Currency ValorTotalDaNota(const TAcumuladosNFe& a) {
     return a.produtos + a.frete + a.seguro + a.outros - a.desconto + a.icmsST + a.fcpST + a.pisSTNoTotal +
            a.cofinsSTNoTotal;

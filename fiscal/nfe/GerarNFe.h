@@ -1,7 +1,8 @@
 #pragma once
-// What the document build keeps while it runs: the sums the items add to, and the program's rounding
-// and number texts for the layout's amounts. The build's units hold the NF-e model, whose names clash
-// with the base helper's, so they reach the helper through these functions.
+// What the document build keeps while it runs: the sums the items add to, and the number texts for
+// the layout's amounts (the amounts are rounded by platform/core/ArredondamentoEscrito.h). The build's units
+// hold the NF-e model, whose names clash with the base helper's, so they reach the helper through these
+// functions.
 #include "platform/core/Currency.h"
 
 #include <QString>
@@ -26,12 +27,6 @@ struct TAcumuladosNFe {
 // plus the PIS-ST and COFINS-ST whose items say they make up the total.
 Currency ValorTotalDaNota(const TAcumuladosNFe& a);
 
-Currency arredondar(int casas, long double v);
-inline Currency arredondar2(Currency v) {
-    return arredondar(2, v.toLongDouble());
-}
-// The program's rounding of a double (vUnCom, vUnTrib).
-double arredondarReal(int casas, double v);
 // Without a thousands separator unless asked.
 QString formatarValor(int casas, Currency v, bool milhar = false);
 

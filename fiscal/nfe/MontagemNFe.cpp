@@ -458,7 +458,7 @@ void fiscal::TMontagemNFe::MontarPagamentos(TNFe& nfe, TNotaEmMontagem& n) {
                 pg->tBand = b;
         }
     }
-    nfe.pag.vTroco = a.pagamentos > vNF ? fiscal::arredondar2(a.pagamentos - vNF) : Currency();
+    nfe.pag.vTroco = a.pagamentos > vNF ? ArredondarComoEscrito(a.pagamentos - vNF) : Currency();
     if (a.pagamentos < vNF && ultimoTPag != 90 && n.idVenda > 0) {
         // A sale's note carries the payments the sale received (its instalments as store credit among
         // them): what they leave open is nobody's credit, so the note is not built.
@@ -472,7 +472,7 @@ void fiscal::TMontagemNFe::MontarPagamentos(TNFe& nfe, TNotaEmMontagem& n) {
         // What the payments leave open is store credit.
         auto* pg = nfe.pag.New();
         pg->tPag = TpcnTPag::tPag05;
-        pg->vPag = fiscal::arredondar2(vNF - a.pagamentos);
+        pg->vPag = ArredondarComoEscrito(vNF - a.pagamentos);
         a.pagamentos += pg->vPag;
         pg->indPag = TpcnIndicadorPagamento::ipNenhum;
         static const int kNaoIntegrado[] = {3, 4, 10, 11, 12, 13, 15, 17, 18};

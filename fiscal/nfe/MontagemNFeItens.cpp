@@ -58,13 +58,12 @@ void montarProd(TDetCollectionItem& det, const fiscal::TItemNota& item) {
     prod.uCom = item.UCOM;
     prod.qCom = item.QCOM;
     prod.vUnCom = item.VUNCOM.toDouble();
-    prod.vProd = fiscal::arredondar(2, item.VUNCOM.toLongDouble() * item.QCOM.toLongDouble());
+    // Quantity × price exact, then to the cent: the sale's line total for the same values.
+    prod.vProd = ProdutoComoEscrito(item.VUNCOM, item.QCOM, 2);
     prod.cEANTrib = item.CEANTRIB;
     prod.uTrib = item.UTRIB;
     prod.qTrib = item.QTRIB;
-    prod.vUnTrib = prod.vProd == Currency() || item.QTRIB == Currency()
-                       ? 0
-                       : fiscal::arredondarReal(10, prod.vProd.toDouble() / item.QTRIB.toDouble());
+    prod.vUnTrib = static_cast<double>(QuocienteComoEscrito(prod.vProd, item.QTRIB, 10));
     prod.vOutro = item.VOUTRO;
     prod.vFrete = item.VFRETE;
     prod.vSeg = item.VSEG;
@@ -79,8 +78,7 @@ void montarProd(TDetCollectionItem& det, const fiscal::TItemNota& item) {
 
 // Approximate tax of the item: the percentage counts with two decimals of its fraction (18.57 % is 0.19).
 Currency tributoAproximado(Currency percentual, Currency vProd) {
-    return fiscal::arredondar(2, fiscal::arredondar(2, percentual.toLongDouble() / 100).toLongDouble() *
-                                     vProd.toLongDouble());
+    return ProdutoComoEscrito(ProdutoComoEscrito(percentual, Currency(1), 2, 100), vProd, 2);
 }
 
 // indTot of prod: only an item in the total adds its product value; its freight, insurance, discount and

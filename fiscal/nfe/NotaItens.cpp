@@ -5,12 +5,19 @@
 #include "fiscal/nfe/NotaItens.h"
 
 #include "database/KdDB.h"
+#include "database/schema/ProdutoSQL.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/GruposICMS.h"
 #include "fiscal/nfe/LinhasDaNota.h"
 #include "fiscal/nfe/NotaTributos.h"
 #include "fiscal/nfe/TributosItem.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/dataset/MemDataset.h"
+
+namespace {
+const QString kQCOM = QStringLiteral("QCOM");
+const QString kVUNCOM = QStringLiteral("VUNCOM");
+} // namespace
 
 using fiscal::aparar;
 using fiscal::c;
@@ -19,11 +26,16 @@ using fiscal::p;
 
 void fiscal::TNotaItens::ListarItens(TMemDataset& dados) {
     executar(m_f, QStringLiteral("Erro ao listar itens da NF!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) NITEM, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, "
-            "CEST, CFOP, UCOM, QCOM, VUNCOM, VDESC, ROUND(QCOM * VUNCOM - COALESCE(VDESC, 0), 2) TOTAL, "
-            "ROUND(QCOM * VUNCOM + COALESCE(VFRETE, 0) + COALESCE(VSEG, 0) + COALESCE(VOUTRO, 0) - "
-            "COALESCE(VDESC, 0), 2) BASE, QTRIB FROM NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID"));
+        TSQLQuery& q = op.sql(
+            QStringLiteral(
+                "SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) NITEM, CPROD, CSOSN_CST, CEAN, CBARRA, "
+                "XPROD, NCM, CEST, CFOP, UCOM, QCOM, VUNCOM, VDESC, %1 TOTAL, %2 BASE, QTRIB FROM "
+                "NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID")
+                .arg(
+                    esquema::ProdutoArredondado(kQCOM, kVUNCOM, QStringLiteral(" - COALESCE(VDESC, 0)")),
+                    esquema::ProdutoArredondado(kQCOM, kVUNCOM,
+                                                QStringLiteral(" + COALESCE(VFRETE, 0) + COALESCE(VSEG, 0) + "
+                                                               "COALESCE(VOUTRO, 0) - COALESCE(VDESC, 0)"))));
         p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
         q.Open();
         q.CopiarPara(dados);
@@ -31,22 +43,22 @@ void fiscal::TNotaItens::ListarItens(TMemDataset& dados) {
     if (!dados.Locate(QStringLiteral("ID"), QString::number(m_f.ID)))
         dados.First();
     struct Soma {
-        const char* expressao;
+        QString arredondado;
         Currency* destino;
         const char* texto;
     };
     const Soma somas[] = {
-        {"QCOM * VUNCOM", &m_f.TotalVPROD, "Erro ao somar itens da NF!\r"},
-        {"VDESC", &m_f.TotalVDESC, "Erro ao somar descontos da NF!\r"},
-        {"VFRETE", &m_f.TotalVFRETE, "Erro ao somar fretes da NF!\r"},
-        {"VSEG", &m_f.TotalVSEG, "Erro ao somar seguro da NF!\r"},
-        {"VOUTRO", &m_f.TotalVOUTRO, "Erro ao somar outros valores da NF!\r"},
+        {esquema::ProdutoArredondado(kQCOM, kVUNCOM), &m_f.TotalVPROD, "Erro ao somar itens da NF!\r"},
+        {QStringLiteral("ROUND(VDESC, 2)"), &m_f.TotalVDESC, "Erro ao somar descontos da NF!\r"},
+        {QStringLiteral("ROUND(VFRETE, 2)"), &m_f.TotalVFRETE, "Erro ao somar fretes da NF!\r"},
+        {QStringLiteral("ROUND(VSEG, 2)"), &m_f.TotalVSEG, "Erro ao somar seguro da NF!\r"},
+        {QStringLiteral("ROUND(VOUTRO, 2)"), &m_f.TotalVOUTRO, "Erro ao somar outros valores da NF!\r"},
     };
     for (const Soma& s : somas) {
         *s.destino = executar(m_f, QString::fromUtf8(s.texto), [&](TOperacaoFiscal& op) {
             // Each item rounded on its own, as the listing shows it.
-            TSQLQuery& q = op.sql(QStringLiteral("SELECT COALESCE(SUM(ROUND(") + QLatin1String(s.expressao) +
-                                  QStringLiteral(", 2)), 0) T FROM NF_ITENS WHERE ID_NF = :ID_NF"));
+            TSQLQuery& q = op.sql(QStringLiteral("SELECT COALESCE(SUM(") + s.arredondado +
+                                  QStringLiteral("), 0) T FROM NF_ITENS WHERE ID_NF = :ID_NF"));
             p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
             q.Open();
             return c(q, "T").AsCurrency();
@@ -197,7 +209,7 @@ QStringList fiscal::TNotaItens::AlterarItem(int idItem, TItemNota& item, bool co
                 utrib = produto.UTRIB;
             adRem = produto.ADREMICMSRET;
         }
-        qtrib = Currency::fromDouble(TKdBase::Arredondar(4, item.QCOM.toDouble() * fator.toDouble()));
+        qtrib = ProdutoComoEscrito(item.QCOM, fator, 4);
         const QString base = QStringLiteral(
             "UPDATE NF_ITENS SET CPROD = :CPROD, CSOSN_CST = :CSOSN_CST, XPROD = :XPROD, NCM = :NCM, CEST = "
             ":CEST, CFOP = :CFOP, UCOM = :UCOM, QCOM = :QCOM, VUNCOM = :VUNCOM, VDESC = :VDESC, UTRIB = "

@@ -1,11 +1,18 @@
 // One value for the whole note spread over its items: the discount as a percentage of each item's
-// value, freight, insurance and other costs pro rata to the items' values. The arithmetic runs in the
-// database; each item is rounded on its own and the remainder goes to no item.
+// value, freight, insurance and other costs pro rata to the items' values. Each item is rounded on its
+// own by the program's one money rule and the remainder goes to no item; quantity × price never runs as
+// an 8-place product in the database, which overflows at 1000 × 99 999 999.
 #include "fiscal/nfe/RateioItens.h"
 
 #include "database/KdDB.h"
+#include "database/schema/ProdutoSQL.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/dataset/MemDataset.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 using fiscal::c;
 using fiscal::executar;
@@ -30,21 +37,54 @@ void zerar(const char* coluna, int idNF) {
 
 namespace {
 
+// An item's quantity and price; empty when either is not stored (its share is then none, as NULL).
+struct TItemRateio {
+    int id = 0;
+    std::optional<std::pair<Currency, Currency>> qcomVuncom;
+};
+
+// Each item of the note gets, in `coluna`, what `parte` gives for its quantity and price.
+void gravarPorItem(TFiscal& f, const char* coluna, int idNF, const QString& texto,
+                   const std::function<Currency(Currency qcom, Currency vuncom)>& parte) {
+    executar(f, texto, [&](TOperacaoFiscal& op) {
+        std::vector<TItemRateio> itens;
+        TSQLQuery& l = op.sql(QStringLiteral("SELECT ID, QCOM, VUNCOM FROM NF_ITENS WHERE ID_NF = :ID_NF"));
+        p(l, "ID_NF").SetAsInteger(idNF);
+        l.Open();
+        for (; !l.Eof(); l.Next()) {
+            TItemRateio i;
+            i.id = c(l, "ID").AsInteger();
+            if (!c(l, "QCOM").IsNull() && !c(l, "VUNCOM").IsNull())
+                i.qcomVuncom = std::pair{c(l, "QCOM").AsCurrency(), c(l, "VUNCOM").AsCurrency()};
+            itens.push_back(i);
+        }
+        l.Close();
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE NF_ITENS SET ") + QLatin1String(coluna) +
+                              QStringLiteral(" = :V WHERE ID = :ID"));
+        for (const TItemRateio& i : itens) {
+            if (i.qcomVuncom)
+                p(q, "V").SetAsCurrency(parte(i.qcomVuncom->first, i.qcomVuncom->second));
+            else
+                p(q, "V").Clear();
+            p(q, "ID").SetAsInteger(i.id);
+            q.ExecSQL();
+        }
+    });
+}
+
 // The products total of the note, and each item's share of valor in proportion to its value.
 void ratear(TFiscal& f, const char* coluna, int idNF, Currency valor, const QString& texto) {
     DataModulo->AbrirSQL(
-        QStringLiteral("SELECT ROUND(SUM(QCOM * VUNCOM), 2) T FROM NF_ITENS WHERE ID_NF = ") +
-        QString::number(idNF));
+        QStringLiteral("SELECT ") +
+        esquema::SomaDeProdutosArredondada(QStringLiteral("QCOM"), QStringLiteral("VUNCOM")) +
+        QStringLiteral(" T FROM NF_ITENS WHERE ID_NF = ") + QString::number(idNF));
     const Currency total = DataModulo->Consulta->FieldByName(QStringLiteral("T")).AsCurrency();
     DataModulo->Consulta->Close();
-    executar(f, texto, [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("UPDATE NF_ITENS SET ") + QLatin1String(coluna) +
-                              QStringLiteral(" = ROUND(QCOM * VUNCOM * (CAST(:V AS NUMERIC(15,4)) / "
-                                             "CAST(:TOTAL AS NUMERIC(15,4))), 2) WHERE ID_NF = :ID_NF"));
-        p(q, "V").SetAsCurrency(valor);
-        p(q, "TOTAL").SetAsCurrency(total);
-        p(q, "ID_NF").SetAsInteger(idNF);
-        q.ExecSQL();
+    gravarPorItem(f, coluna, idNF, texto, [&](Currency qcom, Currency vuncom) {
+        if (total == Currency())
+            throw std::domain_error("Divisão por zero");
+        return ArredondarRealComoEscrito(qcom.toLongDouble() * vuncom.toLongDouble() * valor.toLongDouble() /
+                                         total.toLongDouble());
     });
 }
 
@@ -57,14 +97,13 @@ void fiscal::TRateioItens::ZerarDescontoItens(int idNF) {
     zerar("VDESC", idNF);
 }
 void fiscal::TRateioItens::AplicarDescontoItens(int idNF, Currency percentual) {
-    executar(m_f, QStringLiteral("Erro ao aplicar desconto!\r"), [&](TOperacaoFiscal& op) {
-        // P / 100 is an exact division that keeps four decimals: 3.3333 % acts as 3.33 %.
-        TSQLQuery& q = op.sql(QStringLiteral("UPDATE NF_ITENS SET VDESC = ROUND(QCOM * VUNCOM * (CAST(:P AS "
-                                             "NUMERIC(15,4)) / 100), 2) WHERE ID_NF = :ID_NF"));
-        p(q, "P").SetAsCurrency(percentual);
-        p(q, "ID_NF").SetAsInteger(idNF);
-        q.ExecSQL();
-    });
+    // P / 100 keeps four decimals, cut: 3.3333 % acts as 3.33 %.
+    const Currency fracao = Currency::fromRaw(percentual.raw() / 100);
+    gravarPorItem(m_f, "VDESC", idNF, QStringLiteral("Erro ao aplicar desconto!\r"),
+                  [&](Currency qcom, Currency vuncom) {
+                      return ArredondarRealComoEscrito(qcom.toLongDouble() * vuncom.toLongDouble() *
+                                                       fracao.toLongDouble());
+                  });
 }
 
 bool fiscal::TRateioItens::SomarFreteItens(int idNF) {

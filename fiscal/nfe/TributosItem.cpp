@@ -3,6 +3,7 @@
 #include "fiscal/nfe/GerarNFe.h"
 #include "fiscal/nfe/ItemNota.h"
 #include "nfe/model/McNFeItens.h"
+#include "platform/core/ArredondamentoEscrito.h"
 
 #include <functional>
 
@@ -10,13 +11,9 @@ namespace tributos {
 
 namespace {
 
-Currency arredondar2(long double v) {
-    return fiscal::arredondar(2, v);
-}
-
 // x % of y, rounded.
 Currency porcento(Currency x, Currency y) {
-    return arredondar2(x.toLongDouble() / 100 * y.toLongDouble());
+    return ProdutoComoEscrito(x, y, 2, 100);
 }
 
 // PIS and COFINS share the rule's reduction.
@@ -33,16 +30,16 @@ TResultadoTributo Calcular(const TCalculoTributo& c) {
     switch (c.regra) {
     case TRegraCalculo::AdRem:
         r.base = c.base;
-        r.valor = arredondar2(c.base.toLongDouble() * c.aliquota.toLongDouble());
+        r.valor = ProdutoComoEscrito(c.base, c.aliquota, 2);
         return r;
     case TRegraCalculo::PartilhaDestino:
-        r.base = arredondar2(c.base.toLongDouble());
+        r.base = ArredondarComoEscrito(c.base, 2);
         r.valor = porcento(c.aliquota - c.aliquotaOrigem, r.base);
         if (r.valor < Currency())
             r.valor = Currency();
         return r;
     case TRegraCalculo::Diferimento:
-        r.base = arredondar2(c.base.toLongDouble());
+        r.base = ArredondarComoEscrito(c.base, 2);
         r.valorOperacao = porcento(c.aliquota, r.base);
         r.valor = r.valorOperacao;
         if (c.diferimento > Currency()) {
@@ -55,9 +52,9 @@ TResultadoTributo Calcular(const TCalculoTributo& c) {
     case TRegraCalculo::Aliquota:
         break;
     }
-    r.base = arredondar2(c.base.toLongDouble());
+    r.base = ArredondarComoEscrito(c.base, 2);
     if (c.regra == TRegraCalculo::BaseReduzida && c.reducao > Currency() && c.aliquota > Currency())
-        r.base = arredondar2((100 - c.reducao.toLongDouble()) / 100 * r.base.toLongDouble());
+        r.base = ProdutoComoEscrito(Currency(100) - c.reducao, r.base, 2, 100);
     if (c.zerarBaseSemAliquota && c.aliquota == Currency())
         r.base = Currency();
     r.valor = porcento(c.aliquota, r.base);
@@ -100,7 +97,7 @@ TCalculoTributo PartilhaDestino(Currency base, Currency aliquotaDestino, Currenc
 }
 
 Currency ValorItem(Currency qcom, Currency vuncom, Currency vdesc) {
-    return arredondar2((vuncom * qcom - vdesc).toLongDouble());
+    return TotalComoEscrito(vuncom, qcom, vdesc);
 }
 
 bool PreencherICMS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem) {

@@ -124,7 +124,7 @@ void TMontagemCTeOS::Montar(cte::TCTe& doc) {
 
     TInfCTeNorm& norm = doc.infCTeNorm;
     norm.infServico.xDescServ = m.XDESCRSERV;
-    norm.infServico.qCarga = Currency::fromDouble(1.0);
+    norm.infServico.qCarga = Currency(1);
     norm.rodoOS.TAF = m.TAF;
     norm.rodoOS.NroRegEstadual = m.NROREGESTADUAL;
     norm.rodoOS.veic.placa = m.VEIC_PLACA;

@@ -110,7 +110,7 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoValePed() {
           "CNPJ da empresa fornecedora do Vale-Pedágio");
         // One field holds the payer's CNPJ or CPF, told apart by length alone as an event's author is:
         // 14 characters (letters kept) are a CNPJ, any other length goes to CPFPg and its check.
-        if (util::CNPJDoAutorDoEvento(disp->CNPJPg))
+        if (util::DocumentoEscritoComoCNPJ(disp->CNPJPg))
             c(T::tcxTexto, "#26", "CNPJPg", 14, 14, 0, disp->CNPJPg, dCNPJPg);
         else
             c(T::tcxTexto, "#26", "CPFPg", 11, 11, 0, disp->CNPJPg, dCNPJPg);

@@ -35,7 +35,7 @@ QString TConsMDFeNaoEnc::GerarXML() const {
         .Atributo("versao", Versao)
         .Elemento("tpAmb", TpAmbToStr(tpAmb))
         .Elemento("xServ", QStringLiteral("CONSULTAR NÃO ENCERRADOS"))
-        .Elemento(util::DocumentoDeCPF(digitos) ? "CPF" : "CNPJ", digitos)
+        .Elemento(util::ElementoCNPJouCPF(digitos), digitos)
         .Texto();
 }
 

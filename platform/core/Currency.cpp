@@ -81,15 +81,72 @@ QString TextoEscaladoCompacto(int64_t v, int escala) {
     return s;
 }
 
+namespace {
+// num / den (den > 0) rounded half away from zero.
+__int128 dividirLonge(__int128 num, __int128 den) {
+    const __int128 a = ((num < 0 ? -num : num) + den / 2) / den;
+    return num < 0 ? -a : a;
+}
+
+__int128 potencia10(int n) {
+    __int128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+} // namespace
+
 Currency ArredondarComoEscrito(Currency valor, int casas) {
     if (casas >= 4)
         return valor;
-    __int128 passo = 1;
-    for (int i = std::max(casas, 0); i < 4; ++i)
-        passo *= 10;
-    const __int128 v = valor.raw();
-    const __int128 a = ((v < 0 ? -v : v) + passo / 2) / passo * passo;
-    return Currency::fromRaw(caber(v < 0 ? -a : a, "arredondamento"));
+    const __int128 passo = potencia10(4 - std::max(casas, 0));
+    return Currency::fromRaw(caber(dividirLonge(valor.raw(), passo) * passo, "arredondamento"));
+}
+
+Currency ProdutoComoEscrito(Currency a, Currency b, int casas, int64_t divisor) {
+    casas = std::clamp(casas, 0, 4);
+    if (divisor == 0)
+        throw std::domain_error("Divisão por zero");
+    // The exact product is in units of 10^-8; one unit of the result is 10^(8 - casas) of them.
+    __int128 num = static_cast<__int128>(a.raw()) * b.raw();
+    __int128 den = potencia10(8 - casas) * divisor;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    return Currency::fromRaw(caber(dividirLonge(num, den) * potencia10(4 - casas), "multiplicação"));
+}
+
+Currency TotalComoEscrito(Currency valor, Currency qtd, Currency desconto, int casas) {
+    casas = std::clamp(casas, 0, 4);
+    const __int128 exato = static_cast<__int128>(valor.raw()) * qtd.raw() -
+                           static_cast<__int128>(desconto.raw()) * Currency::Escala;
+    return Currency::fromRaw(
+        caber(dividirLonge(exato, potencia10(8 - casas)) * potencia10(4 - casas), "multiplicação"));
+}
+
+long double QuocienteComoEscrito(Currency a, Currency b, int casas) {
+    if (b.raw() == 0)
+        return 0;
+    casas = std::clamp(casas, 0, 10);
+    // (a.raw / b.raw) * 10^casas: a.raw < 2^63 and 10^10 < 2^34, so the numerator fits in 128 bits.
+    __int128 num = static_cast<__int128>(a.raw()) * potencia10(casas);
+    __int128 den = b.raw();
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    return static_cast<long double>(dividirLonge(num, den)) / static_cast<long double>(potencia10(casas));
+}
+
+Currency ArredondarRealComoEscrito(long double valor, int casas) {
+    if (!std::isfinite(valor) || std::fabs(valor) >= 1e15L)
+        return ArredondarComoEscrito(Currency::fromDouble(valor), casas); // throws: beyond the range
+    casas = std::clamp(casas, 0, 4);
+    // The decimal value: the binary value to its eighth place, ties there being noise of the base-2 form.
+    const __int128 oitavas = static_cast<__int128>(std::nearbyintl(valor * 1e8L));
+    return Currency::fromRaw(
+        caber(dividirLonge(oitavas, potencia10(8 - casas)) * potencia10(4 - casas), "arredondamento"));
 }
 
 QString Currency::toPlainString() const {

@@ -378,8 +378,12 @@ bool DocumentoDeCPF(QStringView documento) {
     return documento.size() <= 11 && (documento.isEmpty() || SaoDigitos(documento));
 }
 
-bool CNPJDoAutorDoEvento(QStringView documento) {
+bool DocumentoEscritoComoCNPJ(QStringView documento) {
     return documento.size() == 14;
+}
+
+const char* ElementoCNPJouCPF(QStringView documento) {
+    return DocumentoEscritoComoCNPJ(documento) ? "CNPJ" : "CPF";
 }
 
 QString NomeDoDocumento(QStringView texto) {

@@ -12,13 +12,21 @@ QString CompactarDocumento(QStringView texto);
 // A CNPJ or CPF as the layouts, keys and file names take it: the mask and blanks go, never a letter
 // (upper-cased). A mistyped alphanumeric CNPJ stays a wrong CNPJ to be refused, never its digits alone.
 QString CNPJouCPFCompacto(QStringView texto);
+// The two choices, by length, of the element a CNPJ or CPF is written in; every writer goes through one:
+// - a writer that completes the number with zeros (the document writers' AddNodeCNPJCPF, the
+//   distribution request): DocumentoDeCPF, a CPF of 1 to 11 digits (zero-filled to 11), otherwise a
+//   CNPJ (zero-filled to 14);
+// - a writer that writes the number as it stands (event authors, the MDF-e requests, the toll payer):
+//   DocumentoEscritoComoCNPJ / ElementoCNPJouCPF, exactly 14 characters (letters kept) a CNPJ, any other
+//   length a CPF (and its check tells the user it is not one).
 // Whether a compacted document is written as a CPF: digits only, no more than a CPF's eleven (a CPF
 // that lost its leading zeros, and the empty text, included). A document with a letter is a CNPJ at
 // any length.
 bool DocumentoDeCPF(QStringView documento);
-// The element an event's author document is written in: exactly 14 characters (letters kept) are a
-// CNPJ, any other length a CPF (and its check tells the user it is not one).
-bool CNPJDoAutorDoEvento(QStringView documento);
+// Whether a compacted document written as it stands is a CNPJ: exactly 14 characters.
+bool DocumentoEscritoComoCNPJ(QStringView documento);
+// "CNPJ" or "CPF": the element of a compacted document written as it stands.
+const char* ElementoCNPJouCPF(QStringView documento);
 // "CPF" or "CNPJ": what a document as typed (masked or bare) is, by the rule above, for its label.
 QString NomeDoDocumento(QStringView texto);
 

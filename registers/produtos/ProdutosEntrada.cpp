@@ -4,6 +4,7 @@
 #include "app/base/KdBase.h"
 #include "database/KdDB.h"
 #include "database/Operacao.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/produtos/ProdutosInterno.h"
 #include "registers/produtos/libProdutos.h"
@@ -80,8 +81,8 @@ void TProduto::FracionarItem(int idItem, Currency fator) {
             }
         });
     // Always from the values as received, so a second split replaces the first instead of compounding it.
-    const Currency qtd = Currency::fromDouble(TKdBase::Arredondar(4, fator.toDouble() * qtdOrig.toDouble()));
-    const Currency custo = Currency::fromDouble(TKdBase::Dividir(2, custoOrig.toDouble(), fator.toDouble()));
+    const Currency qtd = ProdutoComoEscrito(fator, qtdOrig, 4);
+    const Currency custo = ArredondarRealComoEscrito(QuocienteComoEscrito(custoOrig, fator, 2), 2);
     EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao atualizar valores!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = consulta(QStringLiteral(
             "UPDATE XML_ENT_ITENS SET QTD = :QTD, CUSTO = :CUSTO, FRACIONADO = TRUE WHERE ID = :ID"));
@@ -226,8 +227,8 @@ bool TProduto::moverEstoque(TDataSet& itens, int idEntrada, bool adicionar) {
 }
 
 void TProduto::AjustarPrecoVenda(const QString& codigo, Currency custo, Currency margem) {
-    const long double c = custo.toLongDouble();
-    const Currency venda = Currency::fromDouble(c + c * margem.toLongDouble() / 100);
+    // cost × (100 + margin) ÷ 100, exact before it is rounded.
+    const Currency venda = ProdutoComoEscrito(custo, Currency(100) + margem, 4, 100);
     TGuardaTransacao guarda(*m_dm.Transacao);
     bool achou = false;
     Currency custoAntigo, vendaAntiga;

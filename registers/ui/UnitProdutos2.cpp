@@ -6,6 +6,7 @@
 #include "app/ui/KdInput.h"
 #include "app/usuarios/libUsuarios.h"
 #include "database/KdDB.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Relogio.h"
 #include "registers/produtos/libProdutos.h"
 #include "registers/ui/UnitBuscaCodigos.h"
@@ -696,18 +697,20 @@ void TFormProdutos2::ComboBoxCFOPExit() {
 void TFormProdutos2::EditCUSTOExit(QObject* sender) {
     auto* e = static_cast<QLineEdit*>(sender);
     e->setText(valorNaSaida(e->text()));
-    const double custo = lerValor(EditCUSTO).toDouble();
-    const double margem = lerValor(EditLUCRO).toDouble();
-    const double venda = lerValor(EditVENDA).toDouble();
+    const Currency custo = lerValor(EditCUSTO);
+    const Currency margem = lerValor(EditLUCRO);
+    const Currency venda = lerValor(EditVENDA);
     // Without the right to change the price, cost and margin move the margin only.
     const bool precoFixo = !m_podeVenda && Acao == TAcao::acEditar;
     if ((sender == EditCUSTO || sender == EditLUCRO) && !precoFixo) {
-        const double preco = TKdBase::Arredondar(2, custo * (1 + margem / 100));
+        const Currency preco = ProdutoComoEscrito(custo, Currency(100) + margem, 2, 100);
         EditVENDA->setText(TKdBase::FormatarValor(4, false, preco));
     } else if (sender == EditVENDA || ((sender == EditCUSTO || sender == EditLUCRO) && precoFixo)) {
-        double m = TKdBase::Arredondar(4, (TKdBase::Dividir(10, venda, custo) - 1) * 100);
-        if (m < 0)
-            m = 0;
+        // (price ÷ cost − 1) × 100: price × 100 ÷ cost − 100, exact to 4 places.
+        Currency m = ArredondarRealComoEscrito(QuocienteComoEscrito(venda * Currency(100), custo, 4), 4) -
+                     Currency(100);
+        if (m < Currency())
+            m = Currency();
         EditLUCRO->setText(TKdBase::FormatarValor(4, false, m));
     }
 }

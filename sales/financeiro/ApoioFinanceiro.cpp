@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "database/TextoBanco.h"
 #include "devices/posprinter/McPosPrinter.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -40,7 +41,7 @@ Currency TextoParaValor(const QString& texto) {
     const double v = t.toDouble(&ok);
     if (!ok)
         throw Exception(QStringLiteral("\"%1\" não é um valor válido").arg(texto));
-    return Currency::fromDouble(TKdBase::Arredondar(4, v));
+    return ArredondarRealComoEscrito(v, 4);
 }
 
 QString SemTags(const QString& texto) {

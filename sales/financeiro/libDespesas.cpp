@@ -72,12 +72,11 @@ void TDespesa::CarregarGrupos(TComboItens& combo, bool todos) {
 }
 
 int TDespesa::ListarGrupos(TMemDataset& dados, int idSelecionado) {
-    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao carregar grupos de despesa!"), TFimTransacao::Manter,
-               [&] {
-                   TSQLQuery& q = Preparar(QStringLiteral("SELECT D.ID, D.DESCR FROM DESPESA_GRUPOS D"));
-                   q.Open();
-                   CopiarConsulta(q, dados);
-               });
+    EmOperacao(*dm().Transacao, QString(), TFimTransacao::Manter, [&] {
+        TSQLQuery& q = Preparar(QStringLiteral("SELECT D.ID, D.DESCR FROM DESPESA_GRUPOS D"));
+        q.Open();
+        CopiarConsulta(q, dados);
+    });
     return Posicionar(dados, idSelecionado);
 }
 
@@ -286,7 +285,7 @@ void TDespesa::ImprimirCupomLista(TMemDataset& dados, TDateTime fim, TDateTime i
 
 QStringList TDespesa::LinhasCupom(int id) {
     QStringList l;
-    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar despesa!"), TFimTransacao::Manter, [&] {
+    EmOperacao(*dm().Transacao, QString(), TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             Preparar(QStringLiteral("SELECT DATA, HORA, DESCR, VALOR FROM DESPESAS WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);

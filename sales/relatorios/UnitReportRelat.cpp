@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "database/KdDB.h"
 #include "database/Operacao.h"
+#include "database/schema/ProdutoSQL.h"
 #include "platform/report/Secao.h"
 
 #include <algorithm>
@@ -337,12 +338,19 @@ TFormReportRelat06::TFormReportRelat06() {
 
 void TFormReportRelat06::Consultar() {
     // Charges left empty on an item count as zero, so the item still counts in its CFOP's sum.
+    // The sum of the exact item values, to 4 places, without the engine's overflow of an 8-place product.
     ExecutarConsulta(
         QStringLiteral(
-            "SELECT NI.CFOP, CAST((SELECT SUM((I.QCOM * I.VUNCOM) + COALESCE(I.VFRETE,0) + "
-            "COALESCE(I.VSEG,0) + COALESCE(I.VOUTRO,0) - COALESCE(I.VDESC,0)) FROM NF_ITENS I LEFT JOIN "
-            "NF N ON I.ID_NF = N.ID WHERE I.CFOP = NI.CFOP AND N.CSTAT = 100 AND (N.DATA_SAI_ENT BETWEEN "
-            ":INICIO AND :FIM)) AS NUMERIC(15,4)) TOTAL FROM NF LEFT JOIN NF_ITENS NI ON NF.ID = NI.ID_NF "
-            "WHERE (NF.DATA_SAI_ENT BETWEEN :INICIO AND :FIM) AND NF.CSTAT = 100 GROUP BY NI.CFOP"),
+            "SELECT NI.CFOP, CAST((SELECT %1 FROM NF_ITENS I LEFT JOIN NF N ON I.ID_NF = N.ID WHERE I.CFOP = "
+            "NI.CFOP AND N.CSTAT = 100 AND (N.DATA_SAI_ENT BETWEEN :INICIO AND :FIM)) AS NUMERIC(15,4)) "
+            "TOTAL "
+            "FROM NF LEFT JOIN NF_ITENS NI ON NF.ID = NI.ID_NF WHERE (NF.DATA_SAI_ENT BETWEEN :INICIO AND "
+            ":FIM) "
+            "AND NF.CSTAT = 100 GROUP BY NI.CFOP")
+            .arg(esquema::SomaDeProdutosArredondada(
+                QStringLiteral("I.QCOM"), QStringLiteral("I.VUNCOM"),
+                QStringLiteral(" + COALESCE(I.VFRETE,0) + COALESCE(I.VSEG,0) + COALESCE(I.VOUTRO,0) - "
+                               "COALESCE(I.VDESC,0)"),
+                4)),
         QString(), Periodo(DataInicio, DataFim), Buf);
 }

@@ -9,6 +9,7 @@
 #include "devices/posprinter/KdImpTerm.h"
 #include "devices/scale/McBAL.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 #include "registers/pessoas/libVendedores.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/ItensCaixa.h"
@@ -616,9 +617,15 @@ void TFormCaixa::QuantidadeItemExecute() {
         TKdBase::MostrarAviso(caixa::MensagemQuantidadeInvalida());
         return;
     }
+    const std::optional<Currency> total =
+        caixa::TotalAceito(item.VALOR, caixa::Arredondar(4, q), item.DESCONTO);
+    if (!total) {
+        TKdBase::MostrarAviso(caixa::MensagemValorInvalido());
+        return;
+    }
     const Currency antigo = item.QTD;
     item.QTD = caixa::Arredondar(4, q);
-    item.TOTAL = caixa::TotalLinha(item.VALOR, item.QTD, item.DESCONTO);
+    item.TOTAL = *total;
     m_caixa.AlterarLinha(item);
     salvar();
     registrar(item, QStringLiteral("QTD"), caixa::Quantidade(antigo), caixa::Quantidade(item.QTD));
@@ -633,9 +640,15 @@ void TFormCaixa::ValorUnitarioExecute() {
     if (!Dialogos::atual().PedirValor(this, QStringLiteral("Valor do Item"),
                                       QStringLiteral("Digite o valor do item!"), v, 2))
         return;
+    const std::optional<Currency> total =
+        caixa::TotalAceito(caixa::Arredondar(2, v), item.QTD, item.DESCONTO);
+    if (!total) {
+        TKdBase::MostrarAviso(caixa::MensagemValorInvalido());
+        return;
+    }
     const Currency antigo = item.VALOR;
     item.VALOR = caixa::Arredondar(2, v);
-    item.TOTAL = caixa::TotalLinha(item.VALOR, item.QTD, item.DESCONTO);
+    item.TOTAL = *total;
     m_caixa.AlterarLinha(item);
     salvar();
     registrar(item, QStringLiteral("VALOR"), caixa::Dinheiro(antigo), caixa::Dinheiro(item.VALOR));
@@ -711,21 +724,29 @@ void TFormCaixa::aplicarDescAcres(bool desconto) {
         b.SetRecNo(linha + 1);
         TItemCaixa item = b.Atual();
         caixa::TLinhaValores v{item.QTD, item.VALOR, item.DESCONTO, item.TOTAL};
+        const Currency preco = desconto ? Currency() : TProduto().ObterPrecoVenda(item.CODIGO);
+        Currency logado;
+        // A line the new value would take beyond what a sale accepts keeps its values.
+        std::optional<caixa::TLinhaValores> n;
+        try {
+            n = desconto ? caixa::AplicarDesconto(v, forma, valor)
+                         : caixa::AplicarAcrescimo(v, forma, valor, preco, &logado);
+        } catch (const EOverflow&) {
+        }
+        if (!n || !caixa::TotalAceito(n->VALOR, n->QTD, n->DESCONTO)) {
+            TKdBase::MostrarAviso(caixa::MensagemValorInvalido());
+            break;
+        }
         if (desconto) {
-            const caixa::TLinhaValores n = caixa::AplicarDesconto(v, forma, valor);
             registrar(item, QStringLiteral("DESCONTO"), caixa::Dinheiro(item.DESCONTO),
-                      caixa::Dinheiro(n.DESCONTO));
-            item.DESCONTO = n.DESCONTO;
-            item.TOTAL = n.TOTAL;
+                      caixa::Dinheiro(n->DESCONTO));
+            item.DESCONTO = n->DESCONTO;
         } else {
-            const Currency preco = TProduto().ObterPrecoVenda(item.CODIGO);
-            Currency logado;
-            const caixa::TLinhaValores n = caixa::AplicarAcrescimo(v, forma, valor, preco, &logado);
             registrar(item, QStringLiteral("ACRESCIMO"), caixa::Dinheiro(item.VALOR - preco),
                       caixa::Dinheiro(logado));
-            item.VALOR = n.VALOR;
-            item.TOTAL = n.TOTAL;
+            item.VALOR = n->VALOR;
         }
+        item.TOTAL = n->TOTAL;
         m_caixa.AlterarLinha(item);
         ultimo = item.ID;
     }

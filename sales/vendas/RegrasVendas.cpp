@@ -1,17 +1,13 @@
 #include "sales/vendas/RegrasVendas.h"
 
-#include "app/base/KdBase.h"
-#include "sales/RegrasCaixa.h"
+#include "platform/core/ArredondamentoEscrito.h"
 
 namespace vendas {
 
 namespace {
-Currency dinheiro(long double v) {
-    return Currency::fromDouble(v);
-}
 // p = v ÷ 100 kept at 4 decimals.
 Currency porcento(Currency v) {
-    return caixa::Arredondar(4, dinheiro(v.toLongDouble() / 100));
+    return ProdutoComoEscrito(v, Currency(1), 4, 100);
 }
 } // namespace
 
@@ -20,11 +16,12 @@ Currency NovoValorAcrescimo(TModo modo, Currency v, Currency qtd, Currency preco
         return preco;
     switch (modo) {
     case TModo::Total:
-        return caixa::Arredondar(2, dinheiro(TKdBase::Dividir(2, v.toDouble(), qtd.toDouble())) + preco);
+        return ArredondarComoEscrito(ArredondarRealComoEscrito(QuocienteComoEscrito(v, qtd, 2), 2) + preco,
+                                     2);
     case TModo::Unitario:
-        return caixa::Arredondar(2, v + preco);
+        return ArredondarComoEscrito(v + preco, 2);
     case TModo::Porcentagem:
-        return caixa::Arredondar(2, preco * porcento(v) + preco);
+        return ArredondarComoEscrito(ProdutoComoEscrito(preco, porcento(v), 4) + preco, 2);
     }
     return preco;
 }
@@ -34,11 +31,11 @@ Currency NovoDesconto(TModo modo, Currency v, Currency qtd, Currency total) {
         return Currency();
     switch (modo) {
     case TModo::Total:
-        return caixa::Arredondar(2, v);
+        return ArredondarComoEscrito(v, 2);
     case TModo::Unitario:
-        return caixa::Arredondar(2, qtd * v);
+        return ProdutoComoEscrito(qtd, v, 2);
     case TModo::Porcentagem:
-        return caixa::Arredondar(2, porcento(v) * total);
+        return ProdutoComoEscrito(porcento(v), total, 2);
     }
     return Currency();
 }
@@ -58,10 +55,12 @@ std::vector<TParteRecebida> DistribuirRecebimento(const std::vector<TParcelaList
                 p.valor = l.restante;
                 p.juros = acrescimo;
             } else {
-                const double parte = (acrescimo == Currency() || total == Currency())
-                                         ? 0.0
-                                         : TKdBase::Dividir(8, acrescimo.toDouble(), total.toDouble());
-                p.juros = dinheiro(TKdBase::Arredondar(2, parte * resta.toDouble()));
+                // The surcharge's share of what is received: received × surcharge ÷ total.
+                p.juros =
+                    (acrescimo == Currency() || total == Currency())
+                        ? Currency()
+                        : ArredondarRealComoEscrito(
+                              resta.toLongDouble() * acrescimo.toLongDouble() / total.toLongDouble(), 2);
                 p.valor = resta - p.juros;
             }
             resta -= p.valor + p.juros;

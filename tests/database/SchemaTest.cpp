@@ -1,10 +1,14 @@
 #include "database/KdDB.h"
 #include "database/schema/Esquema.h"
+#include "database/schema/ProdutoSQL.h"
 #include "database/schema/libTabelas.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "tests/database/BancoCompleto.h"
 #include "tests/support/BancoTeste.h"
 
 #include <QSet>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -733,6 +737,61 @@ TEST(Esquema, ItemTotalsAtTheColumnsMaximum) {
     dm.Consulta->Next();
     EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency::fromRaw(-291800));
     EXPECT_FALSE(dm.Consulta->Fields(1).AsBoolean());
+}
+
+// An item's TOTAL is the exact VALOR x QTD - DESCONTO rounded half away from zero, for every value: a
+// product with more than four places less a discount that makes it negative (1.0005 x 1.0001 - 1.0056
+// = -0.00499995 reads 0.00, not -0.01), halves on either side of zero, and values near the columns'
+// maximum, each against the program's own line total; and the guarded sum over the rows is the exact
+// sum, rounded once.
+TEST(Esquema, ItemTotalIsTheExactValueRoundedForEveryValue) {
+    BancoCompleto b;
+    auto& dm = b.dm();
+    executar(dm, {"INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA) VALUES (1, 1, 1)",
+                  "INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 1, 'P1')",
+                  "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                  "ID_ABERTURA_CAIXA, NCAIXA, ATIVO) VALUES (1, 1, 1, 1, 1, 1, 1, TRUE)"});
+    struct Item {
+        int64_t valor, qtd, desconto; // ten-thousandths
+    };
+    std::vector<Item> itens = {{10005, 10001, 10056},    {-10005, 10001, -10056}, {100000, 30000, 50},
+                               {12500, 5000, 0},         {10000, 10000, 100050},  {999999999999999, 10000, 0},
+                               {10000, 999999999999, 0}, {33335, 10000, 0},       {-12500, 5000, 0}};
+    std::mt19937_64 gerador(142);
+    const int64_t escalas[] = {100, 10000, 1000000, 100000000};
+    for (int i = 0; i < 200; ++i) {
+        const int64_t ev = escalas[gerador() % 4], eq = escalas[gerador() % 4];
+        itens.push_back({int64_t(gerador() % uint64_t(ev)) - ev / 4, int64_t(gerador() % uint64_t(eq)) + 1,
+                         int64_t(gerador() % 100000)});
+    }
+    const auto texto = [](int64_t v) { return Currency::fromRaw(v).toPlainString(); };
+    QStringList sql;
+    for (const Item& i : itens)
+        sql << QString("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES "
+                       "(1, 1, 1, %1, %2, %3)")
+                   .arg(texto(i.valor), texto(i.qtd), texto(i.desconto));
+    executar(dm, sql);
+    dm.AbrirSQL("SELECT TOTAL FROM VENDA_ITENS ORDER BY ID");
+    __int128 exato = 0;
+    for (const Item& i : itens) {
+        const Currency v = Currency::fromRaw(i.valor), q = Currency::fromRaw(i.qtd),
+                       d = Currency::fromRaw(i.desconto);
+        EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), TotalComoEscrito(v, q, d))
+            << texto(i.valor).toStdString() << " x " << texto(i.qtd).toStdString() << " - "
+            << texto(i.desconto).toStdString();
+        exato += __int128(i.valor) * i.qtd - __int128(i.desconto) * 10000;
+        dm.Consulta->Next();
+    }
+    // The guarded sum of the rows, at 2 and at 4 places, is the exact sum rounded once.
+    for (int casas : {2, 4}) {
+        dm.AbrirSQL(QStringLiteral("SELECT ") +
+                    esquema::SomaDeProdutosArredondada("VALOR", "QTD", " - DESCONTO", casas) +
+                    QStringLiteral(" FROM VENDA_ITENS"));
+        const __int128 passo = casas == 2 ? 1000000 : 10000;
+        const __int128 a = ((exato < 0 ? -exato : exato) + passo / 2) / passo * (casas == 2 ? 100 : 1);
+        EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency::fromRaw(int64_t(exato < 0 ? -a : a)))
+            << casas;
+    }
 }
 
 TEST(Esquema, CascadesAndRestrictedDeletes) {

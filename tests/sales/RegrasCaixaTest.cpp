@@ -1,4 +1,4 @@
-// The checkout's arithmetic: line totals with the program's rounding, discount and surcharge of a line,
+// The checkout's arithmetic: line totals with the one money rounding, discount and surcharge of a line,
 // the overpayment cut and the monthly instalments.
 #include "sales/RegrasCaixa.h"
 
@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDesconto{"dez_por_cento", TForma::tfPorcentagem, "3", "10", "10", "3", "27"},
                       CasoDesconto{"dez_por_cento_2_50", TForma::tfPorcentagem, "1", "2,5", "10", "0,25",
                                    "2,25"},
-                      CasoDesconto{"limpar", TForma::tfLimpar, "3", "10", "0", "0", "30"}),
+                      CasoDesconto{"limpar", TForma::tfLimpar, "3", "10", "0", "0", "30"},
+                      // 0,5 × 1,25 = 0,625: the half cent goes up, as the stored item and its note round it.
+                      CasoDesconto{"meio_centavo", TForma::tfUnitario, "0,5", "10", "1,25", "0,63", "4,37"}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 struct CasoAcrescimo {
@@ -113,6 +115,17 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAcrescimo{"limpar_volta_ao_preco", TForma::tfLimpar, "2", "12", "0", "10", "0", "10", "20", "0"},
         CasoAcrescimo{"quantidade_zero", TForma::tfTotal, "0", "10", "0", "10", "1", "0", "0", "1"}),
     [](const auto& i) { return std::string(i.param.nome); });
+
+// What the box takes (a quantity up to 9 999 999 999) times a price above 92 233 leaves what money holds:
+// the line is refused as any total above 9 999 999 999,00 is, never raised as an error.
+TEST(RegrasCaixa, TotalAceitoAteOLimiteDaVenda) {
+    const Currency qtdMaxima = Currency(999999999) * Currency(10) + Currency(9);
+    EXPECT_EQ(caixa::TotalAceito(M("92234"), qtdMaxima, Currency()), std::nullopt);
+    EXPECT_EQ(caixa::TotalAceito(M("2000000"), M("5000"), Currency()), std::nullopt);
+    EXPECT_EQ(caixa::TotalAceito(M("1"), qtdMaxima, Currency()), caixa::TotalLinhaMaximo());
+    EXPECT_EQ(caixa::TotalAceito(M("1,25"), M("0,5"), Currency()), M("0,63"));
+    EXPECT_EQ(caixa::MensagemValorInvalido(), QStringLiteral("Valor inválido!"));
+}
 
 TEST(RegrasCaixa, PagamentoAcimaDoRestanteViraTroco) {
     const caixa::TPagamentoCortado p = caixa::CortarPagamento(M("50"), M("30"));

@@ -6,6 +6,7 @@
 #include "fiscal/nfe/TributosItem.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "registers/produtos/libProdutos.h"
 
 #include <QCheckBox>
@@ -510,7 +511,7 @@ void TFormNF_Itens::btnSalvarClick() {
         f.XPROD = EditXPROD->text().trimmed();
         f.UCOM = EditUCOM->text().trimmed();
         f.QCOM = moeda(EditQCOM);
-        f.VUNCOM = Currency::fromDouble(TKdBase::Arredondar(4, moeda(EditVUNCOM).toDouble()));
+        f.VUNCOM = ArredondarComoEscrito(moeda(EditVUNCOM), 4);
         f.VDESC = moeda(EditVDESC);
         f.NCM = EditNCM->text().trimmed();
         f.CEST = EditCEST->text().trimmed();
@@ -628,7 +629,7 @@ void TFormNF_Itens::CarregaProduto(int idProduto, const QString& ncm, const QStr
         f.CSOSN_CST = cst;
         f.QCOM = moeda(EditQCOM);
         f.VUNCOM = p.VENDA;
-        f.QTRIB = Currency::fromDouble(TKdBase::Arredondar(4, f.QCOM.toDouble() * p.QTRIB.toDouble()));
+        f.QTRIB = ProdutoComoEscrito(f.QCOM, p.QTRIB, 4);
         f.VFRETE = f.VSEG = f.VDESC = f.VOUTRO = Currency();
         f.INDTOT = 1;
         f.PICMS = p.ICMS_PORCENT;

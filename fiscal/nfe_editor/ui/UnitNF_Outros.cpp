@@ -5,6 +5,7 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
 
@@ -107,13 +108,13 @@ void TFormNF_Outros::CarregarDados() {
 }
 
 void TFormNF_Outros::EditQTRIBChange() {
-    // Shown only: the taxable unit value is never stored.
+    // Shown only: the taxable unit value is never stored. It is what the note writes: the item's value
+    // (quantity × price to the cent) over the taxable quantity.
     Currency qtrib;
     if (!janelas::LerMoeda(EditQTRIB->text(), qtrib))
         qtrib = Currency();
-    const double total = (m_qcom * m_vuncom).toDouble();
-    const double v = qtrib == Currency() || total == 0 ? 0 : TKdBase::Dividir(10, total, qtrib.toDouble());
-    EditVUNTRIB->setText(TKdBase::FormatarValor(10, false, v));
+    const long double v = QuocienteComoEscrito(ProdutoComoEscrito(m_qcom, m_vuncom, 2), qtrib, 10);
+    EditVUNTRIB->setText(TKdBase::FormatarValor(10, false, static_cast<double>(v)));
 }
 
 void TFormNF_Outros::EditCEANExit(QLineEdit* edit) {

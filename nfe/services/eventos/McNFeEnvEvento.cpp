@@ -78,7 +78,7 @@ void TEventoNFe::alertaConteudo(const char* id, const char* tag, const QString& 
 }
 
 TEventoNFe::TNo TEventoNFe::documento(const QString& digitos, const char* idCNPJ, const char* idCPF) {
-    if (util::CNPJDoAutorDoEvento(digitos)) {
+    if (util::DocumentoEscritoComoCNPJ(digitos)) {
         const QString d = QStringLiteral("CNPJ(MF)");
         auto no = campo(T::tcxTexto, idCNPJ, "CNPJ", 14, 14, 1, digitos, d);
         if (!CNPJEhValido(digitos))

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "sales/RegrasCaixa.h"
@@ -257,7 +258,8 @@ void TFormParcelas::ComboBoxFormaPagamentoChange() {
 
 void TFormParcelas::CarregarDados(int id) {
     const Currency multa = moeda(EditMulta);
-    const Currency taxa = caixa::Arredondar(4, moeda(EditJuros) / Currency(100));
+    // The rate typed in per cent, as a fraction to 4 places.
+    const Currency taxa = ProdutoComoEscrito(moeda(EditJuros), Currency(1), 4, 100);
     TVenda v;
     m_quantidade = v.ListarParcelas(BufDados, ID_Venda, DataDe(dtpCalculo), taxa, multa,
                                     CheckBoxAtivas->isChecked(), id);

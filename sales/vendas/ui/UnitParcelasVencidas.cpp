@@ -4,6 +4,7 @@
 #include "app/config/ConversoesConfig.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Relogio.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
@@ -227,7 +228,8 @@ void TFormParcelasVencidas::CarregarDados(int id) {
     EditIDCliente->setText(QString::number(m_cliente));
     btnLimpaCliente->setEnabled(m_cliente > 0);
     const Currency multa = taxa(EditMulta);
-    const Currency juros = caixa::Arredondar(4, taxa(EditJuros) / Currency(100));
+    // The rate typed in per cent, as a fraction to 4 places.
+    const Currency juros = ProdutoComoEscrito(taxa(EditJuros), Currency(1), 4, 100);
     TVenda v;
     m_encontradas = v.ListarParcelasVencidas(BufDados, id, DataDe(dtpInicio), DataDe(dtpFim),
                                              DataDe(dtpCalculo), juros, multa, m_cliente);

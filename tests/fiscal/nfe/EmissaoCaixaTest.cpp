@@ -204,6 +204,73 @@ TEST_F(EmissaoCaixa, VendaDoCaixaViraNFCeAutorizadaGuardadaEImpressa) {
     EXPECT_EQ(testerelatorio::CodigosNaPagina(pdf, 1), QStringList{qr});
 }
 
+// One money rounding from the checkout to the note: a half-cent line (0,5 x 1,25 = 0,625) and a weighed
+// line read from a scale label (1,010 at 201,00 the kilo gives 0,0050 kg, whose product is 1,005) total
+// in the note's vProd and vNF what the sale totals and was paid; no change is made up, and the note
+// passes its schema.
+TEST_F(EmissaoCaixa, NotaDaVendaTotalizaOQueAVendaTotalizouEmMeioCentavo) {
+    novoProduto(QStringLiteral("3"), C("1,25"), false, QString(), C("100"));
+    novoProduto(QStringLiteral("0004"), C("201"), true, QString(), C("100"));
+    // Saving a product writes its NCM's rule again: the classification of the fixture is put back.
+    executar(QStringLiteral("UPDATE PRODUTOS SET UTRIB = 'UN', QTRIB = 1, CEAN = 'SEM GTIN', "
+                            "CEANTRIB = 'SEM GTIN'"));
+    executar(QStringLiteral("UPDATE PRODUTOS_TRIB SET CFOP = '5102', ICMS_CST = 102, PIS_CST = 49, "
+                            "COFINS_CST = 49 WHERE NCM = '22021000'"));
+    const struct {
+        const char *nome, *qtd, *codigo, *total;
+    } casos[] = {{"meio-centavo", "0,5000", "3", "0.63"}, {"pesado", "1,0000", "2000400001010", "1.01"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        bool finalizada = false;
+        {
+            TFormCaixa c;
+            c.show();
+            c.LabelQTD->setText(QString::fromLatin1(caso.qtd));
+            c.EditCBarras->setText(QString::fromLatin1(caso.codigo));
+            c.InsereItemExecute();
+            const QString total = QString::fromLatin1(caso.total).replace(u'.', u',');
+            EXPECT_EQ(c.LabelTotalVenda->text(), QStringLiteral("R$ ") + total);
+            TFormCaixa::ExecutarModal = [&](QDialog* d) {
+                auto* f = qobject_cast<TFormFinalizaVenda*>(d);
+                f->show();
+                tecla(*f, QStringLiteral("Emitir2"), Qt::Key_F9);
+                f->EditValor->setText(total);
+                f->RegistrarPagamentoExecute();
+                tecla(*f, QStringLiteral("FecharVenda"), Qt::Key_F12);
+                finalizada = f->VendaFinalizada;
+                return 1;
+            };
+            c.FecharVendaExecute();
+        }
+        ASSERT_TRUE(finalizada);
+        const int idVenda = inteiro(QStringLiteral("SELECT MAX(ID) FROM VENDAS"));
+        const QString totalVenda = QString::fromLatin1(caso.total);
+        EXPECT_EQ(
+            moeda(QStringLiteral("SELECT SUM(TOTAL) FROM VENDA_ITENS WHERE ID_VENDA = %1").arg(idVenda)),
+            moeda(QStringLiteral("SELECT CAST(%1 AS NUMERIC(15,4)) FROM RDB$DATABASE").arg(totalVenda)));
+        EXPECT_EQ(valor(QStringLiteral("SELECT SUM(TROCO) FROM PAGAMENTOS WHERE ID_VENDA = %1").arg(idVenda))
+                      .toDouble(),
+                  0.0);
+        const int idNF = notaDaVenda(idVenda);
+        ASSERT_GT(idNF, 0) << avisos().join(u'\n').toStdString();
+        EXPECT_EQ(cstat(idNF), 100) << campo("XMOTIVO", idNF).toStdString()
+                                    << avisos().join(u'\n').toStdString();
+        const QString xml = QString::fromUtf8(xmlGuardado(idNF));
+        for (const char* tag : {"vProd", "vNF", "vPag"})
+            EXPECT_EQ(xml.count(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), totalVenda)),
+                      QLatin1String(tag) == QLatin1String("vProd") ? 2 : 1)
+                << tag << "\n"
+                << xml.toStdString();
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("<vTroco>0*\\.0*[1-9]")).match(xml).hasMatch())
+            << xml.toStdString();
+        const QString arquivo = artifactsDir(QStringLiteral("nfe")) +
+                                QStringLiteral("/caixa-%1.xml").arg(QLatin1String(caso.nome));
+        writeFile(arquivo, xml.toUtf8());
+        conferirXml(arquivo);
+        dialogos().avisos.clear();
+    }
+}
+
 // The payment's identification typed in the checkout goes whole into the authorised NFC-e's cAut: a card's
 // "AUT 1234567890 NSU 98765" (24 characters, beyond the 20 the note's column once held) and the layout's
 // longest, 128.

@@ -413,6 +413,27 @@ TEST_F(NotaStore, ItemListingNumbersTotalsAndCurrentRow) {
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM NF_ITENS"), 2);
 }
 
+// An item of 1000 x 99 999 999 is listed with its totals (the engine's 8-place product would overflow
+// with "Integer overflow"), and a half cent goes up as the sale rounds it: 0.5 x 1.25 is 0.63.
+TEST_F(NotaStore, LargeItemsAreListedAndHalfCentsGoUp) {
+    const int nota = novaNota();
+    novoItem(nota, "1000", "99999999");
+    novoItem(nota, "0.5", "1.25");
+    sql(QStringLiteral("UPDATE NF_ITENS SET VFRETE = 1, VSEG = 2, VOUTRO = 3, VDESC = 0.5 WHERE ID_NF = %1")
+            .arg(nota));
+    TFiscal f;
+    f.ID_NF = nota;
+    TMemDataset d;
+    f.ListarItens(d);
+    d.First();
+    EXPECT_EQ(d.FieldByName("TOTAL").AsCurrency(), moeda("99999998999.5"));
+    EXPECT_EQ(d.FieldByName("BASE").AsCurrency(), moeda("99999999005.5"));
+    d.Next();
+    EXPECT_EQ(d.FieldByName("TOTAL").AsCurrency(), moeda("0.13"));
+    EXPECT_EQ(d.FieldByName("BASE").AsCurrency(), moeda("6.13"));
+    EXPECT_EQ(f.TotalVPROD, moeda("99999999000.63"));
+}
+
 TEST_F(NotaStore, ItemUpdateGtinRules) {
     const int nota = novaNota();
     struct Caso {

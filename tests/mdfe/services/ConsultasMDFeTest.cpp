@@ -61,12 +61,15 @@ TEST(ConsultasMDFe, NaoEncerradosPorCNPJouCPF) {
         {"11222333000181", "<CNPJ>11222333000181</CNPJ>"},
         {"11.222.333/0001-81", "<CNPJ>11222333000181</CNPJ>"},
         {"52998224725", "<CPF>52998224725</CPF>"},
-        // Only digits up to a CPF's eleven are a CPF; anything else is written as the CNPJ it was typed.
-        {"1122233300018", "<CNPJ>1122233300018</CNPJ>"},
-        {"112223330001811", "<CNPJ>112223330001811</CNPJ>"},
-        {"12.ABC.345/01DE-9", "<CNPJ>12ABC34501DE9</CNPJ>"},
+        {"12.ABC.345/01DE-35", "<CNPJ>12ABC34501DE35</CNPJ>"},
+        // Exactly 14 characters are a CNPJ; every other length, 13 and 15 digits included, a CPF, as an
+        // event's author is written: the authority's answer tells the fault.
+        {"1122233300018", "<CPF>1122233300018</CPF>"},
+        {"112223330001811", "<CPF>112223330001811</CPF>"},
+        {"11.222.333/0001-8", "<CPF>1122233300018</CPF>"},
+        {"12.ABC.345/01DE-9", "<CPF>12ABC34501DE9</CPF>"},
         {"", "<CPF></CPF>"},
-        {"<x>&", "<CNPJ>X</CNPJ>"},
+        {"<x>&", "<CPF>X</CPF>"},
     };
     for (const Caso& c : casos) {
         TConsMDFeNaoEnc n;

@@ -56,6 +56,41 @@ TEST(Currency, RoundedAsWrittenHalfAwayFromZero) {
             << c.bruto << " " << c.casas;
 }
 
+// The one money rounding reaches products, line totals, quotients and values only a double can carry:
+// each is exact before it is rounded half away from zero (0.5 x 1.25 = 0.625 is 0.63, where the base
+// helper's binary step gives 0.62).
+TEST(Currency, ProductsAndQuotientsRoundedAsWritten) {
+    const auto M = [](int64_t bruto) { return Currency::fromRaw(bruto); };
+    const struct {
+        int64_t a, b;
+        int casas;
+        int64_t divisor, esperado;
+    } produtos[] = {{5000, 12500, 2, 1, 6300},     // 0.625
+                    {-5000, 12500, 2, 1, -6300},   // -0.625
+                    {2010000, 50, 2, 1, 10100},    // 201 x 0.005 = 1.005
+                    {10005, 10001, 4, 1, 10006},   // 1.00060005
+                    {185750, 10000, 2, 100, 1900}, // 18.575 % of 1
+                    {4950, 10000, 2, 100, 0},      // 0.00495
+                    {30000, 13350, 2, 1, 40100}};  // 4.005
+    for (const auto& c : produtos)
+        EXPECT_EQ(ProdutoComoEscrito(M(c.a), M(c.b), c.casas, c.divisor).raw(), c.esperado)
+            << c.a << " x " << c.b;
+    // 9 999 999 999 x 92 234 is beyond what money holds: an error, never a wrapped value.
+    EXPECT_THROW(ProdutoComoEscrito(Currency(999999999) * Currency(10), Currency(92234)), EOverflow);
+    EXPECT_EQ(TotalComoEscrito(M(10005), M(10001), M(10056)).raw(), 0);      // -0.00499995
+    EXPECT_EQ(TotalComoEscrito(M(100000), M(10000), M(100050)).raw(), -100); // -0.005
+    EXPECT_EQ(TotalComoEscrito(M(22500), M(5000), Currency()).raw(), 11300);
+    EXPECT_EQ(QuocienteComoEscrito(M(10100), M(2010000), 4), 0.005L); // 1.01 / 201
+    EXPECT_EQ(QuocienteComoEscrito(M(10000), M(30000), 10), 0.3333333333L);
+    EXPECT_EQ(QuocienteComoEscrito(M(20000), M(30000), 2), 0.67L);
+    EXPECT_EQ(QuocienteComoEscrito(M(10000), Currency(), 2), 0.0L);
+    EXPECT_EQ(ArredondarRealComoEscrito(2.675L).raw(), 26800); // the double below 2.675 is its decimal
+    EXPECT_EQ(ArredondarRealComoEscrito(0.625L).raw(), 6300);
+    EXPECT_EQ(ArredondarRealComoEscrito(-1.235L).raw(), -12400);
+    EXPECT_EQ(ArredondarRealComoEscrito(1.0049999L).raw(), 10000);
+    EXPECT_EQ(ArredondarRealComoEscrito(3.33335L, 4).raw(), 33334);
+}
+
 TEST(Currency, OverflowIsAnErrorNotAWrappedValue) {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int64_t>::min();

@@ -517,6 +517,24 @@ TEST_F(CaixaTest, CuponsDeDespesas) {
     EXPECT_TRUE(c.contains(QStringLiteral("Pagamos a quantia de<n> R$ 1.234,50</n>")));
 }
 
+// The slip of one expense and the groups' list have no message of their own: a failed read reaches the
+// caller as the database gives it. An id with no row prints no slip for a payment nobody made.
+TEST_F(CaixaTest, CupomEGruposSemMensagemPropria) {
+    abertura(dm(), 1, kHoje, R("0"));
+    TDespesa d;
+    d.ImprimirCupom(999);
+    EXPECT_TRUE(spooler.jobs.isEmpty());
+    ASSERT_TRUE(dm().ExecutarSQL(QStringLiteral("ALTER TABLE DESPESAS ALTER COLUMN DESCR TO DESCR2")));
+    ASSERT_TRUE(dm().ExecutarSQL(QStringLiteral("ALTER TABLE DESPESA_GRUPOS ALTER COLUMN DESCR TO DESCR2")));
+    for (const QString& erro : {erroDe([&] { d.ImprimirCupom(1); }), erroDe([&] {
+                                    TMemDataset g;
+                                    d.ListarGrupos(g, 0);
+                                })}) {
+        EXPECT_TRUE(erro.contains(QStringLiteral("DESCR"))) << erro.toStdString();
+        EXPECT_FALSE(erro.startsWith(QStringLiteral("Erro ao"))) << erro.toStdString();
+    }
+}
+
 // Paying a bill: the expense, the bill's deletion and the log are one transaction.
 TEST_F(CaixaTest, PagarContaEUmaTransacao) {
     auto novaConta = [&] {

@@ -183,6 +183,28 @@ TEST_F(CaixaJanela, PickersDoCodigoVazioEDoCodigoRepetido) {
     EXPECT_EQ(c->BufCaixa().RecordCount(), 1);
 }
 
+// A quantity the box takes (9 999 999 999) on a price of 92 234, or a price that takes the line past
+// 9 999 999 999,00, is refused with "Valor inválido!" and the line keeps its values: nothing reaches the
+// exception logger or the database.
+TEST_F(CaixaJanela, TotalAlemDoLimiteRecusadoComValorInvalido) {
+    novoProduto(QStringLiteral("1"), C("92234"));
+    auto c = caixaAberto();
+    c->LabelQTD->setText(QStringLiteral("1,0000"));
+    registrar(*c, "1");
+    c->SelecionarLinha(0);
+    dialogos().respostasEntrada << QVariant::fromValue(C("9999999999"));
+    c->QuantidadeItemExecute();
+    dialogos().respostasEntrada << QVariant::fromValue(C("10000000000"));
+    c->ValorUnitarioExecute();
+    EXPECT_EQ(dialogos().avisos,
+              QStringList({QStringLiteral("Valor inválido!"), QStringLiteral("Valor inválido!")}));
+    EXPECT_EQ(linha(*c, 1).QTD, C("1"));
+    EXPECT_EQ(linha(*c, 1).VALOR, C("92234"));
+    EXPECT_EQ(linha(*c, 1).TOTAL, C("92234"));
+    EXPECT_EQ(logs("QTD"), 0);
+    EXPECT_EQ(logs("VALOR"), 0);
+}
+
 TEST_F(CaixaJanela, AlteracoesDaLinhaComRegistro) {
     novoProduto(QStringLiteral("1"), C("10"));
     novoProduto(QStringLiteral("2"), C("2,5"));

@@ -1,0 +1,24 @@
+#pragma once
+// Quantity times price in SQL, the one way every query and computed column writes it. The engine keeps
+// a NUMERIC product at the sum of its factors' places (8 for two 4-place columns) in a 64-bit integer,
+// so 1000 x 99 999 999 already overflows ("Integer overflow"). These expressions split the product into
+// a part at 4 places and a remainder below 0.0001, and round the value half away from zero on its exact
+// decimal value, as the program's one money rule does (platform/core/ArredondamentoEscrito.h): the same
+// cents as the exact product, for every value whose result fits.
+#include <QString>
+
+namespace esquema {
+
+// a x b cut towards zero to 4 places; exact to below 0.0001.
+QString ProdutoSemEstouro(const QString& a, const QString& b);
+// What ProdutoSemEstouro leaves of a x b: below 0.0001, at 8 places.
+QString RestoDoProduto(const QString& a, const QString& b);
+// ROUND(a x b + ajuste, casas) of one row, exact. `ajuste` is empty or an SQL term of at most 4 places
+// with its sign (" - DESCONTO"); casas from 0 to 4.
+QString ProdutoArredondado(const QString& a, const QString& b, const QString& ajuste = {}, int casas = 2);
+// ROUND(SUM(a x b + ajuste), casas) over the rows, exact; with `condicao`, only the rows for which it
+// holds count (NULL when none does, as SUM gives).
+QString SomaDeProdutosArredondada(const QString& a, const QString& b, const QString& ajuste = {},
+                                  int casas = 2, const QString& condicao = {});
+
+} // namespace esquema
