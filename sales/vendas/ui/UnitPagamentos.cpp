@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/Calculadora.h"
+#include "app/ui/RotuloCortado.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 #include "sales/vendas/libVendas.h"
@@ -132,8 +133,9 @@ void TFormPagamentos::showEvent(QShowEvent* e) {
         return;
     m_mostrada = true;
     LabelVenda->setText(QStringLiteral("Venda: ") + QString::number(ID_Venda));
-    LabelCliente->setText(QStringLiteral("Cliente Nº: ") + QString::number(ID_Cliente) +
-                          QStringLiteral(" - ") + vendasui::DescricaoCliente(ID_Cliente));
+    TRotuloCortado::MostrarNome(LabelCliente, QStringLiteral("Cliente Nº: ") + QString::number(ID_Cliente) +
+                                                  QStringLiteral(" - ") +
+                                                  vendasui::DescricaoCliente(ID_Cliente));
     CarregarDados(0);
 }
 
