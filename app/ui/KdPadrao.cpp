@@ -506,6 +506,12 @@ bool TKdPadrao::BotaoQueDesfaz(const QWidget* w) {
     return false;
 }
 
+bool TKdPadrao::BotaoDeBusca(const QWidget* w) {
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    return b && (qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)) &&
+           QString(b->text()).remove(u'&').trimmed() == u"...";
+}
+
 void TKdPadrao::MarcarQueDesfaz(QAbstractButton* botao, bool desfaz) {
     botao->setProperty(kDesfaz, desfaz);
 }
@@ -690,6 +696,10 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
             qobject_cast<QTextEdit*>(foco))
             return false;
         focusNextChild();
+        // A lookup button ("...") beside its field is passed over: the next Enter would open its list over
+        // what was just typed and found. Tab and the mouse still reach it.
+        for (int i = 0; i < 50 && BotaoDeBusca(focusWidget()) && focusWidget() != foco; ++i)
+            focusNextChild();
         return true;
     }
     if (c == QChar(27)) {

@@ -157,6 +157,9 @@ class TKdPadrao : public QDialog {
     // that takes typing, else its grid, else the next control that undoes nothing).
     void DefinirFocoDevolvido(QWidget* w) { m_focoDevolvido = w; }
     QWidget* FocoSeguro(QWidget* apos) const;
+    // A lookup button ("...") beside a field, which opens a list: Enter's move to the next field passes
+    // over it.
+    static bool BotaoDeBusca(const QWidget* w);
 
   protected:
     // The settings a window's own controls get: upper-case edits and read-only row-select grids with

@@ -2,6 +2,7 @@
 // reverses: the base window moves it to the window's "Novo", its first field, its grid or the next control
 // that undoes nothing. Every such button of every window source is one the base window knows.
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
 
 #include <QApplication>
@@ -286,4 +287,46 @@ TEST(FocoDevolvido, EveryButtonThatUndoesInEveryWindowSourceIsKnownToTheBaseWind
               << membros.join(u'\n').toStdString() << std::endl;
     EXPECT_GT(membros.size(), 40);
     EXPECT_TRUE(faltam.isEmpty()) << faltam.join(u'\n').toStdString();
+}
+
+// A code field whose exit opens the product list when it is left empty, its lookup button "..." beside it,
+// then the item's fields and "Cancelar": a click on "Cancelar" right after "Novo" cancels, with no list
+// opened over it; Enter after a code passes over "..." to the next field, so the next Enter opens nothing.
+TEST(FocoDevolvido, LeavingACodeForCancelOpensNoListAndEnterPassesTheLookupButton) {
+    TKdPadrao j;
+    j.resize(500, 200);
+    auto* codigo = new QLineEdit(&j);
+    auto* busca = new QPushButton("...", &j);
+    auto* descricao = new QLineEdit(&j);
+    auto* cancelar = new QPushButton("Cancelar", &j);
+    cancelar->setObjectName("btnCancelar");
+    int x = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{codigo, busca, descricao, cancelar})
+        w->setGeometry(x += 100, 50, 90, 30);
+    int listas = 0, cancelados = 0;
+    AoSairDoCampo(codigo, [&] {
+        if (codigo->text().isEmpty())
+            ++listas;
+    });
+    QObject::connect(busca, &QPushButton::clicked, [&] { ++listas; });
+    QObject::connect(cancelar, &QPushButton::clicked, [&] { ++cancelados; });
+    mostrar(j);
+    codigo->setFocus();
+    QTest::mouseClick(cancelar, Qt::LeftButton);
+    EXPECT_EQ(cancelados, 1);
+    EXPECT_EQ(listas, 0);
+    // Left for another field, the exit runs.
+    codigo->setFocus();
+    descricao->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(listas, 1);
+    codigo->setFocus();
+    QTest::keyClicks(codigo, "101");
+    QTest::keyClick(codigo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), descricao);
+    QTest::keyClick(descricao, Qt::Key_Return);
+    EXPECT_EQ(listas, 1);
+    // Tab still reaches the lookup button.
+    codigo->setFocus();
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), busca);
 }
