@@ -334,6 +334,18 @@ class TDataDigitada {
     }
 };
 
+// A button of a base window that takes no focus from a click (a picture button) takes it as it is pressed, as
+// the push buttons do: the field being left runs its exit (a trim, a colour, a check) before the button's
+// action reads it.
+void BotaoTomaFoco(QWidget* w, const QMouseEvent* m) {
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b || m->type() != QEvent::MouseButtonPress || m->button() != Qt::LeftButton || !b->isEnabled() ||
+        (b->focusPolicy() & Qt::ClickFocus) || !qobject_cast<TKdPadrao*>(b->window()) ||
+        qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) || b->hasFocus())
+        return;
+    b->setFocus(Qt::MouseFocusReason);
+}
+
 // Sees every key before the focused widget does and hands it to the base window that holds the focus; and
 // every click, for the editable lists and the date boxes.
 class TPreVisualizacao : public QObject {
@@ -355,6 +367,7 @@ class TPreVisualizacao : public QObject {
         }
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
             e->type() == QEvent::MouseButtonDblClick) {
+            BotaoTomaFoco(static_cast<QWidget*>(objeto), static_cast<QMouseEvent*>(e));
             TDataDigitada::clique(static_cast<QWidget*>(objeto), e);
             return m_listas.filtrar(static_cast<QWidget*>(objeto), static_cast<QMouseEvent*>(e));
         }
@@ -550,13 +563,24 @@ QWidget* TKdPadrao::FocoSeguro(QWidget* apos) const {
 bool TKdPadrao::desviarFocoDevolvido(QWidget* antes, QWidget* agora) {
     // The focus a control hands on as it is disabled or hidden (a button that disables itself after its
     // save, the list it reloads) goes to the next control in the chain; Enter would then press it.
+    // Any button it lands on would run at the next Enter (a delete, a transmission, the calculator over the
+    // value): none takes it but the window's safe spot.
+    const bool botao = (qobject_cast<QPushButton*>(agora) || qobject_cast<QToolButton*>(agora));
     if (!antes || !agora || antes == agora || agora->window() != this || antes->window() != this ||
-        (antes->isEnabled() && antes->isVisible()) || !BotaoQueDesfaz(agora))
+        (antes->isEnabled() && antes->isVisible()) || !botao)
         return false;
-    if (QWidget* seguro = FocoSeguro(agora))
+    // A button its window lets take it keeps it.
+    if (const QVariant marca = agora->property(kDesfaz); marca.isValid() && !marca.toBool())
+        return false;
+    QWidget* seguro = FocoSeguro(agora);
+    if (seguro == agora)
+        return false;
+    if (seguro)
         seguro->setFocus(Qt::TabFocusReason);
-    else
+    else if (BotaoQueDesfaz(agora))
         agora->clearFocus();
+    else
+        return false;
     return true;
 }
 

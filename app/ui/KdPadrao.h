@@ -147,11 +147,12 @@ class TKdPadrao : public QDialog {
     // ---- buttons that undo ----
     // A button whose action deletes, cancels or reverses what was stored: its name or its caption says so
     // ("btnExcluir…", "Cancelar", "Estornar Valor Excedente", "Remover Município" …), or its window marked
-    // it. The focus a disabled or hidden control hands on never lands on one: the next Enter would run it
-    // with nothing asked. Tab, Enter's move from a field and the mouse still reach it.
+    // it. The focus a disabled or hidden control hands on never lands on one, nor on any other button the
+    // window did not choose: the next Enter would run it with nothing asked. Tab, Enter's move from a field
+    // and the mouse still reach it.
     static bool BotaoQueDesfaz(const QWidget* w);
-    // Marks a button of another name and caption as one that undoes (or, false, lets the focus land on
-    // one whose name says it undoes).
+    // Marks a button of another name and caption as one that undoes (or, false, lets a handed focus land
+    // on it, whatever its name says).
     static void MarcarQueDesfaz(QAbstractButton* botao, bool desfaz = true);
     // The widget that takes such a focus instead (none: the window's "Novo"/"Nova", else its first field
     // that takes typing, else its grid, else the next control that undoes nothing).

@@ -4,6 +4,7 @@
 // correction letter of each family, the NF-e duplicates); registered offscreen and under Xvfb with a window
 // manager, where focus and keys are the real ones.
 #include "app/config/libConfig.h"
+#include "app/ui/Calculadora.h"
 #include "app/ui/KdPadrao.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
@@ -16,10 +17,12 @@
 #include "tests/database/BancoCompleto.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/sales/financeiro/SementesCaixa.h"
+#include "tests/support/TeclaSegurada.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,8 +32,6 @@
 
 using namespace testsupport;
 using namespace sementes;
-
-namespace {
 
 class EnterDepoisDeSalvar : public ::testing::Test {
   protected:
@@ -43,15 +44,28 @@ class EnterDepoisDeSalvar : public ::testing::Test {
     }
     void TearDown() override { Config = nullptr; }
     TDataModulo& dm() { return b.dm(); }
-    DialogosFalsos& dialogos() { return b.dialogos(); }
+    auto& dialogos() { return b.dialogos(); }
     int inteiro(const QString& sql) { return contar(dm(), sql); }
 
-    // Enter where the keyboard sends it.
-    static void enter() {
+    // Enter as the keyboard sends it: on the X server's own keyboard under Xvfb, else where the toolkit
+    // sends it.
+    void enter() {
+        if (teclado.disponivel()) {
+            teclado.teclar(0xff0d, 150);
+            return;
+        }
         QWidget* alvo = QApplication::focusWidget();
         ASSERT_NE(alvo, nullptr);
         QTest::keyClick(alvo, Qt::Key_Return);
         QApplication::processEvents();
+    }
+    void teclar(const char* texto) {
+        if (teclado.disponivel()) {
+            teclado.digitar(QString::fromLatin1(texto));
+            QTest::qWait(100);
+            return;
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(texto));
     }
     static void mostrar(QWidget& w) {
         w.show();
@@ -80,35 +94,48 @@ class EnterDepoisDeSalvar : public ::testing::Test {
 
     BancoCompleto b;
     TConfig config;
+    TeclaSegurada teclado;
 };
 
-} // namespace
-
-// "Registrar Pagamento" pays the whole sale and goes off; "Excluir Pagamento" asks nothing.
+// "Registrar Pagamento" pays the rest of the sale and goes off; "Excluir Pagamento" asks nothing. Before the
+// first payment the focus went on to "Calculadora", whose Enter wrote over the value.
 TEST_F(EnterDepoisDeSalvar, Pagamentos) {
-    const int a = abertura(dm(), 1, QDate::currentDate(), R("0"));
-    const int venda = sementes::venda(dm(), a, 1, QDate::currentDate());
-    const int produto =
-        inteiro(QStringLiteral("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, "
-                               "VENDA, ATIVO) VALUES (1, 1, '1', 'ITEM', 1, TRUE) RETURNING ID"));
-    executar(
-        dm(),
-        QStringLiteral("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, DESCONTO) "
-                       "VALUES (:ID, %1, 1, 'ITEM', 100, 1, 0)")
-            .arg(produto),
-        venda);
-    TFormPagamentos j;
-    j.ID_Venda = venda;
-    j.ID_Cliente = 1;
-    mostrar(j);
-    ASSERT_EQ(j.EditValor->text(), "100,00");
-    salvarEAcertar(
-        j.btnRegistrar,
-        [&] {
-            return inteiro(
-                QStringLiteral("SELECT COUNT(*) FROM PAGAMENTOS WHERE ATIVO AND ID_VENDA = %1").arg(venda));
-        },
-        1);
+    int calculadoras = 0;
+    TFormCalculadora::ExecutarModal = [&](TFormCalculadora*) {
+        ++calculadoras;
+        return int(QDialog::Rejected);
+    };
+    for (const bool jaPago : {true, false}) {
+        SCOPED_TRACE(jaPago);
+        const int a = abertura(dm(), 1, QDate::currentDate(), R("0"));
+        const int venda = sementes::venda(dm(), a, 1, QDate::currentDate());
+        const int produto = inteiro(
+            QStringLiteral("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, VENDA, ATIVO) "
+                           "VALUES (1, 1, '%1', 'ITEM', 1, TRUE) RETURNING ID")
+                .arg(venda));
+        executar(dm(),
+                 QStringLiteral("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, "
+                                "DESCONTO) VALUES (:ID, %1, 1, 'ITEM', 100, 1, 0)")
+                     .arg(produto),
+                 venda);
+        if (jaPago)
+            pagamento(dm(), venda, a, 1, 1, R("40"), R("0"), QDate::currentDate());
+        TFormPagamentos j;
+        j.ID_Venda = venda;
+        j.ID_Cliente = 1;
+        mostrar(j);
+        ASSERT_EQ(j.EditValor->text(), jaPago ? "60,00" : "100,00");
+        salvarEAcertar(
+            j.btnRegistrar,
+            [&] {
+                return inteiro(QStringLiteral("SELECT COUNT(*) FROM PAGAMENTOS WHERE ATIVO AND ID_VENDA = %1")
+                                   .arg(venda));
+            },
+            jaPago ? 2 : 1);
+        EXPECT_EQ(calculadoras, 0);
+        j.hide();
+    }
+    TFormCalculadora::ExecutarModal = nullptr;
 }
 
 TEST_F(EnterDepoisDeSalvar, Sangrias) {
@@ -208,4 +235,42 @@ TEST_F(EnterDepoisDeSalvar, DuplicatasDaNFe) {
                 QStringLiteral("SELECT COUNT(*) FROM NF_DUPLICATAS WHERE ID_NF = %1").arg(f.ID_NF));
         },
         1);
+}
+
+// "Nova" reached by the keyboard and pressed by Enter opens the letter for typing at once: what is typed next
+// is the correction's group, none of it lost on the button.
+TEST_F(EnterDepoisDeSalvar, CartaNovaPeloTecladoRecebeODigitado) {
+    const int cte = inteiro(QStringLiteral("INSERT INTO CTE (SERIE, NCT, ID_TOMADOR, ID_REMETENTE, "
+                                           "ID_DESTINATARIO) VALUES (1, 99, 1, 1, 1) RETURNING ID"));
+    TFormCTE_CartaCorrecao j;
+    j.ID_CTE = cte;
+    mostrar(j);
+    j.btnNovo->setFocus(Qt::TabFocusReason);
+    enter();
+    auto* grupo = j.findChild<QLineEdit*>(QStringLiteral("EditGrupo"));
+    ASSERT_TRUE(grupo->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), grupo);
+    teclar("ide");
+    EXPECT_EQ(grupo->text(), "ide");
+    dialogos().respostas = {true};
+}
+
+// "Nova" shows number 1 chosen: 001 typed over it is 001, stored so.
+TEST_F(EnterDepoisDeSalvar, DuplicataNovaTomaONumeroDigitado) {
+    TFiscal f;
+    f.Modelo = 55;
+    ASSERT_TRUE(f.InserirNF());
+    TFormNF_Duplicatas j;
+    j.ID_NF = f.ID_NF;
+    mostrar(j);
+    j.btnNova->setFocus(Qt::TabFocusReason);
+    enter();
+    ASSERT_EQ(QApplication::focusWidget(), j.EditNDUP);
+    teclar("002");
+    EXPECT_EQ(j.EditNDUP->text(), "002");
+    digitar(j.EditVDUP, "25,00");
+    j.btnSalvar->click();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_DUPLICATAS WHERE NDUP = '002' AND ID_NF = %1")
+                          .arg(f.ID_NF)),
+              1);
 }

@@ -116,9 +116,9 @@ TEST(FocoDevolvido, ADisabledButtonNeverHandsItsFocusToOneThatUndoes) {
     }
 }
 
-// The window may name where the focus goes; a button that undoes nothing takes the handed focus as the
-// toolkit gives it; a window may let the focus land on a button whose name says it undoes.
-TEST(FocoDevolvido, TheWindowNamesTheSpotAndOtherButtonsKeepTheToolkitsChoice) {
+// The window may name where the focus goes; no other button takes a handed focus, while a field keeps the
+// toolkit's choice; a window may let the focus land on a button whose name says it undoes.
+TEST(FocoDevolvido, TheWindowNamesTheSpotAndNoOtherButtonTakesIt) {
     {
         Janela j(true);
         mostrar(j);
@@ -129,11 +129,21 @@ TEST(FocoDevolvido, TheWindowNamesTheSpotAndOtherButtonsKeepTheToolkitsChoice) {
         EXPECT_EQ(QApplication::focusWidget(), j.campo);
     }
     {
+        // A harmless button is no landing either: "Novo" takes the focus.
         Janela j(true);
         mostrar(j);
         j.excluir->setFocus();
         j.excluir->setEnabled(false);
-        EXPECT_EQ(QApplication::focusWidget(), j.imprimir);
+        EXPECT_EQ(QApplication::focusWidget(), j.novo);
+    }
+    {
+        // A field the toolkit hands the focus to keeps it.
+        Janela j(false);
+        mostrar(j);
+        j.setTabOrder(j.salvar, j.campo);
+        j.salvar->setFocus();
+        j.salvar->setEnabled(false);
+        EXPECT_EQ(QApplication::focusWidget(), j.campo);
     }
     {
         Janela j(true);
