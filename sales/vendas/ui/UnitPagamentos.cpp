@@ -214,10 +214,8 @@ void TFormPagamentos::btnImprimirCupomClick() {
 }
 
 void TFormPagamentos::btnCalcClick() {
-    // The result becomes the value to register (or to reverse), as a money field holds it.
+    // The calculator keeps its tape in MemCalc.txt; what it shows stays there: the value to register is
+    // the remaining one or the one typed, never a calculation made for something else.
     Currency resultado;
-    if (TFormCalculadora::Executar(this, resultado) && EditValor->isEnabled()) {
-        EditValor->setText(TKdBase::FormatarValor(2, false, resultado));
-        EditValor->setFocus();
-    }
+    TFormCalculadora::Executar(this, resultado);
 }
