@@ -4,6 +4,7 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
+#include "tests/app/ui/FontesJanelas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -212,7 +213,7 @@ struct BotaoFonte {
 // Every button a window source makes or names: Botao(pai, caption, name …), new
 // QPushButton/QToolButton(caption …), the tables of {&btn, caption, name}, a caption set on a btn… later, and
 // every "btn…" name.
-QList<BotaoFonte> botoesDasFontes(const QString& raiz) {
+QList<BotaoFonte> botoesDasFontes() {
     static const QRegularExpression literal(
         QStringLiteral(R"x((?:QStringLiteral\()?"((?:[^"\\]|\\.)*)"\)?)x"));
     const QString lit = literal.pattern();
@@ -224,18 +225,7 @@ QList<BotaoFonte> botoesDasFontes(const QString& raiz) {
     const QRegularExpression texto(QStringLiteral(R"(\b(btn\w+)->setText\(([^;]*)\);)"));
     const QRegularExpression nome(QStringLiteral(R"x("(btn[A-Za-z0-9_]+)")x"));
     QList<BotaoFonte> r;
-    QDirIterator it(raiz, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString caminho = it.next();
-        const QString rel = QDir(raiz).relativeFilePath(caminho);
-        // Window sources: every ui folder and the shell; not the tests nor a build tree.
-        if (rel.startsWith(u"tests/") || rel.startsWith(u"build") || rel.startsWith(u"bench/") ||
-            !(rel.contains(u"/ui/") || rel.startsWith(u"shell/")))
-            continue;
-        QFile f(caminho);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QString fonte = QString::fromUtf8(f.readAll());
+    for (const auto& [rel, fonte] : testsupport::FontesJanelas()) {
         for (auto m = botao.globalMatch(fonte); m.hasNext();) {
             const auto x = m.next();
             r.append({rel, x.captured(2), x.captured(1)});
@@ -276,7 +266,7 @@ bool pareceDesfazer(const BotaoFonte& b) {
 // reverses is one the base window keeps the handed-on focus from. A new one of another word fails here until
 // the base window knows it (or its window marks it).
 TEST(FocoDevolvido, EveryButtonThatUndoesInEveryWindowSourceIsKnownToTheBaseWindow) {
-    const QList<BotaoFonte> botoes = botoesDasFontes(QStringLiteral(MERCANTA_FONTES));
+    const QList<BotaoFonte> botoes = botoesDasFontes();
     ASSERT_GT(botoes.size(), 200);
     QStringList membros, faltam;
     for (const BotaoFonte& b : botoes) {

@@ -2,6 +2,7 @@
 // room ends (never mid-letter), and whole in its tip; every such label of every window source is set by that
 // rule.
 #include "app/ui/RotuloCortado.h"
+#include "tests/app/ui/FontesJanelas.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -49,7 +50,6 @@ TEST(RotuloNome, ANameCutEndsInAnEllipsisAndIsWholeInItsTip) {
 // Found from the code: a label given a text that names a party, a user or a seller (a client's caption, the
 // operator, a taker, the certificate's holder) is set through the rule, never by a plain setText.
 TEST(RotuloNome, EveryLabelThatShowsANameInEveryWindowSourceGoesThroughTheRule) {
-    const QString raiz = QStringLiteral(MERCANTA_FONTES);
     const QRegularExpression chamada(QStringLiteral(R"x(([\w.]*?(\w+))->setText\(([^;]*)\);)x"));
     const QRegularExpression regra(QStringLiteral(R"x(TRotuloCortado::MostrarNome\(([\w.>-]+),)x"));
     const QRegularExpression rotulo(QStringLiteral("^(Label|Painel|Rotulo|lbl)"));
@@ -58,16 +58,7 @@ TEST(RotuloNome, EveryLabelThatShowsANameInEveryWindowSourceGoesThroughTheRule) 
         "NomeCliente|Tomador|Cliente|Vendedor|Operador|Fornecedor|Emitente|Remetente|Destinat|"
         "Motorista|Condutor|Usuario"));
     QStringList membros, fora;
-    QDirIterator it(raiz, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString caminho = it.next();
-        const QString rel = QDir(raiz).relativeFilePath(caminho);
-        if (rel.startsWith(u"tests/") || rel.startsWith(u"build") || rel.startsWith(u"bench/") ||
-            !(rel.contains(u"/ui/") || rel.startsWith(u"shell/")))
-            continue;
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString fonte = QString::fromUtf8(f.readAll());
+    for (const auto& [rel, fonte] : testsupport::FontesJanelas()) {
         for (auto m = regra.globalMatch(fonte); m.hasNext();)
             membros << rel + QStringLiteral(": ") + m.next().captured(1);
         for (auto m = chamada.globalMatch(fonte); m.hasNext();) {
