@@ -213,6 +213,10 @@ TEST_F(EnterDepoisDeSalvar, CartaDeCorrecaoDeCadaFamilia) {
         const QString contagem = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(c.tabela));
         salvarEAcertar(
             j->btnSalvar, [&] { return inteiro(contagem); }, 1);
+        // The Enter after the save pressed "Nova": a new letter is open for typing, its first box focused.
+        EXPECT_TRUE(j->btnSalvar->isEnabled());
+        EXPECT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+        dialogos().respostas = {true};
         j->hide();
     }
 }
