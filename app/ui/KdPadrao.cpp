@@ -336,12 +336,14 @@ class TDataDigitada {
 
 // A button of a base window that takes no focus from a click (a picture button) takes it as it is pressed, as
 // the push buttons do: the field being left runs its exit (a trim, a colour, a check) before the button's
-// action reads it.
+// action reads it. A button its window keeps out of the focus altogether (the checkout's function keys,
+// which leave the focus in the code box) stays so.
 void BotaoTomaFoco(QWidget* w, const QMouseEvent* m) {
     auto* b = qobject_cast<QAbstractButton*>(w);
     if (!b || m->type() != QEvent::MouseButtonPress || m->button() != Qt::LeftButton || !b->isEnabled() ||
-        (b->focusPolicy() & Qt::ClickFocus) || !qobject_cast<TKdPadrao*>(b->window()) ||
-        qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) || b->hasFocus())
+        (b->focusPolicy() & Qt::ClickFocus) || !(b->focusPolicy() & Qt::TabFocus) ||
+        !qobject_cast<TKdPadrao*>(b->window()) || qobject_cast<QCheckBox*>(b) ||
+        qobject_cast<QRadioButton*>(b) || b->hasFocus())
         return;
     b->setFocus(Qt::MouseFocusReason);
 }

@@ -330,3 +330,29 @@ TEST(FocoDevolvido, LeavingACodeForCancelOpensNoListAndEnterPassesTheLookupButto
     QTest::keyClick(codigo, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), busca);
 }
+
+// A picture button takes the focus as it is pressed, so the field left runs its exit before the button's
+// action; a button its window keeps out of the focus (the checkout's keys) leaves the focus in the field.
+TEST(FocoDevolvido, APictureButtonsClickRunsTheExitFirstAndANoFocusButtonLeavesTheField) {
+    TKdPadrao j;
+    j.resize(400, 100);
+    auto* campo = new QLineEdit(&j);
+    auto* ferramenta = new QToolButton(&j);
+    ferramenta->setText("Salvar");
+    auto* tecla = new QPushButton("F3", &j);
+    tecla->setFocusPolicy(Qt::NoFocus);
+    int x = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{campo, ferramenta, tecla})
+        w->setGeometry(x += 100, 30, 90, 30);
+    QString lidoNoClique;
+    AoSairDoCampo(campo, [&] { campo->setText(campo->text().trimmed()); });
+    QObject::connect(ferramenta, &QToolButton::clicked, [&] { lidoNoClique = campo->text(); });
+    mostrar(j);
+    campo->setFocus();
+    QTest::keyClicks(campo, "ABC ");
+    QTest::mouseClick(ferramenta, Qt::LeftButton);
+    EXPECT_EQ(lidoNoClique, "ABC");
+    campo->setFocus();
+    QTest::mouseClick(tecla, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+}
