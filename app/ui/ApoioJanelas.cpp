@@ -10,6 +10,7 @@
 #include "platform/util/DocumentosBR.h"
 
 #include <QAbstractProxyModel>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
@@ -401,7 +402,11 @@ bool SaiuDoCampo(const QEvent* e) {
     if (e->type() != QEvent::FocusOut)
         return false;
     const Qt::FocusReason razao = static_cast<const QFocusEvent*>(e)->reason();
-    return razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason;
+    if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason)
+        return false;
+    // Left for a button that cancels or deletes: the user drops what the field holds, and an exit that
+    // opens a list would open it over the button's press, which would then be lost.
+    return !TKdPadrao::BotaoQueDesfaz(QApplication::focusWidget());
 }
 
 void AoSairDoCampo(QWidget* campo, std::function<void()> saida) {

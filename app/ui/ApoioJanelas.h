@@ -156,7 +156,8 @@ int ColunaDe(const TMemDataset& dados, const QString& campo);
 // Runs the action at every double click on the widget (a group box whose box the window closes after each
 // load opens it so).
 void AoDuploClique(QWidget* alvo, std::function<void()> acao);
-// True when the event is the focus leaving a field for another control of its window. A window, list or
+// True when the event is the focus leaving a field for another control of its window, other than a button
+// that cancels or deletes (TKdPadrao::BotaoQueDesfaz), which drops what the field holds. A window, list or
 // message opening over the field, or a popup, takes the focus without the operator leaving it: an exit that
 // opens a list would otherwise run again as that list opens.
 bool SaiuDoCampo(const QEvent* e);

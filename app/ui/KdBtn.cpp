@@ -213,6 +213,19 @@ void TKdBtn::mousePressEvent(QMouseEvent* e) {
     redesenhar();
 }
 
+void TKdBtn::mouseMoveEvent(QMouseEvent* e) {
+    QAbstractButton::mouseMoveEvent(e);
+    // While a mouse button is held the toolkit sends no leave: the pointer's place says whether it is over
+    // the button, so a press dragged off shows the base face again.
+    if (!m_pressionado)
+        return;
+    const bool dentro = rect().contains(e->position().toPoint());
+    if (dentro != m_mouseDentro) {
+        m_mouseDentro = dentro;
+        redesenhar();
+    }
+}
+
 void TKdBtn::mouseReleaseEvent(QMouseEvent* e) {
     QAbstractButton::mouseReleaseEvent(e);
     m_pressionado = false;

@@ -399,6 +399,20 @@ class TDataDigitada {
     }
 };
 
+// A button of a base window that takes no focus from a click (a picture button) takes it as it is pressed, as
+// the push buttons do: the field being left runs its exit (a trim, a colour, a check) before the button's
+// action reads it. A button its window keeps out of the focus altogether (the checkout's function keys,
+// which leave the focus in the code box) stays so.
+void BotaoTomaFoco(QWidget* w, const QMouseEvent* m) {
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b || m->type() != QEvent::MouseButtonPress || m->button() != Qt::LeftButton || !b->isEnabled() ||
+        (b->focusPolicy() & Qt::ClickFocus) || !(b->focusPolicy() & Qt::TabFocus) ||
+        !qobject_cast<TKdPadrao*>(b->window()) || qobject_cast<QCheckBox*>(b) ||
+        qobject_cast<QRadioButton*>(b) || b->hasFocus())
+        return;
+    b->setFocus(Qt::MouseFocusReason);
+}
+
 // Sees every key before the focused widget does and hands it to the base window that holds the focus; and
 // every click, for the editable lists and the date boxes.
 class TPreVisualizacao : public QObject {
@@ -420,6 +434,7 @@ class TPreVisualizacao : public QObject {
         }
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
             e->type() == QEvent::MouseButtonDblClick) {
+            BotaoTomaFoco(static_cast<QWidget*>(objeto), static_cast<QMouseEvent*>(e));
             TDataDigitada::clique(static_cast<QWidget*>(objeto), e);
             return m_listas.filtrar(static_cast<QWidget*>(objeto), static_cast<QMouseEvent*>(e));
         }
@@ -495,6 +510,31 @@ class TAnelFoco : public QWidget {
     }
 };
 
+const char* const kDesfaz = "kdDesfaz";
+
+// What a button that undoes is called: the start of its name after "btn", or the first word of its caption.
+const char* const kNomesQueDesfazem[] = {"Excluir", "Cancelar", "Estornar", "Remover",  "Del",     "Apagar",
+                                         "Limpa",   "Inutiliz", "Encerrar", "Desfazer", "Restaur", "Zerar",
+                                         "Descart", "Deletar",  "Bloquear", "Desativar"};
+const char* const kPalavrasQueDesfazem[] = {
+    "EXCLUIR",  "CANCELAR", "ESTORNAR",  "REMOVER", "APAGAR",    "LIMPAR",  "LIMPA",    "INUTILIZAR",
+    "ENCERRAR", "DESFAZER", "RESTAURAR", "ZERAR",   "DESCARTAR", "DELETAR", "BLOQUEAR", "DESATIVAR"};
+
+// A control Enter or a handed-on focus may land on: in the window, shown, enabled and reached by Tab.
+bool recebeFoco(const QWidget* w, const QWidget* janela) {
+    return w && w->window() == janela && w->isVisible() && w->isEnabled() &&
+           (w->focusPolicy() & Qt::TabFocus);
+}
+
+// A field that takes typing (its editor inside a list or a date box counts as the box).
+bool campoDigitavel(const QWidget* w) {
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly() && !qobject_cast<const QComboBox*>(w->parentWidget()) &&
+               !qobject_cast<const QAbstractSpinBox*>(w->parentWidget());
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
 bool recebeAnelFoco(const QWidget* w) {
     return w && (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w));
 }
@@ -513,14 +553,102 @@ TKdPadrao::TKdPadrao(QWidget* parent) : QDialog(parent) {
     connect(m_timerBusca, &QTimer::timeout, this, [this] { LimparBusca(); });
     instalarPreVisualizacao();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        m_conexaoFoco = connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
-            MostrarAnelFoco(agora);
-            // Typing into a list again after leaving it starts a new search.
-            if (m_comboBusca && agora != m_comboBusca && (!agora || agora->parentWidget() != m_comboBusca)) {
-                LimparBusca();
-                m_comboBusca = nullptr;
-            }
-        });
+        m_conexaoFoco =
+            connect(app, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+                if (desviarFocoDevolvido(antes, agora))
+                    return; // the move it made showed the ring
+                MostrarAnelFoco(agora);
+                // Typing into a list again after leaving it starts a new search.
+                if (m_comboBusca && agora != m_comboBusca &&
+                    (!agora || agora->parentWidget() != m_comboBusca)) {
+                    LimparBusca();
+                    m_comboBusca = nullptr;
+                }
+            });
+}
+
+bool TKdPadrao::BotaoQueDesfaz(const QWidget* w) {
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b || qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b))
+        return false;
+    if (const QVariant marca = b->property(kDesfaz); marca.isValid())
+        return marca.toBool();
+    const QString nome = b->objectName();
+    if (nome.startsWith(u"btn"))
+        for (const char* n : kNomesQueDesfazem)
+            if (nome.mid(3).startsWith(QLatin1String(n)))
+                return true;
+    const QString primeira =
+        TKdBase::RemoverAcentos(QString(b->text()).remove(u'&'), true).simplified().section(u' ', 0, 0);
+    for (const char* p : kPalavrasQueDesfazem)
+        if (primeira == QLatin1String(p))
+            return true;
+    return false;
+}
+
+bool TKdPadrao::BotaoDeBusca(const QWidget* w) {
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    return b && (qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)) &&
+           QString(b->text()).remove(u'&').trimmed() == u"...";
+}
+
+void TKdPadrao::MarcarQueDesfaz(QAbstractButton* botao, bool desfaz) {
+    botao->setProperty(kDesfaz, desfaz);
+}
+
+QWidget* TKdPadrao::FocoSeguro(QWidget* apos) const {
+    if (recebeFoco(m_focoDevolvido, this) && !BotaoQueDesfaz(m_focoDevolvido))
+        return m_focoDevolvido;
+    // The windows' own order: "Novo", a field to type into, the list.
+    QList<QWidget*> cadeia;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (recebeFoco(w, this))
+            cadeia << w;
+    for (QWidget* w : cadeia) {
+        const auto* b = qobject_cast<const QAbstractButton*>(w);
+        const QString legenda =
+            b ? TKdBase::RemoverAcentos(QString(b->text()).remove(u'&'), true).simplified() : QString();
+        if (b && (w->objectName().startsWith(u"btnNov") || legenda == u"NOVO" || legenda == u"NOVA"))
+            return w;
+    }
+    for (QWidget* w : cadeia)
+        if (campoDigitavel(w))
+            return w;
+    for (QWidget* w : cadeia)
+        if (qobject_cast<QTableView*>(w))
+            return w;
+    // The next control after `apos` that undoes nothing.
+    const qsizetype i = apos ? cadeia.indexOf(apos) : -1;
+    for (qsizetype k = 1; k <= cadeia.size(); ++k) {
+        QWidget* w = cadeia.at((std::max<qsizetype>(i, 0) + k) % cadeia.size());
+        if (!BotaoQueDesfaz(w))
+            return w;
+    }
+    return nullptr;
+}
+
+bool TKdPadrao::desviarFocoDevolvido(QWidget* antes, QWidget* agora) {
+    // The focus a control hands on as it is disabled or hidden (a button that disables itself after its
+    // save, the list it reloads) goes to the next control in the chain; Enter would then press it.
+    // Any button it lands on would run at the next Enter (a delete, a transmission, the calculator over the
+    // value): none takes it but the window's safe spot.
+    const bool botao = (qobject_cast<QPushButton*>(agora) || qobject_cast<QToolButton*>(agora));
+    if (!antes || !agora || antes == agora || agora->window() != this || antes->window() != this ||
+        (antes->isEnabled() && antes->isVisible()) || !botao)
+        return false;
+    // A button its window lets take it keeps it.
+    if (const QVariant marca = agora->property(kDesfaz); marca.isValid() && !marca.toBool())
+        return false;
+    QWidget* seguro = FocoSeguro(agora);
+    if (seguro == agora)
+        return false;
+    if (seguro)
+        seguro->setFocus(Qt::TabFocusReason);
+    else if (BotaoQueDesfaz(agora))
+        agora->clearFocus();
+    else
+        return false;
+    return true;
 }
 
 void TKdPadrao::MostrarAnelFoco(QWidget* foco) {
@@ -741,6 +869,10 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
             qobject_cast<QTextEdit*>(foco))
             return false;
         focusNextChild();
+        // A lookup button ("...") beside its field is passed over: the next Enter would open its list over
+        // what was just typed and found. Tab and the mouse still reach it.
+        for (int i = 0; i < 50 && BotaoDeBusca(focusWidget()) && focusWidget() != foco; ++i)
+            focusNextChild();
         return true;
     }
     if (c == QChar(27)) {

@@ -163,6 +163,24 @@ class TKdPadrao : public QDialog {
     void LigarCancelar(QAbstractButton* botao, std::function<void()> cancelar);
     static const QString PerguntaSairSemSalvar;
 
+    // ---- buttons that undo ----
+    // A button whose action deletes, cancels or reverses what was stored: its name or its caption says so
+    // ("btnExcluir…", "Cancelar", "Estornar Valor Excedente", "Remover Município" …), or its window marked
+    // it. The focus a disabled or hidden control hands on never lands on one, nor on any other button the
+    // window did not choose: the next Enter would run it with nothing asked. Tab, Enter's move from a field
+    // and the mouse still reach it.
+    static bool BotaoQueDesfaz(const QWidget* w);
+    // Marks a button of another name and caption as one that undoes (or, false, lets a handed focus land
+    // on it, whatever its name says).
+    static void MarcarQueDesfaz(QAbstractButton* botao, bool desfaz = true);
+    // The widget that takes such a focus instead (none: the window's "Novo"/"Nova", else its first field
+    // that takes typing, else its grid, else the next control that undoes nothing).
+    void DefinirFocoDevolvido(QWidget* w) { m_focoDevolvido = w; }
+    QWidget* FocoSeguro(QWidget* apos) const;
+    // A lookup button ("...") beside a field, which opens a list: Enter's move to the next field passes
+    // over it.
+    static bool BotaoDeBusca(const QWidget* w);
+
   protected:
     // The settings a window's own controls get: upper-case edits and read-only row-select grids with
     // the workstation's font size. A window calls it once its designed controls exist; controls made
@@ -198,6 +216,10 @@ class TKdPadrao : public QDialog {
 
     QPointer<QWidget> m_dono;
     QPointer<QWidget> m_anelFoco;
+    QPointer<QWidget> m_focoDevolvido;
+    // The focus handed on landed on a button that undoes: moved to a safe control.
+    bool desviarFocoDevolvido(QWidget* antes, QWidget* agora);
+
     QMetaObject::Connection m_conexaoFoco;
     QPixmap m_fundo;
     QTimer* m_timerBusca;

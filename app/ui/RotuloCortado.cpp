@@ -1,7 +1,9 @@
 #include "app/ui/RotuloCortado.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 void TRotuloCortado::DefinirTexto(const QString& texto) {
     setText(texto);
@@ -14,8 +16,50 @@ QRect areaDoTexto(const QLabel& l) {
 }
 } // namespace
 
+QString TRotuloCortado::TextoVisivel(const QLabel* l) {
+    if (l->wordWrap())
+        return l->text();
+    return l->fontMetrics().elidedText(l->text(), Qt::ElideRight, areaDoTexto(*l).width());
+}
+
 QString TRotuloCortado::TextoVisivel() const {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, areaDoTexto(*this).width());
+    return TextoVisivel(this);
+}
+
+namespace {
+
+void pintar(QLabel* l) {
+    QPainter p(l);
+    QStyleOptionFrame opcao;
+    opcao.initFrom(l);
+    if (l->frameShape() != QFrame::NoFrame)
+        l->style()->drawPrimitive(QStyle::PE_Frame, &opcao, &p, l);
+    l->style()->drawItemText(&p, areaDoTexto(*l),
+                             QStyle::visualAlignment(l->layoutDirection(), l->alignment()), l->palette(),
+                             l->isEnabled(), TRotuloCortado::TextoVisivel(l), l->foregroundRole());
+}
+
+// Paints a plain label's name by the same rule as TRotuloCortado.
+class TCorteDoNome : public QObject {
+  public:
+    explicit TCorteDoNome(QLabel* l) : QObject(l) { setObjectName(QStringLiteral("kdCorteDoNome")); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* l = static_cast<QLabel*>(o);
+        if (e->type() != QEvent::Paint || l->wordWrap() || l->textFormat() == Qt::RichText)
+            return false;
+        pintar(l);
+        return true;
+    }
+};
+
+} // namespace
+
+void TRotuloCortado::MostrarNome(QLabel* rotulo, const QString& texto) {
+    if (!dynamic_cast<TRotuloCortado*>(rotulo) &&
+        !rotulo->findChild<QObject*>(QStringLiteral("kdCorteDoNome"), Qt::FindDirectChildrenOnly))
+        rotulo->installEventFilter(new TCorteDoNome(rotulo));
+    rotulo->setText(texto);
+    rotulo->setToolTip(texto);
 }
 
 void TRotuloCortado::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/Calculadora.h"
 #include "app/ui/KdInput.h"
+#include "app/ui/RotuloCortado.h"
 #include "app/ui/TeclaEmCurso.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "devices/scale/McBAL.h"
@@ -147,7 +148,7 @@ TFormCaixa::TFormCaixa(QWidget* parent) : TKdPadrao(parent) {
     StatusBarInfo = new QStatusBar(this);
     PainelCaixa = new QLabel(StatusBarInfo);
     PainelVendas = new QLabel(QStringLiteral("0 vendas registradas"), StatusBarInfo);
-    PainelOperador = new QLabel(QStringLiteral("Operador:"), StatusBarInfo);
+    PainelOperador = new TRotuloCortado(QStringLiteral("Operador:"), StatusBarInfo);
     // A seller's name of up to 60 characters needs more than the panel's third of the bar on a shop's
     // screen: it ends in "…", whole in its tooltip.
     PainelVendedor = new TRotuloCortado(QStringLiteral("Vendedor: "), StatusBarInfo);
@@ -320,7 +321,8 @@ void TFormCaixa::AtualizarEstadoCaixa() {
         habilitar(geral, true);
         habilitar({QStringLiteral("Balanca")}, Config && Config->ModeloBalanca() > 0);
         VendedorExecute(false);
-        PainelOperador->setText(QStringLiteral("Operador: ") + (Config ? Config->Nome_Usuario : QString()));
+        TRotuloCortado::MostrarNome(PainelOperador, QStringLiteral("Operador: ") +
+                                                        (Config ? Config->Nome_Usuario : QString()));
         habilitar({QStringLiteral("ValorUnitario")}, m_permValor);
         habilitar({QStringLiteral("Desconto")}, m_permDesconto);
         habilitar({QStringLiteral("Acrescimo")}, m_permAcrescimo);
@@ -336,7 +338,7 @@ void TFormCaixa::AtualizarEstadoCaixa() {
         DBGridItens->setEnabled(false);
         EditCBarras->setEnabled(false);
         m_acoes[QStringLiteral("AbrirCaixa")]->setText(QStringLiteral("F12 - Abrir Caixa"));
-        PainelOperador->setText(QStringLiteral("Operador:"));
+        TRotuloCortado::MostrarNome(PainelOperador, QStringLiteral("Operador:"));
     }
     AtualizarTela();
 }
@@ -798,8 +800,9 @@ void TFormCaixa::VendedorExecute(bool proprio) {
         if (id > 0 && Config)
             Config->SetID_Vendedor(id);
     }
-    PainelVendedor->DefinirTexto(QStringLiteral("Vendedor: ") +
-                                 TVendedor().ObterNome(Config ? Config->ID_Vendedor() : 1));
+    TRotuloCortado::MostrarNome(PainelVendedor,
+                                QStringLiteral("Vendedor: ") +
+                                    TVendedor().ObterNome(Config ? Config->ID_Vendedor() : 1));
 }
 
 // ------------------------------------------------------------------ finishing

@@ -63,7 +63,7 @@ class TFormCaixa : public TKdPadrao {
     QStatusBar* StatusBarInfo;
     QLabel* PainelCaixa;
     QLabel* PainelVendas;
-    QLabel* PainelOperador;
+    TRotuloCortado* PainelOperador;
     TRotuloCortado* PainelVendedor;
     QLabel* LabelQTD;
     QLabel* LabelX;

@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
+#include "app/ui/RotuloCortado.h"
 #include "database/schema/Esquema.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Dialogos.h"
@@ -337,8 +338,8 @@ int TFormFinalizaVenda::Emissao() const {
 
 void TFormFinalizaVenda::AtualizarCliente() {
     TVenda venda;
-    LabelCliente->setText(QStringLiteral("Cliente Nº: ") + QString::number(Cliente) + QStringLiteral(" - ") +
-                          pessoas::DescricaoCliente(Cliente));
+    TRotuloCortado::MostrarNome(LabelCliente, QStringLiteral("Cliente Nº: ") + QString::number(Cliente) +
+                                                  QStringLiteral(" - ") + pessoas::DescricaoCliente(Cliente));
     TComboQt tipos(ComboBoxTipoVenda);
     venda.PreencherComboTiposVenda(tipos, Cliente != TVenda::kConsumidor);
     ComboBoxTipoVendaChange();

@@ -69,10 +69,21 @@ bool TFormSobre::eventFilter(QObject* objeto, QEvent* e) {
         case QEvent::Leave:
             Label2MouseLeave();
             break;
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                m_linkPressionado = true;
+            break;
+        case QEvent::MouseButtonRelease: {
+            // A click is a press and a release on the link: a press dragged off it and let go opens nothing.
+            const auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() != Qt::LeftButton)
+                break;
+            const bool clique = m_linkPressionado && Label2->rect().contains(m->position().toPoint());
+            m_linkPressionado = false;
+            if (clique)
                 Label2Click();
             break;
+        }
         default:
             break;
         }

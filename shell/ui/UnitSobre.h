@@ -23,5 +23,6 @@ class TFormSobre : public TKdPadrao {
     bool eventFilter(QObject* objeto, QEvent* e) override;
 
   private:
+    bool m_linkPressionado = false;
     void corLink(const QColor& cor);
 };

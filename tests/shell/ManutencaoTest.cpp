@@ -320,6 +320,13 @@ TEST_F(Manutencao, AboutBoxLinkColourAndSite) {
     QTest::mouseClick(j.Label2, Qt::LeftButton);
     EXPECT_EQ(sistema.urls, QStringList{"https://kendaro.example"});
     EXPECT_TRUE(j.isVisible());
+    // Pressed on the link, dragged off it and let go: no click, nothing opened. The toolkit delivers the
+    // release to the label that took the press, with the point where the pointer is.
+    QTest::mousePress(j.Label2, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(j.Label2, QPoint(j.Label2->width() + 40, j.Label2->height() + 40));
+    QTest::mouseRelease(j.Label2, Qt::LeftButton, {},
+                        QPoint(j.Label2->width() + 40, j.Label2->height() + 40));
+    EXPECT_EQ(sistema.urls.size(), 1);
     j.grab().save(artifactsDir("ui") + "/TFormSobre.png");
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/RotuloCortado.h"
 #include "dfe/base/McDFeRespostasSemAviso.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
 #include "platform/core/Excecao.h"
@@ -106,10 +107,11 @@ void TJanelaDocumentosMes::Listar(int id) {
     const QString descricao = IDTomador > 0 ? DescricaoTomador(IDTomador).trimmed() : QString();
     if (descricao.isEmpty()) {
         IDTomador = 0;
-        LabelTomador->setText(QStringLiteral("Todos Tomadores"));
+        TRotuloCortado::MostrarNome(LabelTomador, QStringLiteral("Todos Tomadores"));
     } else {
-        LabelTomador->setText(QStringLiteral("Tomador Nº: ") + QString::number(IDTomador) +
-                              QStringLiteral(" - ") + descricao);
+        TRotuloCortado::MostrarNome(LabelTomador, QStringLiteral("Tomador Nº: ") +
+                                                      QString::number(IDTomador) + QStringLiteral(" - ") +
+                                                      descricao);
     }
     btnLimpaTomador->setEnabled(IDTomador > 0);
 

@@ -5,6 +5,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/RotuloCortado.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "resources/Recursos.h"
@@ -533,7 +534,7 @@ void TFormConfigFiscal::btnCarregarDadosCertificadoClick() {
                               (d.erro.isEmpty() ? QString() : QStringLiteral("\r") + d.erro));
     LabelVencCert->setText(d.validade > 0 ? DateToQDate(d.validade).toString(QStringLiteral("dd/MM/yyyy"))
                                           : QString());
-    LabelRazaoCert->setText(d.razao);
+    TRotuloCortado::MostrarNome(LabelRazaoCert, d.razao);
     LabelCNPJ_Cert->setText(TKdBase::FormatarCNPJ_CPF(d.cnpj));
     // A shop without a CNPJ yet takes the one of its certificate.
     if (Config && d.cnpj.size() == 14 && TKdBase::ValidarCNPJ_CPF(d.cnpj, false) &&

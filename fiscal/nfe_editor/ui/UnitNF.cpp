@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/RotuloCortado.h"
 #include "dfe/base/McDFeRespostasSemAviso.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/nfe/libFiscal.h"
@@ -323,7 +324,7 @@ QString TFormNF::CampoAtual(const char* campo) const {
 }
 
 void TFormNF::mostrarCliente() {
-    LabelCliente->setText(pessoas::LegendaCliente(ID_Cliente));
+    TRotuloCortado::MostrarNome(LabelCliente, pessoas::LegendaCliente(ID_Cliente));
 }
 
 void TFormNF::Listar(int idNF) {

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/RotuloCortado.h"
 #include "fiscal/nfe/PartesNota.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
@@ -436,8 +437,8 @@ void TFormNF_2::MostrarCliente() {
     selecionarCodigo(ComboBoxIDDEST,
                      editornf::DestinoOperacao(c.UF(), Config ? Config->UFEmissor() : QString()));
     m_preenchendo = antes;
-    LabelCliente->setText(QStringLiteral("Cliente Nº: ") + QString::number(ID_Cliente) +
-                          QStringLiteral(" - ") + descricao);
+    TRotuloCortado::MostrarNome(LabelCliente, QStringLiteral("Cliente Nº: ") + QString::number(ID_Cliente) +
+                                                  QStringLiteral(" - ") + descricao);
 }
 
 void TFormNF_2::SalvarCliente() {

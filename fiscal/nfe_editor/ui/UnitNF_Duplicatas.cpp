@@ -102,6 +102,8 @@ void TFormNF_Duplicatas::btnNovaClick(bool editar) {
     for (QWidget* w : std::initializer_list<QWidget*>{EditNDUP, dtpDVENC, EditVDUP, btnSalvar, btnCancelar})
         w->setEnabled(true);
     EditNDUP->setFocus();
+    // What is typed replaces the number shown ("1" and 001 typed is 001, not 1001).
+    EditNDUP->selectAll();
     GuardarEstadoCampos();
 }
 

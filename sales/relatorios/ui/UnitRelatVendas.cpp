@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/RotuloCortado.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Relogio.h"
 #include "registers/pessoas/libClientes.h"
@@ -80,10 +81,11 @@ void TFormRelatVendas::MostrarCliente() {
     const QString descr = IDClienteFiltro > 0 ? TCliente().ObterDescricao(IDClienteFiltro, true) : QString();
     if (descr.trimmed().isEmpty()) {
         IDClienteFiltro = 0;
-        LabelCliente->setText(QStringLiteral("Todos Clientes"));
+        TRotuloCortado::MostrarNome(LabelCliente, QStringLiteral("Todos Clientes"));
     } else {
-        LabelCliente->setText(QStringLiteral("Cliente Nº: ") + QString::number(IDClienteFiltro) +
-                              QStringLiteral(" - ") + descr);
+        TRotuloCortado::MostrarNome(LabelCliente, QStringLiteral("Cliente Nº: ") +
+                                                      QString::number(IDClienteFiltro) +
+                                                      QStringLiteral(" - ") + descr);
     }
     EditIDCliente->setEnabled(false);
     EditIDCliente->setText(QString::number(IDClienteFiltro));

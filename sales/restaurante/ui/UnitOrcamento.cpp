@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/RotuloCortado.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Dialogos.h"
@@ -125,7 +126,7 @@ TFormOrcamento::TFormOrcamento(QWidget* parent) : TKdPadrao(parent) {
 }
 
 void TFormOrcamento::CarregarDados(int id) {
-    LabelCliente->setText(LegendaCliente(IDClienteFiltro));
+    TRotuloCortado::MostrarNome(LabelCliente, LegendaCliente(IDClienteFiltro));
     btnLimpaCliente->setEnabled(IDClienteFiltro > 0);
     TOrcamento o;
     o.ID_Cliente = IDClienteFiltro;
@@ -183,10 +184,10 @@ void TFormOrcamento::BtnNovoClick(QObject* sender) {
             return;
         }
         f.Acao = 1;
-        f.LabelCliente->setText(LabelCliente->text());
+        TRotuloCortado::MostrarNome(f.LabelCliente, LabelCliente->text());
     } else {
         f.Acao = 3;
-        f.LabelCliente->setText(QStringLiteral("Cliente: ") + Texto(BufDados, "RAZAO"));
+        TRotuloCortado::MostrarNome(f.LabelCliente, QStringLiteral("Cliente: ") + Texto(BufDados, "RAZAO"));
     }
     // The list comes back on the row that was chosen, a new budget's too.
     const int atual = f.ID_Orca;

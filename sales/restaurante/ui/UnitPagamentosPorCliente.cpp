@@ -1,5 +1,6 @@
 #include "sales/restaurante/ui/UnitPagamentosPorCliente.h"
 
+#include "app/ui/RotuloCortado.h"
 #include "platform/core/DateTime.h"
 #include "sales/restaurante/libPagamentoPorCliente.h"
 #include "sales/restaurante/ui/ApoioJanelasRestaurante.h"
@@ -86,7 +87,7 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget* parent) : TKdPadra
 }
 
 void TFormPagamentosPorCliente::CarregaDados() {
-    LabelCliente->setText(LegendaCliente(IDClienteFiltro));
+    TRotuloCortado::MostrarNome(LabelCliente, LegendaCliente(IDClienteFiltro));
     btnLimpaCliente->setEnabled(IDClienteFiltro > 0);
     TPagamentoPorCliente p;
     const int n = p.Listar(BufDados, IDClienteFiltro, CheckBoxPeriodo->isChecked(),

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/Calculadora.h"
+#include "app/ui/RotuloCortado.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 #include "sales/vendas/libVendas.h"
@@ -132,8 +133,9 @@ void TFormPagamentos::showEvent(QShowEvent* e) {
         return;
     m_mostrada = true;
     LabelVenda->setText(QStringLiteral("Venda: ") + QString::number(ID_Venda));
-    LabelCliente->setText(QStringLiteral("Cliente Nº: ") + QString::number(ID_Cliente) +
-                          QStringLiteral(" - ") + vendasui::DescricaoCliente(ID_Cliente));
+    TRotuloCortado::MostrarNome(LabelCliente, QStringLiteral("Cliente Nº: ") + QString::number(ID_Cliente) +
+                                                  QStringLiteral(" - ") +
+                                                  vendasui::DescricaoCliente(ID_Cliente));
     CarregarDados(0);
 }
 
@@ -212,10 +214,8 @@ void TFormPagamentos::btnImprimirCupomClick() {
 }
 
 void TFormPagamentos::btnCalcClick() {
-    // The result becomes the value to register (or to reverse), as a money field holds it.
+    // The calculator keeps its tape in MemCalc.txt; what it shows stays there: the value to register is
+    // the remaining one or the one typed, never a calculation made for something else.
     Currency resultado;
-    if (TFormCalculadora::Executar(this, resultado) && EditValor->isEnabled()) {
-        EditValor->setText(TKdBase::FormatarValor(2, false, resultado));
-        EditValor->setFocus();
-    }
+    TFormCalculadora::Executar(this, resultado);
 }

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/RotuloCortado.h"
 #include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
@@ -245,8 +246,9 @@ bool TFormParcelas::event(QEvent* e) {
 void TFormParcelas::FormActivate() {
     CarregarDados(0);
     LabelVenda->setText(QStringLiteral("Venda: ") + QString::number(ID_Venda));
-    LabelCliente->setText(QStringLiteral("Cliente Nº: ") + QString::number(ID_Cliente) +
-                          QStringLiteral(" - ") + vendasui::DescricaoCliente(ID_Cliente));
+    TRotuloCortado::MostrarNome(LabelCliente, QStringLiteral("Cliente Nº: ") + QString::number(ID_Cliente) +
+                                                  QStringLiteral(" - ") +
+                                                  vendasui::DescricaoCliente(ID_Cliente));
 }
 
 void TFormParcelas::ComboBoxFormaPagamentoChange() {

@@ -4,6 +4,7 @@
 #include "app/config/ConversoesConfig.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/RotuloCortado.h"
 #include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Relogio.h"
 #include "sales/RegrasCaixa.h"
@@ -223,7 +224,7 @@ int TFormParcelasVencidas::idAtual() const {
 }
 
 void TFormParcelasVencidas::CarregarDados(int id) {
-    LabelCliente->setText(vendasui::LegendaCliente(m_cliente));
+    TRotuloCortado::MostrarNome(LabelCliente, vendasui::LegendaCliente(m_cliente));
     EditIDCliente->setEnabled(false);
     EditIDCliente->setText(QString::number(m_cliente));
     btnLimpaCliente->setEnabled(m_cliente > 0);

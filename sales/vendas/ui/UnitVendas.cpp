@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/RotuloCortado.h"
 #include "app/usuarios/libUsuarios.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Dialogos.h"
@@ -205,7 +206,7 @@ int TFormVendas::idAtual() const {
 }
 
 void TFormVendas::AtualizarCliente() {
-    LabelCliente->setText(vendasui::LegendaCliente(m_cliente));
+    TRotuloCortado::MostrarNome(LabelCliente, vendasui::LegendaCliente(m_cliente));
     EditIDCliente->setEnabled(false);
     EditIDCliente->setText(QString::number(m_cliente));
     btnLimpaCliente->setEnabled(m_cliente > 0);

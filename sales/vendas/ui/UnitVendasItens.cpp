@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/RotuloCortado.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
@@ -93,8 +94,9 @@ void TFormVendasItens::showEvent(QShowEvent* e) {
     if (m_mostrada)
         return;
     m_mostrada = true;
-    LabelCliente->setText(QStringLiteral("Cliente Nº: ") + QString::number(IDCliente) +
-                          QStringLiteral(" - ") + vendasui::DescricaoCliente(IDCliente));
+    TRotuloCortado::MostrarNome(LabelCliente, QStringLiteral("Cliente Nº: ") + QString::number(IDCliente) +
+                                                  QStringLiteral(" - ") +
+                                                  vendasui::DescricaoCliente(IDCliente));
     CarregarDados(0);
 }
 

@@ -60,12 +60,15 @@ TEST(KdBtn, StatesChooseTheFace) {
     QTest::mousePress(&b, Qt::LeftButton);
     EXPECT_TRUE(b.Pressionado());
     EXPECT_EQ(b.CoresAtuais().first, TCor(QColor(80, 80, 80)));
-    // Held down and moved out: the face returns to the base colour.
-    QEvent sai(QEvent::Leave);
-    QCoreApplication::sendEvent(&b, &sai);
+    // Held down and moved out, as the toolkit delivers it (moves to the button holding the press, no leave):
+    // the face returns to the base colour, the caption keeps the pressed colour; back over it, pressed again.
+    QTest::mouseMove(&b, QPoint(b.width() + 30, b.height() + 30));
     EXPECT_EQ(b.CoresAtuais().first, TCor(QColor(100, 100, 100)));
     EXPECT_TRUE(b.Pressionado());
-    QTest::mouseRelease(&b, Qt::LeftButton);
+    QTest::mouseMove(&b, QPoint(5, 5));
+    EXPECT_EQ(b.CoresAtuais().first, TCor(QColor(80, 80, 80)));
+    QTest::mouseMove(&b, QPoint(b.width() + 30, b.height() + 30));
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(b.width() + 30, b.height() + 30));
     EXPECT_FALSE(b.Pressionado());
     b.setEnabled(false);
     EXPECT_EQ(b.CoresAtuais().first, TCor(QColor(Qt::white)));

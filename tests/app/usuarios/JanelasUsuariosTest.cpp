@@ -389,6 +389,24 @@ TEST(JanelaUsuarios, CreateEditBlockAndUnblockWithoutShowingPasswords) {
     EXPECT_FALSE(f.isVisible());
 }
 
+// "Salvar" clicked straight from the confirmation box: the box's exit trims it first, as the click of every
+// button of the windows gives it, so "abc" against "abc " is the same password.
+TEST(JanelaUsuarios, AClickOnSalvarRunsTheExitOfTheBoxLeftFirst) {
+    BancoUsuarios b;
+    b.config().ID_Usuario = 1;
+    TFormUsuarios f;
+    mostrar(f);
+    f.btnNovo->click();
+    digitar(f.EditNome, "maria");
+    digitar(f.EditSenha, "abc");
+    digitar(f.EditConfSenha, "abc ");
+    ASSERT_EQ(QApplication::focusWidget(), f.EditConfSenha);
+    QTest::mouseClick(f.btnSalvar, Qt::LeftButton);
+    EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join(u'|').toStdString();
+    EXPECT_EQ(b.inteiro("SELECT COUNT(*) FROM USUARIOS WHERE NOME = 'MARIA'"), 1);
+    EXPECT_EQ(f.Acao, TAcao::acNulo);
+}
+
 TEST(JanelaPermissoes, ShowsAndSwitchesThePermissionsOfActiveUsers) {
     BancoUsuarios b;
     const int novo = novoUsuario("NOVO", "1");

@@ -495,6 +495,24 @@ TEST_F(CaixaJanela, VendedorMaisLongoNoPainel) {
     }
 }
 
+// The operator of the longest name the users hold (60 characters): the panel ends it in "…" where its third
+// of the bar ends, never mid-letter, with the whole name in its tip.
+TEST_F(CaixaJanela, OperadorMaisLongoNoPainel) {
+    const QString nome = QStringLiteral("MARIA APARECIDA DOS SANTOS DE OLIVEIRA PEREIRA DA SILVA WWWW");
+    ASSERT_EQ(nome.size(), 60);
+    config().Nome_Usuario = nome;
+    auto c = caixaAberto();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.get()));
+    TRotuloCortado* p = c->PainelOperador;
+    EXPECT_EQ(p->text(), QStringLiteral("Operador: ") + nome);
+    EXPECT_EQ(p->toolTip(), p->text());
+    c->resize(900, 700);
+    QApplication::processEvents();
+    ASSERT_GT(p->fontMetrics().horizontalAdvance(p->text()), p->contentsRect().width());
+    EXPECT_TRUE(p->TextoVisivel().endsWith(QChar(0x2026))) << p->TextoVisivel().toStdString();
+    EXPECT_LE(p->fontMetrics().horizontalAdvance(p->TextoVisivel()), p->contentsRect().width());
+}
+
 // The checkout keeps the width it opened with while items are rung up, long descriptions in the visor
 // and growing totals included; run under a real X server with a window manager too, where a window
 // asking for more room gets it.

@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/RotuloCortado.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/PartesCTe.h"
 #include "fiscal/transport/libCTE.h"
@@ -210,7 +211,7 @@ void TFormCTE_CHAVES_ANT_CTE::SetID_Cliente(int id) {
         EditChave->setFocus();
     } else {
         EditIDCliente->clear();
-        LabelCliente->setText(QStringLiteral("Cliente:"));
+        TRotuloCortado::MostrarNome(LabelCliente, QStringLiteral("Cliente:"));
         EditChave->setEnabled(false);
         EditChave->clear();
         ColorirEdit(EditChave, QColor());
@@ -220,7 +221,7 @@ void TFormCTE_CHAVES_ANT_CTE::SetID_Cliente(int id) {
 
 void TFormCTE_CHAVES_ANT_CTE::mostrarCliente() {
     if (m_idCliente > 0)
-        LabelCliente->setText(TCliente().ObterDescricao(m_idCliente, true));
+        TRotuloCortado::MostrarNome(LabelCliente, TCliente().ObterDescricao(m_idCliente, true));
 }
 
 void TFormCTE_CHAVES_ANT_CTE::EditIDClienteEnter() {

@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/CaixaElemento.h"
+#include "app/ui/RotuloCortado.h"
 #include "cte/services/McCTe.h"
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
@@ -307,7 +308,7 @@ bool TFormCTEOS_2::NumeroTAFValido() {
 
 void TFormCTEOS_2::MostrarTomador() {
     const QString descricao = ID_Tomador > 0 ? TCliente().ObterDescricao(ID_Tomador, true) : QString();
-    LabelTomador->setText(QStringLiteral("Tomador: ") + descricao);
+    TRotuloCortado::MostrarNome(LabelTomador, QStringLiteral("Tomador: ") + descricao);
     const bool antes = m_preenchendo;
     m_preenchendo = true;
     EditIDTomador->setText(QString::number(ID_Tomador));

@@ -529,6 +529,39 @@ TEST_F(JanelasRestaurante, CodigoVazioDoItemAbreUmaListaPorSaida) {
     TFormOrcamento_2::BuscarProduto = nullptr;
 }
 
+// A click on "Cancelar" right after "Novo" cancels the new item with no product list opened over the click;
+// a code typed and Enter move past the "..." button to the description, so the next Enter opens no list over
+// the item found.
+TEST_F(JanelasRestaurante, CancelarDepoisDeNovoEEnterDepoisDoCodigoNaoAbremALista) {
+    produto("10", "PARAFUSO", "2.5");
+    TOrcamento o;
+    o.ID_Cliente = cliente("JOSE");
+    o.Inserir();
+    int listas = 0;
+    TFormOrcamento_2::BuscarProduto = [&](QWidget*) {
+        ++listas;
+        return QString();
+    };
+    TFormOrcamento_2 e;
+    e.ID_Orca = o.ID;
+    ativar(e);
+    e.btnNovo->click();
+    ASSERT_EQ(QApplication::focusWidget(), e.EditCPROD);
+    QTest::mouseClick(e.btnCancelar, Qt::LeftButton);
+    EXPECT_EQ(listas, 0);
+    EXPECT_FALSE(e.btnCancelar->isEnabled()) << "the cancel was lost";
+
+    e.btnNovo->click();
+    QTest::keyClicks(e.EditCPROD, "10");
+    QTest::keyClick(e.EditCPROD, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), e.btnBuscaItem);
+    EXPECT_EQ(e.EditDescr->text(), "PARAFUSO");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(listas, 0);
+    EXPECT_EQ(e.EditDescr->text(), "PARAFUSO");
+    TFormOrcamento_2::BuscarProduto = nullptr;
+}
+
 // Product codes are kept as typed when their box is left: a barcode keeps its leading zero.
 TEST_F(JanelasRestaurante, CodigosDosItensSaemComoDigitados) {
     TFormMesaItens mesa;

@@ -491,8 +491,8 @@ TEST_F(JanelasVendas, PagamentosRegistrarEEstornar) {
                   "Existem parcelas pendentes para essa venda!\rPara Efetuar o pagamento vá em parcelas!"));
 }
 
-// The payments window's calculator: its tape goes to MemCalc.txt and its result to the value box.
-TEST_F(JanelasVendas, PagamentosCalculadoraDevolveOValor) {
+// The payments window's calculator: its tape goes to MemCalc.txt; the value box keeps what it showed.
+TEST_F(JanelasVendas, PagamentosCalculadoraSoGuardaAFita) {
     const int id = venda(1, "10", "60");
     TFormPagamentos j;
     j.ID_Venda = id;
@@ -507,7 +507,8 @@ TEST_F(JanelasVendas, PagamentosCalculadoraDevolveOValor) {
     };
     j.btnCalc->click();
     TFormCalculadora::ExecutarModal = nullptr;
-    EXPECT_EQ(j.EditValor->text(), QStringLiteral("25,00"));
+    // The value to register stays the remaining one: the calculator only keeps its tape.
+    EXPECT_EQ(j.EditValor->text(), QStringLiteral("40,00"));
     QFile fita(pasta.path() + QStringLiteral("/MemCalc.txt"));
     ASSERT_TRUE(fita.open(QIODevice::ReadOnly));
     const QString texto = QString::fromUtf8(fita.readAll());
