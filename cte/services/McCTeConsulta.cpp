@@ -165,15 +165,16 @@ bool TCTeConsulta::TratarResposta() {
         for (int i = 0; i < ret.procEventoCTe->Count(); ++i)
             copiarEventoConsultado(ret.procEventoCTe->Items(i)->RetEventoCTe,
                                    procEventoCTe->New()->RetEventoCTe);
+        const dfe::eventos::TFamiliaEvento familia = FamiliaEventoCTe();
         for (int i = 0; i < procEventoCTe->Count(); ++i) {
             const TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
             for (int j = 0; j < ev.retEvento.Count(); ++j) {
                 const TRetInfEvento& r = ev.retEvento.Items(j)->RetInfEvento;
-                ConsiderarEvento(
-                    {r.chCTe, r.tpEvento, r.cStat, r.tpAmb, r.nSeqEvento},
-                    {ev.InfEvento.chCTe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento, ev.XMLprocEvento},
-                    {r.nProt, r.dhRegEvento, r.xMotivo}, m_chaveAcesso, {TMcTipoEvento::teCancelamento},
-                    FamiliaEventoCTe(), TMcCTe::CodigosStatus());
+                ConsiderarEvento({r.chCTe, r.tpEvento, r.cStat, r.tpAmb, r.nSeqEvento},
+                                 {ev.InfEvento.chCTe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento,
+                                  EventoListado(familia, size_t(i))},
+                                 {r.nProt, r.dhRegEvento, r.xMotivo}, m_chaveAcesso,
+                                 {TMcTipoEvento::teCancelamento}, familia, TMcCTe::CodigosStatus());
             }
         }
     }

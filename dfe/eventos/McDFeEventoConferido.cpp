@@ -5,6 +5,7 @@
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <algorithm>
 #include <exception>
@@ -66,7 +67,40 @@ QString conferirProcessado(const QString& processado, const TEventoEnviado& envi
     return {};
 }
 
+// "CNPJ 11222333000181", "CPF 12345678909": a party as the user reads it.
+QString parteLida(const QString& documento) {
+    return documento.isEmpty() ? QStringLiteral("um autor sem CNPJ/CPF")
+                               : util::NomeDoDocumento(documento) + u' ' + documento;
+}
+
 } // namespace
+
+QString ConferirAutorEvento(const TFamiliaEvento& familia, const QString& tpEvento, const QString& autor,
+                            const QString& chave, const QString& destinatario) {
+    const TParteEvento parte = familia.parte ? familia.parte(tpEvento) : TParteEvento::Emitente;
+    const QString quem = util::CNPJouCPFCompacto(autor);
+    if (parte == TParteEvento::Outra)
+        return {};
+    if (parte == TParteEvento::Destinatario) {
+        const QString dest = util::CNPJouCPFCompacto(destinatario);
+        if (dest.isEmpty() || util::MesmoTitular(quem, dest))
+            return {};
+        return QStringLiteral("o evento %1 foi registrado por %2, e só o destinatário do documento (%3) "
+                              "pode registrá-lo.")
+            .arg(tpEvento, parteLida(quem), parteLida(dest));
+    }
+    // The issuer as the key writes it: a CNPJ (letters kept) whose root is compared, or a CPF after zeros.
+    const QString doKey = util::ParteChave(util::TextoChave(chave), util::chave::Documento);
+    const bool cpf = quem.size() == 11 && util::DocumentoDeCPF(quem);
+    const bool emitente = doKey.size() == 14 && (cpf ? util::DocumentoChave(quem) == doKey
+                                                     : quem.size() == 14 && util::MesmoTitular(quem, doKey));
+    if (emitente)
+        return {};
+    return QStringLiteral("o evento %1 foi registrado por %2, e só o emitente do documento (%3) pode "
+                          "registrá-lo.")
+        .arg(tpEvento, parteLida(quem),
+             doKey.isEmpty() ? QStringLiteral("o da chave %1").arg(chave) : parteLida(doKey));
+}
 
 QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaConferida& r,
                                const TFamiliaEvento& familia) {

@@ -117,15 +117,18 @@ bool TMDFeConsulta::TratarResposta() {
 
     if (ret.procEventoMDFe && ret.procEventoMDFe->Count() > 0) {
         procEventoMDFe = std::move(ret.procEventoMDFe);
+        const dfe::eventos::TFamiliaEvento familia = FamiliaEventoMDFe();
+        size_t i = 0;
         for (const auto& item : *procEventoMDFe) {
             const TRetEventoMDFe& ev = item->RetEventoMDFe;
+            const TMcXmlNode* listado = EventoListado(familia, i++);
             for (const auto& r : ev.retEvento) {
                 const TRetInfEvento& inf = r->RetInfEvento;
                 ConsiderarEvento(
                     {inf.chMDFe, inf.tpEvento, inf.cStat, inf.tpAmb, inf.nSeqEvento},
-                    {ev.InfEvento.chMDFe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento, ev.XML},
+                    {ev.InfEvento.chMDFe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento, listado},
                     {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
-                    {TMcTipoEvento::teCancelamento, TMcTipoEvento::teEncerramento}, FamiliaEventoMDFe(),
+                    {TMcTipoEvento::teCancelamento, TMcTipoEvento::teEncerramento}, familia,
                     TMcMDFe::CodigosStatus());
             }
         }

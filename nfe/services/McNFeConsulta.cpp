@@ -276,16 +276,22 @@ bool TNFeConsulta::TratarResposta() {
     if (!ret.procEventoNFe.IsEmpty()) {
         // The answer is read once and goes away: its events are taken over whole.
         *procEventoNFe = std::move(ret.procEventoNFe);
-        for (const auto& item : *procEventoNFe) {
-            const TRetEventoNFe& ev = item->RetEventoNFe;
+        // The recipient's manifestations are judged against the note's recipient, when the note is here.
+        QString destinatario;
+        for (const auto& n : m_notas)
+            if (util::MesmaChave(util::ChaveDoId(n->NFe().infNFe.ID), m_chave))
+                destinatario = n->NFe().Dest.CNPJCPF;
+        const dfe::eventos::TFamiliaEvento familia = FamiliaEvento();
+        for (int i = 0; i < procEventoNFe->Count(); ++i) {
+            const TRetEventoNFe& ev = procEventoNFe->Items(i)->RetEventoNFe;
             for (const auto& r : ev.retEvento) {
                 const TRetInfEvento& inf = r->RetInfEvento;
-                ConsiderarEvento(
-                    {inf.chNFe, inf.tpEvento, inf.cStat, inf.tpAmb, inf.nSeqEvento},
-                    {ev.infEvento.chNFe, ev.infEvento.tpEvento, ev.infEvento.nSeqEvento, ev.XmlRetorno},
-                    {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
-                    {TMcTipoEvento::teCancelamento, TMcTipoEvento::teCancSubst}, FamiliaEvento(),
-                    TMcNFe::CodigosStatus());
+                ConsiderarEvento({inf.chNFe, inf.tpEvento, inf.cStat, inf.tpAmb, inf.nSeqEvento},
+                                 {ev.infEvento.chNFe, ev.infEvento.tpEvento, ev.infEvento.nSeqEvento,
+                                  EventoListado(familia, size_t(i))},
+                                 {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
+                                 {TMcTipoEvento::teCancelamento, TMcTipoEvento::teCancSubst}, familia,
+                                 TMcNFe::CodigosStatus(), destinatario);
             }
         }
     }

@@ -107,8 +107,21 @@ const dfe::eventos::TFamiliaEvento& FamiliaEvento() {
                                                       QStringLiteral("chNFe"),
                                                       QString::fromLatin1(kNFeNamespace),
                                                       2,
-                                                      {155}};
+                                                      {155},
+                                                      &ParteEventoNFe};
     return familia;
+}
+
+dfe::eventos::TParteEvento ParteEventoNFe(const QString& tpEvento) {
+    static const QStringList doEmitente = {
+        u"110110"_qs, u"110111"_qs, u"110112"_qs, u"110140"_qs, u"110130"_qs, u"110131"_qs, u"110192"_qs,
+        u"110193"_qs, u"110750"_qs, u"110751"_qs, u"110001"_qs, u"111500"_qs, u"111501"_qs, u"111502"_qs,
+        u"111503"_qs, u"112110"_qs, u"112120"_qs, u"112130"_qs, u"112140"_qs, u"112150"_qs};
+    if (doEmitente.contains(tpEvento))
+        return dfe::eventos::TParteEvento::Emitente;
+    if (tpEvento.startsWith(u"2102"_qs) || tpEvento.startsWith(u"2111"_qs))
+        return dfe::eventos::TParteEvento::Destinatario;
+    return dfe::eventos::TParteEvento::Outra;
 }
 
 QString TInfEvento::ObterTipoEventoTexto() const {

@@ -34,6 +34,7 @@
 #include "platform/util/ChaveAcesso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 #include "tests/support/sefaz/RespostasForaDoLeiaute.h"
 
@@ -441,6 +442,81 @@ TYPED_TEST_P(RespostasAutoridade, EventoListadoSoDecideInteiro) {
     EXPECT_NE(cancelada.nProt, antes.nProt);
 }
 
+// A listed cancellation (and the manifest's closing) counts only as its author's, and only the document's
+// issuer may register it: the same event authored by another company (its CNPJ in the signed half) and
+// validly signed by that company's certificate from the trusted CA refuses the answer (the row byte for
+// byte, the user told which author came and which was expected), in every family, with issuers of both
+// kinds of CNPJ; a pending row is not recorded as failed either. The issuer's own listing then cancels
+// (or closes) the row.
+TYPED_TEST_P(RespostasAutoridade, EventoDeOutroAutorNaoDecide) {
+    // Made before the events it forges exist, so that it was valid when they were signed.
+    testsupport::CertificadoOutroTitular();
+    const QString sufixo = this->tagChave().mid(2);
+    const bool nfe = sufixo == u"NFe";
+    const QByteArray proc = ("procEvento" + sufixo).toUtf8();
+    const QByteArray evento = nfe ? QByteArray("evento") : ("evento" + sufixo).toUtf8();
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/") + sufixo.toLower();
+    // The listed event of type `tipo` as the other company makes it.
+    const auto deOutroAutor = [&](const QString& tipo) {
+        return [&, tipo](const QByteArray& r) {
+            QByteArray forjada = r;
+            for (const QByteArray& p : xml::Elementos(r, proc))
+                for (const QByteArray& e : xml::Elementos(p, evento))
+                    if (xml::Texto(e, QStringLiteral("tpEvento")) == tipo)
+                        forjada.replace(e, testsupport::EventoDeOutroTitular(e, ns));
+            return forjada;
+        };
+    };
+    const auto conferir = [&](int id, const QString& tipo, int situacao) {
+        const LinhaGuardada antes = this->linha(id);
+        ASSERT_EQ(antes.cStat, 100);
+        QByteArray forjada;
+        QString dito;
+        this->comConsultaReescrita(
+            [&](const QByteArray& r) {
+                forjada = deOutroAutor(tipo)(r);
+                return forjada;
+            },
+            [&] { dito = this->dito([&] { this->consultar(id); }); });
+        ASSERT_NE(forjada, QByteArray()) << tipo.toStdString();
+        ASSERT_TRUE(forjada.contains(QByteArray("<CNPJ>") + testsupport::kCnpjOutroTitular + "</CNPJ>"))
+            << tipo.toStdString();
+        // What the other company signed verifies as its own, by xmlsec1.
+        const QList<QByteArray> listados = xml::Elementos(forjada, proc);
+        for (const QByteArray& p : listados)
+            if (p.contains(testsupport::kCnpjOutroTitular)) {
+                const QString arquivo = testsupport::ArtefatoDeEvento(
+                    QStringLiteral("outro-autor-") + this->tagChave() + u'-' + tipo + QStringLiteral(".xml"),
+                    QString::fromUtf8(p));
+                EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, ns));
+            }
+        this->conferirIntacta(id, antes, dito, ("evento " + tipo + " de outro autor").toUtf8().constData());
+        EXPECT_TRUE(dito.contains(QString::fromLatin1(testsupport::kCnpjOutroTitular))) << dito.toStdString();
+        EXPECT_TRUE(dito.contains(QStringLiteral("só o emitente do documento"))) << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("sem o seu evento"))) << dito.toStdString();
+        this->consultar(id);
+        EXPECT_EQ(this->linha(id).cStat, situacao) << tipo.toStdString();
+    };
+    // The authority registers the event, whose answer comes back naming another document: the row stays
+    // authorised while the authority holds the event.
+    const auto semResposta = [&](const std::function<void()>& acao) {
+        this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
+            return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
+        });
+        this->dito(acao);
+        this->autoridade().reescrever(QString(), nullptr);
+    };
+    const int cancelado = this->autorizado();
+    semResposta([&] { this->cancelar(cancelado); });
+    conferir(cancelado, QStringLiteral("110111"), 101);
+
+    if (sufixo != u"MDFe")
+        return; // only the manifest is closed
+    const int encerrado = this->autorizado();
+    semResposta([&] { this->encerrar(encerrado); });
+    conferir(encerrado, QStringLiteral("110112"), 132);
+}
+
 // A manifest's closing gives one row whichever road brings it: registered by its event, or listed by a
 // consultation while the event's own answer was lost, the row is closed (132) with the closing's
 // protocol, the one the authority lists; the consultation after the event only confirms it.
@@ -770,6 +846,7 @@ REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMu
                             RecepcaoComChaveMalEscritaNaoGuardaOProtocolo,
                             ElementoEscondidoEntreComentariosNaoELido, EventoListadoForaDoLeiauteNaoDecide,
                             DetalheDoEventoListadoForaDoLeiauteNaoDecide, RespostaSobRaizAnteriorRecusada,
-                            EventoListadoSoDecideInteiro, EncerramentoDaAMesmaLinhaPorQualquerCaminho);
+                            EventoListadoSoDecideInteiro, EncerramentoDaAMesmaLinhaPorQualquerCaminho,
+                            EventoDeOutroAutorNaoDecide);
 
 } // namespace testsupport::sefaz
