@@ -446,8 +446,8 @@ TYPED_TEST_P(RespostasAutoridade, EventoListadoSoDecideInteiro) {
 // issuer may register it: the same event authored by another company (its CNPJ in the signed half) and
 // validly signed by that company's certificate from the trusted CA refuses the answer (the row byte for
 // byte, the user told which author came and which was expected), in every family, with issuers of both
-// kinds of CNPJ; a pending row is not recorded as failed either. The issuer's own listing then cancels
-// (or closes) the row.
+// kinds of CNPJ. The refusal is told as the answer's, once: no second consultation answers in its place.
+// The issuer's own listing then cancels (or closes) the row.
 TYPED_TEST_P(RespostasAutoridade, EventoDeOutroAutorNaoDecide) {
     // Made before the events it forges exist, so that it was valid when they were signed.
     testsupport::CertificadoOutroTitular();
@@ -472,6 +472,7 @@ TYPED_TEST_P(RespostasAutoridade, EventoDeOutroAutorNaoDecide) {
         ASSERT_EQ(antes.cStat, 100);
         QByteArray forjada;
         QString dito;
+        const qsizetype consultas = this->autoridade().pedidos(this->servicoConsulta()).size();
         this->comConsultaReescrita(
             [&](const QByteArray& r) {
                 forjada = deOutroAutor(tipo)(r);
@@ -493,7 +494,10 @@ TYPED_TEST_P(RespostasAutoridade, EventoDeOutroAutorNaoDecide) {
         this->conferirIntacta(id, antes, dito, ("evento " + tipo + " de outro autor").toUtf8().constData());
         EXPECT_TRUE(dito.contains(QString::fromLatin1(testsupport::kCnpjOutroTitular))) << dito.toStdString();
         EXPECT_TRUE(dito.contains(QStringLiteral("só o emitente do documento"))) << dito.toStdString();
+        // Told as refused, as every family tells it: no other consultation answers in its place.
         EXPECT_FALSE(dito.contains(QStringLiteral("sem o seu evento"))) << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("não obteve resposta"))) << dito.toStdString();
+        EXPECT_EQ(this->autoridade().pedidos(this->servicoConsulta()).size(), consultas + 1);
         this->consultar(id);
         EXPECT_EQ(this->linha(id).cStat, situacao) << tipo.toStdString();
     };
