@@ -98,10 +98,15 @@ QString ConferirAutorEvento(const TFamiliaEvento& familia, const QString& tpEven
                                                            util::MesmoTitular(quem, doKey));
     if (emitente)
         return {};
+    // The issuer told as the key writes it: a CPF after its zeros when the key holds no CNPJ.
+    const QString doEmitente =
+        doKey.startsWith(QStringLiteral("000")) && !util::ValidarCNPJ(doKey) && util::ValidarCPF(doKey.mid(3))
+            ? doKey.mid(3)
+            : doKey;
     return QStringLiteral("o evento %1 foi registrado por %2, e só o emitente do documento (%3) pode "
                           "registrá-lo.")
         .arg(tpEvento, parteLida(quem),
-             doKey.isEmpty() ? QStringLiteral("o da chave %1").arg(chave) : parteLida(doKey));
+             doKey.isEmpty() ? QStringLiteral("o da chave %1").arg(chave) : parteLida(doEmitente));
 }
 
 QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaConferida& r,

@@ -214,6 +214,9 @@ TEST(AutorDoEvento, SoAParteQueOTipoPermite) {
         EXPECT_EQ(motivo.isEmpty(), c.aceito) << c.nome << ": " << motivo.toStdString();
         if (!c.aceito) {
             EXPECT_TRUE(motivo.contains(util::CNPJouCPFCompacto(c.autor))) << c.nome;
+            if (c.chave == chaveCpf) { // the issuer told as the person it is
+                EXPECT_TRUE(motivo.contains(QStringLiteral("(CPF ") + cpf + u')')) << motivo.toStdString();
+            }
             EXPECT_TRUE(motivo.contains(c.destinatario.isEmpty()
                                             ? QStringLiteral("emitente do documento")
                                             : QStringLiteral("destinatário do documento")))
