@@ -521,6 +521,83 @@ TYPED_TEST_P(RespostasAutoridade, EventoDeOutroAutorNaoDecide) {
     conferir(encerrado, QStringLiteral("110112"), 132);
 }
 
+// An NF-e lists its recipient's manifestations beside its issuer's events: the recipient's confirmation,
+// signed by the recipient's own certificate, is taken as the recipient's and the listed cancellation still
+// cancels the row; the same confirmation authored by another company than the note's recipient refuses
+// the answer (the row byte for byte, the user told which author came and which party was expected). A
+// note without a recipient (an NFC-e to a consumer) has none to hold it to.
+TYPED_TEST_P(RespostasAutoridade, ManifestacaoListadaSoDoDestinatario) {
+    if (this->tagChave() != u"chNFe")
+        return; // the manifestations are the NF-e's
+    testsupport::CertificadoOutroTitular();
+    const int id = this->autorizado();
+    const QByteArray dest = xml::Elementos(this->linha(id).xml, "dest").value(0);
+    QString destinatario = xml::Texto(dest, QStringLiteral("CNPJ"));
+    if (destinatario.isEmpty())
+        destinatario = xml::Texto(dest, QStringLiteral("CPF"));
+    testsupport::OpcoesA1 opcoes;
+    opcoes.nome = QStringLiteral("DESTINATARIO DA NOTA");
+    QString certificado = QStringLiteral("outro-titular");
+    if (!destinatario.isEmpty()) {
+        (destinatario.size() == 11 ? opcoes.cpf : opcoes.cnpj) = destinatario;
+        certificado = QStringLiteral("destinatario-") + destinatario;
+        testsupport::certificadoA1(certificado, opcoes);
+    }
+    this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
+        return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
+    });
+    this->dito([&] { this->cancelar(id); });
+    this->autoridade().reescrever(QString(), nullptr);
+    const LinhaGuardada antes = this->linha(id);
+    ASSERT_EQ(antes.cStat, 100);
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+    // The listed cancellation followed by a confirmation of the operation that `autor` signed.
+    const auto comManifestacao = [&](const QString& autor, const QString& cert,
+                                     const testsupport::OpcoesA1& o) {
+        return [&, autor, cert, o](const QByteArray& r) {
+            const QByteArray p = xml::Elementos(r, "procEventoNFe").value(0);
+            const QByteArray e = xml::Elementos(p, "evento").value(0);
+            const QByteArray ret = xml::Elementos(p, "retEvento").value(0);
+            if (p.isEmpty() || e.isEmpty() || ret.isEmpty())
+                return r;
+            QByteArray m =
+                xml::TrocarTexto(xml::TrocarTexto(e, QStringLiteral("tpEvento"), QStringLiteral("210200")),
+                                 QStringLiteral("cOrgao"), QStringLiteral("91"));
+            m.replace("Id=\"ID110111", "Id=\"ID210200");
+            const qsizetype de = m.indexOf("<detEvento"), ate = m.indexOf("</detEvento>");
+            m.replace(
+                de, ate + 12 - de,
+                "<detEvento versao=\"1.00\"><descEvento>Confirmacao da Operacao</descEvento></detEvento>");
+            QByteArray registro = xml::TrocarTexto(ret, QStringLiteral("tpEvento"), QStringLiteral("210200"));
+            registro.replace("Id=\"ID", "Id=\"ID9");
+            QByteArray manifestacao = p;
+            manifestacao.replace(e, testsupport::EventoAssinadoPor(m, autor, cert, o, ns));
+            manifestacao.replace(ret, registro);
+            return QByteArray(r).replace(p, p + manifestacao);
+        };
+    };
+    if (!destinatario.isEmpty()) {
+        testsupport::OpcoesA1 outro;
+        outro.nome = QStringLiteral("OUTRO TITULAR LTDA");
+        outro.cnpj = QString::fromLatin1(testsupport::kCnpjOutroTitular);
+        QString dito;
+        this->comConsultaReescrita(comManifestacao(outro.cnpj, QStringLiteral("outro-titular"), outro),
+                                   [&] { dito = this->dito([&] { this->consultar(id); }); });
+        this->conferirIntacta(id, antes, dito, "manifestação de quem não é o destinatário");
+        EXPECT_TRUE(dito.contains(QStringLiteral("só o destinatário do documento"))) << dito.toStdString();
+        EXPECT_TRUE(dito.contains(outro.cnpj)) << dito.toStdString();
+    } else {
+        destinatario = QString::fromLatin1(testsupport::kCnpjOutroTitular);
+        opcoes.cnpj = destinatario;
+        opcoes.nome = QStringLiteral("OUTRO TITULAR LTDA");
+    }
+    QString dito;
+    this->comConsultaReescrita(comManifestacao(destinatario, certificado, opcoes),
+                               [&] { dito = this->dito([&] { this->consultar(id); }); });
+    EXPECT_FALSE(dito.contains(QStringLiteral("não foi considerado"))) << dito.toStdString();
+    EXPECT_EQ(this->linha(id).cStat, 101) << dito.toStdString();
+}
+
 // A manifest's closing gives one row whichever road brings it: registered by its event, or listed by a
 // consultation while the event's own answer was lost, the row is closed (132) with the closing's
 // protocol, the one the authority lists; the consultation after the event only confirms it.
@@ -851,6 +928,6 @@ REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMu
                             ElementoEscondidoEntreComentariosNaoELido, EventoListadoForaDoLeiauteNaoDecide,
                             DetalheDoEventoListadoForaDoLeiauteNaoDecide, RespostaSobRaizAnteriorRecusada,
                             EventoListadoSoDecideInteiro, EncerramentoDaAMesmaLinhaPorQualquerCaminho,
-                            EventoDeOutroAutorNaoDecide);
+                            EventoDeOutroAutorNaoDecide, ManifestacaoListadaSoDoDestinatario);
 
 } // namespace testsupport::sefaz
