@@ -431,6 +431,12 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
             r.dhRegEvento = DataHora(Texto(ret, "dhRegEvento"));
             r.nProt = Texto(ret, "nProt");
         }
+        // Only as its author's, the party its type allows, signed by that author's certificate.
+        if (ConferirEvento) {
+            const QString motivo = ConferirEvento(item, doc.Handle());
+            if (!motivo.isEmpty())
+                throw EMcDFeException(QStringLiteral("evento recusado: ") + motivo);
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class TMcXmlNode;
+struct _xmlDoc;
 
 // The request; shared by the three stacks through the names given to the constructor.
 class TDistDFeInt {
@@ -171,6 +172,11 @@ class TRetDistDFeInt {
     QString XML;
     QString tpDFe;
     QString XmlRetorno;
+
+    // Whether a downloaded event (its proc element, the root of `doc`) may be kept: empty, or why not.
+    // Run on the tree the item was read from; an event refused is a failed item with that reason, never
+    // listed nor stored. The service sets it for the events it stores; none: every event read is kept.
+    std::function<QString(const TdocZipCollectionItem& item, _xmlDoc* doc)> ConferirEvento;
 
     // Caps on what one docZip and the whole answer may inflate to.
     qsizetype LimiteDocumento = 10 * 1024 * 1024;

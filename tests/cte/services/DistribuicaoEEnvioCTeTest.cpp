@@ -44,7 +44,7 @@ QString RegistroCancelamento(const QString& chave) {
 // The cancellation of the CT-e `chave` as the authority hands it out: written by the component's event
 // batch (its author's CNPJ the key's, letters included), signed by that issuer, wrapped by the component
 // beside the registration.
-QByteArray EventoProcessado(const QString& chave) {
+QString CancelamentoCTe(const QString& chave) {
     TEventoCTe lote;
     lote.Versao = QStringLiteral("4.00");
     TInfEvento& ev = lote.Evento.New()->InfEvento;
@@ -56,9 +56,20 @@ QByteArray EventoProcessado(const QString& chave) {
     ev.detEvento.nProt = QStringLiteral("135260000000001");
     ev.detEvento.xJust = QStringLiteral("Erro de digitacao no valor do frete");
     lote.GerarXml();
+    return lote.XML;
+}
+QByteArray EventoProcessado(const QString& chave) {
     const bool alfanumerico = chave.mid(6, 14) == chaves::CnpjAlfa;
-    const QString assinado = AssinarEvento(lote.XML, QStringLiteral("eventoCTe"), alfanumerico);
-    return MontarProcEventoCTe(lote.Versao, assinado, RegistroCancelamento(chave)).toUtf8();
+    const QString assinado = AssinarEvento(CancelamentoCTe(chave), QStringLiteral("eventoCTe"), alfanumerico);
+    return MontarProcEventoCTe(QStringLiteral("4.00"), assinado, RegistroCancelamento(chave)).toUtf8();
+}
+// The same cancellation authored and validly signed by another company, with its own certificate.
+QByteArray EventoProcessadoDeOutroTitular(const QString& chave) {
+    const QByteArray assinado =
+        EventoDeOutroTitular(CancelamentoCTe(chave).toUtf8(), QString::fromLatin1(kNs));
+    return MontarProcEventoCTe(QStringLiteral("4.00"), QString::fromUtf8(assinado),
+                               RegistroCancelamento(chave))
+        .toUtf8();
 }
 
 QByteArray Resumo() {
@@ -453,6 +464,48 @@ TEST_F(DistribuicaoEEnvioCTe, EnvioGenericoSoPorHttps) {
     EXPECT_EQ(p.cabecalho, QByteArray("<cUF>35</cUF><versaoDados>4.00</versaoDados>"));
     EXPECT_EQ(p.raiz, QStringLiteral("consStatServCTe"));
     EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);
+}
+
+// A downloaded event is stored only as its author's, the party its type allows, signed by that author's
+// certificate: the CT-e's cancellation authored and validly signed by another company is a failed item
+// naming the author found and the issuer expected, neither listed nor stored (the issuer's own file of the
+// same name stays as it was); the issuer's own is stored.
+TEST_F(DistribuicaoEEnvioCTe, EventoSoDoAutorQueOTipoPermiteViraArquivo) {
+    certificadoA1(QStringLiteral("cliente")); // before the events they sign exist
+    CertificadoOutroTitular();
+    const QByteArray proprio = EventoProcessado(kChaveCTe);
+    const QByteArray deOutro = EventoProcessadoDeOutroTitular(kChaveCTe);
+    EXPECT_TRUE(AssinaturaConfere(
+        ArtefatoDeEvento(QStringLiteral("outro-autor-baixado-cte.xml"), QString::fromUtf8(deOutro)),
+        {QStringLiteral("infEvento")}, QString::fromLatin1(kNs)));
+    const std::vector<DocumentoRecusado> casos = {
+        {"cancelamento de outra empresa", "procEventoCTe_v4.00.xsd", deOutro,
+         "evento recusado: o evento 110111 foi registrado por CNPJ 11444777000161, e só o emitente do "
+         "documento (CNPJ 11222333000181) pode registrá-lo."}};
+    const QList<retorno::DocumentoDistribuido> lote = LoteComRecusados(
+        {{QStringLiteral("000000000000061"), QStringLiteral("procEventoCTe_v4.00.xsd"), proprio, {}}}, casos);
+    Resposta r;
+    r.retorno =
+        PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                             lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
+    m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
+    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
+    d.CNPJCPF = QStringLiteral("99888777000166");
+    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    ConferirRecusados(*d.retDistDFeInt, lote, casos);
+    const QString nome = QStringLiteral("110111") + kChaveCTe + QStringLiteral("001-procEventoCTe.xml");
+    ASSERT_EQ(d.ListaArqs.size(), 1) << d.ListaArqs.join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(d.ListaArqs.first()).fileName(), nome);
+    QStringList guardados;
+    for (QDirIterator it(Config().Arquivos().DownloadDFe().PathDownload, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        guardados << it.next();
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_EQ(QFileInfo(guardados.first()).fileName(), nome);
+    const QByteArray guardado = readFile(guardados.first());
+    EXPECT_TRUE(guardado.contains("<CNPJ>11222333000181</CNPJ>")) << guardado.constData();
+    EXPECT_FALSE(guardado.contains(kCnpjOutroTitular)) << guardado.constData();
 }
 
 } // namespace
