@@ -81,13 +81,14 @@ QString ConferirAutorEvento(const TFamiliaEvento& familia, const QString& tpEven
     const QString quem = util::CNPJouCPFCompacto(autor);
     if (parte == TParteEvento::Outra)
         return {};
-    if (parte == TParteEvento::Destinatario) {
-        const QString dest = util::CNPJouCPFCompacto(destinatario);
+    const QString dest = util::CNPJouCPFCompacto(destinatario);
+    if (parte == TParteEvento::Destinatario || parte == TParteEvento::EmitenteOuDestinatario) {
         if (dest.isEmpty() || util::MesmoTitular(quem, dest))
             return {};
-        return QStringLiteral("o evento %1 foi registrado por %2, e só o destinatário do documento (%3) "
-                              "pode registrá-lo.")
-            .arg(tpEvento, parteLida(quem), parteLida(dest));
+        if (parte == TParteEvento::Destinatario)
+            return QStringLiteral("o evento %1 foi registrado por %2, e só o destinatário do documento (%3) "
+                                  "pode registrá-lo.")
+                .arg(tpEvento, parteLida(quem), parteLida(dest));
     }
     // The issuer as the key writes it: a CNPJ (letters kept) whose root is compared, or a CPF after zeros.
     const QString doKey = util::ParteChave(util::TextoChave(chave), util::chave::Documento);
@@ -103,10 +104,16 @@ QString ConferirAutorEvento(const TFamiliaEvento& familia, const QString& tpEven
         doKey.startsWith(QStringLiteral("000")) && !util::ValidarCNPJ(doKey) && util::ValidarCPF(doKey.mid(3))
             ? doKey.mid(3)
             : doKey;
+    const QString emitenteLido =
+        doKey.isEmpty() ? QStringLiteral("o da chave %1").arg(chave) : parteLida(doEmitente);
+    if (parte == TParteEvento::EmitenteOuDestinatario)
+        return QStringLiteral("o evento %1 foi registrado por %2, e só o emitente do documento (%3) ou o "
+                              "destinatário do "
+                              "documento (%4) podem registrá-lo.")
+            .arg(tpEvento, parteLida(quem), emitenteLido, parteLida(dest));
     return QStringLiteral("o evento %1 foi registrado por %2, e só o emitente do documento (%3) pode "
                           "registrá-lo.")
-        .arg(tpEvento, parteLida(quem),
-             doKey.isEmpty() ? QStringLiteral("o da chave %1").arg(chave) : parteLida(doEmitente));
+        .arg(tpEvento, parteLida(quem), emitenteLido);
 }
 
 QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaConferida& r,

@@ -17,9 +17,11 @@ namespace dfe::eventos {
 
 // Who may register an event of a type on a document, as the family's layout gives it.
 enum class TParteEvento {
-    Emitente,     // the document's issuer, the one its key names
-    Destinatario, // its recipient (the NF-e's manifestations)
-    Outra,        // another party the layout names (the authority, a carrier, the service's taker)
+    Emitente,               // the document's issuer, the one its key names
+    Destinatario,           // its recipient (the NF-e's manifestations)
+    EmitenteOuDestinatario, // either of them (an NF-e's item destined for personal use: the importer's or the
+                            // buyer's)
+    Outra,                  // another party the layout names (the authority, a carrier, the service's taker)
 };
 
 // The names a family gives the parts of its event messages.

@@ -170,9 +170,11 @@ TEST(EventoConferido, RecusaDoEventoSoDesteDocumento) {
 
 namespace {
 
-// Whose events of a code are, for the rule's table: 1xxxxx the issuer's, 2102xx the recipient's, the rest
-// another party's.
+// Whose events of a code are, for the rule's table: 1xxxxx the issuer's, 2102xx the recipient's, 211120
+// either's, the rest another party's.
 dfe::eventos::TParteEvento parteDoTeste(const QString& tpEvento) {
+    if (tpEvento == QStringLiteral("211120"))
+        return dfe::eventos::TParteEvento::EmitenteOuDestinatario;
     if (tpEvento.startsWith(u'1'))
         return dfe::eventos::TParteEvento::Emitente;
     return tpEvento.startsWith(QStringLiteral("2102")) ? dfe::eventos::TParteEvento::Destinatario
@@ -207,6 +209,11 @@ TEST(AutorDoEvento, SoAParteQueOTipoPermite) {
         {"destinatário não conhecido", "210200", "99888777000166", kChave, {}, true},
         {"o emitente no lugar do destinatário", "210200", "11222333000181", kChave, "11444777000161", false},
         {"outra parte (a autoridade)", "610600", "99888777000166", kChave, {}, true},
+        {"o emitente, num evento de um ou outro", "211120", "11222333000181", kChave, "11444777000161", true},
+        {"o destinatário, num evento de um ou outro", "211120", "11444777000161", kChave, "11444777000161",
+         true},
+        {"outra empresa, num evento de um ou outro", "211120", "99888777000166", kChave, "11444777000161",
+         false},
     };
     for (const Caso& c : casos) {
         const QString motivo =
@@ -219,8 +226,13 @@ TEST(AutorDoEvento, SoAParteQueOTipoPermite) {
             }
             EXPECT_TRUE(motivo.contains(c.destinatario.isEmpty()
                                             ? QStringLiteral("emitente do documento")
-                                            : QStringLiteral("destinatário do documento")))
+                                            : QStringLiteral("destinatário do documento (CNPJ ") +
+                                                  c.destinatario + u')'))
                 << c.nome << ": " << motivo.toStdString();
+            if (c.tipo == QStringLiteral("211120")) { // either party named
+                EXPECT_TRUE(motivo.contains(QStringLiteral("emitente do documento (CNPJ 11222333000181)")))
+                    << motivo.toStdString();
+            }
         }
     }
 }
