@@ -236,10 +236,12 @@ bool TCTeConsulta::TratarResposta() {
                 GuardarProcessado(*doc, processado);
 
             XMLCTeDFe.clear();
-            // The events as the answer's tree holds them (each checked against its schema), in order.
+            // The events this consultation took, as the answer's tree holds them (each checked against its
+            // schema), in order.
             QString eventos;
             for (int i = 0; i < procEventoCTe->Count(); ++i)
-                eventos += procEventoCTe->Items(i)->RetEventoCTe.XMLprocEvento;
+                if (EventoTomado(FamiliaEventoCTe(), size_t(i)))
+                    eventos += procEventoCTe->Items(i)->RetEventoCTe.XMLprocEvento;
             if (refeito && !eventos.isEmpty()) {
                 XMLCTeDFe = QStringLiteral("<CTeDFe><procCTe versao=\"") + versao + QStringLiteral("\">") +
                             TextoDoElemento(doc->XMLOriginal(), QStringLiteral("cteProc")) +
@@ -269,7 +271,10 @@ void TCTeConsulta::salvarEventos(const TRetConsSitCTe&) {
     bool ok = false;
     const bool v4 = StrToVersaoCTe(ok, versao) == TVersaoCTe::ve400 && ok;
     const int digitosId = v4 ? 53 : 52;
+    const dfe::eventos::TFamiliaEvento familia = FamiliaEventoCTe();
     for (int i = 0; i < procEventoCTe->Count(); ++i) {
+        if (!EventoTomado(familia, size_t(i)))
+            continue;
         TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
         const QString conteudo = TextoDoElemento(ev.XMLprocEvento, QStringLiteral("procEventoCTe"));
         QString texto = QStringLiteral("<procEventoCTe versao=\"") + versao + QStringLiteral("\" xmlns=\"") +

@@ -19,7 +19,9 @@
 #include "dfe/xml/McXmlDocument.h"
 #include "platform/util/ChaveAcesso.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
   public:
@@ -38,6 +40,7 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
         cUF = this->Configuracoes().WebServices().UFCodigo();
         Resposta = {};
         m_decidida = false;
+        m_tomados.clear();
     }
 
     // The answer's events saved as files when no document of the key is loaded.
@@ -82,6 +85,7 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
         cUF = ret.cUF;
         this->Msg = xMotivo;
         m_decidida = false;
+        m_tomados.clear();
         Resposta = {chave,
                     ret.tpAmb,
                     ret.cStat,
@@ -139,6 +143,7 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
                                            "nada foi alterado.\r\n")
                                 .arg(TpEventoToStr(evento.tpEvento)) +
                             motivo);
+        m_tomados.push_back(assinado.listado);
         if (!decide)
             return;
         const bool cancelamento =
@@ -157,6 +162,14 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
         return i < listados.size() ? listados[i] : nullptr;
     }
 
+    // Whether the `i`-th event the answer lists was checked and taken by ConsiderarEvento: only such an
+    // event is stored as a file. Another document's, or one without its registration, is not this
+    // document's and was never checked.
+    bool EventoTomado(const dfe::eventos::TFamiliaEvento& familia, size_t i) const {
+        const TMcXmlNode* listado = EventoListado(familia, i);
+        return listado && std::find(m_tomados.begin(), m_tomados.end(), listado) != m_tomados.end();
+    }
+
     // The answer refused whole: its results become those of no answer (so that nothing read before the
     // refusal is taken for it) and the user is told `motivo`.
     [[noreturn]] void RecusarResposta(const QString& motivo) {
@@ -166,6 +179,7 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
         Protocolo.clear();
         Resposta = {};
         m_decidida = false;
+        m_tomados.clear();
         this->Msg = motivo;
         throw EMcDFeRespostaRecusada(motivo);
     }
@@ -189,4 +203,6 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
     TProtocoloSituacao m_situacao;
     TDFeAtoSituacao m_ato = TDFeAtoSituacao::Nenhum;
     bool m_decidida = false;
+    // The listed events ConsiderarEvento checked and took, in the answer's tree.
+    std::vector<const TMcXmlNode*> m_tomados;
 };

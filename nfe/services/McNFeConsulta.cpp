@@ -220,12 +220,6 @@ QString TNFeConsulta::GerarUFSoap() {
 namespace {
 
 // The answer's events as its tree holds them (checked by the answer's schema), in order.
-QString blocoEventos(const TRetEventoNFeCollection& eventos) {
-    QString bloco;
-    for (int i = 0; i < eventos.Count(); ++i)
-        bloco += eventos.Items(i)->RetEventoNFe.XmlRetorno;
-    return bloco;
-}
 
 QString versaoDoBloco(const QString& bloco) {
     static const QRegularExpression re(QStringLiteral("versao=\"([^\"]*)\""));
@@ -359,7 +353,7 @@ bool TNFeConsulta::TratarResposta() {
                 nota->SetXMLOriginal(processado);
         }
         XmlNFeDFe.clear();
-        const QString bloco = blocoEventos(*procEventoNFe);
+        const QString bloco = blocoEventos();
         if (!bloco.isEmpty())
             XmlNFeDFe = TMensagemXml()
                             .Declaracao()
@@ -385,11 +379,20 @@ bool TNFeConsulta::TratarResposta() {
                 salvarEventos(bloco, versaoDoBloco(bloco));
         }
     } else if (m_notas.Count() == 0 && ExtrairEventos && c.Arquivos().SalvarEvento()) {
-        const QString bloco = blocoEventos(*procEventoNFe);
+        const QString bloco = blocoEventos();
         if (!bloco.isEmpty())
             salvarEventos(bloco, versaoDoBloco(bloco));
     }
     return true;
+}
+
+QString TNFeConsulta::blocoEventos() const {
+    const dfe::eventos::TFamiliaEvento familia = FamiliaEvento();
+    QString bloco;
+    for (int i = 0; i < procEventoNFe->Count(); ++i)
+        if (EventoTomado(familia, size_t(i)))
+            bloco += procEventoNFe->Items(i)->RetEventoNFe.XmlRetorno;
+    return bloco;
 }
 
 void TNFeConsulta::salvarEventos(QString bloco, const QString& versaoBloco) {

@@ -89,6 +89,19 @@ class DistribuicaoEEnvioCTe : public ctetestes::ComponenteNaAutoridade {
         a.DownloadDFe().PathDownload = m_pasta.file(QStringLiteral("down"));
     }
 
+    // The batch handed out by the authority and read by the distribution asked by `cnpj`.
+    TDistribuicaoDFe& distribuir(const QList<retorno::DocumentoDistribuido>& lote, const QString& cnpj) {
+        Resposta r;
+        r.retorno =
+            PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                                 lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
+        m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
+        TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
+        d.CNPJCPF = cnpj;
+        EXPECT_TRUE(d.Executar()) << d.Msg.toStdString();
+        return d;
+    }
+
     struct Processado {
         QString chave;
         QByteArray xml;
@@ -347,14 +360,7 @@ TEST_F(DistribuicaoEEnvioCTe, EventoForaDoLeiauteNaoViraArquivo) {
     };
     const QList<retorno::DocumentoDistribuido> lote = LoteComRecusados(
         {{QStringLiteral("000000000000051"), QStringLiteral("procEventoCTe_v4.00.xsd"), valido, {}}}, casos);
-    Resposta r;
-    r.retorno =
-        PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
-                                             lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
-    m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
-    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
-    d.CNPJCPF = chaves::CnpjAlfa;
-    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    TDistribuicaoDFe& d = distribuir(lote, chaves::CnpjAlfa);
     ConferirRecusados(*d.retDistDFeInt, lote, casos);
 
     // The valid event: listed, stored as received (its signature whole), each field as its element.
@@ -484,14 +490,7 @@ TEST_F(DistribuicaoEEnvioCTe, EventoSoDoAutorQueOTipoPermiteViraArquivo) {
          "documento (CNPJ 11222333000181) pode registrá-lo."}};
     const QList<retorno::DocumentoDistribuido> lote = LoteComRecusados(
         {{QStringLiteral("000000000000061"), QStringLiteral("procEventoCTe_v4.00.xsd"), proprio, {}}}, casos);
-    Resposta r;
-    r.retorno =
-        PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
-                                             lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
-    m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
-    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
-    d.CNPJCPF = QStringLiteral("99888777000166");
-    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    TDistribuicaoDFe& d = distribuir(lote, QStringLiteral("99888777000166"));
     ConferirRecusados(*d.retDistDFeInt, lote, casos);
     const QString nome = QStringLiteral("110111") + kChaveCTe + QStringLiteral("001-procEventoCTe.xml");
     ASSERT_EQ(d.ListaArqs.size(), 1) << d.ListaArqs.join('\n').toStdString();

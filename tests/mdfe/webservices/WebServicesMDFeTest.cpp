@@ -113,6 +113,19 @@ class WebServicesMDFe : public ::testing::Test {
                            "</mdfeProc>"};
     }
 
+    // The batch handed out by the authority and read by the distribution asked by `cnpj`.
+    TDistribuicaoDFe& distribuir(const QList<retorno::DocumentoDistribuido>& lote, const QString& cnpj) {
+        Resposta r;
+        r.retorno =
+            PerfilMDFe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                                  lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
+        m_sefaz.enfileirar(QStringLiteral("MDFeDistribuicaoDFe"), r);
+        TDistribuicaoDFe& d = m_mdfe.WebServices().DistribuicaoDFe();
+        d.CNPJCPF = cnpj;
+        EXPECT_TRUE(d.Executar()) << d.Msg.toStdString();
+        return d;
+    }
+
     // A closed manifest consulted with no manifest loaded, the answer listing `evento`; what the user
     // was told (empty when the answer was taken) and, through `arquivosEventos`, the files its events
     // became.
@@ -710,6 +723,28 @@ TEST_F(WebServicesMDFe, EventoDeEmitenteComLetrasGuardado) {
     }
 }
 
+// A listed event is stored as a file only when the consultation took it, after its checks: a closing of
+// this manifest authored and validly signed by another company, whose registration names another key so
+// that it decides nothing here, is not this manifest's event to keep, and is not written; the manifest's own
+// closing is.
+TEST_F(WebServicesMDFe, ConsultaSoGuardaOEventoQueTomou) {
+    certificadoA1(QStringLiteral("cliente")); // before the events they sign exist
+    CertificadoOutroTitular();
+    const QString emitente = QStringLiteral("11222333000181");
+    const QString chave = MontarChaveAcesso(35, emitente, 1, QDate(2026, 3, 10), 95, 1, 10000095, 58);
+    const QString outra = MontarChaveAcesso(35, emitente, 1, QDate(2026, 3, 10), 96, 1, 10000096, 58);
+    const QByteArray deOutro = encerramentoListado(chave, true)
+                                   .replace("<chMDFe>" + chave.toUtf8() + "</chMDFe><tpEvento>110112",
+                                            "<chMDFe>" + outra.toUtf8() + "</chMDFe><tpEvento>110112");
+    ASSERT_TRUE(deOutro.contains(outra.toUtf8()));
+    EXPECT_EQ(consultarComEvento(chave, deOutro), QString());
+    EXPECT_TRUE(m_mdfe.WebServices().Consulta().ArquivosEventos.isEmpty())
+        << m_mdfe.WebServices().Consulta().ArquivosEventos.join(u'\n').toStdString();
+    EXPECT_TRUE(arquivos(m_pasta.path(), QStringLiteral("-procEventoMDFe.xml")).isEmpty());
+    EXPECT_EQ(consultarComEvento(chave, encerramentoListado(chave)), QString());
+    EXPECT_EQ(m_mdfe.WebServices().Consulta().ArquivosEventos.size(), 1);
+}
+
 // Without a key set the consultation asks the address of no state, as the key's state is none: it
 // never raises about a key nobody gave.
 TEST_F(WebServicesMDFe, ConsultaSemChaveNaoAcusaChaveVazia) {
@@ -832,14 +867,7 @@ TEST_F(WebServicesMDFe, DistribuicaoRecusaEventoForaDoLeiaute) {
     };
     const QList<retorno::DocumentoDistribuido> lote = LoteComRecusados(
         {{QStringLiteral("000000000000051"), QStringLiteral("procEventoMDFe_v3.00.xsd"), valido, {}}}, casos);
-    Resposta r;
-    r.retorno =
-        PerfilMDFe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
-                                              lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
-    m_sefaz.enfileirar(QStringLiteral("MDFeDistribuicaoDFe"), r);
-    TDistribuicaoDFe& d = m_mdfe.WebServices().DistribuicaoDFe();
-    d.CNPJCPF = chaves::CnpjAlfa;
-    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    TDistribuicaoDFe& d = distribuir(lote, chaves::CnpjAlfa);
     ConferirRecusados(*d.retDistDFeInt, lote, casos);
 
     // The valid event: listed, stored as received (its signature whole), each field as its element.
@@ -901,14 +929,7 @@ TEST_F(WebServicesMDFe, DistribuicaoSoGuardaEventoDoAutorQueOTipoPermite) {
                            encerramentoListado(proprio),
                            {}}},
                          casos);
-    Resposta r;
-    r.retorno =
-        PerfilMDFe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
-                                              lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
-    m_sefaz.enfileirar(QStringLiteral("MDFeDistribuicaoDFe"), r);
-    TDistribuicaoDFe& d = m_mdfe.WebServices().DistribuicaoDFe();
-    d.CNPJCPF = chaves::CnpjAlfa;
-    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    TDistribuicaoDFe& d = distribuir(lote, chaves::CnpjAlfa);
     ConferirRecusados(*d.retDistDFeInt, lote, casos);
     const QString nome = QStringLiteral("110112") + proprio + QStringLiteral("01-procEventoMDFe.xml");
     EXPECT_EQ(d.ListaArqs, QStringList({nome}));
