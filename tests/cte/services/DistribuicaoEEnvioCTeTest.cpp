@@ -89,13 +89,26 @@ class DistribuicaoEEnvioCTe : public ctetestes::ComponenteNaAutoridade {
         a.DownloadDFe().PathDownload = m_pasta.file(QStringLiteral("down"));
     }
 
-    // The batch handed out by the authority and read by the distribution asked by `cnpj`.
-    TDistribuicaoDFe& distribuir(const QList<retorno::DocumentoDistribuido>& lote, const QString& cnpj) {
+    // Every file under the download folder.
+    QStringList baixados() {
+        QStringList guardados;
+        for (QDirIterator it(Config().Arquivos().DownloadDFe().PathDownload, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            guardados << it.next();
+        return guardados;
+    }
+    // The batch the authority hands out next.
+    void responder(const QList<retorno::DocumentoDistribuido>& lote) {
         Resposta r;
         r.retorno =
             PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
                                                  lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
         m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
+    }
+    // That batch read by the distribution asked by `cnpj`.
+    TDistribuicaoDFe& distribuir(const QList<retorno::DocumentoDistribuido>& lote, const QString& cnpj) {
+        responder(lote);
         TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
         d.CNPJCPF = cnpj;
         EXPECT_TRUE(d.Executar()) << d.Msg.toStdString();
@@ -247,13 +260,6 @@ TEST_F(DistribuicaoEEnvioCTe, ErroAoGuardarDeixaOsAnterioresListados) {
     const Processado procCTe = processado(documentoscte::preencherCTe);
     const Doc os{QStringLiteral("000000000000031"), QStringLiteral("procCTeOS_v4.00.xsd"), procOS.xml, {}};
     const Doc cte{QStringLiteral("000000000000032"), QStringLiteral("procCTe_v4.00.xsd"), procCTe.xml, {}};
-    const auto responder = [this](const QList<Doc>& docs) {
-        Resposta r;
-        r.retorno =
-            PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
-                                                 docs.last().nsu, docs.last().nsu, docs, m_sefaz.contexto());
-        m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
-    };
     TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
     d.CNPJCPF = QStringLiteral("99888777000166");
 
@@ -295,14 +301,7 @@ TEST_F(DistribuicaoEEnvioCTe, ProcessadoForaDoLeiauteNaoViraArquivo) {
     QList<Doc> docs = {{QStringLiteral("000000000000041"), QStringLiteral("procCTe_v4.00.xsd"), cte.xml, {}}};
     for (const Caso& c : casos)
         docs << Doc{QString::fromLatin1(c.nsu), QString::fromLatin1(c.schema), c.xml, {}};
-    Resposta r;
-    r.retorno =
-        PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
-                                             docs.last().nsu, docs.last().nsu, docs, m_sefaz.contexto());
-    m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
-    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
-    d.CNPJCPF = QStringLiteral("99888777000166");
-    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    TDistribuicaoDFe& d = distribuir(docs, QStringLiteral("99888777000166"));
     EXPECT_EQ(d.ListaArqs, QStringList({cte.chave + QStringLiteral("-cte.xml")}));
     const TRetDistDFeInt& ret = *d.retDistDFeInt;
     ASSERT_EQ(ret.docZip.size(), docs.size());
@@ -366,11 +365,7 @@ TEST_F(DistribuicaoEEnvioCTe, EventoForaDoLeiauteNaoViraArquivo) {
     // The valid event: listed, stored as received (its signature whole), each field as its element.
     const QString id = QStringLiteral("110111") + chave + QStringLiteral("001");
     EXPECT_EQ(d.ListaArqs, QStringList({id + QStringLiteral("-procEventoCTe.xml")}));
-    QStringList guardados;
-    for (QDirIterator it(Config().Arquivos().DownloadDFe().PathDownload, QDir::Files,
-                         QDirIterator::Subdirectories);
-         it.hasNext();)
-        guardados << it.next();
+    const QStringList guardados = baixados();
     ASSERT_EQ(guardados.size(), 1);
     EXPECT_TRUE(
         SchemaConfere(guardados.first(), schemasDir() + QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
@@ -495,11 +490,7 @@ TEST_F(DistribuicaoEEnvioCTe, EventoSoDoAutorQueOTipoPermiteViraArquivo) {
     const QString nome = QStringLiteral("110111") + kChaveCTe + QStringLiteral("001-procEventoCTe.xml");
     ASSERT_EQ(d.ListaArqs.size(), 1) << d.ListaArqs.join('\n').toStdString();
     EXPECT_EQ(QFileInfo(d.ListaArqs.first()).fileName(), nome);
-    QStringList guardados;
-    for (QDirIterator it(Config().Arquivos().DownloadDFe().PathDownload, QDir::Files,
-                         QDirIterator::Subdirectories);
-         it.hasNext();)
-        guardados << it.next();
+    const QStringList guardados = baixados();
     ASSERT_EQ(guardados.size(), 1);
     EXPECT_EQ(QFileInfo(guardados.first()).fileName(), nome);
     const QByteArray guardado = readFile(guardados.first());

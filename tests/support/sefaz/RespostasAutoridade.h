@@ -169,6 +169,16 @@ template <class Perfil> class RespostasAutoridade : public Perfil {
             EXPECT_FALSE(util::TextoChave(lida).isEmpty()) << caso << ": \"" << lida.toStdString() << '"';
         }
     }
+
+    // The authority registers the cancellation of `id`, whose answer comes back naming another document:
+    // the row stays authorised while the authority holds the event.
+    void cancelamentoRetido(int id) {
+        this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
+            return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
+        });
+        this->dito([&] { this->cancelar(id); });
+        this->autoridade().reescrever(QString(), nullptr);
+    }
 };
 
 TYPED_TEST_SUITE_P(RespostasAutoridade);
@@ -253,13 +263,7 @@ TYPED_TEST_P(RespostasAutoridade, StatusEProtocoloDeUmaSoFonte) {
     const int id = this->autorizado();
     const QString autorizacao = this->linha(id).nProt;
     ASSERT_FALSE(autorizacao.isEmpty());
-    // The authority registers the cancellation, whose answer comes back naming another document: the row
-    // stays authorised while the authority holds the event.
-    this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
-        return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
-    });
-    this->dito([&] { this->cancelar(id); });
-    this->autoridade().reescrever(QString(), nullptr);
+    this->cancelamentoRetido(id);
     ASSERT_EQ(this->linha(id).cStat, 100);
     this->autoridade().reescrever(this->servicoConsulta(), [](const Pedido&, const QByteArray& r) {
         return xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("100"), true);
@@ -376,13 +380,7 @@ TYPED_TEST_P(RespostasAutoridade, PendenteSoTomaOQueARespostaProva) {
 // the user told). The genuine listing then cancels the row with the registration's protocol.
 TYPED_TEST_P(RespostasAutoridade, EventoListadoSoDecideInteiro) {
     const int id = this->autorizado();
-    // The authority registers the cancellation, whose answer comes back naming another document: the row
-    // stays authorised while the authority holds the event.
-    this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
-        return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
-    });
-    this->dito([&] { this->cancelar(id); });
-    this->autoridade().reescrever(QString(), nullptr);
+    this->cancelamentoRetido(id);
     const LinhaGuardada antes = this->linha(id);
     ASSERT_EQ(antes.cStat, 100);
     const QString sufixo = this->tagChave().mid(2);
@@ -543,11 +541,7 @@ TYPED_TEST_P(RespostasAutoridade, ManifestacaoListadaSoDoDestinatario) {
         certificado = QStringLiteral("destinatario-") + destinatario;
         testsupport::certificadoA1(certificado, opcoes);
     }
-    this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
-        return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
-    });
-    this->dito([&] { this->cancelar(id); });
-    this->autoridade().reescrever(QString(), nullptr);
+    this->cancelamentoRetido(id);
     const LinhaGuardada antes = this->linha(id);
     ASSERT_EQ(antes.cStat, 100);
     const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
