@@ -522,6 +522,10 @@ void GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
     for (TdocZipCollectionItem& item : ret.docZip) {
         if (item.XML.isEmpty())
             continue;
+        if (!item.NaoConfirmado.isEmpty()) {
+            item.NomeArq.clear();
+            continue;
+        }
         const QString nome = ret.NomeArquivo(item);
         if (nome.isEmpty())
             continue;

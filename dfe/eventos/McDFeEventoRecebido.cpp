@@ -71,6 +71,13 @@ QString ConferirAutorLido(const QByteArray& xml, const TFamiliaEvento& familia,
     return conferirLido(lido, familia, destino);
 }
 
+QString ConferirAutorLido(xmlDocPtr doc, const TFamiliaEvento& familia, const TDestinoEvento& destino) {
+    TAssinadoRecebido lido;
+    if (!LerRecebido(doc, dfe::LeiauteEventoRecebido(nomeDaRaiz(doc)), lido))
+        return QStringLiteral("o arquivo não contém um evento assinado.");
+    return conferirLido(lido, familia, destino);
+}
+
 bool ConferirOuPerguntarEvento(const QByteArray& xml, const TFamiliaEvento& familia,
                                const TDestinoEvento& destino) {
     TAssinadoRecebido assinado;

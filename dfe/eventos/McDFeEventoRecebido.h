@@ -42,5 +42,7 @@ bool ConferirOuPerguntarEvento(const QByteArray& xml, const TFamiliaEvento& fami
 // let the user keep it); empty when it may be taken.
 QString ConferirAutorLido(const QByteArray& xml, const TFamiliaEvento& familia,
                           const TDestinoEvento& destino);
+// The same of a tree already parsed.
+QString ConferirAutorLido(_xmlDoc* doc, const TFamiliaEvento& familia, const TDestinoEvento& destino);
 
 } // namespace dfe::eventos

@@ -32,13 +32,23 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
         retDistDFeInt = std::make_unique<TRetDistDFeInt>(&this->Owner(), Sigla());
         // An event is written only as its author's, the party its type allows on the document of its key,
         // with that author's certificate: the check every road that takes an event runs.
-        retDistDFeInt->ConferirEvento = [this](const TdocZipCollectionItem& item, _xmlDoc* doc) {
+        retDistDFeInt->ConferirEvento = [this](TdocZipCollectionItem& item, _xmlDoc* doc) {
             if (!SalvarDistribuido(item))
                 return QString();
             const dfe::eventos::TDestinoEvento destino{
                 item.procEvento.chDFe, {}, this->Owner().SSL().ArquivoCA()};
             TAssinadoRecebido assinado;
-            return dfe::eventos::ConferirEventoRecebido(doc, FamiliaEventoDistribuido(), destino, assinado);
+            const QString motivo =
+                dfe::eventos::ConferirEventoRecebido(doc, FamiliaEventoDistribuido(), destino, assinado);
+            if (motivo.isEmpty() || !assinado.chave.isEmpty())
+                return motivo; // taken, or verified and refused for what it says
+            // The signature alone could not be confirmed: what the event says must still hold; the caller
+            // may keep it, as a purchase file, but it is not written as ours.
+            const QString autor = dfe::eventos::ConferirAutorLido(doc, FamiliaEventoDistribuido(), destino);
+            if (!autor.isEmpty())
+                return autor;
+            item.NaoConfirmado = motivo;
+            return QString();
         };
         ListaArqs.clear();
         NomeArq.clear();

@@ -164,6 +164,11 @@ bool LerRecebido(const QByteArray& xml, const TLeiauteRecebido& leiaute, TAssina
     return doc && LerAssinado(doc.get(), leiaute, lido);
 }
 
+bool LerRecebido(xmlDocPtr doc, const TLeiauteRecebido& leiaute, TAssinadoRecebido& lido) {
+    lido = {};
+    return doc && LerAssinado(doc, leiaute, lido);
+}
+
 bool TDFeConfianca::Verificar(const QByteArray& certificadoDer, QString& msgErro) const {
     msgErro.clear();
     const ossl::X509Ptr certificado = LerDer(certificadoDer);

@@ -55,3 +55,4 @@ bool ConferirRecebido(_xmlDoc* doc, const TLeiauteRecebido& leiaute, const QStri
 // take unconfirmed, whose rules (the author of an event) still apply to what it says. False when the
 // text holds no such element.
 bool LerRecebido(const QByteArray& xml, const TLeiauteRecebido& leiaute, TAssinadoRecebido& lido);
+bool LerRecebido(_xmlDoc* doc, const TLeiauteRecebido& leiaute, TAssinadoRecebido& lido);

@@ -713,13 +713,15 @@ TEST_F(DistribuicaoNSU, ResumoOuEventoForaDoLeiauteFicaComoFalha) {
     QList<retorno::DocumentoDistribuido> lote = {
         doc(51, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(Chave(51))),
         doc(52, QStringLiteral("resEvento_v1.01.xsd"), ResEvento(Chave(52))),
-        doc(53, QStringLiteral("procEventoNFe_v1.00.xsd"), ProcEventoNFeDoEmitente(Chave(53)))};
+        doc(53, QStringLiteral("procEventoNFe_v1.00.xsd"), ProcEventoNFe(Chave(53)))};
     for (const Caso& c : casos)
         lote << doc(54 + int(&c - casos), QString::fromLatin1(c.schema), c.xml);
     responder(Nsu(57), Nsu(60), lote);
-    // The valid event is signed by its author, the supplier: stored with no question.
+    // The valid event names its issuer as author, but its signature is not the issuer's: the component
+    // writes no file of it, and the user keeps it, as on a purchase.
+    banco.dialogos().respostas = {true, true, true, true};
     buscar(50);
-    EXPECT_TRUE(banco.dialogos().perguntas.isEmpty()) << banco.dialogos().perguntas.join(u'|').toStdString();
+    EXPECT_EQ(banco.dialogos().perguntas.size(), 1) << "only the valid event reaches the signature check";
     EXPECT_EQ(
         coluna(QStringLiteral("SELECT NSU || '|' || TIPO || '|' || CHAVE FROM NSUS WHERE XML IS NOT NULL "
                               "ORDER BY NSU")),

@@ -561,6 +561,24 @@ TEST_F(ServicoDistribuicao, EventoSoDoAutorQueOTipoPermiteEGuardado) {
     EXPECT_TRUE(AssinaturaConfere(guardados.first(), {QStringLiteral("infEvento")}));
 }
 
+// An event whose author is right but whose signature cannot be confirmed (the certificate is another
+// holder's) is neither refused nor written: it stays in the answer for the caller to put to its user.
+TEST_F(ServicoDistribuicao, EventoNaoConfirmadoFicaParaQuemChamaSemArquivo) {
+    using namespace distribuicao;
+    testsupport::CertificadoOutroTitular();
+    responder({{Nsu(84), QStringLiteral("procEventoNFe_v1.00.xsd"), ProcEventoNFe(Chave(84)), {}}}, 138,
+              Nsu(84));
+    ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(83)));
+    const TRetDistDFeInt& r = *servico().retDistDFeInt;
+    ASSERT_EQ(r.docZip.size(), 1u);
+    EXPECT_FALSE(r.docZip.front().XML.isEmpty());
+    EXPECT_FALSE(r.docZip.front().NaoConfirmado.isEmpty());
+    EXPECT_TRUE(r.Falhas.isEmpty()) << r.Falhas.join(u'|').toStdString();
+    EXPECT_TRUE(servico().ListaArqs.isEmpty());
+    for (const QString& a : arquivos())
+        EXPECT_TRUE(QFileInfo(a).path().endsWith(QStringLiteral("/troca"))) << a.toStdString();
+}
+
 TEST_F(ServicoDistribuicao, RecusaLevantaOMotivo) {
     responder({}, 656);
     try {
