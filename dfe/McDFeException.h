@@ -23,6 +23,15 @@ class EMcDFeExceptionTimeOut : public EMcDFeException {
     const char* ClassName() const noexcept override { return "EMcDFeExceptionTimeOut"; }
 };
 
+// An answer the authority gave that was refused as a whole (an event it lists that is not taken): nothing
+// of it changed anything, and its results read as those of no answer. Its text says why, for the user; a
+// caller tells it instead of asking again.
+class EMcDFeRespostaRecusada : public EMcDFeException {
+  public:
+    using EMcDFeException::EMcDFeException;
+    const char* ClassName() const noexcept override { return "EMcDFeException"; }
+};
+
 // A certificate whose private key cannot be exported.
 class EMcDFeExceptionNoPrivateKey : public EMcDFeException {
   public:

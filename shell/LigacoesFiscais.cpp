@@ -6,12 +6,15 @@
 #include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/ui/EventosDocumento.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "nfe/services/eventos/McNFeEventoClass.h"
 
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI || MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
+#include "cte/services/eventos/McCTeRetEnvEvento.h"
 #include "fiscal/transport/EventosCTe.h"
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
 #include "fiscal/transport/EventosMDFe.h"
+#include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
 #endif
 
 #if MERCANTA_COM_MERCANTA_IMPORTACAO_UI
@@ -73,21 +76,25 @@ void InstalarEventos() {
     eventosdoc::Registrar(
         55, {&TFiscal::LerEventoNFe,
              [](const QByteArray& xml, const QString* pasta) { TFiscal().ImprimirEventoNFe(xml, pasta); },
-             "NF_EVENTOS", "ID_NF", "NF", "Evento NF|*.xml", "Esse evento não pertence à NF selecionada!"});
+             "NF_EVENTOS", "ID_NF", "NF", "Evento NF|*.xml", "Esse evento não pertence à NF selecionada!",
+             &nfe::ParteEventoNFe});
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI
     eventosdoc::Registrar(57, {&transporte::TEventosCTe::LerEventoGuardado,
                                &transporte::TEventosCTe::ImprimirEventoGuardado, "CTE_EVENTOS", "ID_CTE",
-                               "CTE", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!"});
+                               "CTE", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!",
+                               &cte::ParteEventoCTe});
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
     eventosdoc::Registrar(67, {&transporte::TEventosCTe::LerEventoGuardado,
                                &transporte::TEventosCTe::ImprimirEventoGuardado, "CTEOS_EVENTOS", "ID_CTEOS",
-                               "CTEOS", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!"});
+                               "CTEOS", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!",
+                               &cte::ParteEventoCTe});
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
     eventosdoc::Registrar(58, {&transporte::TEventosMDFe::LerEventoGuardado,
                                &transporte::TEventosMDFe::ImprimirEventoGuardado, "MDF_EVENTOS", "ID_MDF",
-                               "MDF", "Evento MDF|*.xml", "Esse evento não pertence ao MDF selecionado!"});
+                               "MDF", "Evento MDF|*.xml", "Esse evento não pertence ao MDF selecionado!",
+                               &mdfe::ParteEventoMDFe});
 #endif
 }
 

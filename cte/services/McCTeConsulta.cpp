@@ -165,15 +165,16 @@ bool TCTeConsulta::TratarResposta() {
         for (int i = 0; i < ret.procEventoCTe->Count(); ++i)
             copiarEventoConsultado(ret.procEventoCTe->Items(i)->RetEventoCTe,
                                    procEventoCTe->New()->RetEventoCTe);
+        const dfe::eventos::TFamiliaEvento familia = FamiliaEventoCTe();
         for (int i = 0; i < procEventoCTe->Count(); ++i) {
             const TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
             for (int j = 0; j < ev.retEvento.Count(); ++j) {
                 const TRetInfEvento& r = ev.retEvento.Items(j)->RetInfEvento;
-                ConsiderarEvento(
-                    {r.chCTe, r.tpEvento, r.cStat, r.tpAmb, r.nSeqEvento},
-                    {ev.InfEvento.chCTe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento, ev.XMLprocEvento},
-                    {r.nProt, r.dhRegEvento, r.xMotivo}, m_chaveAcesso, {TMcTipoEvento::teCancelamento},
-                    FamiliaEventoCTe(), TMcCTe::CodigosStatus());
+                ConsiderarEvento({r.chCTe, r.tpEvento, r.cStat, r.tpAmb, r.nSeqEvento},
+                                 {ev.InfEvento.chCTe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento,
+                                  EventoListado(familia, size_t(i))},
+                                 {r.nProt, r.dhRegEvento, r.xMotivo}, m_chaveAcesso,
+                                 {TMcTipoEvento::teCancelamento}, familia, TMcCTe::CodigosStatus());
             }
         }
     }
@@ -235,10 +236,12 @@ bool TCTeConsulta::TratarResposta() {
                 GuardarProcessado(*doc, processado);
 
             XMLCTeDFe.clear();
-            // The events as the answer's tree holds them (each checked against its schema), in order.
+            // The events this consultation took, as the answer's tree holds them (each checked against its
+            // schema), in order.
             QString eventos;
             for (int i = 0; i < procEventoCTe->Count(); ++i)
-                eventos += procEventoCTe->Items(i)->RetEventoCTe.XMLprocEvento;
+                if (EventoTomado(FamiliaEventoCTe(), size_t(i)))
+                    eventos += procEventoCTe->Items(i)->RetEventoCTe.XMLprocEvento;
             if (refeito && !eventos.isEmpty()) {
                 XMLCTeDFe = QStringLiteral("<CTeDFe><procCTe versao=\"") + versao + QStringLiteral("\">") +
                             TextoDoElemento(doc->XMLOriginal(), QStringLiteral("cteProc")) +
@@ -268,7 +271,10 @@ void TCTeConsulta::salvarEventos(const TRetConsSitCTe&) {
     bool ok = false;
     const bool v4 = StrToVersaoCTe(ok, versao) == TVersaoCTe::ve400 && ok;
     const int digitosId = v4 ? 53 : 52;
+    const dfe::eventos::TFamiliaEvento familia = FamiliaEventoCTe();
     for (int i = 0; i < procEventoCTe->Count(); ++i) {
+        if (!EventoTomado(familia, size_t(i)))
+            continue;
         TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
         const QString conteudo = TextoDoElemento(ev.XMLprocEvento, QStringLiteral("procEventoCTe"));
         QString texto = QStringLiteral("<procEventoCTe versao=\"") + versao + QStringLiteral("\" xmlns=\"") +

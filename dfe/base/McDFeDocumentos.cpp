@@ -33,6 +33,10 @@ bool ConfirmarLido(const QString& chaveLida, const TAssinadoRecebido& assinado) 
 }
 
 TLeiauteRecebido LeiauteEventoRecebido(const QByteArray& xml) {
+    return LeiauteEventoRecebido(xml::NomeLocalDaRaiz(QString::fromUtf8(xml)));
+}
+
+TLeiauteRecebido LeiauteEventoRecebido(const QString& raiz) {
     static const struct {
         const char* proc;
         const char* evento;
@@ -40,8 +44,7 @@ TLeiauteRecebido LeiauteEventoRecebido(const QByteArray& xml) {
     } familias[] = {{"procEventoNFe", "evento", "chNFe"},
                     {"procEventoCTe", "eventoCTe", "chCTe"},
                     {"procEventoMDFe", "eventoMDFe", "chMDFe"}};
-    const QString raiz = xml::NomeLocalDaRaiz(QString::fromUtf8(xml));
-    TLeiauteRecebido leiaute{{}, {QStringLiteral("dhEvento")}, {}, {}};
+    TLeiauteRecebido leiaute{{}, {QStringLiteral("dhEvento")}, {}, {}, QStringLiteral("tpEvento")};
     for (const auto& f : familias) {
         const QString evento = QString::fromLatin1(f.evento);
         if (raiz == QLatin1String(f.proc))

@@ -54,8 +54,11 @@ bool ConferirOuPerguntar(const QByteArray& xml, const TLeiauteRecebido& leiaute,
 bool ConfirmarLido(const QString& chaveLida, const TAssinadoRecebido& assinado);
 
 // Where an event's signed infEvento stands, by the text's root (the event alone or with the authority's
-// answer, of any family), with its instant (dhEvento), its author (CNPJ/CPF) and the key it names.
+// answer, of any family), with its instant (dhEvento), its author (CNPJ/CPF), the key it names and its
+// type (tpEvento).
 TLeiauteRecebido LeiauteEventoRecebido(const QByteArray& xml);
+// The same by the name of the event's root element.
+TLeiauteRecebido LeiauteEventoRecebido(const QString& raiz);
 
 // The INI reader and writer a family's document holds for callers that exchange documents as INI: they
 // only keep the document model they were given (`Papel` tells the reader from the writer).

@@ -431,6 +431,12 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
             r.dhRegEvento = DataHora(Texto(ret, "dhRegEvento"));
             r.nProt = Texto(ret, "nProt");
         }
+        // Only as its author's, the party its type allows, signed by that author's certificate.
+        if (ConferirEvento) {
+            const QString motivo = ConferirEvento(item, doc.Handle());
+            if (!motivo.isEmpty())
+                throw EMcDFeException(QStringLiteral("evento recusado: ") + motivo);
+        }
     }
 }
 
@@ -516,6 +522,10 @@ void GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
     for (TdocZipCollectionItem& item : ret.docZip) {
         if (item.XML.isEmpty())
             continue;
+        if (!item.NaoConfirmado.isEmpty()) {
+            item.NomeArq.clear();
+            continue;
+        }
         const QString nome = ret.NomeArquivo(item);
         if (nome.isEmpty())
             continue;

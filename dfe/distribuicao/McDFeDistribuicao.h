@@ -16,6 +16,7 @@
 #include <vector>
 
 class TMcXmlNode;
+struct _xmlDoc;
 
 // The request; shared by the three stacks through the names given to the constructor.
 class TDistDFeInt {
@@ -147,6 +148,10 @@ struct TdocZipCollectionItem {
     QString XML;
     // Folder, "/" and file name; empty when the item has no safe name.
     QString NomeArq;
+    // Why an event's signature could not be confirmed (an unknown chain, a certificate that is not its
+    // author's) while what it says is right: kept for the caller to decide, as a purchase file is, and
+    // never written as one of ours.
+    QString NaoConfirmado;
 };
 
 class TRetDistDFeInt {
@@ -171,6 +176,12 @@ class TRetDistDFeInt {
     QString XML;
     QString tpDFe;
     QString XmlRetorno;
+
+    // Whether a downloaded event (its proc element, the root of `doc`) may be kept: empty, or why not.
+    // Run on the tree the item was read from; an event refused is a failed item with that reason, never
+    // listed nor stored; one whose signature alone could not be confirmed gets `NaoConfirmado`. The
+    // service sets it for the events it stores; none: every event read is kept.
+    std::function<QString(TdocZipCollectionItem& item, _xmlDoc* doc)> ConferirEvento;
 
     // Caps on what one docZip and the whole answer may inflate to.
     qsizetype LimiteDocumento = 10 * 1024 * 1024;

@@ -5,6 +5,7 @@
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <algorithm>
 #include <exception>
@@ -66,7 +67,54 @@ QString conferirProcessado(const QString& processado, const TEventoEnviado& envi
     return {};
 }
 
+// "CNPJ 11222333000181", "CPF 12345678909": a party as the user reads it.
+QString parteLida(const QString& documento) {
+    return documento.isEmpty() ? QStringLiteral("um autor sem CNPJ/CPF")
+                               : util::NomeDoDocumento(documento) + u' ' + documento;
+}
+
 } // namespace
+
+QString ConferirAutorEvento(const TFamiliaEvento& familia, const QString& tpEvento, const QString& autor,
+                            const QString& chave, const QString& destinatario) {
+    const TParteEvento parte = familia.parte ? familia.parte(tpEvento) : TParteEvento::Emitente;
+    const QString quem = util::CNPJouCPFCompacto(autor);
+    if (parte == TParteEvento::Outra)
+        return {};
+    const QString dest = util::CNPJouCPFCompacto(destinatario);
+    if (parte == TParteEvento::Destinatario || parte == TParteEvento::EmitenteOuDestinatario) {
+        if (dest.isEmpty() || util::MesmoTitular(quem, dest))
+            return {};
+        if (parte == TParteEvento::Destinatario)
+            return QStringLiteral("o evento %1 foi registrado por %2, e só o destinatário do documento (%3) "
+                                  "pode registrá-lo.")
+                .arg(tpEvento, parteLida(quem), parteLida(dest));
+    }
+    // The issuer as the key writes it: a CNPJ (letters kept) whose root is compared, or a CPF after zeros.
+    const QString doKey = util::ParteChave(util::TextoChave(chave), util::chave::Documento);
+    const bool cpf = quem.size() == 11 && util::DocumentoDeCPF(quem);
+    // A key written with a CPF ("000" and its digits) is no CNPJ: no company's root may pass for it.
+    const bool emitente = doKey.size() == 14 && (cpf ? util::DocumentoChave(quem) == doKey
+                                                     : quem.size() == 14 && util::ValidarCNPJ(doKey) &&
+                                                           util::MesmoTitular(quem, doKey));
+    if (emitente)
+        return {};
+    // The issuer told as the key writes it: a CPF after its zeros when the key holds no CNPJ.
+    const QString doEmitente =
+        doKey.startsWith(QStringLiteral("000")) && !util::ValidarCNPJ(doKey) && util::ValidarCPF(doKey.mid(3))
+            ? doKey.mid(3)
+            : doKey;
+    const QString emitenteLido =
+        doKey.isEmpty() ? QStringLiteral("o da chave %1").arg(chave) : parteLida(doEmitente);
+    if (parte == TParteEvento::EmitenteOuDestinatario)
+        return QStringLiteral("o evento %1 foi registrado por %2, e só o emitente do documento (%3) ou o "
+                              "destinatário do "
+                              "documento (%4) podem registrá-lo.")
+            .arg(tpEvento, parteLida(quem), emitenteLido, parteLida(dest));
+    return QStringLiteral("o evento %1 foi registrado por %2, e só o emitente do documento (%3) pode "
+                          "registrá-lo.")
+        .arg(tpEvento, parteLida(quem), emitenteLido);
+}
 
 QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaConferida& r,
                                const TFamiliaEvento& familia) {

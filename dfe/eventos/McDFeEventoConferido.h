@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class TMcXmlNode;
+
 #include <initializer_list>
 #include <vector>
 
@@ -56,6 +58,16 @@ QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaCon
 bool RecusaDoEvento(const TEventoEnviado& enviado, const TRespostaConferida& resposta,
                     const TFamiliaEvento& familia);
 
+// Empty when `autor` (the CNPJ or CPF an event's signed half names) is the party the family lets register
+// an event of type `tpEvento` (its six-digit code) on the document of key `chave`: the issuer the key
+// names (the same CNPJ root, or the same CPF) for the issuer's events; the recipient `destinatario`, when
+// the caller knows it, for the recipient's; anyone for another party's (whose certificate is still
+// checked against the author, as every event's is). Else why not, for the user, naming the author found
+// and the party expected. The one rule every road that takes an event runs: a consultation's listed
+// events, the events window's import, the distribution's downloads.
+QString ConferirAutorEvento(const TFamiliaEvento& familia, const QString& tpEvento, const QString& autor,
+                            const QString& chave, const QString& destinatario = {});
+
 // An event as a situation consultation's answer carries it: its answer's key, type, status, environment
 // and sequence (0 when the answer names none).
 struct TEventoConsultado {
@@ -67,13 +79,12 @@ struct TEventoConsultado {
 };
 
 // The signed half of an event a consultation lists, as the family's reader took it (key, type,
-// sequence), and the listed element as the answer's tree holds it (its inherited namespaces declared),
-// whose signature is checked.
+// sequence), and the listed element in the answer's tree, whose signature and author are checked there.
 struct TEventoAssinado {
     QString chave;
     TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
     int nSeqEvento = 0;
-    QString xml;
+    const TMcXmlNode* listado = nullptr;
 };
 
 // Empty when the registration and the signed half of a listed event name the same document, type and

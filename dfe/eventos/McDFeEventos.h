@@ -15,6 +15,15 @@ class TMcXmlNode;
 
 namespace dfe::eventos {
 
+// Who may register an event of a type on a document, as the family's layout gives it.
+enum class TParteEvento {
+    Emitente,               // the document's issuer, the one its key names
+    Destinatario,           // its recipient (the NF-e's manifestations)
+    EmitenteOuDestinatario, // either of them (an NF-e's item destined for personal use: the importer's or the
+                            // buyer's)
+    Outra,                  // another party the layout names (the authority, a carrier, the service's taker)
+};
+
 // The names a family gives the parts of its event messages.
 struct TFamiliaEvento {
     QString tagEvento;    // "evento", "eventoCTe", "eventoMDFe"
@@ -26,6 +35,8 @@ struct TFamiliaEvento {
     // The answers besides 135 and 136 that register an event of the family (155 for the NF-e, 134 for
     // the CT-e).
     std::vector<int> outrosRegistros = {};
+    // The family's hook: whose events of a type (its six-digit code) are. None: the issuer's.
+    TParteEvento (*parte)(const QString& tpEvento) = nullptr;
 
     // Whether an answer of this status registered the event.
     bool Registrou(int cStat) const;

@@ -11,14 +11,17 @@
 #include "dfe/base/McDFeDocumentos.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/eventos/McDFeEventoConferido.h"
+#include "dfe/eventos/McDFeEventoRecebido.h"
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 #include "dfe/soap/McDFeWebService.h"
 #include "dfe/ssl/McDFeConfianca.h"
 #include "dfe/ssl/McDFeSSL.h"
-#include "dfe/xml/McXmlRecorte.h"
+#include "dfe/xml/McXmlDocument.h"
 #include "platform/util/ChaveAcesso.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
   public:
@@ -37,6 +40,7 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
         cUF = this->Configuracoes().WebServices().UFCodigo();
         Resposta = {};
         m_decidida = false;
+        m_tomados.clear();
     }
 
     // The answer's events saved as files when no document of the key is loaded.
@@ -81,6 +85,7 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
         cUF = ret.cUF;
         this->Msg = xMotivo;
         m_decidida = false;
+        m_tomados.clear();
         Resposta = {chave,
                     ret.tpAmb,
                     ret.cStat,
@@ -112,38 +117,71 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
     // with a cancelled status, another type (the MDF-e's closing) with a registered one. The stored status
     // is the answer's, so its protocol is the event's only with that status: an answer 100 keeps the
     // authorisation's protocol whatever event it carries. The last event that decides wins.
-    // Such an event is taken only whole: its signed half names what its registration names, and its
-    // signature verifies as every event the program loads must (ConferirRecebido); one that does not
-    // refuses the answer, nothing changed, the user told why.
+    // Every listed event of this document is taken only whole: its signed half names what its
+    // registration names, and the event, on the answer's own tree, is one the program may take
+    // (ConferirEventoListado: its signature verifies by a trusted certificate of its author, the party its
+    // type allows; `destinatario` is the document's recipient when the family knows it). One that is not
+    // refuses the answer: nothing changed, its results those of no answer, the user told why.
     void ConsiderarEvento(const dfe::eventos::TEventoConsultado& evento,
                           const dfe::eventos::TEventoAssinado& assinado, const TProtocoloSituacao& protocolo,
                           const QString& chave, std::initializer_list<TMcTipoEvento> tipos,
-                          const dfe::eventos::TFamiliaEvento& familia, const TDFeCodigosStatus& codigos) {
-        if (!dfe::eventos::EventoDecideSituacao(evento, chave, AmbientePedido, tipos, familia) ||
-            protocolo.nProt.trimmed().isEmpty())
+                          const dfe::eventos::TFamiliaEvento& familia, const TDFeCodigosStatus& codigos,
+                          const QString& destinatario = {}) {
+        const bool decide =
+            dfe::eventos::EventoDecideSituacao(evento, chave, AmbientePedido, tipos, familia) &&
+            !protocolo.nProt.trimmed().isEmpty();
+        if (!decide && !util::MesmaChave(evento.chave, chave))
             return;
         QString motivo = dfe::eventos::ConferirMetadesEvento(evento, assinado);
-        if (motivo.isEmpty()) {
-            // An authority that rewrote the signature under a prefix lists it as any loaded event is read.
-            const QByteArray xml = dfe::xml::AssinaturaSemPrefixo(assinado.xml).toUtf8();
-            TAssinadoRecebido conferido;
-            QString erro;
-            if (!ConferirRecebido(xml, dfe::LeiauteEventoRecebido(xml), this->Owner().SSL().ArquivoCA(),
-                                  conferido, erro))
-                motivo = QStringLiteral("a assinatura do evento não confere: ") + erro;
-            else if (!util::MesmaChave(conferido.chave, evento.chave))
-                motivo = QStringLiteral("o evento assinado não é o do registro.");
-        }
+        if (motivo.isEmpty())
+            motivo = assinado.listado ? dfe::eventos::ConferirEventoListado(
+                                            *assinado.listado, familia,
+                                            {chave, destinatario, this->Owner().SSL().ArquivoCA()})
+                                      : QStringLiteral("o evento não está na resposta.");
         if (!motivo.isEmpty())
-            throw EMcDFeException(QStringLiteral("A resposta da SEFAZ lista um evento %1 que não foi "
-                                                 "considerado; nada foi alterado.\r\n")
-                                      .arg(TpEventoToStr(evento.tpEvento)) +
-                                  motivo);
+            RecusarResposta(QStringLiteral("A resposta da SEFAZ lista um evento %1 que não foi considerado; "
+                                           "nada foi alterado.\r\n")
+                                .arg(TpEventoToStr(evento.tpEvento)) +
+                            motivo);
+        m_tomados.push_back(assinado.listado);
+        if (!decide)
+            return;
         const bool cancelamento =
             evento.tpEvento == TMcTipoEvento::teCancelamento || evento.tpEvento == TMcTipoEvento::teCancSubst;
         if (cancelamento ? codigos.Cancelou(cStat) : codigos.RegistrouEvento(cStat))
             DecidirSituacao(protocolo,
                             cancelamento ? TDFeAtoSituacao::Cancelamento : TDFeAtoSituacao::Encerramento);
+    }
+
+    // The events the answer lists (the family's proc elements under its root), in order, on its tree;
+    // `i` past the last gives none.
+    const TMcXmlNode* EventoListado(const dfe::eventos::TFamiliaEvento& familia, size_t i) const {
+        const TMcXmlNode* raiz = this->RespostaLida();
+        const TMcXmlNodeArray listados =
+            raiz ? raiz->Children().FindAllByLocalName(familia.tagProc) : TMcXmlNodeArray();
+        return i < listados.size() ? listados[i] : nullptr;
+    }
+
+    // Whether the `i`-th event the answer lists was checked and taken by ConsiderarEvento: only such an
+    // event is stored as a file. Another document's, or one without its registration, is not this
+    // document's and was never checked.
+    bool EventoTomado(const dfe::eventos::TFamiliaEvento& familia, size_t i) const {
+        const TMcXmlNode* listado = EventoListado(familia, i);
+        return listado && std::find(m_tomados.begin(), m_tomados.end(), listado) != m_tomados.end();
+    }
+
+    // The answer refused whole: its results become those of no answer (so that nothing read before the
+    // refusal is taken for it) and the user is told `motivo`.
+    [[noreturn]] void RecusarResposta(const QString& motivo) {
+        verAplic.clear();
+        cStat = 0;
+        xMotivo.clear();
+        Protocolo.clear();
+        Resposta = {};
+        m_decidida = false;
+        m_tomados.clear();
+        this->Msg = motivo;
+        throw EMcDFeRespostaRecusada(motivo);
     }
 
     // Protocolo and the message from what decided the situation, else from the document's own protocol
@@ -165,4 +203,6 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
     TProtocoloSituacao m_situacao;
     TDFeAtoSituacao m_ato = TDFeAtoSituacao::Nenhum;
     bool m_decidida = false;
+    // The listed events ConsiderarEvento checked and took, in the answer's tree.
+    std::vector<const TMcXmlNode*> m_tomados;
 };

@@ -6,6 +6,7 @@
 // each downloaded item goes and whether it is saved.
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/distribuicao/McDFeDistribuicao.h"
+#include "dfe/eventos/McDFeEventoRecebido.h"
 #include "dfe/soap/McDFeWebService.h"
 #include "platform/dfeutil/McDateTime.h"
 
@@ -29,6 +30,26 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
             this->ElementoCabecalho.clear();
         }
         retDistDFeInt = std::make_unique<TRetDistDFeInt>(&this->Owner(), Sigla());
+        // An event is written only as its author's, the party its type allows on the document of its key,
+        // with that author's certificate: the check every road that takes an event runs.
+        retDistDFeInt->ConferirEvento = [this](TdocZipCollectionItem& item, _xmlDoc* doc) {
+            if (!SalvarDistribuido(item))
+                return QString();
+            const dfe::eventos::TDestinoEvento destino{
+                item.procEvento.chDFe, {}, this->Owner().SSL().ArquivoCA()};
+            TAssinadoRecebido assinado;
+            const QString motivo =
+                dfe::eventos::ConferirEventoRecebido(doc, FamiliaEventoDistribuido(), destino, assinado);
+            if (motivo.isEmpty() || !assinado.chave.isEmpty())
+                return motivo; // taken, or verified and refused for what it says
+            // The signature alone could not be confirmed: what the event says must still hold; the caller
+            // may keep it, as a purchase file, but it is not written as ours.
+            const QString autor = dfe::eventos::ConferirAutorLido(doc, FamiliaEventoDistribuido(), destino);
+            if (!autor.isEmpty())
+                return autor;
+            item.NaoConfirmado = motivo;
+            return QString();
+        };
         ListaArqs.clear();
         NomeArq.clear();
     }
@@ -62,6 +83,8 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
     virtual QStringList ElementosResultado() const = 0;
     // Whether an item with a folder is written to disk.
     virtual bool SalvarDistribuido(const TdocZipCollectionItem& item) const = 0;
+    // The family's events, whose author a downloaded one is checked against before it is written.
+    virtual dfe::eventos::TFamiliaEvento FamiliaEventoDistribuido() const = 0;
     // How a stored item is listed in NomeArq and ListaArqs.
     virtual QString NomeListado(const TdocZipCollectionItem& item) const {
         return QFileInfo(item.NomeArq).fileName();

@@ -85,19 +85,16 @@ QDateTime Instante(const QString& texto) {
 
 } // namespace
 
-bool ConferirRecebido(const QByteArray& xml, const TLeiauteRecebido& leiaute, const QString& arquivoCA,
-                      TAssinadoRecebido& assinado, QString& msgErro) {
+namespace {
+
+// What the signed element at the layout's path says (its instant, issuer, key and type); null when the
+// document has no such element.
+xmlNodePtr LerAssinado(xmlDocPtr doc, const TLeiauteRecebido& leiaute, TAssinadoRecebido& assinado) {
     assinado = {};
-    msgErro.clear();
-    const dfe::libxml2::Doc doc = TDFeSSLXmlSignLibXml2::LerXml(xml, msgErro);
-    if (!doc)
-        return false;
     xmlNodePtr elemento =
-        TDFeSSLXmlSignLibXml2::ElementoNoCaminho(xmlDocGetRootElement(doc.get()), leiaute.caminho);
-    if (!elemento) {
-        msgErro = QStringLiteral("Elemento assinado \"%1\" não encontrado").arg(leiaute.caminho);
-        return false;
-    }
+        TDFeSSLXmlSignLibXml2::ElementoNoCaminho(xmlDocGetRootElement(doc), leiaute.caminho);
+    if (!elemento)
+        return nullptr;
     for (const QString& campo : leiaute.datas)
         if (xmlNodePtr no = Abaixo(elemento, campo)) {
             assinado.instante = Instante(TextoNo(no));
@@ -115,17 +112,64 @@ bool ConferirRecebido(const QByteArray& xml, const TLeiauteRecebido& leiaute, co
     } else {
         assinado.chave = TextoNo(Abaixo(elemento, leiaute.chave));
     }
+    if (!leiaute.tipo.isEmpty())
+        assinado.tipo = TextoNo(Abaixo(elemento, leiaute.tipo));
+    return elemento;
+}
 
+} // namespace
+
+bool ConferirRecebido(const QByteArray& xml, const TLeiauteRecebido& leiaute, const QString& arquivoCA,
+                      TAssinadoRecebido& assinado, QString& msgErro) {
+    assinado = {};
+    msgErro.clear();
+    const dfe::libxml2::Doc doc = TDFeSSLXmlSignLibXml2::LerXml(xml, msgErro);
+    return doc && ConferirRecebido(doc.get(), leiaute, arquivoCA, assinado, msgErro);
+}
+
+bool ConferirRecebido(xmlDocPtr doc, const TLeiauteRecebido& leiaute, const QString& arquivoCA,
+                      TAssinadoRecebido& assinado, QString& msgErro) {
+    msgErro.clear();
+    if (!LerAssinado(doc, leiaute, assinado)) {
+        msgErro = QStringLiteral("Elemento assinado \"%1\" não encontrado").arg(leiaute.caminho);
+        return false;
+    }
     TDFeSSL ssl;
     ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
     ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
     ssl.SetArquivoCA(arquivoCA);
-    if (ssl.ValidarAssinaturaRecebida(xml, leiaute.caminho, assinado.instante, assinado.emitente, msgErro))
+    // The signature and its one certificate read from this very tree.
+    auto& assinatura = static_cast<TDFeSSLXmlSignLibXml2&>(ssl.SSLXmlSignClass());
+    bool ok = assinatura.ValidarAssinaturaDocumento(doc, msgErro, leiaute.caminho);
+    if (ok) {
+        QStringList certificados = assinatura.CertificadosAssinaturaDocumento(doc, leiaute.caminho);
+        if (certificados.isEmpty()) {
+            msgErro = QStringLiteral("Erro: Falha ao ler o certificado X509 da assinatura");
+            ok = false;
+        } else {
+            const QString assinante = certificados.takeFirst();
+            ok = ssl.VerificarConfianca(assinante, assinado.instante, assinado.emitente, msgErro,
+                                        certificados);
+        }
+    }
+    if (ok)
         return true;
     if (msgErro.isEmpty())
         msgErro = QStringLiteral("Assinatura digital inválida");
     assinado = {};
     return false;
+}
+
+bool LerRecebido(const QByteArray& xml, const TLeiauteRecebido& leiaute, TAssinadoRecebido& lido) {
+    QString erro;
+    lido = {};
+    const dfe::libxml2::Doc doc = TDFeSSLXmlSignLibXml2::LerXml(xml, erro);
+    return doc && LerAssinado(doc.get(), leiaute, lido);
+}
+
+bool LerRecebido(xmlDocPtr doc, const TLeiauteRecebido& leiaute, TAssinadoRecebido& lido) {
+    lido = {};
+    return doc && LerAssinado(doc, leiaute, lido);
 }
 
 bool TDFeConfianca::Verificar(const QByteArray& certificadoDer, QString& msgErro) const {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+struct _xmlDoc;
+
 struct TDFeConfianca {
     QString arquivoCA;                // extra trusted CAs (PEM) beside the system store; may be empty
     QDateTime dataAssinatura;         // when the document was signed
@@ -25,6 +27,7 @@ struct TLeiauteRecebido {
     QStringList datas; // the first present gives the instant (its offset kept)
     QString emitente;  // the element holding the issuer's CNPJ or CPF; empty: the signed element
     QString chave;     // the field naming the document's key; empty: the digits of the element's Id
+    QString tipo = {}; // the field naming an event's type (tpEvento); empty: none
 };
 
 // What the signed element itself says, read only once its signature verified.
@@ -32,6 +35,7 @@ struct TAssinadoRecebido {
     QString chave;
     QDateTime instante;
     QString emitente;
+    QString tipo = {};
 };
 
 // Integrity and signer of a document from outside, every fact taken from the signed element and not
@@ -43,3 +47,12 @@ struct TAssinadoRecebido {
 // installation's).
 bool ConferirRecebido(const QByteArray& xml, const TLeiauteRecebido& leiaute, const QString& arquivoCA,
                       TAssinadoRecebido& assinado, QString& msgErro);
+// The same check of a document already parsed (a part of an answer, copied alone into a document of its
+// own): the tree is read and verified as it stands, never written back to text.
+bool ConferirRecebido(_xmlDoc* doc, const TLeiauteRecebido& leiaute, const QString& arquivoCA,
+                      TAssinadoRecebido& assinado, QString& msgErro);
+// What the signed element says, read without checking its signature: for a document the user chose to
+// take unconfirmed, whose rules (the author of an event) still apply to what it says. False when the
+// text holds no such element.
+bool LerRecebido(const QByteArray& xml, const TLeiauteRecebido& leiaute, TAssinadoRecebido& lido);
+bool LerRecebido(_xmlDoc* doc, const TLeiauteRecebido& leiaute, TAssinadoRecebido& lido);

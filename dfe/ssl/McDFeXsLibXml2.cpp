@@ -1113,9 +1113,13 @@ QStringList TDFeSSLXmlSignLibXml2::CertificadosAssinatura(const QByteArray& cont
     Inicializar();
     QString erro;
     const lx::Doc doc = LerXml(conteudoXML, erro);
+    return doc ? CertificadosAssinaturaDocumento(doc.get(), infElement) : QStringList();
+}
+
+QStringList TDFeSSLXmlSignLibXml2::CertificadosAssinaturaDocumento(xmlDocPtr doc, const QString& infElement) {
+    QString erro;
     xmlNodePtr esperado = nullptr;
-    xmlNodePtr assinatura =
-        doc ? LocalizarAssinaturaVerificada(doc.get(), infElement, esperado, erro) : nullptr;
+    xmlNodePtr assinatura = LocalizarAssinaturaVerificada(doc, infElement, esperado, erro);
     // The same one certificate the signature was verified with; none when the signature carries others.
     QStringList certificados;
     if (xmlNodePtr x509 = assinatura ? CertificadoDoLeiaute(assinatura, erro) : nullptr)

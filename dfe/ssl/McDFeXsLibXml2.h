@@ -51,6 +51,8 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     // `infElement` names the signed element, or better its path from the root ("NFe/infNFe",
     // "nfeProc/NFe/infNFe", "evento/infEvento"): the Reference must point at exactly that element.
     bool ValidarAssinaturaDocumento(xmlDocPtr doc, QString& msgErro, const QString& infElement);
+    // The certificates of the signature ValidarAssinaturaDocumento checks (see CertificadosAssinatura).
+    QStringList CertificadosAssinaturaDocumento(xmlDocPtr doc, const QString& infElement);
     bool ValidarDocumento(xmlDocPtr doc, const QString& arqSchema, QString& msgErro);
     // A tree built in memory (a writer's) made what reading its written text gives: every element
     // without a namespace takes the default one declared above it and, with `comoAssinar`, text loses

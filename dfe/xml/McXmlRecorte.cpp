@@ -225,12 +225,8 @@ QString AssinaturaSemPrefixo(const QString& texto) {
         return texto;
     TMcXmlDocument doc;
     doc.LoadFromXml(texto);
-    xmlNodePtr raiz = xmlDocGetRootElement(doc.Handle());
-    bool mudou = false;
-    tirarPrefixo(raiz, nullptr, mudou);
-    if (!mudou)
+    if (!AssinaturaSemPrefixo(xmlDocGetRootElement(doc.Handle())))
         return texto;
-    tirarDeclaracoes(raiz);
     doc.SincronizarArvore();
     // Written as it stands: an indentation would change the signed content.
     doc.SetSaveOptions(XML_SAVE_AS_XML);
@@ -239,6 +235,14 @@ QString AssinaturaSemPrefixo(const QString& texto) {
         saida.startsWith(QLatin1String("<?xml")))
         saida = saida.mid(saida.indexOf(QLatin1String("?>")) + 2).trimmed();
     return saida;
+}
+
+bool AssinaturaSemPrefixo(xmlNodePtr raiz) {
+    bool mudou = false;
+    tirarPrefixo(raiz, nullptr, mudou);
+    if (mudou)
+        tirarDeclaracoes(raiz);
+    return mudou;
 }
 
 } // namespace dfe::xml

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+struct _xmlNode;
+
 namespace dfe::xml {
 
 // What a family's documents are called: its namespace, the document ("NFe", "CTe", "MDFe") and the
@@ -42,5 +44,7 @@ bool ContemAssinaturaXml(QStringView texto);
 // text changes meaning, so the signature verifies again once its canonical form is unprefixed; a text
 // without such a prefix is returned as it is. Raises EMcXmlException when the text is not well-formed.
 QString AssinaturaSemPrefixo(const QString& texto);
+// The same on a tree, in place, under `raiz`: true when something changed.
+bool AssinaturaSemPrefixo(_xmlNode* raiz);
 
 } // namespace dfe::xml

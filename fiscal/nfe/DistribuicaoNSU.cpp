@@ -4,10 +4,12 @@
 
 #include "app/config/libConfig.h"
 #include "dfe/base/McDFeDocumentos.h"
+#include "dfe/eventos/McDFeEventoRecebido.h"
 #include "fiscal/nfe/EventosNF.h"
 #include "fiscal/nfe/RetornoEvento.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
+#include "nfe/services/eventos/McNFeEventoClass.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
@@ -140,9 +142,19 @@ QString fiscal::TDistribuicaoNSU::conferirDocumentoNSU(nfe::TMcNFe& mc, const Td
                              mc.SSL().ArquivoCA(), assinado, erro))
             return {};
     } else if (tipo == kEventoCompleto) {
+        // An event is kept only as its author's, the party its type allows on the note of its key; that is
+        // never put to the user. A signature that cannot be confirmed is, as on a purchase.
+        const dfe::eventos::TDestinoEvento destino{chave, {}, mc.SSL().ArquivoCA()};
         TAssinadoRecebido assinado;
-        if (ConferirRecebido(xml, dfe::LeiauteEventoRecebido(xml), mc.SSL().ArquivoCA(), assinado, erro))
+        QString autor;
+        erro = dfe::eventos::ConferirEventoRecebido(xml, nfe::FamiliaEvento(), destino, assinado);
+        if (erro.isEmpty())
             return {};
+        if (!assinado.chave.isEmpty()) // verified, and refused for what it says
+            return QStringLiteral("Evento recusado: ") + erro;
+        autor = dfe::eventos::ConferirAutorLido(xml, nfe::FamiliaEvento(), destino);
+        if (!autor.isEmpty())
+            return QStringLiteral("Evento recusado: ") + autor;
     } else {
         // Summaries are the authority's own answer, received over its verified connection.
         return {};

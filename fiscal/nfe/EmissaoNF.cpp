@@ -518,9 +518,17 @@ void fiscal::TEmissaoNF::ConsultarNF() {
     const QString chave = m_f.CHAVE.isEmpty() ? chaveDaNota(mc, QString()) : m_f.CHAVE;
     try {
         mc.Consultar();
+    } catch (const EMcDFeRespostaRecusada& e) {
+        // The authority answered and its answer was refused: told as it was refused, nothing stored,
+        // and no other consultation answers in its place.
+        Dialogos::atual().MostrarAviso(MensagemDe(e));
+        return;
     } catch (const std::exception&) {
         try {
             mc.Consultar(chave);
+        } catch (const EMcDFeRespostaRecusada& e) {
+            Dialogos::atual().MostrarAviso(MensagemDe(e));
+            return;
         } catch (const std::exception& e) {
             // Nothing answered: stored as a failed transmission.
             m_f.m_causaFalha = MensagemDe(e);
@@ -555,6 +563,9 @@ void fiscal::TEmissaoNF::ConsultarChave(const QString& chave) {
             mc.Consultar();
         else
             mc.Consultar(chave);
+    } catch (const EMcDFeRespostaRecusada& e) {
+        Dialogos::atual().MostrarAviso(MensagemDe(e));
+        return;
     } catch (const std::exception& e) {
         // Nothing answered: stored as a failed transmission.
         m_f.m_causaFalha = MensagemDe(e);
@@ -591,6 +602,9 @@ void fiscal::TEmissaoNF::consultarOutraChave(const QString& chave, const QString
             mc.Consultar();
         else
             mc.Consultar(chave);
+    } catch (const EMcDFeRespostaRecusada& e) {
+        Dialogos::atual().MostrarAviso(MensagemDe(e));
+        return;
     } catch (const std::exception& e) {
         m_f.m_causaFalha = MensagemDe(e);
     }

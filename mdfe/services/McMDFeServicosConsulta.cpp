@@ -117,15 +117,18 @@ bool TMDFeConsulta::TratarResposta() {
 
     if (ret.procEventoMDFe && ret.procEventoMDFe->Count() > 0) {
         procEventoMDFe = std::move(ret.procEventoMDFe);
+        const dfe::eventos::TFamiliaEvento familia = FamiliaEventoMDFe();
+        size_t i = 0;
         for (const auto& item : *procEventoMDFe) {
             const TRetEventoMDFe& ev = item->RetEventoMDFe;
+            const TMcXmlNode* listado = EventoListado(familia, i++);
             for (const auto& r : ev.retEvento) {
                 const TRetInfEvento& inf = r->RetInfEvento;
                 ConsiderarEvento(
                     {inf.chMDFe, inf.tpEvento, inf.cStat, inf.tpAmb, inf.nSeqEvento},
-                    {ev.InfEvento.chMDFe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento, ev.XML},
+                    {ev.InfEvento.chMDFe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento, listado},
                     {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
-                    {TMcTipoEvento::teCancelamento, TMcTipoEvento::teEncerramento}, FamiliaEventoMDFe(),
+                    {TMcTipoEvento::teCancelamento, TMcTipoEvento::teEncerramento}, familia,
                     TMcMDFe::CodigosStatus());
             }
         }
@@ -136,10 +139,13 @@ bool TMDFeConsulta::TratarResposta() {
     if (!resultado)
         return false;
 
-    // The answer's events as its tree holds them (each checked against its schema), in order.
+    // The answer's events this consultation took, as its tree holds them (each checked against its
+    // schema), in order.
     QString eventos;
+    size_t listado = 0;
     for (const auto& ev : *procEventoMDFe)
-        eventos += ev->RetEventoMDFe.XML;
+        if (EventoTomado(FamiliaEventoMDFe(), listado++))
+            eventos += ev->RetEventoMDFe.XML;
 
     if (m_manifestos.Count() > 0) {
         if (TManifesto* m = ManifestoDaChave(m_manifestos, m_chave))
@@ -212,7 +218,11 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
 
 void TMDFeConsulta::extrairEventos() {
     TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
+    const dfe::eventos::TFamiliaEvento& familia = FamiliaEventoMDFe();
+    size_t i = 0;
     for (const auto& item : *procEventoMDFe) {
+        if (!EventoTomado(familia, i++))
+            continue;
         const TRetEventoMDFe& ev = item->RetEventoMDFe;
         const QString proc = QStringLiteral("<procEventoMDFe versao=\"%1\" xmlns=\"%2\">")
                                  .arg(versao, QLatin1String(kMDFeNamespace)) +

@@ -220,12 +220,6 @@ QString TNFeConsulta::GerarUFSoap() {
 namespace {
 
 // The answer's events as its tree holds them (checked by the answer's schema), in order.
-QString blocoEventos(const TRetEventoNFeCollection& eventos) {
-    QString bloco;
-    for (int i = 0; i < eventos.Count(); ++i)
-        bloco += eventos.Items(i)->RetEventoNFe.XmlRetorno;
-    return bloco;
-}
 
 QString versaoDoBloco(const QString& bloco) {
     static const QRegularExpression re(QStringLiteral("versao=\"([^\"]*)\""));
@@ -276,16 +270,22 @@ bool TNFeConsulta::TratarResposta() {
     if (!ret.procEventoNFe.IsEmpty()) {
         // The answer is read once and goes away: its events are taken over whole.
         *procEventoNFe = std::move(ret.procEventoNFe);
-        for (const auto& item : *procEventoNFe) {
-            const TRetEventoNFe& ev = item->RetEventoNFe;
+        // The recipient's manifestations are judged against the note's recipient, when the note is here.
+        QString destinatario;
+        for (const auto& n : m_notas)
+            if (util::MesmaChave(util::ChaveDoId(n->NFe().infNFe.ID), m_chave))
+                destinatario = n->NFe().Dest.CNPJCPF;
+        const dfe::eventos::TFamiliaEvento familia = FamiliaEvento();
+        for (int i = 0; i < procEventoNFe->Count(); ++i) {
+            const TRetEventoNFe& ev = procEventoNFe->Items(i)->RetEventoNFe;
             for (const auto& r : ev.retEvento) {
                 const TRetInfEvento& inf = r->RetInfEvento;
-                ConsiderarEvento(
-                    {inf.chNFe, inf.tpEvento, inf.cStat, inf.tpAmb, inf.nSeqEvento},
-                    {ev.infEvento.chNFe, ev.infEvento.tpEvento, ev.infEvento.nSeqEvento, ev.XmlRetorno},
-                    {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
-                    {TMcTipoEvento::teCancelamento, TMcTipoEvento::teCancSubst}, FamiliaEvento(),
-                    TMcNFe::CodigosStatus());
+                ConsiderarEvento({inf.chNFe, inf.tpEvento, inf.cStat, inf.tpAmb, inf.nSeqEvento},
+                                 {ev.infEvento.chNFe, ev.infEvento.tpEvento, ev.infEvento.nSeqEvento,
+                                  EventoListado(familia, size_t(i))},
+                                 {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
+                                 {TMcTipoEvento::teCancelamento, TMcTipoEvento::teCancSubst}, familia,
+                                 TMcNFe::CodigosStatus(), destinatario);
             }
         }
     }
@@ -353,7 +353,7 @@ bool TNFeConsulta::TratarResposta() {
                 nota->SetXMLOriginal(processado);
         }
         XmlNFeDFe.clear();
-        const QString bloco = blocoEventos(*procEventoNFe);
+        const QString bloco = blocoEventos();
         if (!bloco.isEmpty())
             XmlNFeDFe = TMensagemXml()
                             .Declaracao()
@@ -379,11 +379,20 @@ bool TNFeConsulta::TratarResposta() {
                 salvarEventos(bloco, versaoDoBloco(bloco));
         }
     } else if (m_notas.Count() == 0 && ExtrairEventos && c.Arquivos().SalvarEvento()) {
-        const QString bloco = blocoEventos(*procEventoNFe);
+        const QString bloco = blocoEventos();
         if (!bloco.isEmpty())
             salvarEventos(bloco, versaoDoBloco(bloco));
     }
     return true;
+}
+
+QString TNFeConsulta::blocoEventos() const {
+    const dfe::eventos::TFamiliaEvento familia = FamiliaEvento();
+    QString bloco;
+    for (int i = 0; i < procEventoNFe->Count(); ++i)
+        if (EventoTomado(familia, size_t(i)))
+            bloco += procEventoNFe->Items(i)->RetEventoNFe.XmlRetorno;
+    return bloco;
 }
 
 void TNFeConsulta::salvarEventos(QString bloco, const QString& versaoBloco) {

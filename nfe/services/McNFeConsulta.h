@@ -93,6 +93,8 @@ class TNFeConsulta : public TDFeConsultaSituacao<TNFeWebService> {
     QString PrefixoArquivo() override { return m_chave.trimmed(); }
 
   private:
+    // The answer's events this consultation checked and took, as the answer wrote them, in order.
+    QString blocoEventos() const;
     void salvarEventos(QString bloco, const QString& versaoBloco);
     QString chaveRespondida() const;
     TNotasFiscais& m_notas;

@@ -1,5 +1,6 @@
 #include "cte/services/distribuicao/McCTeDistribuicao.h"
 
+#include "cte/services/eventos/McCTeRetEnvEvento.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -59,6 +60,10 @@ QString TDistribuicaoDFe::GerarPathDistribuicao(const TdocZipCollectionItem& ite
 
 bool TDistribuicaoDFe::SalvarDistribuido(const TdocZipCollectionItem&) const {
     return ConfiguracoesCTe().Arquivos().Salvar();
+}
+
+dfe::eventos::TFamiliaEvento TDistribuicaoDFe::FamiliaEventoDistribuido() const {
+    return FamiliaEventoCTe();
 }
 
 } // namespace cte

@@ -33,6 +33,7 @@ class TDistribuicaoDFe : public TDFeDistribuicao<TCTeWebService> {
     QString ChaveConsultada() const override { return chCTe; }
     QStringList ElementosResultado() const override;
     bool SalvarDistribuido(const TdocZipCollectionItem& item) const override;
+    dfe::eventos::TFamiliaEvento FamiliaEventoDistribuido() const override;
 };
 
 } // namespace cte

@@ -157,7 +157,16 @@ dfe::eventos::TFamiliaEvento FamiliaEventoCTe(TVersaoCTe versao) {
             QStringLiteral("http://www.portalfiscal.inf.br/cte"),
             versao == TVersaoCTe::ve400 ? 3 : 2,
             // Registered with an alert.
-            {134}};
+            {134},
+            &ParteEventoCTe};
+}
+
+dfe::eventos::TParteEvento ParteEventoCTe(const QString& tpEvento) {
+    static const QStringList doEmitente = {u"110110"_qs, u"110111"_qs, u"110113"_qs,
+                                           u"110160"_qs, u"110170"_qs, u"110180"_qs,
+                                           u"110181"_qs, u"110190"_qs, u"110191"_qs};
+    return doEmitente.contains(tpEvento) ? dfe::eventos::TParteEvento::Emitente
+                                         : dfe::eventos::TParteEvento::Outra;
 }
 
 bool TRetEventoCTe::LerXml() {

@@ -41,5 +41,9 @@ class TRetEventoCTe {
 // The CT-e's names for the shared event skeleton; the sequence has three digits in the Id from
 // layout 4.00 on, two before.
 dfe::eventos::TFamiliaEvento FamiliaEventoCTe(TVersaoCTe versao = TVersaoCTe::ve400);
+// Whose CT-e (and CT-e OS) events of a type are: the issuer's (cancellation, correction letter, EPEC,
+// multimodal, GTV, delivery proof and failed delivery, with their cancellations), or another party's
+// (the taker's disagreement, the authority's).
+dfe::eventos::TParteEvento ParteEventoCTe(const QString& tpEvento);
 
 } // namespace cte

@@ -1,6 +1,6 @@
 #include "fiscal/comum/ui/EventosDocumento.h"
 
-#include "dfe/base/McDFeDocumentos.h"
+#include "dfe/eventos/McDFeEventoRecebido.h"
 
 #include <QHash>
 
@@ -22,7 +22,7 @@ const TLeitorEventos* leitorDo(int modelo) {
 
 void Registrar(int modelo, TLeitorEventos leitor) {
     if (leitor.ler && leitor.imprimir && leitor.eventos && leitor.coluna && leitor.documento &&
-        leitor.filtro && leitor.alheio)
+        leitor.filtro && leitor.alheio && leitor.parte)
         leitores().insert(modelo, std::move(leitor));
     else
         leitores().remove(modelo);
@@ -41,10 +41,13 @@ bool Ler(int modelo, const QByteArray& xml, QString& chave, TDateTime& dhEvento)
     return l && l->ler(xml, chave, dhEvento);
 }
 
-bool Conferir(const QByteArray& xml, const QString& chave) {
-    TAssinadoRecebido assinado;
-    return dfe::ConferirOuPerguntar(xml, dfe::LeiauteEventoRecebido(xml), QString(), assinado) &&
-           dfe::ConfirmarLido(chave, assinado);
+bool Conferir(int modelo, const QByteArray& xml, const QString& chave) {
+    const TLeitorEventos* l = leitorDo(modelo);
+    if (!l)
+        return false;
+    dfe::eventos::TFamiliaEvento familia;
+    familia.parte = l->parte;
+    return dfe::eventos::ConferirOuPerguntarEvento(xml, familia, {chave});
 }
 
 void Imprimir(int modelo, const QByteArray& xml, const QString* pasta) {

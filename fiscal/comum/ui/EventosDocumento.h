@@ -2,6 +2,7 @@
 // Where the stored events of each document family are kept, and how they are read and printed. The
 // window knows no family: each registers its tables, the event reader and the report printer of its
 // component for its models through the shell's wiring (NF-e for 55, CT-e for 57 and 67, MDF-e for 58).
+#include "dfe/eventos/McDFeEventos.h"
 #include "platform/core/DateTime.h"
 
 #include <QByteArray>
@@ -25,6 +26,8 @@ struct TLeitorEventos {
     const char* documento = nullptr;
     const char* filtro = nullptr;
     const char* alheio = nullptr;
+    // The family's hook: whose events of a type are (the issuer's, the recipient's, another party's).
+    dfe::eventos::TParteEvento (*parte)(const QString& tpEvento) = nullptr;
 };
 
 // The model's tables, reader and printer; one without reader, printer or tables takes the model off.
@@ -37,9 +40,11 @@ const TLeitorEventos* Registro(int modelo);
 // The document key and the event's date and time of an event XML; false when the XML holds no event.
 bool Ler(int modelo, const QByteArray& xml, QString& chave, TDateTime& dhEvento);
 // An event file from outside checked as a received document: its infEvento signed by its author under
-// a trusted certificate valid at dhEvento, and the key read (`chave`, from Ler) the one it signed; one
-// that fails is put to the user. False when refused: nothing of it may be stored.
-bool Conferir(const QByteArray& xml, const QString& chave);
+// a trusted certificate valid at dhEvento (one that fails is put to the user), the key read (`chave`,
+// from Ler) the one it signed, and its author the party the model's family allows for its type (the
+// document's issuer for a cancellation, a correction, a closing ...), else refused and told. False when
+// refused: nothing of it may be stored.
+bool Conferir(int modelo, const QByteArray& xml, const QString& chave);
 // The event's report: printed (preview), or saved as PDF into the folder when one is given.
 void Imprimir(int modelo, const QByteArray& xml, const QString* pasta);
 

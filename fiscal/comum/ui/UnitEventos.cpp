@@ -166,7 +166,7 @@ void TFormEventos::btnImportarClick() {
         TKdBase::MostrarAviso(QString::fromUtf8(t->alheio));
         return;
     }
-    if (!eventosdoc::Conferir(xml, chaveEvento))
+    if (!eventosdoc::Conferir(Modelo, xml, chaveEvento))
         return;
     int novo = 0;
     EmOperacao(*DataModulo->Transacao, QStringLiteral("Erro ao salvar evento!"), TFimTransacao::Commit, [&] {

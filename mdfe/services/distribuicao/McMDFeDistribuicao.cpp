@@ -1,6 +1,7 @@
 #include "mdfe/services/distribuicao/McMDFeDistribuicao.h"
 
 #include "dfe/conversao/mcnConversao.h"
+#include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 namespace mdfe {
@@ -46,6 +47,10 @@ QString TDistribuicaoDFe::GerarPathDistribuicao(const TdocZipCollectionItem& ite
 bool TDistribuicaoDFe::SalvarDistribuido(const TdocZipCollectionItem& item) const {
     const TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
     return a.Salvar() && (item.schema != TSchemaDFe::schprocEventoMDFe || a.SalvarEvento());
+}
+
+dfe::eventos::TFamiliaEvento TDistribuicaoDFe::FamiliaEventoDistribuido() const {
+    return FamiliaEventoMDFe();
 }
 
 } // namespace mdfe

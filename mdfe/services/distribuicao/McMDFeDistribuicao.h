@@ -28,6 +28,7 @@ class TDistribuicaoDFe : public TDFeDistribuicao<TMDFeWebService> {
     QString ChaveConsultada() const override { return chMDFe; }
     QStringList ElementosResultado() const override;
     bool SalvarDistribuido(const TdocZipCollectionItem& item) const override;
+    dfe::eventos::TFamiliaEvento FamiliaEventoDistribuido() const override;
 };
 
 } // namespace mdfe

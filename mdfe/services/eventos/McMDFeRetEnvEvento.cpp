@@ -114,8 +114,17 @@ const dfe::eventos::TFamiliaEvento& FamiliaEventoMDFe() {
                                                       QStringLiteral("procEventoMDFe"),
                                                       QStringLiteral("chMDFe"),
                                                       QStringLiteral("http://www.portalfiscal.inf.br/mdfe"),
-                                                      2};
+                                                      2,
+                                                      {},
+                                                      &ParteEventoMDFe};
     return familia;
+}
+
+dfe::eventos::TParteEvento ParteEventoMDFe(const QString& tpEvento) {
+    static const QStringList doEmitente = {u"110111"_qs, u"110112"_qs, u"110114"_qs,
+                                           u"110115"_qs, u"110116"_qs, u"110118"_qs};
+    return doEmitente.contains(tpEvento) ? dfe::eventos::TParteEvento::Emitente
+                                         : dfe::eventos::TParteEvento::Outra;
 }
 
 bool TRetEventoMDFe::LerXml() {

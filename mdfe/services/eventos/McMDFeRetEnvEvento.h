@@ -39,5 +39,8 @@ class TRetEventoMDFe {
 
 // The MDF-e's names for the shared event skeleton (two-digit sequence in the Id).
 const dfe::eventos::TFamiliaEvento& FamiliaEventoMDFe();
+// Whose MDF-e events of a type are: the issuer's (cancellation, closing, driver inclusion, DF-e inclusion,
+// the transport's payment and its change), or another party's (the authority's passages and the others).
+dfe::eventos::TParteEvento ParteEventoMDFe(const QString& tpEvento);
 
 } // namespace mdfe

@@ -1,6 +1,7 @@
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 
 #include "dfe/conversao/mcnConversao.h"
+#include "nfe/services/eventos/McNFeEventoClass.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 namespace nfe {
@@ -69,6 +70,10 @@ QString TDistribuicaoDFe::GerarPathDistribuicao(const TdocZipCollectionItem& ite
 bool TDistribuicaoDFe::SalvarDistribuido(const TdocZipCollectionItem& item) const {
     const TArquivosConfNFe& a = ConfiguracoesNFe().Arquivos();
     return a.Salvar() && (!ehEvento(item) || a.SalvarEvento());
+}
+
+dfe::eventos::TFamiliaEvento TDistribuicaoDFe::FamiliaEventoDistribuido() const {
+    return FamiliaEvento();
 }
 
 } // namespace nfe

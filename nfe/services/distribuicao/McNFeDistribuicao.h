@@ -32,6 +32,7 @@ class TDistribuicaoDFe : public TDFeDistribuicao<TNFeWebService> {
     QString ChaveConsultada() const override { return chNFe; }
     QStringList ElementosResultado() const override;
     bool SalvarDistribuido(const TdocZipCollectionItem& item) const override;
+    dfe::eventos::TFamiliaEvento FamiliaEventoDistribuido() const override;
     QString NomeListado(const TdocZipCollectionItem& item) const override { return item.NomeArq; }
 };
 

@@ -107,8 +107,26 @@ const dfe::eventos::TFamiliaEvento& FamiliaEvento() {
                                                       QStringLiteral("chNFe"),
                                                       QString::fromLatin1(kNFeNamespace),
                                                       2,
-                                                      {155}};
+                                                      {155},
+                                                      &ParteEventoNFe};
     return familia;
+}
+
+dfe::eventos::TParteEvento ParteEventoNFe(const QString& tpEvento) {
+    static const QStringList doEmitente = {
+        u"110110"_qs, u"110111"_qs, u"110112"_qs, u"110140"_qs, u"110130"_qs, u"110131"_qs, u"110192"_qs,
+        u"110193"_qs, u"110750"_qs, u"110751"_qs, u"111500"_qs, u"111501"_qs, u"111502"_qs, u"111503"_qs,
+        u"112110"_qs, u"112120"_qs, u"112130"_qs, u"112140"_qs, u"112150"_qs};
+    if (doEmitente.contains(tpEvento))
+        return dfe::eventos::TParteEvento::Emitente;
+    // An item destined for personal use is declared by the importer on an import note, by the buyer
+    // otherwise. The cancellation of an event (110001) is its author's, whoever that was: the issuer's,
+    // the recipient's, the successor's or the authority's own.
+    if (tpEvento == u"211120"_qs)
+        return dfe::eventos::TParteEvento::EmitenteOuDestinatario;
+    if (tpEvento.startsWith(u"2102"_qs) || tpEvento.startsWith(u"2111"_qs))
+        return dfe::eventos::TParteEvento::Destinatario;
+    return dfe::eventos::TParteEvento::Outra;
 }
 
 QString TInfEvento::ObterTipoEventoTexto() const {

@@ -302,5 +302,9 @@ QString DescricaoTipoEvento(TMcTipoEvento tipo);
 
 // The NF-e's names for the shared event skeleton: evento, retEvento, procEventoNFe, chNFe.
 const dfe::eventos::TFamiliaEvento& FamiliaEvento();
+// Whose NF-e events of a type are: the issuer's (cancellation, correction letter, EPEC, delivery proof,
+// the supplier's reform events ...), the recipient's (the manifestations 2102xx and the acquirer's
+// 2111xx), or another party's (the authority's, the interested actor's).
+dfe::eventos::TParteEvento ParteEventoNFe(const QString& tpEvento);
 
 } // namespace nfe

@@ -504,6 +504,21 @@ TEST_F(EnvioCTe, CanceladoTomaProtocoloDoEventoEExtraiEventos) {
 
     const QString pastaEventos = m_pasta.path() + QStringLiteral("/Evento");
     QDir(pastaEventos).removeRecursively();
+    // The cancellation listed with another CT-e's registration (the answer 100): it decides nothing, was
+    // never checked as this CT-e's, and is not written, alone nor joined with the document.
+    m_sefaz.reescrever(QStringLiteral("CTeConsultaV4"), [](const Pedido&, const QByteArray& r) {
+        return xml::DentroDe(xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("100"), true),
+                             "retEventoCTe", [](const QByteArray& g) {
+                                 return xml::TrocarTexto(
+                                     g, QStringLiteral("chCTe"),
+                                     QStringLiteral("35261211222333000181570020000003001000000013"));
+                             });
+    });
+    ASSERT_TRUE(m_cte.Consultar({}, true));
+    m_sefaz.reescrever(QStringLiteral("CTeConsultaV4"), nullptr);
+    EXPECT_EQ(m_cte.WebServices().Consulta->Protocolo, nProtAutorizacao);
+    EXPECT_TRUE(arquivos(pastaEventos, QStringLiteral("-procEventoCTe.xml")).isEmpty());
+    EXPECT_TRUE(arquivos(m_pasta.path(), chave + QStringLiteral("-CTeDFe.xml")).isEmpty());
     ASSERT_TRUE(m_cte.Consultar({}, true));
     const TCTeConsulta& consulta = *m_cte.WebServices().Consulta;
     EXPECT_EQ(consulta.cStat, 101);

@@ -44,7 +44,7 @@ QString RegistroCancelamento(const QString& chave) {
 // The cancellation of the CT-e `chave` as the authority hands it out: written by the component's event
 // batch (its author's CNPJ the key's, letters included), signed by that issuer, wrapped by the component
 // beside the registration.
-QByteArray EventoProcessado(const QString& chave) {
+QString CancelamentoCTe(const QString& chave) {
     TEventoCTe lote;
     lote.Versao = QStringLiteral("4.00");
     TInfEvento& ev = lote.Evento.New()->InfEvento;
@@ -56,9 +56,20 @@ QByteArray EventoProcessado(const QString& chave) {
     ev.detEvento.nProt = QStringLiteral("135260000000001");
     ev.detEvento.xJust = QStringLiteral("Erro de digitacao no valor do frete");
     lote.GerarXml();
+    return lote.XML;
+}
+QByteArray EventoProcessado(const QString& chave) {
     const bool alfanumerico = chave.mid(6, 14) == chaves::CnpjAlfa;
-    const QString assinado = AssinarEvento(lote.XML, QStringLiteral("eventoCTe"), alfanumerico);
-    return MontarProcEventoCTe(lote.Versao, assinado, RegistroCancelamento(chave)).toUtf8();
+    const QString assinado = AssinarEvento(CancelamentoCTe(chave), QStringLiteral("eventoCTe"), alfanumerico);
+    return MontarProcEventoCTe(QStringLiteral("4.00"), assinado, RegistroCancelamento(chave)).toUtf8();
+}
+// The same cancellation authored and validly signed by another company, with its own certificate.
+QByteArray EventoProcessadoDeOutroTitular(const QString& chave) {
+    const QByteArray assinado =
+        EventoDeOutroTitular(CancelamentoCTe(chave).toUtf8(), QString::fromLatin1(kNs));
+    return MontarProcEventoCTe(QStringLiteral("4.00"), QString::fromUtf8(assinado),
+                               RegistroCancelamento(chave))
+        .toUtf8();
 }
 
 QByteArray Resumo() {
@@ -76,6 +87,32 @@ class DistribuicaoEEnvioCTe : public ctetestes::ComponenteNaAutoridade {
         a.SetSepararPorMes(true);
         a.SetEmissaoPathCTe(true);
         a.DownloadDFe().PathDownload = m_pasta.file(QStringLiteral("down"));
+    }
+
+    // Every file under the download folder.
+    QStringList baixados() {
+        QStringList guardados;
+        for (QDirIterator it(Config().Arquivos().DownloadDFe().PathDownload, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            guardados << it.next();
+        return guardados;
+    }
+    // The batch the authority hands out next.
+    void responder(const QList<retorno::DocumentoDistribuido>& lote) {
+        Resposta r;
+        r.retorno =
+            PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                                 lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
+        m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
+    }
+    // That batch read by the distribution asked by `cnpj`.
+    TDistribuicaoDFe& distribuir(const QList<retorno::DocumentoDistribuido>& lote, const QString& cnpj) {
+        responder(lote);
+        TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
+        d.CNPJCPF = cnpj;
+        EXPECT_TRUE(d.Executar()) << d.Msg.toStdString();
+        return d;
     }
 
     struct Processado {
@@ -223,13 +260,6 @@ TEST_F(DistribuicaoEEnvioCTe, ErroAoGuardarDeixaOsAnterioresListados) {
     const Processado procCTe = processado(documentoscte::preencherCTe);
     const Doc os{QStringLiteral("000000000000031"), QStringLiteral("procCTeOS_v4.00.xsd"), procOS.xml, {}};
     const Doc cte{QStringLiteral("000000000000032"), QStringLiteral("procCTe_v4.00.xsd"), procCTe.xml, {}};
-    const auto responder = [this](const QList<Doc>& docs) {
-        Resposta r;
-        r.retorno =
-            PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
-                                                 docs.last().nsu, docs.last().nsu, docs, m_sefaz.contexto());
-        m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
-    };
     TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
     d.CNPJCPF = QStringLiteral("99888777000166");
 
@@ -271,14 +301,7 @@ TEST_F(DistribuicaoEEnvioCTe, ProcessadoForaDoLeiauteNaoViraArquivo) {
     QList<Doc> docs = {{QStringLiteral("000000000000041"), QStringLiteral("procCTe_v4.00.xsd"), cte.xml, {}}};
     for (const Caso& c : casos)
         docs << Doc{QString::fromLatin1(c.nsu), QString::fromLatin1(c.schema), c.xml, {}};
-    Resposta r;
-    r.retorno =
-        PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
-                                             docs.last().nsu, docs.last().nsu, docs, m_sefaz.contexto());
-    m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
-    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
-    d.CNPJCPF = QStringLiteral("99888777000166");
-    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    TDistribuicaoDFe& d = distribuir(docs, QStringLiteral("99888777000166"));
     EXPECT_EQ(d.ListaArqs, QStringList({cte.chave + QStringLiteral("-cte.xml")}));
     const TRetDistDFeInt& ret = *d.retDistDFeInt;
     ASSERT_EQ(ret.docZip.size(), docs.size());
@@ -336,24 +359,13 @@ TEST_F(DistribuicaoEEnvioCTe, EventoForaDoLeiauteNaoViraArquivo) {
     };
     const QList<retorno::DocumentoDistribuido> lote = LoteComRecusados(
         {{QStringLiteral("000000000000051"), QStringLiteral("procEventoCTe_v4.00.xsd"), valido, {}}}, casos);
-    Resposta r;
-    r.retorno =
-        PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
-                                             lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
-    m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
-    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
-    d.CNPJCPF = chaves::CnpjAlfa;
-    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    TDistribuicaoDFe& d = distribuir(lote, chaves::CnpjAlfa);
     ConferirRecusados(*d.retDistDFeInt, lote, casos);
 
     // The valid event: listed, stored as received (its signature whole), each field as its element.
     const QString id = QStringLiteral("110111") + chave + QStringLiteral("001");
     EXPECT_EQ(d.ListaArqs, QStringList({id + QStringLiteral("-procEventoCTe.xml")}));
-    QStringList guardados;
-    for (QDirIterator it(Config().Arquivos().DownloadDFe().PathDownload, QDir::Files,
-                         QDirIterator::Subdirectories);
-         it.hasNext();)
-        guardados << it.next();
+    const QStringList guardados = baixados();
     ASSERT_EQ(guardados.size(), 1);
     EXPECT_TRUE(
         SchemaConfere(guardados.first(), schemasDir() + QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
@@ -453,6 +465,37 @@ TEST_F(DistribuicaoEEnvioCTe, EnvioGenericoSoPorHttps) {
     EXPECT_EQ(p.cabecalho, QByteArray("<cUF>35</cUF><versaoDados>4.00</versaoDados>"));
     EXPECT_EQ(p.raiz, QStringLiteral("consStatServCTe"));
     EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);
+}
+
+// A downloaded event is stored only as its author's, the party its type allows, signed by that author's
+// certificate: the CT-e's cancellation authored and validly signed by another company is a failed item
+// naming the author found and the issuer expected, neither listed nor stored (the issuer's own file of the
+// same name stays as it was); the issuer's own is stored.
+TEST_F(DistribuicaoEEnvioCTe, EventoSoDoAutorQueOTipoPermiteViraArquivo) {
+    certificadoA1(QStringLiteral("cliente")); // before the events they sign exist
+    CertificadoOutroTitular();
+    const QByteArray proprio = EventoProcessado(kChaveCTe);
+    const QByteArray deOutro = EventoProcessadoDeOutroTitular(kChaveCTe);
+    EXPECT_TRUE(AssinaturaConfere(
+        ArtefatoDeEvento(QStringLiteral("outro-autor-baixado-cte.xml"), QString::fromUtf8(deOutro)),
+        {QStringLiteral("infEvento")}, QString::fromLatin1(kNs)));
+    const std::vector<DocumentoRecusado> casos = {
+        {"cancelamento de outra empresa", "procEventoCTe_v4.00.xsd", deOutro,
+         "evento recusado: o evento 110111 foi registrado por CNPJ 11444777000161, e só o emitente do "
+         "documento (CNPJ 11222333000181) pode registrá-lo."}};
+    const QList<retorno::DocumentoDistribuido> lote = LoteComRecusados(
+        {{QStringLiteral("000000000000061"), QStringLiteral("procEventoCTe_v4.00.xsd"), proprio, {}}}, casos);
+    TDistribuicaoDFe& d = distribuir(lote, QStringLiteral("99888777000166"));
+    ConferirRecusados(*d.retDistDFeInt, lote, casos);
+    const QString nome = QStringLiteral("110111") + kChaveCTe + QStringLiteral("001-procEventoCTe.xml");
+    ASSERT_EQ(d.ListaArqs.size(), 1) << d.ListaArqs.join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(d.ListaArqs.first()).fileName(), nome);
+    const QStringList guardados = baixados();
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_EQ(QFileInfo(guardados.first()).fileName(), nome);
+    const QByteArray guardado = readFile(guardados.first());
+    EXPECT_TRUE(guardado.contains("<CNPJ>11222333000181</CNPJ>")) << guardado.constData();
+    EXPECT_FALSE(guardado.contains(kCnpjOutroTitular)) << guardado.constData();
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // type and sequence, this environment, with its protocol, and a processed event that says the same. Each
 // case changes one thing of a genuine answer and must be refused with its reason.
 #include "dfe/eventos/McDFeEventoConferido.h"
+#include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlMensagem.h"
+#include "platform/util/DocumentosBR.h"
 #include "tests/support/ChavesAlfanumericas.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +163,77 @@ TEST(EventoConferido, RecusaDoEventoSoDesteDocumento) {
         EXPECT_TRUE(dfe::eventos::RecusaDoEvento(enviado, r, familia()));
         r.chave = emitente.outra;
         EXPECT_FALSE(dfe::eventos::RecusaDoEvento(enviado, r, familia()));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Whose events of a code are, for the rule's table: 1xxxxx the issuer's, 2102xx the recipient's, 211120
+// either's, the rest another party's.
+dfe::eventos::TParteEvento parteDoTeste(const QString& tpEvento) {
+    if (tpEvento == QStringLiteral("211120"))
+        return dfe::eventos::TParteEvento::EmitenteOuDestinatario;
+    if (tpEvento.startsWith(u'1'))
+        return dfe::eventos::TParteEvento::Emitente;
+    return tpEvento.startsWith(QStringLiteral("2102")) ? dfe::eventos::TParteEvento::Destinatario
+                                                       : dfe::eventos::TParteEvento::Outra;
+}
+
+// An event counts only as the party its type allows: the issuer the key names (the CNPJ's root, letters
+// kept, or the whole CPF a key writes after zeros), the recipient when known, anyone for another party's
+// events. A refusal names the author found and the party expected.
+TEST(AutorDoEvento, SoAParteQueOTipoPermite) {
+    TFamiliaEvento familia;
+    familia.parte = &parteDoTeste;
+    const QString cpf = QStringLiteral("12345678909");
+    const QString chaveCpf = MontarChaveAcesso(35, cpf, 1, QDate(2026, 3, 1), 7, 1, 12345678, 58);
+    // A company whose root is the first eight characters of that CPF key, and a valid CNPJ.
+    const QString raizDoCpf = QStringLiteral("00012345000165");
+    struct Caso {
+        const char* nome;
+        QString tipo, autor, chave, destinatario;
+        bool aceito;
+    } casos[] = {
+        {"o emitente", "110111", "11222333000181", kChave, {}, true},
+        {"outra filial do emitente", "110111", "11222333000262", kChave, {}, true},
+        {"outra empresa", "110111", "11444777000161", kChave, {}, false},
+        {"emitente com letras", "110110", "12ABC34501DE35", kChaveAlfa, {}, true},
+        {"mesmos dígitos, outras letras", "110110", "12XYZ34501DE35", kChaveAlfa, {}, false},
+        {"emitente por CPF", "110112", cpf, chaveCpf, {}, true},
+        {"empresa com a raiz da chave de um CPF", "110112", raizDoCpf, chaveCpf, {}, false},
+        {"outro CPF", "110112", QStringLiteral("98765432100"), chaveCpf, {}, false},
+        {"o destinatário", "210200", "11444777000161", kChave, "11444777000161", true},
+        {"outro que o destinatário", "210200", "99888777000166", kChave, "11444777000161", false},
+        {"destinatário não conhecido", "210200", "99888777000166", kChave, {}, true},
+        {"o emitente no lugar do destinatário", "210200", "11222333000181", kChave, "11444777000161", false},
+        {"outra parte (a autoridade)", "610600", "99888777000166", kChave, {}, true},
+        {"o emitente, num evento de um ou outro", "211120", "11222333000181", kChave, "11444777000161", true},
+        {"o destinatário, num evento de um ou outro", "211120", "11444777000161", kChave, "11444777000161",
+         true},
+        {"outra empresa, num evento de um ou outro", "211120", "99888777000166", kChave, "11444777000161",
+         false},
+    };
+    for (const Caso& c : casos) {
+        const QString motivo =
+            dfe::eventos::ConferirAutorEvento(familia, c.tipo, c.autor, c.chave, c.destinatario);
+        EXPECT_EQ(motivo.isEmpty(), c.aceito) << c.nome << ": " << motivo.toStdString();
+        if (!c.aceito) {
+            EXPECT_TRUE(motivo.contains(util::CNPJouCPFCompacto(c.autor))) << c.nome;
+            if (c.chave == chaveCpf) { // the issuer told as the person it is
+                EXPECT_TRUE(motivo.contains(QStringLiteral("(CPF ") + cpf + u')')) << motivo.toStdString();
+            }
+            EXPECT_TRUE(motivo.contains(c.destinatario.isEmpty()
+                                            ? QStringLiteral("emitente do documento")
+                                            : QStringLiteral("destinatário do documento (CNPJ ") +
+                                                  c.destinatario + u')'))
+                << c.nome << ": " << motivo.toStdString();
+            if (c.tipo == QStringLiteral("211120")) { // either party named
+                EXPECT_TRUE(motivo.contains(QStringLiteral("emitente do documento (CNPJ 11222333000181)")))
+                    << motivo.toStdString();
+            }
+        }
     }
 }
 

@@ -16,6 +16,8 @@
 #include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
 #include "tests/nfe/services/eventos/ComumEventos.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/sefaz/PerfilNFe.h"
 #include "tests/support/sefaz/RespostasEvento.h"
 #include "tests/support/tls/KitTls.h"
@@ -715,7 +717,8 @@ TEST_F(DistribuicaoNSU, ResumoOuEventoForaDoLeiauteFicaComoFalha) {
     for (const Caso& c : casos)
         lote << doc(54 + int(&c - casos), QString::fromLatin1(c.schema), c.xml);
     responder(Nsu(57), Nsu(60), lote);
-    // The valid event's signature is not its issuer's: the user keeps it, as on a purchase.
+    // The valid event names its issuer as author, but its signature is not the issuer's: the component
+    // writes no file of it, and the user keeps it, as on a purchase.
     banco.dialogos().respostas = {true, true, true, true};
     buscar(50);
     EXPECT_EQ(banco.dialogos().perguntas.size(), 1) << "only the valid event reaches the signature check";
@@ -737,6 +740,70 @@ TEST_F(DistribuicaoNSU, ResumoOuEventoForaDoLeiauteFicaComoFalha) {
             << c.nome;
     }
     EXPECT_EQ(configBanco("ULTIMO_NSU"), Nsu(57));
+}
+
+// A downloaded event is kept only as its author's, the party its type allows on the note of its key: the
+// supplier's cancellation authored by another company and validly signed by that company's own certificate
+// from the trusted CA is kept as a failure naming the author found and the issuer expected, with no
+// question; the supplier's own cancellation enters, and so does a recipient's manifestation.
+TEST_F(DistribuicaoNSU, EventoSoComOAutorQueOTipoPermite) {
+    using namespace distribuicao;
+    // Both certificates made before the events they sign exist.
+    testsupport::certificadoA1(QStringLiteral("cliente"));
+    testsupport::CertificadoOutroTitular();
+    const QByteArray ns = "http://www.portalfiscal.inf.br/nfe";
+    const QByteArray cancelamento = "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>"
+                                    "Cancelamento</descEvento><nProt>135260000000001</nProt><xJust>Nota "
+                                    "cancelada por erro nos dados.</xJust></detEvento>";
+    const QByteArray confirmacao = "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>"
+                                   "Confirmacao da Operacao</descEvento></detEvento>";
+    const auto evento = [&](const QString& chave, const QByteArray& tipo, const QByteArray& detalhe,
+                            int orgao) {
+        const QByteArray c = chave.toUtf8();
+        const QByteArray e = "<evento xmlns=\"" + ns + "\" versao=\"1.00\"><infEvento Id=\"ID" + tipo + c +
+                             "01\"><cOrgao>" + QByteArray::number(orgao) + "</cOrgao><tpAmb>2</tpAmb><CNPJ>" +
+                             kEmitente.toUtf8() + "</CNPJ><chNFe>" + c + "</chNFe><dhEvento>" +
+                             Agora().toUtf8() + "</dhEvento><tpEvento>" + tipo +
+                             "</tpEvento><nSeqEvento>1</nSeqEvento>" + detalhe + "</infEvento></evento>";
+        return e;
+    };
+    const auto proc = [&](const QString& chave, const QByteArray& assinado, const QByteArray& tipo) {
+        return "<procEventoNFe xmlns=\"" + ns + "\" versao=\"1.00\">" + assinado +
+               RetEventoNFe(chave).replace("110110", tipo) + "</procEventoNFe>";
+    };
+    const QString outro = Chave(61), proprio = Chave(62), manifestado = Chave(63);
+    const QByteArray deOutro = proc(
+        outro, testsupport::EventoDeOutroTitular(evento(outro, "110111", cancelamento, 35), ns), "110111");
+    const QString arquivo = testsupport::ArtefatoDeEvento(QStringLiteral("outro-autor-distribuicao.xml"),
+                                                          QString::fromUtf8(deOutro));
+    EXPECT_TRUE(
+        testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, QString::fromLatin1(ns)));
+    testsupport::OpcoesA1 emitente;
+    emitente.cnpj = kEmitente;
+    const QByteArray doEmitente =
+        proc(proprio,
+             testsupport::EventoAssinadoPor(evento(proprio, "110111", cancelamento, 35), kEmitente,
+                                            QStringLiteral("cliente"), emitente, ns),
+             "110111");
+    const QByteArray manifestacao =
+        proc(manifestado,
+             testsupport::EventoDeOutroTitular(evento(manifestado, "210200", confirmacao, 91), ns), "210200");
+    const QString esquema = QStringLiteral("procEventoNFe_v1.00.xsd");
+    responder(Nsu(73), Nsu(73),
+              {doc(71, esquema, deOutro), doc(72, esquema, doEmitente), doc(73, esquema, manifestacao)});
+    buscar(70);
+    EXPECT_TRUE(banco.dialogos().perguntas.isEmpty()) << banco.dialogos().perguntas.join(u'|').toStdString();
+    const QString onde = QStringLiteral(" FROM NSUS WHERE NSU = '%1'").arg(Nsu(71));
+    EXPECT_EQ(texto(QStringLiteral("SELECT TIPO") + onde), QStringLiteral("FALHA"));
+    const QString motivo = texto(QStringLiteral("SELECT XMOTIVO") + onde);
+    EXPECT_TRUE(motivo.contains(QString::fromLatin1(testsupport::kCnpjOutroTitular))) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("só o emitente do documento (CNPJ ") + kEmitente))
+        << motivo.toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*)") + onde + QStringLiteral(" AND XML IS NOT NULL")), 0);
+    EXPECT_EQ(
+        coluna(QStringLiteral("SELECT NSU || '|' || TIPO FROM NSUS WHERE XML IS NOT NULL ORDER BY NSU")),
+        QStringList(
+            {Nsu(72) + QStringLiteral("|EVENTO COMPLETO"), Nsu(73) + QStringLiteral("|EVENTO COMPLETO")}));
 }
 
 TEST_F(DistribuicaoNSU, Manifestacao) {

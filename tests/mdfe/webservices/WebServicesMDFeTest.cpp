@@ -116,6 +116,19 @@ class WebServicesMDFe : public ::testing::Test {
                            "</mdfeProc>"};
     }
 
+    // The batch handed out by the authority and read by the distribution asked by `cnpj`.
+    TDistribuicaoDFe& distribuir(const QList<retorno::DocumentoDistribuido>& lote, const QString& cnpj) {
+        Resposta r;
+        r.retorno =
+            PerfilMDFe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                                  lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
+        m_sefaz.enfileirar(QStringLiteral("MDFeDistribuicaoDFe"), r);
+        TDistribuicaoDFe& d = m_mdfe.WebServices().DistribuicaoDFe();
+        d.CNPJCPF = cnpj;
+        EXPECT_TRUE(d.Executar()) << d.Msg.toStdString();
+        return d;
+    }
+
     // A closed manifest consulted with no manifest loaded, the answer listing `evento`; what the user
     // was told (empty when the answer was taken) and, through `arquivosEventos`, the files its events
     // became.
@@ -134,7 +147,8 @@ class WebServicesMDFe : public ::testing::Test {
     // The closing of `chave` as the authority hands it out, listed in a consultation or downloaded:
     // written by the component's event batch (its author's CNPJ the key's, letters included), signed by
     // that issuer, wrapped by the component beside the registration (every field the readers take).
-    static QByteArray encerramentoListado(const QString& chave) {
+    // `deOutroTitular`: authored and validly signed by another company, with its own certificate.
+    static QByteArray encerramentoListado(const QString& chave, bool deOutroTitular = false) {
         TEventoMDFe lote;
         lote.Versao = QStringLiteral("3.00");
         TInfEvento& ev = lote.Evento.New()->InfEvento;
@@ -149,7 +163,9 @@ class WebServicesMDFe : public ::testing::Test {
         ev.detEvento.cMun = 3106200;
         lote.GerarXml();
         const QString assinado =
-            AssinarEvento(lote.XML, QStringLiteral("eventoMDFe"), chave.mid(6, 14) == chaves::CnpjAlfa);
+            deOutroTitular
+                ? QString::fromUtf8(EventoDeOutroTitular(lote.XML.toUtf8(), kNs))
+                : AssinarEvento(lote.XML, QStringLiteral("eventoMDFe"), chave.mid(6, 14) == chaves::CnpjAlfa);
         const QString registro =
             QStringLiteral(
                 "<infEvento Id=\"ID935260000000002\"><tpAmb>2</tpAmb><verAplic>SP_MDFE_PL_300"
@@ -710,6 +726,28 @@ TEST_F(WebServicesMDFe, EventoDeEmitenteComLetrasGuardado) {
     }
 }
 
+// A listed event is stored as a file only when the consultation took it, after its checks: a closing of
+// this manifest authored and validly signed by another company, whose registration names another key so
+// that it decides nothing here, is not this manifest's event to keep, and is not written; the manifest's own
+// closing is.
+TEST_F(WebServicesMDFe, ConsultaSoGuardaOEventoQueTomou) {
+    certificadoA1(QStringLiteral("cliente")); // before the events they sign exist
+    CertificadoOutroTitular();
+    const QString emitente = QStringLiteral("11222333000181");
+    const QString chave = MontarChaveAcesso(35, emitente, 1, QDate(2026, 3, 10), 95, 1, 10000095, 58);
+    const QString outra = MontarChaveAcesso(35, emitente, 1, QDate(2026, 3, 10), 96, 1, 10000096, 58);
+    const QByteArray deOutro = encerramentoListado(chave, true)
+                                   .replace("<chMDFe>" + chave.toUtf8() + "</chMDFe><tpEvento>110112",
+                                            "<chMDFe>" + outra.toUtf8() + "</chMDFe><tpEvento>110112");
+    ASSERT_TRUE(deOutro.contains(outra.toUtf8()));
+    EXPECT_EQ(consultarComEvento(chave, deOutro), QString());
+    EXPECT_TRUE(m_mdfe.WebServices().Consulta().ArquivosEventos.isEmpty())
+        << m_mdfe.WebServices().Consulta().ArquivosEventos.join(u'\n').toStdString();
+    EXPECT_TRUE(arquivos(m_pasta.path(), QStringLiteral("-procEventoMDFe.xml")).isEmpty());
+    EXPECT_EQ(consultarComEvento(chave, encerramentoListado(chave)), QString());
+    EXPECT_EQ(m_mdfe.WebServices().Consulta().ArquivosEventos.size(), 1);
+}
+
 // Without a key set the consultation asks the address of no state, as the key's state is none: it
 // never raises about a key nobody gave.
 TEST_F(WebServicesMDFe, ConsultaSemChaveNaoAcusaChaveVazia) {
@@ -832,14 +870,7 @@ TEST_F(WebServicesMDFe, DistribuicaoRecusaEventoForaDoLeiaute) {
     };
     const QList<retorno::DocumentoDistribuido> lote = LoteComRecusados(
         {{QStringLiteral("000000000000051"), QStringLiteral("procEventoMDFe_v3.00.xsd"), valido, {}}}, casos);
-    Resposta r;
-    r.retorno =
-        PerfilMDFe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
-                                              lote.last().nsu, lote.last().nsu, lote, m_sefaz.contexto());
-    m_sefaz.enfileirar(QStringLiteral("MDFeDistribuicaoDFe"), r);
-    TDistribuicaoDFe& d = m_mdfe.WebServices().DistribuicaoDFe();
-    d.CNPJCPF = chaves::CnpjAlfa;
-    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    TDistribuicaoDFe& d = distribuir(lote, chaves::CnpjAlfa);
     ConferirRecusados(*d.retDistDFeInt, lote, casos);
 
     // The valid event: listed, stored as received (its signature whole), each field as its element.
@@ -874,6 +905,41 @@ TEST_F(WebServicesMDFe, DistribuicaoRecusaEventoForaDoLeiaute) {
     reg.dhRegEvento = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 11), QTime(8, 0, 5)));
     reg.nProt = QStringLiteral("935260000000002");
     ConferirEvento(d.retDistDFeInt->docZip.at(0).procEvento, e);
+}
+
+// A downloaded event is stored only as its author's, the party its type allows, signed by that author's
+// certificate: the manifest's closing authored and validly signed by another company is a failed item
+// naming the author found and the issuer expected, neither listed nor stored; the issuer's own (a CNPJ
+// with letters) is stored.
+TEST_F(WebServicesMDFe, DistribuicaoSoGuardaEventoDoAutorQueOTipoPermite) {
+    certificadoA1(kCertificadoAlfa, OpcoesA1Alfanumerico()); // before the events they sign exist
+    CertificadoOutroTitular();
+    const QString proprio =
+        MontarChaveAcesso(35, chaves::CnpjAlfa, 1, QDate(2026, 3, 10), 106, 1, 10000106, 58);
+    const QString outro =
+        MontarChaveAcesso(35, chaves::CnpjAlfa, 1, QDate(2026, 3, 10), 107, 1, 10000107, 58);
+    const QByteArray deOutro = encerramentoListado(outro, true);
+    EXPECT_TRUE(AssinaturaConfere(
+        ArtefatoDeEvento(QStringLiteral("outro-autor-baixado-mdfe.xml"), QString::fromUtf8(deOutro)),
+        {QStringLiteral("infEvento")}, kNs));
+    const std::vector<DocumentoRecusado> casos = {
+        {"encerramento de outra empresa", "procEventoMDFe_v3.00.xsd", deOutro,
+         "evento recusado: o evento 110112 foi registrado por CNPJ 11444777000161, e só o emitente do "
+         "documento (CNPJ 12ABC34501DE35) pode registrá-lo."}};
+    const QList<retorno::DocumentoDistribuido> lote =
+        LoteComRecusados({{QStringLiteral("000000000000061"),
+                           QStringLiteral("procEventoMDFe_v3.00.xsd"),
+                           encerramentoListado(proprio),
+                           {}}},
+                         casos);
+    TDistribuicaoDFe& d = distribuir(lote, chaves::CnpjAlfa);
+    ConferirRecusados(*d.retDistDFeInt, lote, casos);
+    const QString nome = QStringLiteral("110112") + proprio + QStringLiteral("01-procEventoMDFe.xml");
+    EXPECT_EQ(d.ListaArqs, QStringList({nome}));
+    const QStringList guardados = arquivos(m_pasta.file(QStringLiteral("down")), QStringLiteral(".xml"));
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_EQ(QFileInfo(guardados.first()).fileName(), nome);
+    EXPECT_TRUE(AssinaturaConfere(guardados.first(), {QStringLiteral("infEvento")}, kNs));
 }
 
 // ---------------------------------------------------------------------------------- generic sending

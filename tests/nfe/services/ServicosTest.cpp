@@ -501,6 +501,19 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
             {procEvento(chave, QStringLiteral("110111"), QStringLiteral("135260000009999"))});
         m_sefaz.enfileirar(QStringLiteral("NFeConsultaProtocolo4"), r);
     };
+    // This note's cancellation listed with another note's registration: it decides nothing, was never
+    // checked as this note's, and is not written.
+    r.retorno = retorno::RetConsSitNFe(
+        chave, 100, QStringLiteral("Autorizado o uso da NF-e"), prot,
+        {QByteArray(procEvento(chave, QStringLiteral("110111"), QStringLiteral("135260000009999")))
+             .replace(chave.toUtf8() + "</chNFe><tpEvento>",
+                      amostras::ChaveReferenciada().toUtf8() + "</chNFe><tpEvento>")});
+    m_sefaz.enfileirar(QStringLiteral("NFeConsultaProtocolo4"), r);
+    m_nfe.Consultar({}, true);
+    EXPECT_EQ(con.Protocolo, nProt);
+    EXPECT_FALSE(QDir(m_pasta.file(QStringLiteral("eventos"))).exists());
+    EXPECT_TRUE(QDir(m_pasta.path()).entryList({QStringLiteral("*-NFeDFe.xml")}, QDir::Files).isEmpty());
+
     comCancelamento(135, QStringLiteral("Evento registrado e vinculado a NF-e"));
     EXPECT_FALSE(m_nfe.Consultar({}, true));
     EXPECT_EQ(con.cStat, 135);

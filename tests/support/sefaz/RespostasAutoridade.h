@@ -34,6 +34,7 @@
 #include "platform/util/ChaveAcesso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 #include "tests/support/sefaz/RespostasForaDoLeiaute.h"
 
@@ -168,6 +169,16 @@ template <class Perfil> class RespostasAutoridade : public Perfil {
             EXPECT_FALSE(util::TextoChave(lida).isEmpty()) << caso << ": \"" << lida.toStdString() << '"';
         }
     }
+
+    // The authority registers the cancellation of `id`, whose answer comes back naming another document:
+    // the row stays authorised while the authority holds the event.
+    void cancelamentoRetido(int id) {
+        this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
+            return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
+        });
+        this->dito([&] { this->cancelar(id); });
+        this->autoridade().reescrever(QString(), nullptr);
+    }
 };
 
 TYPED_TEST_SUITE_P(RespostasAutoridade);
@@ -252,13 +263,7 @@ TYPED_TEST_P(RespostasAutoridade, StatusEProtocoloDeUmaSoFonte) {
     const int id = this->autorizado();
     const QString autorizacao = this->linha(id).nProt;
     ASSERT_FALSE(autorizacao.isEmpty());
-    // The authority registers the cancellation, whose answer comes back naming another document: the row
-    // stays authorised while the authority holds the event.
-    this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
-        return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
-    });
-    this->dito([&] { this->cancelar(id); });
-    this->autoridade().reescrever(QString(), nullptr);
+    this->cancelamentoRetido(id);
     ASSERT_EQ(this->linha(id).cStat, 100);
     this->autoridade().reescrever(this->servicoConsulta(), [](const Pedido&, const QByteArray& r) {
         return xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("100"), true);
@@ -375,13 +380,7 @@ TYPED_TEST_P(RespostasAutoridade, PendenteSoTomaOQueARespostaProva) {
 // the user told). The genuine listing then cancels the row with the registration's protocol.
 TYPED_TEST_P(RespostasAutoridade, EventoListadoSoDecideInteiro) {
     const int id = this->autorizado();
-    // The authority registers the cancellation, whose answer comes back naming another document: the row
-    // stays authorised while the authority holds the event.
-    this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
-        return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
-    });
-    this->dito([&] { this->cancelar(id); });
-    this->autoridade().reescrever(QString(), nullptr);
+    this->cancelamentoRetido(id);
     const LinhaGuardada antes = this->linha(id);
     ASSERT_EQ(antes.cStat, 100);
     const QString sufixo = this->tagChave().mid(2);
@@ -439,6 +438,158 @@ TYPED_TEST_P(RespostasAutoridade, EventoListadoSoDecideInteiro) {
     EXPECT_EQ(cancelada.cStat, 101);
     EXPECT_FALSE(cancelada.nProt.isEmpty());
     EXPECT_NE(cancelada.nProt, antes.nProt);
+}
+
+// A listed cancellation (and the manifest's closing) counts only as its author's, and only the document's
+// issuer may register it: the same event authored by another company (its CNPJ in the signed half) and
+// validly signed by that company's certificate from the trusted CA refuses the answer (the row byte for
+// byte, the user told which author came and which was expected), in every family, with issuers of both
+// kinds of CNPJ. The refusal is told as the answer's, once: no second consultation answers in its place.
+// The issuer's own listing then cancels (or closes) the row.
+TYPED_TEST_P(RespostasAutoridade, EventoDeOutroAutorNaoDecide) {
+    // Made before the events it forges exist, so that it was valid when they were signed.
+    testsupport::CertificadoOutroTitular();
+    const QString sufixo = this->tagChave().mid(2);
+    const bool nfe = sufixo == u"NFe";
+    const QByteArray proc = ("procEvento" + sufixo).toUtf8();
+    const QByteArray evento = nfe ? QByteArray("evento") : ("evento" + sufixo).toUtf8();
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/") + sufixo.toLower();
+    // The listed event of type `tipo` as the other company makes it.
+    const auto deOutroAutor = [&](const QString& tipo) {
+        return [&, tipo](const QByteArray& r) {
+            QByteArray forjada = r;
+            for (const QByteArray& p : xml::Elementos(r, proc))
+                for (const QByteArray& e : xml::Elementos(p, evento))
+                    if (xml::Texto(e, QStringLiteral("tpEvento")) == tipo)
+                        forjada.replace(e, testsupport::EventoDeOutroTitular(e, ns));
+            return forjada;
+        };
+    };
+    const auto conferir = [&](int id, const QString& tipo, int situacao) {
+        const LinhaGuardada antes = this->linha(id);
+        ASSERT_EQ(antes.cStat, 100);
+        QByteArray forjada;
+        QString dito;
+        const qsizetype consultas = this->autoridade().pedidos(this->servicoConsulta()).size();
+        this->comConsultaReescrita(
+            [&](const QByteArray& r) {
+                forjada = deOutroAutor(tipo)(r);
+                return forjada;
+            },
+            [&] { dito = this->dito([&] { this->consultar(id); }); });
+        ASSERT_NE(forjada, QByteArray()) << tipo.toStdString();
+        ASSERT_TRUE(forjada.contains(QByteArray("<CNPJ>") + testsupport::kCnpjOutroTitular + "</CNPJ>"))
+            << tipo.toStdString();
+        // What the other company signed verifies as its own, by xmlsec1.
+        const QList<QByteArray> listados = xml::Elementos(forjada, proc);
+        for (const QByteArray& p : listados)
+            if (p.contains(testsupport::kCnpjOutroTitular)) {
+                const QString arquivo = testsupport::ArtefatoDeEvento(
+                    QStringLiteral("outro-autor-") + this->tagChave() + u'-' + tipo + QStringLiteral(".xml"),
+                    QString::fromUtf8(p));
+                EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, ns));
+            }
+        this->conferirIntacta(id, antes, dito, ("evento " + tipo + " de outro autor").toUtf8().constData());
+        EXPECT_TRUE(dito.contains(QString::fromLatin1(testsupport::kCnpjOutroTitular))) << dito.toStdString();
+        EXPECT_TRUE(dito.contains(QStringLiteral("só o emitente do documento"))) << dito.toStdString();
+        // Told as refused, as every family tells it: no other consultation answers in its place.
+        EXPECT_FALSE(dito.contains(QStringLiteral("sem o seu evento"))) << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("não obteve resposta"))) << dito.toStdString();
+        EXPECT_EQ(this->autoridade().pedidos(this->servicoConsulta()).size(), consultas + 1);
+        this->consultar(id);
+        EXPECT_EQ(this->linha(id).cStat, situacao) << tipo.toStdString();
+    };
+    // The authority registers the event, whose answer comes back naming another document: the row stays
+    // authorised while the authority holds the event.
+    const auto semResposta = [&](const std::function<void()>& acao) {
+        this->autoridade().reescrever(QString(), [this](const Pedido&, const QByteArray& r) {
+            return xml::TrocarTexto(r, this->tagChave(), this->outraChave());
+        });
+        this->dito(acao);
+        this->autoridade().reescrever(QString(), nullptr);
+    };
+    const int cancelado = this->autorizado();
+    semResposta([&] { this->cancelar(cancelado); });
+    conferir(cancelado, QStringLiteral("110111"), 101);
+
+    if (sufixo != u"MDFe")
+        return; // only the manifest is closed
+    const int encerrado = this->autorizado();
+    semResposta([&] { this->encerrar(encerrado); });
+    conferir(encerrado, QStringLiteral("110112"), 132);
+}
+
+// An NF-e lists its recipient's manifestations beside its issuer's events: the recipient's confirmation,
+// signed by the recipient's own certificate, is taken as the recipient's and the listed cancellation still
+// cancels the row; the same confirmation authored by another company than the note's recipient refuses
+// the answer (the row byte for byte, the user told which author came and which party was expected). A
+// note without a recipient (an NFC-e to a consumer) has none to hold it to.
+TYPED_TEST_P(RespostasAutoridade, ManifestacaoListadaSoDoDestinatario) {
+    if (this->tagChave() != u"chNFe")
+        return; // the manifestations are the NF-e's
+    testsupport::CertificadoOutroTitular();
+    const int id = this->autorizado();
+    const QByteArray dest = xml::Elementos(this->linha(id).xml, "dest").value(0);
+    QString destinatario = xml::Texto(dest, QStringLiteral("CNPJ"));
+    if (destinatario.isEmpty())
+        destinatario = xml::Texto(dest, QStringLiteral("CPF"));
+    testsupport::OpcoesA1 opcoes;
+    opcoes.nome = QStringLiteral("DESTINATARIO DA NOTA");
+    QString certificado = QStringLiteral("outro-titular");
+    if (!destinatario.isEmpty()) {
+        (destinatario.size() == 11 ? opcoes.cpf : opcoes.cnpj) = destinatario;
+        certificado = QStringLiteral("destinatario-") + destinatario;
+        testsupport::certificadoA1(certificado, opcoes);
+    }
+    this->cancelamentoRetido(id);
+    const LinhaGuardada antes = this->linha(id);
+    ASSERT_EQ(antes.cStat, 100);
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+    // The listed cancellation followed by a confirmation of the operation that `autor` signed.
+    const auto comManifestacao = [&](const QString& autor, const QString& cert,
+                                     const testsupport::OpcoesA1& o) {
+        return [&, autor, cert, o](const QByteArray& r) {
+            const QByteArray p = xml::Elementos(r, "procEventoNFe").value(0);
+            const QByteArray e = xml::Elementos(p, "evento").value(0);
+            const QByteArray ret = xml::Elementos(p, "retEvento").value(0);
+            if (p.isEmpty() || e.isEmpty() || ret.isEmpty())
+                return r;
+            QByteArray m =
+                xml::TrocarTexto(xml::TrocarTexto(e, QStringLiteral("tpEvento"), QStringLiteral("210200")),
+                                 QStringLiteral("cOrgao"), QStringLiteral("91"));
+            m.replace("Id=\"ID110111", "Id=\"ID210200");
+            const qsizetype de = m.indexOf("<detEvento"), ate = m.indexOf("</detEvento>");
+            m.replace(
+                de, ate + 12 - de,
+                "<detEvento versao=\"1.00\"><descEvento>Confirmacao da Operacao</descEvento></detEvento>");
+            QByteArray registro = xml::TrocarTexto(ret, QStringLiteral("tpEvento"), QStringLiteral("210200"));
+            registro.replace("Id=\"ID", "Id=\"ID9");
+            QByteArray manifestacao = p;
+            manifestacao.replace(e, testsupport::EventoAssinadoPor(m, autor, cert, o, ns));
+            manifestacao.replace(ret, registro);
+            return QByteArray(r).replace(p, p + manifestacao);
+        };
+    };
+    if (!destinatario.isEmpty()) {
+        testsupport::OpcoesA1 outro;
+        outro.nome = QStringLiteral("OUTRO TITULAR LTDA");
+        outro.cnpj = QString::fromLatin1(testsupport::kCnpjOutroTitular);
+        QString dito;
+        this->comConsultaReescrita(comManifestacao(outro.cnpj, QStringLiteral("outro-titular"), outro),
+                                   [&] { dito = this->dito([&] { this->consultar(id); }); });
+        this->conferirIntacta(id, antes, dito, "manifestação de quem não é o destinatário");
+        EXPECT_TRUE(dito.contains(QStringLiteral("só o destinatário do documento"))) << dito.toStdString();
+        EXPECT_TRUE(dito.contains(outro.cnpj)) << dito.toStdString();
+    } else {
+        destinatario = QString::fromLatin1(testsupport::kCnpjOutroTitular);
+        opcoes.cnpj = destinatario;
+        opcoes.nome = QStringLiteral("OUTRO TITULAR LTDA");
+    }
+    QString dito;
+    this->comConsultaReescrita(comManifestacao(destinatario, certificado, opcoes),
+                               [&] { dito = this->dito([&] { this->consultar(id); }); });
+    EXPECT_FALSE(dito.contains(QStringLiteral("não foi considerado"))) << dito.toStdString();
+    EXPECT_EQ(this->linha(id).cStat, 101) << dito.toStdString();
 }
 
 // A manifest's closing gives one row whichever road brings it: registered by its event, or listed by a
@@ -770,6 +921,7 @@ REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMu
                             RecepcaoComChaveMalEscritaNaoGuardaOProtocolo,
                             ElementoEscondidoEntreComentariosNaoELido, EventoListadoForaDoLeiauteNaoDecide,
                             DetalheDoEventoListadoForaDoLeiauteNaoDecide, RespostaSobRaizAnteriorRecusada,
-                            EventoListadoSoDecideInteiro, EncerramentoDaAMesmaLinhaPorQualquerCaminho);
+                            EventoListadoSoDecideInteiro, EncerramentoDaAMesmaLinhaPorQualquerCaminho,
+                            EventoDeOutroAutorNaoDecide, ManifestacaoListadaSoDoDestinatario);
 
 } // namespace testsupport::sefaz

@@ -299,6 +299,17 @@ template <bool Alfa> struct EventoCTeDe : Emissor<Alfa> {
     }
 };
 
+// A CT-e's correction letter, another of the issuer's events.
+inline LeiauteEvento CorrecaoCTe(LeiauteEvento l) {
+    l.tpEvento = "110110";
+    l.detalhe = "<detEvento versaoEvento=\"4.00\"><evCCeCTe><descEvento>Carta de Correcao</descEvento>"
+                "<infCorrecao><grupoAlterado>compl</grupoAlterado><campoAlterado>xObs</campoAlterado>"
+                "<valorAlterado>Entrega pela manha</valorAlterado></infCorrecao><xCondUso>A Carta de "
+                "Correcao e disciplinada pelo Art. 58-B do CONVENIO/SINIEF 06/89</xCondUso></evCCeCTe>"
+                "</detEvento>";
+    return l;
+}
+
 template <bool Alfa> struct EventoCTeOSDe : EventoCTeDe<Alfa> {
     static constexpr const char* nome = Alfa ? "EventoCTeOSAlfa" : "EventoCTeOS";
     static constexpr int modelo = 67;
@@ -328,6 +339,16 @@ template <bool Alfa> struct EventoMDFeDe : Emissor<Alfa> {
     }
 };
 
+// A manifest's driver inclusion, another of the issuer's events.
+inline LeiauteEvento InclusaoCondutorMDFe(LeiauteEvento l) {
+    l.tpEvento = "110114";
+    l.detalhe =
+        "<detEvento versaoEvento=\"3.00\"><evIncCondutorMDFe><descEvento>Inclusao Condutor</descEvento>"
+        "<condutor><xNome>JOAO DA SILVA</xNome><CPF>12345678909</CPF></condutor></evIncCondutorMDFe>"
+        "</detEvento>";
+    return l;
+}
+
 using EventoCTe = EventoCTeDe<false>;
 using EventoCTeOS = EventoCTeOSDe<false>;
 using EventoMDFe = EventoMDFeDe<false>;
@@ -352,6 +373,30 @@ struct EventoNFe : Emissor<false> {
             "<nProt>135260000000001</nProt><xJust>Nota cancelada por erro nos dados.</xJust></detEvento>"};
     }
 };
+
+// An NF-e's correction letter, another of the issuer's events.
+inline LeiauteEvento CorrecaoNFe(LeiauteEvento l) {
+    l.tpEvento = "110110";
+    l.detalhe =
+        "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Carta de Correcao</descEvento>"
+        "<xCorrecao>Correcao do endereco de entrega</xCorrecao><xCondUso>A Carta de Correcao e "
+        "disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N</xCondUso></detEvento>";
+    return l;
+}
+// The recipient's confirmation of the operation (an NF-e manifestation).
+inline LeiauteEvento ConfirmacaoNFe(LeiauteEvento l) {
+    l.tpEvento = "210200";
+    l.detalhe = "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Confirmacao da Operacao"
+                "</descEvento></detEvento>";
+    return l;
+}
+
+// The issuer's events of each family besides its own cancellation or closing.
+inline std::vector<LeiauteEvento> OutrosDoEmitente(const LeiauteEvento& l) {
+    if (l.raiz == "eventoMDFe")
+        return {InclusaoCondutorMDFe(l)};
+    return {l.raiz == "evento" ? CorrecaoNFe(l) : CorrecaoCTe(l)};
+}
 
 struct JanelaEventos : TFormEventos {
     using TFormEventos::AoAtivar;
@@ -449,6 +494,62 @@ TYPED_TEST(EventoRecebido, GenuinoEntraEFalsificacoesNaoGuardamNada) {
     EXPECT_EQ(this->eventos(idB), 0);
     EXPECT_TRUE(this->importar(idA, genuino));
     EXPECT_EQ(this->eventos(idA), 1);
+    EXPECT_TRUE(this->dialogos().perguntas.isEmpty()) << this->dialogos().perguntas.join(u'|').toStdString();
+}
+
+// An event is imported only as its author's, the party its type allows: the document's cancellation (the
+// closing, for a manifest) and its other issuer's events (a correction letter, a driver inclusion)
+// authored by another company and validly signed by that company's own certificate from the trusted CA
+// are refused with no question, the user told which author came and which party was expected, nothing
+// stored; the issuer's own enter. An NF-e recipient's manifestation enters as the recipient's.
+TYPED_TEST(EventoRecebido, SoOAutorQueOTipoPermiteEntra) {
+    CertificadoOutroTitular(); // before the events it signs exist
+    const QByteArray ch = this->chave(103);
+    const int id = this->documento(ch);
+    LeiauteEvento proprio = TypeParam::leiaute();
+    proprio.cnpj = TypeParam::cnpj().toUtf8();
+    std::vector<LeiauteEvento> tipos = {proprio};
+    for (const LeiauteEvento& l : OutrosDoEmitente(proprio))
+        tipos.push_back(l);
+    int guardados = 0;
+    for (const LeiauteEvento& l : tipos) {
+        SCOPED_TRACE(l.tpEvento.toStdString());
+        const QByteArray forjado =
+            l.comResposta(EventoDeOutroTitular(l.evento(ch), QString::fromLatin1(l.ns)), ch);
+        const QString arquivo =
+            ArtefatoDeEvento(QStringLiteral("outro-autor-") + QString::fromLatin1(TypeParam::nome) + u'-' +
+                                 QString::fromLatin1(l.tpEvento) + QStringLiteral(".xml"),
+                             QString::fromUtf8(forjado));
+        EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, QString::fromLatin1(l.ns)));
+        this->dialogos().perguntas.clear();
+        this->dialogos().avisos.clear();
+        this->importar(id, forjado);
+        EXPECT_EQ(this->eventos(id), guardados);
+        EXPECT_TRUE(this->dialogos().perguntas.isEmpty())
+            << this->dialogos().perguntas.join(u'|').toStdString();
+        const QString avisos = this->dialogos().avisos.join(u'|');
+        EXPECT_TRUE(avisos.contains(QString::fromLatin1(kCnpjOutroTitular))) << avisos.toStdString();
+        EXPECT_TRUE(avisos.contains(QStringLiteral("só o emitente do documento (CNPJ ") + TypeParam::cnpj()))
+            << avisos.toStdString();
+
+        const QByteArray genuino = l.comResposta(
+            AssinarEvento(QString::fromUtf8(l.evento(ch)), QString::fromLatin1(l.raiz), TypeParam::alfa)
+                .toUtf8(),
+            ch);
+        EXPECT_TRUE(this->importar(id, genuino));
+        EXPECT_EQ(this->eventos(id), ++guardados);
+        EXPECT_TRUE(this->dialogos().perguntas.isEmpty())
+            << this->dialogos().perguntas.join(u'|').toStdString();
+    }
+    if (TypeParam::modelo != 55)
+        return;
+    const LeiauteEvento manifestacao = ConfirmacaoNFe(proprio);
+    this->dialogos().perguntas.clear();
+    this->dialogos().avisos.clear();
+    EXPECT_TRUE(this->importar(
+        id, manifestacao.comResposta(
+                EventoDeOutroTitular(manifestacao.evento(ch), QString::fromLatin1(kNsNFe)), ch)));
+    EXPECT_EQ(this->eventos(id), guardados + 1) << this->dialogos().avisos.join(u'|').toStdString();
     EXPECT_TRUE(this->dialogos().perguntas.isEmpty()) << this->dialogos().perguntas.join(u'|').toStdString();
 }
 

@@ -121,6 +121,28 @@ inline QByteArray ProcEventoNFe(const QString& chave) {
                                            OpcoesOutroTitular());
 }
 
+// The same letter signed by its author, the supplier, with its own certificate: what the component's
+// distribution stores.
+inline QByteArray ProcEventoNFeDoEmitente(const QString& chave) {
+    return testsupport::ProcEventoAssinado(EventoNFe(chave), RetEventoNFe(chave));
+}
+
+// The supplier's cancellation of the note as its author sends it, before signing, and the processed
+// event of it once signed (`assinado`, the event element) beside its registration.
+inline QByteArray CancelamentoNFe(const QString& chave) {
+    const QByteArray c = chave.toUtf8();
+    return "<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><infEvento Id=\"ID110111" +
+           c + "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kEmitente.toUtf8() + "</CNPJ><chNFe>" + c +
+           "</chNFe><dhEvento>2026-03-12T08:00:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1"
+           "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento"
+           "</descEvento><nProt>135260000000001</nProt><xJust>Nota cancelada por erro nos dados."
+           "</xJust></detEvento></infEvento></evento>";
+}
+inline QByteArray ProcCancelamentoNFe(const QString& chave, const QByteArray& assinado) {
+    return "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">" + assinado +
+           RetEventoNFe(chave).replace("110110", "110111") + "</procEventoNFe>";
+}
+
 // Item n of a mixed batch: summaries, complete notes, event summaries and complete events in turn.
 inline testsupport::sefaz::retorno::DocumentoDistribuido Documento(int n) {
     testsupport::sefaz::retorno::DocumentoDistribuido d;
@@ -140,7 +162,7 @@ inline testsupport::sefaz::retorno::DocumentoDistribuido Documento(int n) {
         break;
     default:
         d.schema = QStringLiteral("procEventoNFe_v1.00.xsd");
-        d.xml = ProcEventoNFe(Chave(n));
+        d.xml = ProcEventoNFeDoEmitente(Chave(n));
         break;
     }
     return d;

@@ -11,6 +11,7 @@
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/sefaz/DistribuicaoTeste.h"
 
@@ -424,7 +425,7 @@ TEST_F(ServicoDistribuicao, EventoBaixadoNaPastaDoSeuNome) {
     docs[0].schema = QStringLiteral("resEvento_v1.01.xsd");
     docs[0].xml = distribuicao::ResEvento(Chave(10), 110111);
     docs[1].schema = QStringLiteral("procEventoNFe_v1.00.xsd");
-    docs[1].xml = distribuicao::ProcEventoNFe(Chave(11));
+    docs[1].xml = distribuicao::ProcEventoNFeDoEmitente(Chave(11));
     responder(docs, 138, Nsu(13));
     ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(9)));
     const QStringList listados = servico().ListaArqs;
@@ -519,6 +520,63 @@ TEST_F(ServicoDistribuicao, ResumoOuEventoForaDoLeiauteNaoEGuardado) {
     EXPECT_TRUE(DetalheDoEventoConfere(ProcEventoNFe(Chave(59)), schemasDir() + QStringLiteral("/nfe"),
                                        artifactsDir(QStringLiteral("distribuicao")) +
                                            QStringLiteral("/e110110-baixado.xml")));
+}
+
+// A downloaded event is stored only as its author's, the party its type allows, signed by that author's
+// certificate: the supplier's cancellation authored and validly signed by another company (its own
+// certificate, from the trusted CA) is a failed item naming the author found and the issuer expected,
+// neither listed nor stored; the supplier's own is stored as it came.
+TEST_F(ServicoDistribuicao, EventoSoDoAutorQueOTipoPermiteEGuardado) {
+    using namespace distribuicao;
+    testsupport::certificadoA1(QStringLiteral("cliente")); // before the events they sign exist
+    testsupport::CertificadoOutroTitular();
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+    const QString esquema = QStringLiteral("procEventoNFe_v1.00.xsd");
+    const QByteArray proprio =
+        ProcCancelamentoNFe(Chave(81), testsupport::EventoAssinadoPor(CancelamentoNFe(Chave(81)), kEmitente,
+                                                                      QStringLiteral("cliente"), {}, ns));
+    const QByteArray deOutro =
+        ProcCancelamentoNFe(Chave(82), testsupport::EventoDeOutroTitular(CancelamentoNFe(Chave(82)), ns));
+    EXPECT_TRUE(AssinaturaConfere(testsupport::ArtefatoDeEvento(QStringLiteral("outro-autor-baixado-nfe.xml"),
+                                                                QString::fromUtf8(deOutro)),
+                                  {QStringLiteral("infEvento")}, ns));
+    const std::vector<DocumentoRecusado> casos = {
+        {"cancelamento de outra empresa", "procEventoNFe_v1.00.xsd", deOutro,
+         "evento recusado: o evento 110111 foi registrado por CNPJ 11444777000161, e só o emitente do "
+         "documento (CNPJ 11222333000181) pode registrá-lo."}};
+    const QList<retorno::DocumentoDistribuido> lote =
+        LoteComRecusados({{Nsu(81), esquema, proprio, {}}}, casos);
+    responder(lote, 138, lote.last().nsu);
+    ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(80)));
+    ConferirRecusados(*servico().retDistDFeInt, lote, casos);
+    const QString nome = QStringLiteral("110111") + Chave(81) + QStringLiteral("01-procEventoNFe.xml");
+    ASSERT_EQ(servico().ListaArqs.size(), 1);
+    EXPECT_EQ(QFileInfo(servico().ListaArqs.first()).fileName(), nome);
+    QStringList guardados;
+    for (const QString& a : arquivos())
+        if (!QFileInfo(a).path().endsWith(QStringLiteral("/troca")))
+            guardados << a;
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_EQ(QFileInfo(guardados.first()).fileName(), nome);
+    EXPECT_TRUE(AssinaturaConfere(guardados.first(), {QStringLiteral("infEvento")}));
+}
+
+// An event whose author is right but whose signature cannot be confirmed (the certificate is another
+// holder's) is neither refused nor written: it stays in the answer for the caller to put to its user.
+TEST_F(ServicoDistribuicao, EventoNaoConfirmadoFicaParaQuemChamaSemArquivo) {
+    using namespace distribuicao;
+    testsupport::CertificadoOutroTitular();
+    responder({{Nsu(84), QStringLiteral("procEventoNFe_v1.00.xsd"), ProcEventoNFe(Chave(84)), {}}}, 138,
+              Nsu(84));
+    ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(83)));
+    const TRetDistDFeInt& r = *servico().retDistDFeInt;
+    ASSERT_EQ(r.docZip.size(), 1u);
+    EXPECT_FALSE(r.docZip.front().XML.isEmpty());
+    EXPECT_FALSE(r.docZip.front().NaoConfirmado.isEmpty());
+    EXPECT_TRUE(r.Falhas.isEmpty()) << r.Falhas.join(u'|').toStdString();
+    EXPECT_TRUE(servico().ListaArqs.isEmpty());
+    for (const QString& a : arquivos())
+        EXPECT_TRUE(QFileInfo(a).path().endsWith(QStringLiteral("/troca"))) << a.toStdString();
 }
 
 TEST_F(ServicoDistribuicao, RecusaLevantaOMotivo) {

@@ -1,0 +1,48 @@
+#pragma once
+// An event that comes from outside (listed by a consultation, imported from a file, downloaded by NSU) is
+// taken only whole, by one check every road runs: its signature verifies with a certificate the trust
+// store knows and that belongs to its author (ConferirRecebido), it names the document it is taken for,
+// and its author is the party its type allows (ConferirAutorEvento, through the family's hook).
+#include "dfe/eventos/McDFeEventos.h"
+#include "dfe/ssl/McDFeConfianca.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TMcXmlNode;
+
+namespace dfe::eventos {
+
+// Who the event is taken for: the document's key, its recipient when the caller knows it, and the extra
+// trusted authorities (empty: the installation's).
+struct TDestinoEvento {
+    QString chave;
+    QString destinatario = {};
+    QString arquivoCA = {};
+};
+
+// Empty when the event (`doc`: its proc element or the event alone as the root) may be taken for
+// `destino`; else why not, for the user. `assinado` receives what its signed element says.
+QString ConferirEventoRecebido(_xmlDoc* doc, const TFamiliaEvento& familia, const TDestinoEvento& destino,
+                               TAssinadoRecebido& assinado);
+// The same of a text (a file, a download), parsed once.
+QString ConferirEventoRecebido(const QByteArray& xml, const TFamiliaEvento& familia,
+                               const TDestinoEvento& destino, TAssinadoRecebido& assinado);
+// The same of an event an answer lists, on the tree the answer was read from: the element copied alone
+// with the namespaces it inherited, a signature the authority rewrote under a prefix put back in the
+// default namespace it was signed in.
+QString ConferirEventoListado(const TMcXmlNode& listado, const TFamiliaEvento& familia,
+                              const TDestinoEvento& destino);
+// Whether an event a user brings in may be stored: a signature that cannot be confirmed is put to the
+// user, who may take it as a purchase's; the document it names and its author's party are not, since
+// they are read from what the event says. A refusal is told. True when it may be stored.
+bool ConferirOuPerguntarEvento(const QByteArray& xml, const TFamiliaEvento& familia,
+                               const TDestinoEvento& destino);
+// The author's party of a text whose signature was not confirmed, as the text says it (for a caller that
+// let the user keep it); empty when it may be taken.
+QString ConferirAutorLido(const QByteArray& xml, const TFamiliaEvento& familia,
+                          const TDestinoEvento& destino);
+// The same of a tree already parsed.
+QString ConferirAutorLido(_xmlDoc* doc, const TFamiliaEvento& familia, const TDestinoEvento& destino);
+
+} // namespace dfe::eventos
