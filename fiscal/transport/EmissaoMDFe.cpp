@@ -344,6 +344,7 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
     ciclo.imprimir = [&](const QByteArray& texto, bool doComponente) {
         TMcMDFeDAMDFeRL impressora;
         m.ConfigurarDAMDFE(impressora);
+        fiscal::MarcarSituacao(impressora, TImpressaoMDFe(m).Situacao());
         if (doComponente)
             TImpressaoMDFe::ImprimirManifesto(ativo(), impressora);
         else

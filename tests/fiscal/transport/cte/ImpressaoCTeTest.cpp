@@ -302,7 +302,7 @@ TEST_F(ImpressaoCTe, OnlyAValidKeyNamesTheFiles) {
         QTemporaryDir destino;
         EXPECT_TRUE(transporte::ChaveValida(mc).isEmpty()) << troca.toStdString();
         EXPECT_EQ(testsupport::falha([&] {
-                      transporte::GravarArquivos(mc, destino.path(), true, &TCTE::ConfigurarDACTE, false);
+                      transporte::GravarArquivos(mc, destino.path(), true, &TCTE::ConfigurarDACTE, {});
                   }),
                   QStringLiteral("Chave de acesso inválida!"));
         EXPECT_TRUE(QDir(destino.path()).isEmpty());
@@ -319,7 +319,7 @@ TEST_F(ImpressaoCTe, ImpressoDaEmissaoMostraOsMomentosNumFuso) {
         sefaz.reescrever(QStringLiteral("CTeRecepcaoSincV4"), RecebidoDepoisDaEmissao(97));
         QString impresso;
         TCTE::ImprimirCTe = [&](cte::TMcCTe& mc) {
-            impresso = transporte::GravarArquivos(mc, pasta.path(), false, &TCTE::ConfigurarDACTE, false);
+            impresso = transporte::GravarArquivos(mc, pasta.path(), false, &TCTE::ConfigurarDACTE, {});
         };
         const int id = autorizado();
         sefaz.reescrever(QStringLiteral("CTeRecepcaoSincV4"), {});
