@@ -1158,3 +1158,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace
+
+// A town at the layout's 60 characters prints whole with its state on every party's line, the taker's as
+// the others: capitals, accents and blanks as towns are written, and wide letters.
+TEST(DACTeRetratoMunicipios, SessentaCaracteresInteirosEmCadaParte) {
+    const QString cidades[] = {QStringLiteral("SÃO JOSÉ DO VALE DO RIO PRETO DA SERRA DOS ÓRGÃOS E MONTANHA"),
+                               QStringLiteral("VILA NOVA DO SUL DA BARRA DO RIO GRANDE DE SANTA MARIA DO AL"),
+                               testsupport::TextoNumerado(QStringLiteral("MUNICIPIO"), 60, 50030)};
+    int numero = 4301;
+    for (const QString& cidade : cidades) {
+        SCOPED_TRACE(cidade.toStdString());
+        ASSERT_EQ(cidade.size(), 60);
+        TCTe c;
+        conteudo::PreencherRodoviario(c);
+        conteudo::PreencherMaisLongos(c);
+        c.ide.nCT = numero++;
+        Autorizar(c);
+        TEndereco* enderecos[] = {&c.rem.enderReme, &c.dest.enderDest, &c.exped.enderExped,
+                                  &c.receb.enderReceb, &c.ide.toma4.enderToma};
+        for (TEndereco* e : enderecos) {
+            e->xMun = cidade;
+            e->UF = QStringLiteral("SP");
+        }
+        TMcCTeDACTeRL dacte;
+        const QString pdf = Imprimir(c, dacte);
+        // One line per party: the sender, recipient, dispatcher, receiver and taker each show it whole.
+        const QString corrido = TextoCorridoPdf(pdf);
+        const QString linha = QString(cidade + QStringLiteral("-SP")).remove(u' ');
+        EXPECT_EQ(corrido.count(linha), 5) << corrido.toStdString();
+    }
+}
