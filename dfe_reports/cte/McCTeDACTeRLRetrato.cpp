@@ -1103,8 +1103,8 @@ void TfrmDACTeRLRetrato::rlb_02_CabecalhoBeforePrint() {
                   QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO"));
         else if (p.cStat == 110)
             c.set(QStringLiteral("rllDescricaoProtocolo"), QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO"));
-        QString protocolo = p.nProt;
-        if (p.dhRecbto != 0)
+        QString protocolo = FDACTe.Protocolo.isEmpty() ? p.nProt : FDACTe.Protocolo;
+        if (FDACTe.Protocolo.isEmpty() && p.dhRecbto != 0)
             protocolo += QStringLiteral("   ") + DataHora(RecebimentoNoFusoDaEmissao());
         c.set(QStringLiteral("rllProtocolo"), protocolo);
     };

@@ -869,6 +869,8 @@ void TfrmDACTeRLRetratoA5::rlb_01_Recibo_AereoBeforePrint(bool& imprimir) {
 }
 
 QString TfrmDACTeRLRetratoA5::protocolo() const {
+    if (!FDACTe.Protocolo.isEmpty())
+        return FDACTe.Protocolo;
     const TProcCTe& p = FCTe.procCTe;
     return p.nProt + QStringLiteral("   ") +
            (DataVazia(p.dhRecbto) ? QString() : DataHoraParaTextoBR(RecebimentoNoFusoDaEmissao()));

@@ -1188,3 +1188,35 @@ TEST(DACTeRetratoMunicipios, SessentaCaracteresInteirosEmCadaParte) {
         EXPECT_EQ(corrido.count(linha), 5) << corrido.toStdString();
     }
 }
+
+// The printer's Protocolo, when set, stands in the protocol cell of both layouts instead of the document's
+// own protocol and its moment; empty, the document's own shows.
+TEST(DACTeRetratoStatus, ProtocoloDaImpressoraNoLugarDoDocumento) {
+    int numero = 4401;
+    for (const TpcnTamanhoPapel papel : {TpcnTamanhoPapel::tpA4, TpcnTamanhoPapel::tpA5}) {
+        SCOPED_TRACE(papel == TpcnTamanhoPapel::tpA4 ? "A4" : "A5");
+        for (const QString& dado : {QStringLiteral("135269999999999 PROTOCOLO INFORMADO"), QString()}) {
+            TCTe c;
+            PreencherAutorizado(c, conteudo::PreencherRodoviario, numero++);
+            TMcCTeDACTeRL dacte;
+            dacte.TamanhoPapel = papel;
+            dacte.Protocolo = dado;
+            QString pdf;
+            if (papel == TpcnTamanhoPapel::tpA4) {
+                pdf = Imprimir(c, dacte);
+            } else {
+                // The A5 has no QR code for Imprimir to scan: its key from the writer, then the PDF.
+                TCTeXmlWriter w(c);
+                w.GerarXml();
+                dacte.SetPathPDF(Pasta() + u'/');
+                dacte.ImprimirDACTEPDF(&c);
+                pdf = dacte.ArquivoPDF();
+            }
+            const QString texto = Normalizar(TextoPdf(pdf, 1, 1));
+            EXPECT_TRUE(texto.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO")))
+                << texto.toStdString();
+            EXPECT_EQ(texto.contains(c.procCTe.nProt), dado.isEmpty()) << texto.toStdString();
+            EXPECT_TRUE(dado.isEmpty() || texto.contains(dado)) << texto.toStdString();
+        }
+    }
+}
