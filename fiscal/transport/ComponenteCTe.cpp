@@ -74,6 +74,10 @@ bool ConfigurarMc(TMcCTe& mc, TModeloCTe modelo, const QString& pasta) {
         mc.Configuracoes().RespTec().SetIdCSRT(resp.idCSRT);
         mc.Configuracoes().RespTec().SetCSRT(resp.CSRT);
     };
+    // The CT-e OS shows the authority's answers in production and keeps them quiet in homologation, the
+    // reverse of the CT-e.
+    if (modelo == TModeloCTe::moCTeOS)
+        familia.visualizar = [](bool producao) { return producao; };
     familia.contingencia = [&](TConfiguracoes& cfg) { cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCRS); };
     familia.arquivos = [&](TConfiguracoes&, const QString& raiz) {
         TArquivosConfCTe& arq = mc.Configuracoes().Arquivos();
