@@ -138,6 +138,7 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
     TEmailDocumento documento;
     documento.anexoPdf = QStringLiteral("DACTE");
     documento.tipoEmail = familia.tipoEmail;
+    documento.codigos = &cte::TMcCTe::CodigosStatus();
     documento.pasta = QStringLiteral("temp_") + familia.sigla;
     documento.exportando = QStringLiteral("Exportando ") + familia.sigla + QStringLiteral(" selecionada...");
     documento.naoAutorizado =

@@ -148,7 +148,8 @@ void TImpressaoMDFe::EnviarEmailMotoristas() {
     const QString xml = GravarArquivos(mc);
     const QString pdf = pasta + m.CHAVE + QStringLiteral("-mdfe.pdf");
     const int cStat = mc.Manifestos()[0].cStat();
-    if (cStat != 100 || Cancelado()) {
+    // Authorised, late (150) too, and not cancelled since.
+    if (!TMcMDFe::CodigosStatus().Autorizou(cStat) || Cancelado()) {
         aviso(QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));
         return;
     }
