@@ -21,7 +21,18 @@ using namespace testsupport;
 
 namespace {
 
-class ImpressaoMDFe : public BaseEmissaoMDFe {};
+class ImpressaoMDFe : public BaseEmissaoMDFe {
+  protected:
+    // From now on every DAMDFE is rendered to a PDF under test-artifacts/damdfe, `pdf` told its path.
+    static void imprimirEmPdf(QString& pdf) {
+        TMDF::ImprimirDAMDFE = [&pdf](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
+            damdfe.MostraPreview = false;
+            damdfe.SetPathPDF(artifactsDir(QStringLiteral("damdfe")) + u'/');
+            mc.Manifestos().ImprimirPDF();
+            pdf = damdfe.ArquivoPDF();
+        };
+    }
+};
 
 TEST_F(ImpressaoMDFe, ExportWritesTheXmlAndItsDamdfeUnderTheKey) {
     const int id = autorizado();
@@ -117,12 +128,7 @@ TEST_F(ImpressaoMDFe, ClosingPrintsItsEventReport) {
 TEST_F(ImpressaoMDFe, ClosedOrCancelledRowPrintsItsMark) {
     const int id = autorizado();
     QString pdf;
-    TMDF::ImprimirDAMDFE = [&pdf](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
-        damdfe.MostraPreview = false;
-        damdfe.SetPathPDF(artifactsDir(QStringLiteral("damdfe")) + u'/');
-        mc.Manifestos().ImprimirPDF();
-        pdf = damdfe.ArquivoPDF();
-    };
+    imprimirEmPdf(pdf);
     auto imprimir = [&] {
         pdf.clear();
         TMDF l;
@@ -203,12 +209,7 @@ TEST_F(ImpressaoMDFe, ImpressoDaEmissaoMostraOsMomentosNumFuso) {
         FusoDaMaquina naMaquina(tz);
         autoridade->reescrever(QStringLiteral("MDFeRecepcaoSinc"), sefaz::RecebidoDepoisDaEmissao(97));
         QString pdf;
-        TMDF::ImprimirDAMDFE = [&pdf](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
-            damdfe.MostraPreview = false;
-            damdfe.SetPathPDF(artifactsDir(QStringLiteral("damdfe")) + u'/');
-            mc.Manifestos().ImprimirPDF();
-            pdf = damdfe.ArquivoPDF();
-        };
+        imprimirEmPdf(pdf);
         const int id = autorizado();
         autoridade->reescrever(QStringLiteral("MDFeRecepcaoSinc"), {});
         ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);
