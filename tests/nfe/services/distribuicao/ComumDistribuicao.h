@@ -75,8 +75,9 @@ inline QByteArray NFeProc(const QString& chave, int cStat = 101) {
         QString::fromLatin1(nota.mid(nota.indexOf("<DigestValue>") + 13, 28)); // a SHA-1 digest in Base64
     return "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">" + nota +
            testsupport::sefaz::retorno::ProtNFe(chave, cStat,
-                                                cStat == 100 ? QStringLiteral("Autorizado o uso da NF-e")
-                                                             : QStringLiteral("Cancelamento de NF-e homologado"),
+                                                cStat == 100
+                                                    ? QStringLiteral("Autorizado o uso da NF-e")
+                                                    : QStringLiteral("Cancelamento de NF-e homologado"),
                                                 QStringLiteral("135260000000003"), digest) +
            "</nfeProc>";
 }
