@@ -422,6 +422,9 @@ TEST_F(EnvioCTe, CancelamentoNoEstadoEEPECNoAmbienteNacional) {
         ASSERT_TRUE(m_cte.EnviarEvento(5));
         ASSERT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join(u'\n').toStdString();
         ASSERT_EQ(m_sefaz.pedidos().size(), 1);
+        // The batch keeps the number it went under; the eventoCTe layout has no place for it.
+        EXPECT_EQ(m_cte.EventoCTe().idLote, 5);
+        EXPECT_FALSE(m_sefaz.pedidos().at(0).dados.contains("idLote"));
         EXPECT_EQ(m_sefaz.pedidos().at(0).caminho, QString::fromLatin1(caso.caminho));
 
         const TInfEventoCollectionItem& item = *m_cte.EventoCTe().Evento.Items(0);
