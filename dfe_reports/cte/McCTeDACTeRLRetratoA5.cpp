@@ -1129,9 +1129,9 @@ void TfrmDACTeRLRetratoA5::rlb_08_ItensAfterPrint() {
 
 QString TfrmDACTeRLRetratoA5::MensagemStatus(const TCTe& cte, bool cancelada) {
     const int cStat = cte.procCTe.cStat;
-    // A cancelled CT-e says so in homologation too, as the other documents' prints do.
+    // In homologation the page has no fiscal value whatever its status: that is all it says.
     if (cte.ide.tpAmb == TMcTipoAmbiente::taHomologacao)
-        return cStat == 101 || cancelada ? QStringLiteral("CT-e CANCELADO - ") + kHomologacao : kHomologacao;
+        return kHomologacao;
     if (cStat < 1)
         return QStringLiteral("CT-E NÃO ENVIADO PARA SEFAZ");
     if (cStat == 101 || cancelada)

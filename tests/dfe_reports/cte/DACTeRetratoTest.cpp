@@ -450,11 +450,9 @@ TEST(DACTeRetratoStatus, HomologacaoCanceladoDenegadoERejeitado) {
         {TMcTipoAmbiente::taProducao, 101, false, "CT-e CANCELADO"},
         {TMcTipoAmbiente::taProducao, 110, false, "CT-e DENEGADO"},
         {TMcTipoAmbiente::taProducao, 204, false, "Rejeicao: Duplicidade de CT-e"},
-        // A cancelled CT-e printed in homologation says that it was cancelled, as the other documents do.
-        {TMcTipoAmbiente::taHomologacao, 101, false,
-         "CT-e CANCELADO - CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
-        {TMcTipoAmbiente::taHomologacao, 100, true,
-         "CT-e CANCELADO - CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
+        // In homologation the environment's text stands for a cancelled CT-e too.
+        {TMcTipoAmbiente::taHomologacao, 101, false, "CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
+        {TMcTipoAmbiente::taHomologacao, 100, true, "CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
     };
     int numero = 2000;
     for (const Status& s : casos) {
@@ -471,6 +469,11 @@ TEST(DACTeRetratoStatus, HomologacaoCanceladoDenegadoERejeitado) {
         const QString texto = Normalizar(TextoPdf(Imprimir(c, dacte), 1, 1));
         EXPECT_TRUE(texto.contains(QString::fromUtf8(s.mensagem))) << s.mensagem << "\n"
                                                                    << texto.toStdString();
+        const bool cancelado = s.cStat == 101 || s.cancelada;
+        EXPECT_EQ(texto.contains(QStringLiteral("CT-e CANCELADO")),
+                  cancelado && s.ambiente == TMcTipoAmbiente::taProducao)
+            << s.mensagem << "\n"
+            << texto.toStdString();
     }
 }
 
