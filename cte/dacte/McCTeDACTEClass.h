@@ -28,6 +28,9 @@ class TMcCTeDACTEClass : public TMcDFeReport, public TMcCTeDACTEVinculo {
     TMcTipoImpressao TipoDACTE = TMcTipoImpressao::tiSemGeracao;
     TMcTipoImpressao TipoImpressaoDACTE() const override { return TipoDACTE; }
     TpcnTamanhoPapel TamanhoPapel = TpcnTamanhoPapel::tpA4;
+    // Printed in the protocol cell instead of the document's own protocol and its moment; empty, the
+    // document's own.
+    QString Protocolo;
     bool Cancelada = false;
     bool ExibeResumoCanhoto = false;
     bool EPECEnviado = false;

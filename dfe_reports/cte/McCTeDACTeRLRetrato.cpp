@@ -409,9 +409,11 @@ void TfrmDACTeRLRetrato::montarPartes() {
     k.rot(b, {}, QStringLiteral("TOMADOR DO SERVIÇO"), 2, 177, 80, 9, k.legenda);
     k.rot(b, QStringLiteral("rllRazaoToma"), {}, 82, 176, 300, 10, k.dado);
     k.rot(b, {}, QStringLiteral("MUNICÍPIO"), 390, 177, 40, 9, k.legenda);
-    k.rot(b, QStringLiteral("rllMunToma"), {}, 430, 176, 160, 10, k.dado);
-    k.rot(b, {}, QStringLiteral("CEP"), 600, 177, 20, 9, k.legenda);
-    k.rot(b, QStringLiteral("rllCEPToma"), {}, 620, 176, w - 622, 10, k.dado);
+    // The town as wide as the other parties' towns (the CEP as narrow as theirs): 60 characters and the
+    // state fit whole.
+    k.rot(b, QStringLiteral("rllMunToma"), {}, 430, 176, w - 510, 10, k.dado);
+    k.rot(b, {}, QStringLiteral("CEP"), w - 76, 177, 20, 9, k.legenda);
+    k.rot(b, QStringLiteral("rllCEPToma"), {}, w - 56, 176, 54, 10, k.dado);
     k.rot(b, {}, QStringLiteral("ENDEREÇO"), 2, 186, 44, 9, k.legenda);
     // Two lines down to the frame, so that a long street leaves the number and the district whole.
     transporte::NaCelula(*k.rot(b, QStringLiteral("rllEnderecoToma"), {}, 46, 185, 256, 16, k.dado));
@@ -1101,8 +1103,8 @@ void TfrmDACTeRLRetrato::rlb_02_CabecalhoBeforePrint() {
                   QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO"));
         else if (p.cStat == 110)
             c.set(QStringLiteral("rllDescricaoProtocolo"), QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO"));
-        QString protocolo = p.nProt;
-        if (p.dhRecbto != 0)
+        QString protocolo = FDACTe.Protocolo.isEmpty() ? p.nProt : FDACTe.Protocolo;
+        if (FDACTe.Protocolo.isEmpty() && p.dhRecbto != 0)
             protocolo += QStringLiteral("   ") + DataHora(RecebimentoNoFusoDaEmissao());
         c.set(QStringLiteral("rllProtocolo"), protocolo);
     };

@@ -869,6 +869,8 @@ void TfrmDACTeRLRetratoA5::rlb_01_Recibo_AereoBeforePrint(bool& imprimir) {
 }
 
 QString TfrmDACTeRLRetratoA5::protocolo() const {
+    if (!FDACTe.Protocolo.isEmpty())
+        return FDACTe.Protocolo;
     const TProcCTe& p = FCTe.procCTe;
     return p.nProt + QStringLiteral("   ") +
            (DataVazia(p.dhRecbto) ? QString() : DataHoraParaTextoBR(RecebimentoNoFusoDaEmissao()));
@@ -1127,9 +1129,9 @@ void TfrmDACTeRLRetratoA5::rlb_08_ItensAfterPrint() {
 
 QString TfrmDACTeRLRetratoA5::MensagemStatus(const TCTe& cte, bool cancelada) {
     const int cStat = cte.procCTe.cStat;
-    // A cancelled CT-e says so in homologation too, as the other documents' prints do.
+    // In homologation the page has no fiscal value whatever its status: that is all it says.
     if (cte.ide.tpAmb == TMcTipoAmbiente::taHomologacao)
-        return cStat == 101 || cancelada ? QStringLiteral("CT-e CANCELADO - ") + kHomologacao : kHomologacao;
+        return kHomologacao;
     if (cStat < 1)
         return QStringLiteral("CT-E NÃO ENVIADO PARA SEFAZ");
     if (cStat == 101 || cancelada)

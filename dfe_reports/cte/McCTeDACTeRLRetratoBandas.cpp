@@ -797,12 +797,10 @@ void TfrmDACTeRLRetrato::rlb_09_ObsBeforePrint(bool& imprimir) {
         if (linhas.size() < 5)
             while (linhas.size() < 6)
                 linhas << QString();
-        // A cancelled CT-e says so in homologation too, as the other documents' prints do.
-        const bool cancelado = cStat == 101 || k.Cancelada;
-        c.mensagem->setTexto((cancelado ? QStringLiteral("CT-e CANCELADO - ") : QString()) +
-                             (temProtocolo
-                                  ? QStringLiteral("CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO")
-                                  : QStringLiteral("CT-e NÃO ENVIADO, SEM VALOR FISCAL - HOMOLOGAÇÃO")));
+        // In homologation the page has no fiscal value whatever its status: that is all it says.
+        c.mensagem->setTexto(temProtocolo
+                                 ? QStringLiteral("CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO")
+                                 : QStringLiteral("CT-e NÃO ENVIADO, SEM VALOR FISCAL - HOMOLOGAÇÃO"));
         c.mensagem->setVisivel(true);
     } else if (cStat <= 0) {
         if (!temProtocolo)

@@ -65,7 +65,7 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
     TConfiguracoes& cfg = mc.Configuracoes();
     const bool producao = Config->NF_AmbienteProducao();
     cfg.WebServices().SetAmbiente(producao ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao);
-    cfg.WebServices().SetVisualizar(!producao);
+    cfg.WebServices().SetVisualizar(familia.visualizar ? familia.visualizar(producao) : !producao);
     cfg.WebServices().SetSSLType(TSSLType::LT_TLSv1_2);
 
     cfg.Geral().SetRetirarAcentos(familia.retirarAcentos);

@@ -21,6 +21,9 @@ struct TConfiguracaoFamilia {
     // The family's file switches and, when the shop names a file folder (raiz not empty), its document
     // and event folders under it.
     std::function<void(TConfiguracoes& cfg, const QString& raiz)> arquivos;
+    // Whether the component shows the authority's answers, by the environment (production true): each
+    // family's own rule; none given, shown in homologation only (the NF-e's and the CT-e's).
+    std::function<bool(bool producao)> visualizar;
     // The family's folder under the shop's schema folder ("NFe").
     QString pastaSchemas;
     // Whether the texts the component writes lose their accents: the component's own default, which a

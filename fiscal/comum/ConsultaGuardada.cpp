@@ -1,6 +1,7 @@
 #include "fiscal/comum/ConsultaGuardada.h"
 
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/comum/SituacaoImpressa.h"
 #include "platform/core/Dialogos.h"
 
 namespace fiscal {
@@ -37,7 +38,13 @@ int SituacaoGuardada(TMotorFiscal& motor, const QString& tabela, int id) {
 }
 
 bool LinhaCancelada(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos) {
-    return codigos.Cancelou(SituacaoGuardada(motor, tabela, id));
+    return SituacaoDaLinha(motor, tabela, id, codigos).Cancelada;
+}
+
+TSituacaoImpressa SituacaoDaLinha(TMotorFiscal& motor, const QString& tabela, int id,
+                                  const TDFeCodigosStatus& codigos) {
+    const int guardado = SituacaoGuardada(motor, tabela, id);
+    return {codigos.Cancelou(guardado), codigos.Fechado(guardado)};
 }
 
 bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos,

@@ -29,9 +29,8 @@ struct TAtoConsultado {
 // The status the row `id` of `tabela` holds (0 when there is no such row).
 int SituacaoGuardada(TMotorFiscal& motor, const QString& tabela, int id);
 
-// Whether the row `id` of `tabela` holds a cancelled document. A registered cancellation moves the row, not
-// the stored processed document, which keeps its authorisation: every print of the stored document asks
-// this, so that it carries the cancelled mark the row and "Consultar" tell.
+// Whether the row `id` of `tabela` holds a cancelled document (SituacaoDaLinha's Cancelada, what the mail
+// and the package ask before they send a document).
 bool LinhaCancelada(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos);
 
 bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos,

@@ -318,7 +318,7 @@ void EnviarEmailDocumento(const TEmailDocumento& documento) {
         aviso(QStringLiteral("XML ausente!"));
         return;
     }
-    if (gravado.cstat != 100 || documento.situacao() != 100) {
+    if (!documento.codigos->Autorizou(gravado.cstat) || !documento.codigos->Autorizou(documento.situacao())) {
         aviso(documento.naoAutorizado);
         return;
     }

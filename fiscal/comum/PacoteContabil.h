@@ -5,6 +5,7 @@
 // recorded). The family fills the hooks: where its rows are, how it prints a document, and a summary
 // reader for each kind of document (NF-e and NFC-e today; CT-e, CT-e OS and MDF-e next).
 #include "app/mail/KdMail.h"
+#include "dfe/mensagens/McDFeDocumentoLote.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
@@ -110,6 +111,9 @@ struct TEmailDocumento {
     std::function<bool(const QString& pasta, TDocumentoGravado& documento)> gravar;
     // The status of the document's row: one cancelled after its authorisation keeps the authorised XML.
     std::function<int()> situacao;
+    // The family's status codes: the document is mailed only when its protocol and its row are both
+    // authorised (100, or 150 when authorised late).
+    const TDFeCodigosStatus* codigos = nullptr;
     // The recipient's stored address (empty asks the user).
     std::function<QString()> email;
 

@@ -8,6 +8,7 @@
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/PacoteContabil.h"
 #include "fiscal/nfe/ContabilidadeNotas.h"
+#include "nfe/services/McNFe.h"
 #include "platform/core/Dialogos.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -118,6 +119,7 @@ void fiscal::TContabilidadeNF::EnviarEmailNF() {
     fiscal::TEmailDocumento documento;
     documento.anexoPdf = QStringLiteral("NFE");
     documento.tipoEmail = TTipoEmail::tpNF;
+    documento.codigos = &nfe::TMcNFe::CodigosStatus();
     documento.gravar = [&](const QString& pasta, fiscal::TDocumentoGravado& nota) {
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);

@@ -72,7 +72,7 @@ void GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QStr
         report = std::move(recibo);
     }
     report->MostraPreview = false;
-    report->Cancelada = fiscal.NotaCancelada();
+    fiscal::MarcarSituacao(*report, fiscal.SituacaoNota());
     report->SetPathPDF(pasta);
     mc.SetDANFE(report.get());
     mc.NotasFiscais().ImprimirTodasPDF();

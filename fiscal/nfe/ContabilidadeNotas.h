@@ -29,7 +29,7 @@ class TLeitorResumoNFe : public TLeitorResumo {
 using TNotaGravada = TDocumentoGravado;
 // Writes the note's A4 PDF (the DANFE for model 55, the A4 receipt otherwise; modelo 0 takes the note's
 // own) and <key>.xml into the folder (ending with "/"); the PDF marked cancelled when the row ID_NF of
-// `fiscal` is (TFiscal::NotaCancelada). A text that holds no note, or a key that is not 44 valid digits,
+// `fiscal` is (TFiscal::SituacaoNota). A text that holds no note, or a key that is not 44 valid digits,
 // raises.
 void GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QString& pasta,
                   TNotaGravada& nota);

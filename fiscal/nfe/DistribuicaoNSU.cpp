@@ -182,6 +182,8 @@ void fiscal::TDistribuicaoNSU::ImprimirNSU(int id) {
     nfe::TMcNFeDANFeRL danfe;
     TFiscal configuracao;
     configuracao.ConfigurarDANFE(danfe);
+    // The note keeps its authorisation; its cancellation came beside it, under the same key.
+    MarcarSituacao(danfe, SituacaoDistribuida(util::ChaveDoId(mc.NotasFiscais()[0].NFe().infNFe.ID)));
     mc.SetDANFE(&danfe);
     TFiscal::ImprimirNotas(mc, danfe);
     mc.SetDANFE(nullptr);
@@ -278,6 +280,10 @@ void TFiscal::ConsultarDistribuicaoDFe(int64_t ultNSU) {
 
 void TFiscal::ImprimirNSU(int id) {
     fiscal::TDistribuicaoNSU(*this).ImprimirNSU(id);
+}
+
+fiscal::TSituacaoImpressa TFiscal::SituacaoDistribuida(const QString& chave) {
+    return fiscal::TDistribuicaoNSU(*this).SituacaoDistribuida(chave);
 }
 
 void TFiscal::ManifestarDestinatario(bool notaCompleta, bool ciencia) {

@@ -20,6 +20,7 @@ class TDistribuicaoNSU {
                     const QByteArray& xml, bool manifestada, bool manual);
     void ExcluirNSU(int id);
     bool ExisteNotaCompletaNSU(const QString& chave);
+    TSituacaoImpressa SituacaoDistribuida(const QString& chave);
 
   private:
     struct TDocumentoNSU {

@@ -1,5 +1,6 @@
 // The data steps of the download by NSU: the rows of NSUS and the position of the next request.
 #include "database/KdDB.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/DistribuicaoNSU.h"
 #include "fiscal/nfe/EventosNF.h"
@@ -20,7 +21,52 @@ TDateTime hoje() {
     return QDateToDateTime(Relogio::atual().agora().date());
 }
 
+// Whether a downloaded event (its summary, or the complete event beside its registration) is the
+// registered cancellation of the note `chave`: the NF-e's cancellation, or its cancellation by substitution.
+bool cancelamentoDaChave(const QByteArray& xml, const QString& chave) {
+    using namespace dfe::xml;
+    try {
+        TMcXmlDocument doc;
+        doc.LoadFromXml(xml, TTipoXmlExterno::DocumentoFiscal);
+        const TMcXmlNode* raiz = doc.Root();
+        if (!raiz)
+            return false;
+        const TMcXmlNode* evento = raiz;
+        bool registrado = true; // a summary is the authority's own word: it lists registered events only
+        if (raiz->GetLocalName() == u"procEventoNFe") {
+            evento = Filho(Filho(raiz, "evento"), "infEvento");
+            const int cStat = Inteiro(Filho(Filho(raiz, "retEvento"), "infEvento"), "cStat");
+            registrado = cStat == 135 || cStat == 136 || cStat == 155;
+        } else if (raiz->GetLocalName() != u"resEvento") {
+            return false;
+        }
+        const QString tipo = Texto(evento, "tpEvento");
+        return registrado && Texto(evento, "chNFe") == chave && (tipo == u"110111" || tipo == u"110112");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
+
+fiscal::TSituacaoImpressa fiscal::TDistribuicaoNSU::SituacaoDistribuida(const QString& chave) {
+    TSituacaoImpressa situacao;
+    if (chave.size() != 44)
+        return situacao;
+    const std::vector<QByteArray> eventos = executar(m_f, QString(), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT XML FROM NSUS WHERE CHAVE = :CHAVE AND TIPO IN "
+                                             "('RESUMO EVENTO', 'EVENTO COMPLETO')"));
+        p(q, "CHAVE").SetAsString(chave);
+        q.Open();
+        std::vector<QByteArray> r;
+        for (; !q.Eof(); q.Next())
+            r.push_back(c(q, "XML").AsBytes());
+        return r;
+    });
+    for (const QByteArray& xml : eventos)
+        situacao.Cancelada = situacao.Cancelada || cancelamentoDaChave(xml, chave);
+    return situacao;
+}
 
 void fiscal::TDistribuicaoNSU::progressoNSU(int maximo, int posicao, const QString& texto) {
     if (Base && Base->OnProgressoTexto)

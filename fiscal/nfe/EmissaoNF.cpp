@@ -472,11 +472,13 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         if (modelo == 65) {
             TMcNFeDANFCeFortes recibo;
             ConfigurarDANFCe(recibo);
+            fiscal::MarcarSituacao(recibo, m_f.SituacaoNota());
             impressa.SetDANFE(&recibo);
             TFiscal::ImprimirNotas(impressa, recibo);
         } else {
             TMcNFeDANFeRL danfe;
             m_f.ConfigurarDANFE(danfe, impressa.NotasFiscais()[0].NFe());
+            fiscal::MarcarSituacao(danfe, m_f.SituacaoNota());
             impressa.SetDANFE(&danfe);
             TFiscal::ImprimirNotas(impressa, danfe);
         }
@@ -715,7 +717,7 @@ void fiscal::TEmissaoNF::ImprimirCupom() {
     }
     TMcNFeDANFCeFortes report;
     ConfigurarDANFCe(report);
-    report.Cancelada = m_f.NotaCancelada();
+    fiscal::MarcarSituacao(report, m_f.SituacaoNota());
     mc.SetDANFE(&report);
     TFiscal::ImprimirNotas(mc, report);
     mc.SetDANFE(nullptr);
@@ -737,10 +739,10 @@ void fiscal::TEmissaoNF::ExportarNF() {
     if (!ValidarChaveAcesso(m_f.CHAVE))
         throw Exception(QStringLiteral("Chave de acesso inválida: ") + m_f.CHAVE);
     const QString destino = QDir(m_f.Local).absolutePath() + u'/';
-    const bool cancelada = m_f.NotaCancelada();
+    const fiscal::TSituacaoImpressa situacao = m_f.SituacaoNota();
     auto gravar = [&](TMcDFeDANFeReport& report) {
         report.MostraPreview = false;
-        report.Cancelada = cancelada;
+        fiscal::MarcarSituacao(report, situacao);
         report.SetPathPDF(destino);
         mc.SetDANFE(&report);
         mc.NotasFiscais().ImprimirTodasPDF();

@@ -8,6 +8,7 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
 #include "platform/core/Dialogos.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -54,7 +55,7 @@ void fiscal::TImpressaoNF::ImprimirA4() {
     if (nfe.Ide.mod == 55) {
         TMcNFeDANFeRL danfe;
         ConfigurarDANFE(danfe, nfe);
-        danfe.Cancelada = m_f.NotaCancelada();
+        fiscal::MarcarSituacao(danfe, m_f.SituacaoNota());
         mc.SetDANFE(&danfe);
         ImprimirNotas(mc, danfe);
         mc.SetDANFE(nullptr);
@@ -62,7 +63,7 @@ void fiscal::TImpressaoNF::ImprimirA4() {
         TMcNFeDANFCeFortesA4 recibo;
         ConfigurarSistemaDANFE(recibo);
         definirLogo(recibo);
-        recibo.Cancelada = m_f.NotaCancelada();
+        fiscal::MarcarSituacao(recibo, m_f.SituacaoNota());
         mc.SetDANFE(&recibo);
         ImprimirNotas(mc, recibo);
         mc.SetDANFE(nullptr);
@@ -76,7 +77,10 @@ void fiscal::TImpressaoNF::ImprimirDANFEXML(const QByteArray& xml) {
     TMcNFe mc;
     mc.NotasFiscais().CarregarDeStream(dados);
     TMcNFeDANFeRL danfe;
-    ConfigurarDANFE(danfe, mc.NotasFiscais()[0].NFe());
+    const TNFe& nfe = mc.NotasFiscais()[0].NFe();
+    ConfigurarDANFE(danfe, nfe);
+    // A purchase file holds no row: its cancellation is known only when the distribution brought it.
+    fiscal::MarcarSituacao(danfe, m_f.SituacaoDistribuida(util::ChaveDoId(nfe.infNFe.ID)));
     mc.SetDANFE(&danfe);
     ImprimirNotas(mc, danfe);
     mc.SetDANFE(nullptr);

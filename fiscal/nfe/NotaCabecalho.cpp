@@ -6,6 +6,7 @@
 #include "database/KdDB.h"
 #include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/comum/SituacaoImpressa.h"
 #include "fiscal/nfe/PartesNota.h"
 #include "nfe/services/McNFe.h"
 #include "platform/core/Excecao.h"
@@ -325,5 +326,9 @@ bool TFiscal::CarregarXML(QIODevice& destino) {
 }
 
 bool TFiscal::NotaCancelada() {
-    return fiscal::LinhaCancelada(*this, QStringLiteral("NF"), ID_NF, nfe::TMcNFe::CodigosStatus());
+    return SituacaoNota().Cancelada;
+}
+
+fiscal::TSituacaoImpressa TFiscal::SituacaoNota() {
+    return fiscal::SituacaoDaLinha(*this, QStringLiteral("NF"), ID_NF, nfe::TMcNFe::CodigosStatus());
 }

@@ -6,6 +6,7 @@
 // operation's own message, a carriage return and the database's message; it shows nothing itself.
 #include "fiscal/comum/MotorFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
+#include "fiscal/comum/SituacaoImpressa.h"
 #include "fiscal/nfe/ItemNota.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
@@ -387,9 +388,14 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     void SalvarIntermediador();
     // True when the note has XML; the stream is rewound either way.
     bool CarregarXML(QIODevice& destino);
-    // True when the row ID_NF holds a cancelled note: every print of its stored XML carries the cancelled
-    // mark (the stored note keeps its authorisation after a registered cancellation).
+    // True when the row ID_NF holds a cancelled note.
     bool NotaCancelada();
+    // The marks every print of the row ID_NF's stored note carries (fiscal::SituacaoDaLinha): the stored
+    // note keeps its authorisation after a registered cancellation.
+    fiscal::TSituacaoImpressa SituacaoNota();
+    // The marks of a note the distribution handed out, by its key: cancelled when the NSU rows hold the
+    // registered cancellation of that key (its summary or the complete event).
+    fiscal::TSituacaoImpressa SituacaoDistribuida(const QString& chave);
 
     // ---------------------------------------------------------------- items
     // The current item, as the building steps take and give it: the engine's own item fields, which the

@@ -74,6 +74,10 @@ bool ConfigurarMc(TMcCTe& mc, TModeloCTe modelo, const QString& pasta) {
         mc.Configuracoes().RespTec().SetIdCSRT(resp.idCSRT);
         mc.Configuracoes().RespTec().SetCSRT(resp.CSRT);
     };
+    // The CT-e OS shows the authority's answers in production and keeps them quiet in homologation, the
+    // reverse of the CT-e.
+    if (modelo == TModeloCTe::moCTeOS)
+        familia.visualizar = [](bool producao) { return producao; };
     familia.contingencia = [&](TConfiguracoes& cfg) { cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCRS); };
     familia.arquivos = [&](TConfiguracoes&, const QString& raiz) {
         TArquivosConfCTe& arq = mc.Configuracoes().Arquivos();
@@ -217,11 +221,12 @@ bool CarregarDocumento(TMcCTe& mc, QIODevice& xml) {
     return mc.Conhecimentos().Count() > 0;
 }
 
-void Imprimir(TMcCTe& mc, TConfigurarDACTE configurar) {
+void Imprimir(TMcCTe& mc, TConfigurarDACTE configurar, const fiscal::TSituacaoImpressa& situacao) {
     TMcCTeDACTeRL proprio;
     const bool anexado = mc.DACTE() == nullptr;
     if (anexado) {
         configurar(proprio);
+        fiscal::MarcarSituacao(proprio, situacao);
         mc.SetDACTE(&proprio);
     }
     if (TCTE::ImprimirCTe)
@@ -232,7 +237,8 @@ void Imprimir(TMcCTe& mc, TConfigurarDACTE configurar) {
         mc.SetDACTE(nullptr);
 }
 
-void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configurar, bool cancelado) {
+void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configurar,
+                 const fiscal::TSituacaoImpressa& situacao) {
     TMcCTe mc;
     if (!CarregarDocumento(mc, xml)) {
         Dialogos::atual().MostrarAviso(semXml);
@@ -240,11 +246,11 @@ void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configu
     }
     TMcCTeDACTeRL dacte;
     configurar(dacte);
-    dacte.Cancelada = cancelado;
+    fiscal::MarcarSituacao(dacte, situacao);
     // "Imprimir" prints with the shop's logo, whatever the family's set-up took.
     ColocarLogo(dacte);
     mc.SetDACTE(&dacte);
-    Imprimir(mc, configurar);
+    Imprimir(mc, configurar, situacao);
 }
 
 void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
@@ -373,8 +379,12 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
         TMcCTe& impresso = doComponente ? ativo() : lido;
         // Authorised late (150) is not printed.
         if (impresso.Conhecimentos().Count() > 0 &&
-            impresso.Conhecimentos().GetItem(0).CTe().procCTe.cStat == 100)
-            Imprimir(impresso, e.configurarDACTE);
+            impresso.Conhecimentos().GetItem(0).CTe().procCTe.cStat == 100) {
+            const fiscal::TSituacaoImpressa situacao =
+                fiscal::SituacaoDaLinha(motor, e.tabela, e.id, TMcCTe::CodigosStatus());
+            fiscal::MarcarSituacao(dacte, situacao);
+            Imprimir(impresso, e.configurarDACTE, situacao);
+        }
     };
     fiscal::EmitirDocumento(motor, ciclo);
     if (ultimoModo == fiscal::Enviado && !aviso.isEmpty())
@@ -403,7 +413,7 @@ QString ChaveValida(TMcCTe& mc) {
 }
 
 QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml, TConfigurarDACTE configurar,
-                       bool cancelado) {
+                       const fiscal::TSituacaoImpressa& situacao) {
     // A file name from outside data: only a valid 44-digit key names the files.
     const QString chave = ChaveValida(mc);
     if (chave.isEmpty())
@@ -413,7 +423,7 @@ QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml, TConfigura
         throw Exception(QStringLiteral("Não foi possível criar a pasta ") + destino);
     TMcCTeDACTeRL dacte;
     configurar(dacte);
-    dacte.Cancelada = cancelado;
+    fiscal::MarcarSituacao(dacte, situacao);
     dacte.MostraPreview = false;
     dacte.SetPathPDF(destino);
     mc.SetDACTE(&dacte);
@@ -430,12 +440,12 @@ QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml, TConfigura
 }
 
 QString GravarXML(QIODevice& xml, const QString& semXml, const QString& pasta, bool comXml, QString& chave,
-                  TConfigurarDACTE configurar, bool cancelado) {
+                  TConfigurarDACTE configurar, const fiscal::TSituacaoImpressa& situacao) {
     TMcCTe mc;
     if (!CarregarDocumento(mc, xml))
         throw Exception(semXml);
     chave = ChaveValida(mc);
-    return GravarArquivos(mc, pasta, comXml, configurar, cancelado);
+    return GravarArquivos(mc, pasta, comXml, configurar, situacao);
 }
 
 } // namespace transporte

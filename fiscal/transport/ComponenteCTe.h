@@ -4,6 +4,7 @@
 // or a consultation stored into the row, the send with its status warning, the DACTE printer and the
 // files named by the document's key.
 #include "cte/model/conversao/pcteConversaoCTe.h"
+#include "fiscal/comum/SituacaoImpressa.h"
 
 #include <QString>
 
@@ -79,13 +80,14 @@ bool CarregarDocumento(cte::TMcCTe& mc, QIODevice& xml);
 
 // The DACTE of the loaded documents: through TCTE::ImprimirCTe when set, else the printer's own print
 // (preview as the printer does it). The printer is the one attached, else one `configurar` sets up for
-// the call.
-void Imprimir(cte::TMcCTe& mc, TConfigurarDACTE configurar);
+// the call with the marks `situacao`.
+void Imprimir(cte::TMcCTe& mc, TConfigurarDACTE configurar, const fiscal::TSituacaoImpressa& situacao);
 
 // "Imprimir": the DACTE of the document of the stored XML through a printer the family set up, with the
-// shop's logo, marked cancelled when `cancelado` (the row's status, LinhaCancelada); a row without a
-// document warns `semXml` and prints nothing.
-void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configurar, bool cancelado);
+// shop's logo, with the marks `situacao` (the row's, SituacaoDaLinha); a row without a document warns
+// `semXml` and prints nothing.
+void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configurar,
+                 const fiscal::TSituacaoImpressa& situacao);
 
 // What the issuing cycle (fiscal/comum/CicloEmissao.h) needs of a CT-e engine: its table and row, the
 // component set up, the signed document built into it, and the answer of a mode stored (the status stored).
@@ -140,14 +142,14 @@ QString ChaveValida(cte::TMcCTe& mc);
 
 // The DACTE of the first loaded document, through a printer the family set up, as <key>-cte.pdf in
 // `pasta` (created when missing), and, when asked, its XML as <key>.xml beside it; the DACTE marked
-// cancelled when `cancelado` (the row's status, LinhaCancelada). Raises when the document has no valid
-// key. Gives the PDF's path.
+// with the marks `situacao` (the row's, SituacaoDaLinha). Raises when the document has no valid key. Gives
+// the PDF's path.
 QString GravarArquivos(cte::TMcCTe& mc, const QString& pasta, bool comXml, TConfigurarDACTE configurar,
-                       bool cancelado);
+                       const fiscal::TSituacaoImpressa& situacao);
 
 // GravarArquivos for the document of a stored XML; `chave` ends as its valid key (empty when invalid). A
 // row without a document raises `semXml`.
 QString GravarXML(QIODevice& xml, const QString& semXml, const QString& pasta, bool comXml, QString& chave,
-                  TConfigurarDACTE configurar, bool cancelado);
+                  TConfigurarDACTE configurar, const fiscal::TSituacaoImpressa& situacao);
 
 } // namespace transporte

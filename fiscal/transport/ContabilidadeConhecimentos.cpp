@@ -9,6 +9,7 @@
 #include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RelatorioXMLMes.h"
+#include "fiscal/comum/SituacaoImpressa.h"
 #include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/EventosCTe.h"
 #include "platform/core/Dialogos.h"
@@ -137,6 +138,7 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
     TEmailDocumento documento;
     documento.anexoPdf = QStringLiteral("DACTE");
     documento.tipoEmail = familia.tipoEmail;
+    documento.codigos = &cte::TMcCTe::CodigosStatus();
     documento.pasta = QStringLiteral("temp_") + familia.sigla;
     documento.exportando = QStringLiteral("Exportando ") + familia.sigla + QStringLiteral(" selecionada...");
     documento.naoAutorizado =
@@ -157,7 +159,7 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
         }
         gravado.pdf = ::transporte::GravarArquivos(
             mc, pasta, true, configurarDACTE,
-            LinhaCancelada(motor, familia.tabela, id, cte::TMcCTe::CodigosStatus()));
+            SituacaoDaLinha(motor, familia.tabela, id, cte::TMcCTe::CodigosStatus()));
         gravado.chave = chave = ::transporte::ChaveValida(mc);
         gravado.cstat = mc.Conhecimentos().GetItem(0).cStat();
         gravado.xml = pasta + gravado.chave + QStringLiteral(".xml");

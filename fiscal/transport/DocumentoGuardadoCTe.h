@@ -1,7 +1,7 @@
 #pragma once
 // What the CT-e and the CT-e OS engines do alike with the document stored in their row: print it, consult
 // it at the authority, write its DACTE (and XML) into a folder. The engine (TCTE, TCTEOS) gives its
-// CarregarXML, Cancelado, ConfigurarMc, ConfigurarDACTE, SalvarRetorno and CHAVE; the text is its own "XML
+// CarregarXML, Situacao, ConfigurarMc, ConfigurarDACTE, SalvarRetorno and CHAVE; the text is its own "XML
 // ... não encontrado!".
 #include "fiscal/transport/ComponenteCTe.h"
 
@@ -20,8 +20,8 @@ template <class Motor> class TDocumentoGuardadoCTe {
         m_motor.CarregarXML(m_xml);
     }
 
-    // A cancelled row prints its document with the cancelled mark.
-    void Imprimir() { ImprimirXML(m_xml, m_semXml, &Motor::ConfigurarDACTE, m_motor.Cancelado()); }
+    // The document printed with the marks its row gives it (a cancelled row: the cancelled mark).
+    void Imprimir() { ImprimirXML(m_xml, m_semXml, &Motor::ConfigurarDACTE, m_motor.Situacao()); }
 
     // A row without a document is not sent to the authority: its key would be overwritten by nothing.
     void Consultar() {
@@ -33,7 +33,7 @@ template <class Motor> class TDocumentoGuardadoCTe {
     // <key>-cte.pdf (and <key>.xml when asked) in `pasta`; CHAVE becomes the document's key. The PDF's path.
     QString Gravar(const QString& pasta, bool comXml) {
         return GravarXML(m_xml, m_semXml, pasta, comXml, m_motor.CHAVE, &Motor::ConfigurarDACTE,
-                         m_motor.Cancelado());
+                         m_motor.Situacao());
     }
 
   private:

@@ -42,13 +42,13 @@ bool TEmissaoMDFe::ConfigurarMc(TMcMDFe& mc) {
     fiscal::TConfiguracaoFamilia familia;
     familia.geral = [&](TConfiguracoes&) {
         mc.Configuracoes().Geral().SetVersaoDF(TVersaoMDFe::ve300);
-        // Every answer is shown, in production as in homologation.
-        mc.Configuracoes().WebServices().SetVisualizar(true);
         // The technician's code comes from the settings; the writer only writes its hash.
         const fiscal::TRespTecnico rt = fiscal::RespTecnico();
         mc.Configuracoes().RespTec().SetIdCSRT(rt.idCSRT);
         mc.Configuracoes().RespTec().SetCSRT(rt.CSRT);
     };
+    // Every answer is shown, in production as in homologation.
+    familia.visualizar = [](bool) { return true; };
     familia.contingencia = [&](TConfiguracoes& cfg) { cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCRS); };
     familia.arquivos = [&](TConfiguracoes&, const QString& raiz) {
         auto& arq = mc.Configuracoes().Arquivos();
@@ -344,6 +344,7 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
     ciclo.imprimir = [&](const QByteArray& texto, bool doComponente) {
         TMcMDFeDAMDFeRL impressora;
         m.ConfigurarDAMDFE(impressora);
+        fiscal::MarcarSituacao(impressora, TImpressaoMDFe(m).Situacao());
         if (doComponente)
             TImpressaoMDFe::ImprimirManifesto(ativo(), impressora);
         else

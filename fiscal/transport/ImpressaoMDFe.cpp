@@ -67,7 +67,11 @@ bool TImpressaoMDFe::ImprimirGuardado(const QByteArray& xml, TMcMDFeDAMDFeRL& da
 }
 
 bool TImpressaoMDFe::Cancelado() {
-    return fiscal::LinhaCancelada(m, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus());
+    return Situacao().Cancelada;
+}
+
+fiscal::TSituacaoImpressa TImpressaoMDFe::Situacao() {
+    return fiscal::SituacaoDaLinha(m, QStringLiteral("MDF"), m.ID_MDF, TMcMDFe::CodigosStatus());
 }
 
 void TImpressaoMDFe::Imprimir() {
@@ -75,7 +79,7 @@ void TImpressaoMDFe::Imprimir() {
     m.CarregarXML(xml);
     TMcMDFeDAMDFeRL damdfe;
     m.ConfigurarDAMDFE(damdfe);
-    damdfe.Cancelada = Cancelado();
+    fiscal::MarcarSituacao(damdfe, Situacao());
     // The logo only on the print asked from the list.
     if (Config && QFileInfo(Config->NF_Local_LogoNFe()).isFile())
         damdfe.Logo = Config->NF_Local_LogoNFe();
@@ -100,7 +104,7 @@ QString TImpressaoMDFe::GravarArquivos(TMcMDFe& mc) {
         throw EDatabaseError(QStringLiteral("Chave do MDF-e inválida!"));
     TMcMDFeDAMDFeRL damdfe;
     m.ConfigurarDAMDFE(damdfe);
-    damdfe.Cancelada = Cancelado();
+    fiscal::MarcarSituacao(damdfe, Situacao());
     damdfe.MostraPreview = false;
     damdfe.SetPathPDF(m.Local);
     mc.SetDAMDFE(&damdfe);
@@ -144,7 +148,8 @@ void TImpressaoMDFe::EnviarEmailMotoristas() {
     const QString xml = GravarArquivos(mc);
     const QString pdf = pasta + m.CHAVE + QStringLiteral("-mdfe.pdf");
     const int cStat = mc.Manifestos()[0].cStat();
-    if (cStat != 100 || Cancelado()) {
+    // Authorised, late (150) too, and not cancelled since.
+    if (!TMcMDFe::CodigosStatus().Autorizou(cStat) || Cancelado()) {
         aviso(QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));
         return;
     }

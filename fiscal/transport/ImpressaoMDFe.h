@@ -1,6 +1,8 @@
 #pragma once
 // The stored manifest on paper and out of the program: the DAMDFE printer for the shop, the print, the
 // export as PDF and XML, and the mail of both to the drivers. Works on the engine's record (TMDF).
+#include "fiscal/comum/SituacaoImpressa.h"
+
 #include <QString>
 
 class TMDF;
@@ -25,7 +27,7 @@ class TImpressaoMDFe {
     // The manifest of a stored XML through `damdfe`; false when the XML holds none (nothing printed).
     static bool ImprimirGuardado(const QByteArray& xml, mdfe::TMcMDFeDAMDFeRL& damdfe);
 
-    // The stored manifest of the row ID_MDF; a cancelled row prints it with the cancelled mark.
+    // The stored manifest of the row ID_MDF, marked cancelled or closed as the row is.
     void Imprimir();
     QString Exportar();
     // The loaded manifest as <key>-mdfe.pdf and <key>.xml in Local; CHAVE is its key. Gives the XML's path.
@@ -33,6 +35,9 @@ class TImpressaoMDFe {
     // Only a row the authority holds authorised is mailed: a registered cancellation moves the row, not
     // the stored manifest.
     void EnviarEmailMotoristas();
+
+    // The marks the row ID_MDF gives its prints (fiscal::SituacaoDaLinha).
+    fiscal::TSituacaoImpressa Situacao();
 
   private:
     // The row ID_MDF holds a cancelled manifest (fiscal::LinhaCancelada).

@@ -309,8 +309,8 @@ void TCTE::Listar(TMemDataset& dados) {
     });
 }
 
-bool TCTE::Cancelado() {
-    return fiscal::LinhaCancelada(*this, QStringLiteral("CTE"), ID_CTE, cte::TMcCTe::CodigosStatus());
+fiscal::TSituacaoImpressa TCTE::Situacao() {
+    return fiscal::SituacaoDaLinha(*this, QStringLiteral("CTE"), ID_CTE, cte::TMcCTe::CodigosStatus());
 }
 
 void TCTE::CarregarXML(QIODevice& destino) {

@@ -4,6 +4,7 @@
 // GerarCTe fills one of those from the stored rows. Data operations raise EDatabaseError whose text is
 // the operation's own message, a carriage return and the database's message.
 #include "fiscal/comum/MotorFiscal.h"
+#include "fiscal/comum/SituacaoImpressa.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
@@ -80,9 +81,9 @@ class TCTE : public fiscal::TMotorFiscal {
     void Listar(TMemDataset& dados);
     // The stored XML into the stream, rewound; CHAVE is the row's key.
     void CarregarXML(QIODevice& destino);
-    // True when the row holds a cancelled document: every print of its stored XML carries the cancelled
-    // mark (the stored document keeps its authorisation after a registered cancellation).
-    bool Cancelado();
+    // The marks every print of the row's stored XML carries (fiscal::SituacaoDaLinha): the stored document
+    // keeps its authorisation after a registered cancellation.
+    fiscal::TSituacaoImpressa Situacao();
     // DATA_EMISSAO of a CT-e not yet settled at the authority, empty when there is none.
     void BuscarPendente();
 

@@ -4,6 +4,7 @@
 // those (model 67) from the stored row. Data operations raise EDatabaseError whose text is the
 // operation's own message, a carriage return and the database's message.
 #include "fiscal/comum/MotorFiscal.h"
+#include "fiscal/comum/SituacaoImpressa.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
@@ -98,9 +99,9 @@ class TCTEOS : public fiscal::TMotorFiscal {
     void Transmitir(int id);
     // The stored XML into the stream, rewound; CHAVE is the row's key.
     void CarregarXML(QIODevice& destino);
-    // True when the row holds a cancelled document: every print of its stored XML carries the cancelled
-    // mark (the stored document keeps its authorisation after a registered cancellation).
-    bool Cancelado();
+    // The marks every print of the row's stored XML carries (fiscal::SituacaoDaLinha): the stored document
+    // keeps its authorisation after a registered cancellation.
+    fiscal::TSituacaoImpressa Situacao();
     // The DACTE of the stored XML (through TCTE::ImprimirCTe when set).
     void Imprimir();
     // Consults the stored document and stores the answer.

@@ -64,8 +64,8 @@ void TCTEOS::CarregarXML(QIODevice& destino) {
     CHAVE = transporte::CarregarXML(*this, QStringLiteral("CTEOS"), ID_CTEOS, destino);
 }
 
-bool TCTEOS::Cancelado() {
-    return fiscal::LinhaCancelada(*this, QStringLiteral("CTEOS"), ID_CTEOS, TMcCTe::CodigosStatus());
+fiscal::TSituacaoImpressa TCTEOS::Situacao() {
+    return fiscal::SituacaoDaLinha(*this, QStringLiteral("CTEOS"), ID_CTEOS, TMcCTe::CodigosStatus());
 }
 
 void TCTEOS::Imprimir() {

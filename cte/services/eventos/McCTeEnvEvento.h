@@ -27,6 +27,9 @@ class TEventoCTe : public dfe::eventos::TEscritorEvento {
     // The request of the last GerarXml, one line.
     QString XML;
     TVersaoCTe VersaoDF = TVersaoCTe::ve400;
+    // The batch number the event service sent it under; the eventoCTe layout has no field for it, so it
+    // is never written into the request.
+    qint64 idLote = 0;
 
     // Writes the first event only; bad data becomes alerts (ListaDeAlertas), never a refusal.
     bool GerarXml() override;

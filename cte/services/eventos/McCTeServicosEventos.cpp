@@ -103,6 +103,7 @@ void TCTeEnvEvento::DefinirDadosMsg() {
     // their returns), never this run's environment or organ.
     TEventoCTe lote;
     lote.VersaoDF = m_evento.VersaoDF;
+    lote.idLote = idLote;
     dfe::eventos::CopiarEventosParaEnvio(m_evento.Evento, lote.Evento, tpAmb,
                                          [](const TInfEvento& de, TInfEvento& para) {
                                              para.cOrgao = de.ObterCOrgao();
@@ -148,6 +149,7 @@ QByteArray TCTeEnvEvento::ExtrairResposta() {
 }
 
 bool TCTeEnvEvento::TratarResposta() {
+    m_evento.idLote = idLote;
     m_retorno = std::make_unique<TRetEventoCTe>();
     if (const TMcXmlNode* lida = RespostaLida())
         m_retorno->Ler(*lida);

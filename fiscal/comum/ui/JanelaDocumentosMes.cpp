@@ -132,8 +132,9 @@ void TJanelaDocumentosMes::Listar(int id) {
 
 void TJanelaDocumentosMes::mostrarSelecionado() {
     LabelStatus->setText(QStringLiteral("Status: ") + Campo("XMOTIVO"));
+    // No row: the row-change rule with nothing to add, the caption alone.
     if (BufDados.IsEmpty()) {
-        LabelSelecionado->clear();
+        LabelSelecionado->setText(QStringLiteral("Tomador: "));
         return;
     }
     QString t = QStringLiteral("Tomador: ") + Campo("FANTASIA");

@@ -422,9 +422,21 @@ TEST_F(EnvioCTe, CancelamentoNoEstadoEEPECNoAmbienteNacional) {
             d.UFFim = QStringLiteral("RJ");
             d.dhEmi = documentoscte::dh(2026, 12, 10, 10, 30, 0);
         }
+        QStringList log;
+        m_cte.OnGerarLog = [&log](const QString& linha, bool&) { log << linha; };
         ASSERT_TRUE(m_cte.EnviarEvento(5));
+        m_cte.OnGerarLog = nullptr;
         ASSERT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join(u'\n').toStdString();
+        // The event's box gives the version its answer's reader gives: an answer alone names none (only a
+        // stored procEventoCTe does), as the MDF-e's box.
+        const QStringList caixa = log.filter(QStringLiteral("Recebimento: "));
+        ASSERT_EQ(caixa.size(), 1) << log.join(u'|').toStdString();
+        EXPECT_TRUE(caixa[0].startsWith(QStringLiteral("Versão Layout:  \r\nAmbiente: 2 \r\n")))
+            << caixa[0].toStdString();
         ASSERT_EQ(m_sefaz.pedidos().size(), 1);
+        // The batch keeps the number it went under; the eventoCTe layout has no place for it.
+        EXPECT_EQ(m_cte.EventoCTe().idLote, 5);
+        EXPECT_FALSE(m_sefaz.pedidos().at(0).dados.contains("idLote"));
         EXPECT_EQ(m_sefaz.pedidos().at(0).caminho, QString::fromLatin1(caso.caminho));
 
         const TInfEventoCollectionItem& item = *m_cte.EventoCTe().Evento.Items(0);

@@ -450,11 +450,9 @@ TEST(DACTeRetratoStatus, HomologacaoCanceladoDenegadoERejeitado) {
         {TMcTipoAmbiente::taProducao, 101, false, "CT-e CANCELADO"},
         {TMcTipoAmbiente::taProducao, 110, false, "CT-e DENEGADO"},
         {TMcTipoAmbiente::taProducao, 204, false, "Rejeicao: Duplicidade de CT-e"},
-        // A cancelled CT-e printed in homologation says that it was cancelled, as the other documents do.
-        {TMcTipoAmbiente::taHomologacao, 101, false,
-         "CT-e CANCELADO - CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
-        {TMcTipoAmbiente::taHomologacao, 100, true,
-         "CT-e CANCELADO - CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
+        // In homologation the environment's text stands for a cancelled CT-e too.
+        {TMcTipoAmbiente::taHomologacao, 101, false, "CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
+        {TMcTipoAmbiente::taHomologacao, 100, true, "CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
     };
     int numero = 2000;
     for (const Status& s : casos) {
@@ -471,6 +469,11 @@ TEST(DACTeRetratoStatus, HomologacaoCanceladoDenegadoERejeitado) {
         const QString texto = Normalizar(TextoPdf(Imprimir(c, dacte), 1, 1));
         EXPECT_TRUE(texto.contains(QString::fromUtf8(s.mensagem))) << s.mensagem << "\n"
                                                                    << texto.toStdString();
+        const bool cancelado = s.cStat == 101 || s.cancelada;
+        EXPECT_EQ(texto.contains(QStringLiteral("CT-e CANCELADO")),
+                  cancelado && s.ambiente == TMcTipoAmbiente::taProducao)
+            << s.mensagem << "\n"
+            << texto.toStdString();
     }
 }
 
@@ -1158,3 +1161,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace
+
+// A town at the layout's 60 characters prints whole with its state on every party's line, the taker's as
+// the others: capitals, accents and blanks as towns are written, and wide letters.
+TEST(DACTeRetratoMunicipios, SessentaCaracteresInteirosEmCadaParte) {
+    const QString cidades[] = {QStringLiteral("SÃO JOSÉ DO VALE DO RIO PRETO DA SERRA DOS ÓRGÃOS E MONTANHA"),
+                               QStringLiteral("VILA NOVA DO SUL DA BARRA DO RIO GRANDE DE SANTA MARIA DO AL"),
+                               testsupport::TextoNumerado(QStringLiteral("MUNICIPIO"), 60, 50030)};
+    int numero = 4301;
+    for (const QString& cidade : cidades) {
+        SCOPED_TRACE(cidade.toStdString());
+        ASSERT_EQ(cidade.size(), 60);
+        TCTe c;
+        conteudo::PreencherRodoviario(c);
+        conteudo::PreencherMaisLongos(c);
+        c.ide.nCT = numero++;
+        Autorizar(c);
+        TEndereco* enderecos[] = {&c.rem.enderReme, &c.dest.enderDest, &c.exped.enderExped,
+                                  &c.receb.enderReceb, &c.ide.toma4.enderToma};
+        for (TEndereco* e : enderecos) {
+            e->xMun = cidade;
+            e->UF = QStringLiteral("SP");
+        }
+        TMcCTeDACTeRL dacte;
+        const QString pdf = Imprimir(c, dacte);
+        // One line per party: the sender, recipient, dispatcher, receiver and taker each show it whole.
+        const QString corrido = TextoCorridoPdf(pdf);
+        const QString linha = QString(cidade + QStringLiteral("-SP")).remove(u' ');
+        EXPECT_EQ(corrido.count(linha), 5) << corrido.toStdString();
+    }
+}
+
+// The printer's Protocolo, when set, stands in the protocol cell of both layouts instead of the document's
+// own protocol and its moment; empty, the document's own shows.
+TEST(DACTeRetratoStatus, ProtocoloDaImpressoraNoLugarDoDocumento) {
+    int numero = 4401;
+    for (const TpcnTamanhoPapel papel : {TpcnTamanhoPapel::tpA4, TpcnTamanhoPapel::tpA5}) {
+        SCOPED_TRACE(papel == TpcnTamanhoPapel::tpA4 ? "A4" : "A5");
+        for (const QString& dado : {QStringLiteral("135269999999999 PROTOCOLO INFORMADO"), QString()}) {
+            TCTe c;
+            PreencherAutorizado(c, conteudo::PreencherRodoviario, numero++);
+            TMcCTeDACTeRL dacte;
+            dacte.TamanhoPapel = papel;
+            dacte.Protocolo = dado;
+            QString pdf;
+            if (papel == TpcnTamanhoPapel::tpA4) {
+                pdf = Imprimir(c, dacte);
+            } else {
+                // The A5 has no QR code for Imprimir to scan: its key from the writer, then the PDF.
+                TCTeXmlWriter w(c);
+                w.GerarXml();
+                dacte.SetPathPDF(Pasta() + u'/');
+                dacte.ImprimirDACTEPDF(&c);
+                pdf = dacte.ArquivoPDF();
+            }
+            const QString texto = Normalizar(TextoPdf(pdf, 1, 1));
+            EXPECT_TRUE(texto.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO")))
+                << texto.toStdString();
+            EXPECT_EQ(texto.contains(c.procCTe.nProt), dado.isEmpty()) << texto.toStdString();
+            EXPECT_TRUE(dado.isEmpty() || texto.contains(dado)) << texto.toStdString();
+        }
+    }
+}

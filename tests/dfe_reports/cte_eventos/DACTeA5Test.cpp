@@ -137,10 +137,9 @@ TEST(DACTeA5, StatusMessages) {
         {TMcTipoAmbiente::taProducao, 100, ""},
         // The stored authorisation of a row cancelled by its registered event.
         {TMcTipoAmbiente::taProducao, 100, "CT-e CANCELADO", true},
-        // In homologation a cancelled CT-e says so beside the environment.
-        {TMcTipoAmbiente::taHomologacao, 101, "CT-e CANCELADO - AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
-        {TMcTipoAmbiente::taHomologacao, 100, "CT-e CANCELADO - AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL",
-         true},
+        // In homologation the environment's text wins over a cancellation as over any other status.
+        {TMcTipoAmbiente::taHomologacao, 101, "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
+        {TMcTipoAmbiente::taHomologacao, 100, "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL", true},
     };
     for (const Caso& caso : casos) {
         TCTe cte;
@@ -151,17 +150,25 @@ TEST(DACTeA5, StatusMessages) {
         EXPECT_EQ(TfrmDACTeRLRetratoA5::MensagemStatus(cte, caso.cancelada), QString::fromUtf8(caso.mensagem))
             << caso.cStat;
     }
-    TCTe cancelado;
-    PreencherA5(cancelado, 503, 1);
-    cancelado.procCTe.cStat = 101;
-    const QString texto = TextoCompacto(SalvarA5(cancelado));
-    EXPECT_TRUE(texto.contains(QStringLiteral("CT-e CANCELADO")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO")));
+    // The page: a cancelled CT-e reads so in production; in homologation it reads the environment.
+    int numero = 503;
+    for (const TMcTipoAmbiente ambiente : {TMcTipoAmbiente::taProducao, TMcTipoAmbiente::taHomologacao}) {
+        TCTe cancelado;
+        PreencherA5(cancelado, numero++, 1);
+        cancelado.ide.tpAmb = ambiente;
+        cancelado.procCTe.cStat = 101;
+        const QString texto = TextoCompacto(SalvarA5(cancelado));
+        const bool producao = ambiente == TMcTipoAmbiente::taProducao;
+        EXPECT_EQ(texto.contains(QStringLiteral("CT-e CANCELADO")), producao) << texto.toStdString();
+        EXPECT_EQ(texto.contains(QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL")), !producao)
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO")));
+    }
 }
 
 // Whatever the status message, the observations at their longest read back whole and nothing prints over
 // them: the message keeps the foot of the box and the lines it leaves no room for continue after the
-// documents. A cancelled CT-e printed in homologation shows that it was cancelled.
+// documents.
 TEST(DACTeA5, TheStatusMessageLeavesTheObservationsClear) {
     struct Caso {
         TMcTipoAmbiente ambiente;
@@ -171,7 +178,7 @@ TEST(DACTeA5, TheStatusMessageLeavesTheObservationsClear) {
     const Caso casos[] = {
         {TMcTipoAmbiente::taHomologacao, 100, "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
         {TMcTipoAmbiente::taProducao, 0, "CT-E NÃO ENVIADO PARA SEFAZ"},
-        {TMcTipoAmbiente::taHomologacao, 101, "CT-e CANCELADO - AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
+        {TMcTipoAmbiente::taProducao, 101, "CT-e CANCELADO"},
     };
     int numero = 520;
     for (const Caso& caso : casos) {

@@ -871,6 +871,52 @@ TEST_F(DistribuicaoNSU, Manifestacao) {
     EXPECT_EQ(impressos.size(), 1);
 }
 
+// A note the distribution handed out keeps its authorisation; its cancellation arrives beside it (the
+// event's summary, 110111). Printed from the NSU window, or as a purchase file, it shows cancelled, as
+// every print of a stored note does; a note with only another event (a correction letter) beside it, and
+// the same note before its cancellation arrived, print authorised.
+TEST_F(DistribuicaoNSU, NotaComCancelamentoDistribuidoImprimeCancelada) {
+    using namespace distribuicao;
+    const QString cancelada = Chave(31), valida = Chave(32);
+    responder(Nsu(2), Nsu(9),
+              {doc(1, QStringLiteral("procNFe_v4.00.xsd"), NFeProc(cancelada, 100)),
+               doc(2, QStringLiteral("procNFe_v4.00.xsd"), NFeProc(valida, 100))});
+    banco.dialogos().respostas = {true, true};
+    buscar(0);
+    auto idNota = [&](const QString& chave) {
+        return inteiro(
+            QStringLiteral("SELECT ID FROM NSUS WHERE CHAVE = '%1' AND TIPO = 'NOTA COMPLETA'").arg(chave));
+    };
+    auto imprimir = [&](const QString& chave) {
+        impressos.clear();
+        TFiscal f;
+        f.ImprimirNSU(idNota(chave));
+        EXPECT_EQ(impressos.size(), 1);
+        return impressos.isEmpty() ? QString() : testerelatorio::TextoPdf(impressos.last());
+    };
+    const QString marca = QStringLiteral("NF-e CANCELADA");
+    QString antes = imprimir(cancelada);
+    EXPECT_TRUE(antes.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"))) << antes.toStdString();
+    EXPECT_FALSE(antes.contains(marca)) << antes.toStdString();
+
+    responder(Nsu(4), Nsu(9),
+              {doc(3, QStringLiteral("resEvento_v1.01.xsd"), ResEvento(cancelada)),
+               doc(4, QStringLiteral("resEvento_v1.01.xsd"), ResEvento(valida, 110110))});
+    buscar(2);
+    const QString depois = imprimir(cancelada);
+    EXPECT_TRUE(depois.contains(marca)) << depois.toStdString();
+    const QString outra = imprimir(valida);
+    EXPECT_FALSE(outra.contains(marca)) << outra.toStdString();
+
+    // The same note opened as a purchase file.
+    impressos.clear();
+    TFiscal f;
+    f.ImprimirDANFEXML(NFeProc(cancelada, 100));
+    ASSERT_EQ(impressos.size(), 1);
+    const QString arquivo = testerelatorio::TextoPdf(impressos.last());
+    EXPECT_TRUE(arquivo.contains(marca)) << arquivo.toStdString();
+}
+
 // The NSU window's "Tomar Ciência" answered 136 (registered before the note reached the national base): the
 // user is told the event's own code and reason, never the batch's 128, and the row is ticked and its reason
 // shown; a refusal leaves the row unticked with its reason.

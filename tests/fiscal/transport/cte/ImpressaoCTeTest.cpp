@@ -164,10 +164,28 @@ TEST_F(ImpressaoCTe, CanceladoPeloEventoImpressoCancelado) {
     e.Imprimir();
     ASSERT_EQ(impressoes.size(), 3);
     EXPECT_TRUE(impressoes.back().cancelada);
-    // The page says so, in the environment the CT-e was issued in.
+    // Issued in homologation, the page reads the environment's text alone; the same CT-e issued in
+    // production reads that it was cancelled.
     const QString pdf = e.ImprimirPDF(testsupport::artifactsDir(QStringLiteral("dacte")));
     const QString pagina = testerelatorio::TextoPdf(pdf).simplified();
-    EXPECT_TRUE(pagina.contains(QStringLiteral("CT-e CANCELADO"))) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(QStringLiteral("CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO")))
+        << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains(QStringLiteral("CT-e CANCELADO"))) << pagina.toStdString();
+    {
+        QString guardado = valorComo("SELECT XML FROM CTE WHERE ID = " + QString::number(cte),
+                                     [](const TField& f) { return QString::fromUtf8(f.AsBytes()); });
+        const qsizetype ide = guardado.indexOf(QStringLiteral("<tpAmb>2</tpAmb>"));
+        ASSERT_GE(ide, 0);
+        guardado.replace(ide, 16, QStringLiteral("<tpAmb>1</tpAmb>"));
+        banco.dm().ExecutarSQL(QStringLiteral("UPDATE CTE SET XML = '%1' WHERE ID = %2")
+                                   .arg(guardado.replace(u'\'', QStringLiteral("''")))
+                                   .arg(cte));
+        const QString producao =
+            testerelatorio::TextoPdf(
+                e.ImprimirPDF(testsupport::artifactsDir(QStringLiteral("dacte-producao"))))
+                .simplified();
+        EXPECT_TRUE(producao.contains(QStringLiteral("CT-e CANCELADO"))) << producao.toStdString();
+    }
 
     // The CT-e OS's list prints through the same stored-document road, read from its own table.
     const QByteArray xml = valorComo("SELECT XML FROM CTE WHERE ID = " + QString::number(cte),
@@ -302,7 +320,7 @@ TEST_F(ImpressaoCTe, OnlyAValidKeyNamesTheFiles) {
         QTemporaryDir destino;
         EXPECT_TRUE(transporte::ChaveValida(mc).isEmpty()) << troca.toStdString();
         EXPECT_EQ(testsupport::falha([&] {
-                      transporte::GravarArquivos(mc, destino.path(), true, &TCTE::ConfigurarDACTE, false);
+                      transporte::GravarArquivos(mc, destino.path(), true, &TCTE::ConfigurarDACTE, {});
                   }),
                   QStringLiteral("Chave de acesso inválida!"));
         EXPECT_TRUE(QDir(destino.path()).isEmpty());
@@ -319,7 +337,7 @@ TEST_F(ImpressaoCTe, ImpressoDaEmissaoMostraOsMomentosNumFuso) {
         sefaz.reescrever(QStringLiteral("CTeRecepcaoSincV4"), RecebidoDepoisDaEmissao(97));
         QString impresso;
         TCTE::ImprimirCTe = [&](cte::TMcCTe& mc) {
-            impresso = transporte::GravarArquivos(mc, pasta.path(), false, &TCTE::ConfigurarDACTE, false);
+            impresso = transporte::GravarArquivos(mc, pasta.path(), false, &TCTE::ConfigurarDACTE, {});
         };
         const int id = autorizado();
         sefaz.reescrever(QStringLiteral("CTeRecepcaoSincV4"), {});

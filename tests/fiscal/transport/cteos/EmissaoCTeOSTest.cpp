@@ -284,16 +284,16 @@ TEST_F(EmissaoCTeOS, CloneCopiesTheRecordUnderTheNextNumberAndAFailureLeavesNoth
     EXPECT_EQ(texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'CTEOS_NUMERO'"), QString::number(numero + 1));
 }
 
-// The authority's answer shows in homologation and not in production, as the CT-e's and the MDF-e's do in
-// homologation: one rule for both CT-e models.
-TEST_F(EmissaoCTeOS, AnswersShowInHomologationAsTheCTesDo) {
+// Each model shows the authority's answers by its own rule: the CT-e OS in production and not in
+// homologation, the CT-e the reverse.
+TEST_F(EmissaoCTeOS, AnswersShowInProductionWhereTheCTesShowThemInHomologation) {
     TCTE::AjustarComponente = nullptr; // the tests' own link hides the answers
     for (const bool producao : {false, true}) {
         config.SetNFAmbienteProducao(producao);
         cte::TMcCTe os, conhecimento;
         TCTEOS().ConfigurarMc(os);
         TCTE().ConfigurarMc(conhecimento);
-        EXPECT_EQ(os.Configuracoes().WebServices().Visualizar(), !producao) << producao;
+        EXPECT_EQ(os.Configuracoes().WebServices().Visualizar(), producao) << producao;
         EXPECT_EQ(conhecimento.Configuracoes().WebServices().Visualizar(), !producao) << producao;
     }
 }

@@ -157,6 +157,19 @@ TEST_F(EmissaoMDFe, SetUpKeepsTheAccentFilterOn) {
     EXPECT_TRUE(mc.Configuracoes().Geral().RetirarAcentos());
 }
 
+// The authority's answers show in production as in homologation (the CT-e's and the CT-e OS's each by
+// their own rule).
+TEST_F(EmissaoMDFe, SetUpShowsTheAnswersInBothEnvironments) {
+    TMDF::AjustarComponente = nullptr; // the tests' own link hides the answers
+    for (const bool producao : {false, true}) {
+        config.SetNFAmbienteProducao(producao);
+        TMDF m;
+        mdfe::TMcMDFe mc;
+        m.ConfigurarMc(mc);
+        EXPECT_TRUE(mc.Configuracoes().WebServices().Visualizar()) << producao;
+    }
+}
+
 // The answered manifests are filed by month and model; the events are kept in MDF_EVENTOS, not as files.
 TEST_F(EmissaoMDFe, SetUpFilesTheManifestsButNotTheEvents) {
     TMDF m;

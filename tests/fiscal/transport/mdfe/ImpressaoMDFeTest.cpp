@@ -21,7 +21,18 @@ using namespace testsupport;
 
 namespace {
 
-class ImpressaoMDFe : public BaseEmissaoMDFe {};
+class ImpressaoMDFe : public BaseEmissaoMDFe {
+  protected:
+    // From now on every DAMDFE is rendered to a PDF under test-artifacts/damdfe, `pdf` told its path.
+    static void imprimirEmPdf(QString& pdf) {
+        TMDF::ImprimirDAMDFE = [&pdf](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
+            damdfe.MostraPreview = false;
+            damdfe.SetPathPDF(artifactsDir(QStringLiteral("damdfe")) + u'/');
+            mc.Manifestos().ImprimirPDF();
+            pdf = damdfe.ArquivoPDF();
+        };
+    }
+};
 
 TEST_F(ImpressaoMDFe, ExportWritesTheXmlAndItsDamdfeUnderTheKey) {
     const int id = autorizado();
@@ -112,6 +123,47 @@ TEST_F(ImpressaoMDFe, ClosingPrintsItsEventReport) {
         << textoPdf.toStdString();
 }
 
+// A closed manifest keeps its authorised document: "Imprimir" and the export after "Encerrar" print it
+// with the closed mark the row tells, an authorised one without it; a cancelled row prints cancelled.
+TEST_F(ImpressaoMDFe, ClosedOrCancelledRowPrintsItsMark) {
+    const int id = autorizado();
+    QString pdf;
+    imprimirEmPdf(pdf);
+    auto imprimir = [&] {
+        pdf.clear();
+        TMDF l;
+        l.ID_MDF = id;
+        l.Imprimir();
+        EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        return testerelatorio::TextoPdf(pdf);
+    };
+    auto exportar = [&] {
+        TMDF l;
+        l.ID_MDF = id;
+        l.Local = pasta.filePath(QStringLiteral("exportado")) + u'/';
+        l.Exportar();
+        return testerelatorio::TextoPdf(l.Local + l.CHAVE + QStringLiteral("-mdfe.pdf"));
+    };
+    const QString autorizado = imprimir();
+    EXPECT_FALSE(autorizado.contains(QStringLiteral("MDF-e ENCERRADO"))) << autorizado.toStdString();
+    EXPECT_FALSE(autorizado.contains(QStringLiteral("MDF-e CANCELADO"))) << autorizado.toStdString();
+
+    TMDF e;
+    e.ID_MDF = id;
+    e.Encerrar();
+    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 132);
+    for (const QString& texto : {imprimir(), exportar()}) {
+        EXPECT_TRUE(texto.contains(QStringLiteral("MDF-e ENCERRADO"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("MDF-e CANCELADO"))) << texto.toStdString();
+    }
+
+    sql(QStringLiteral("UPDATE MDF SET CSTAT = 101 WHERE ID = %1").arg(id));
+    for (const QString& texto : {imprimir(), exportar()}) {
+        EXPECT_TRUE(texto.contains(QStringLiteral("MDF-e CANCELADO"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("MDF-e ENCERRADO"))) << texto.toStdString();
+    }
+}
+
 // The closing's event report that the event step opens shows the authority's registration (answered in
 // -03:00) on the event's clock, whatever the machine's zone.
 TEST_F(ImpressaoMDFe, ClosingPrintShowsTheRegistrationOnTheEventsClock) {
@@ -157,12 +209,7 @@ TEST_F(ImpressaoMDFe, ImpressoDaEmissaoMostraOsMomentosNumFuso) {
         FusoDaMaquina naMaquina(tz);
         autoridade->reescrever(QStringLiteral("MDFeRecepcaoSinc"), sefaz::RecebidoDepoisDaEmissao(97));
         QString pdf;
-        TMDF::ImprimirDAMDFE = [&pdf](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
-            damdfe.MostraPreview = false;
-            damdfe.SetPathPDF(artifactsDir(QStringLiteral("damdfe")) + u'/');
-            mc.Manifestos().ImprimirPDF();
-            pdf = damdfe.ArquivoPDF();
-        };
+        imprimirEmPdf(pdf);
         const int id = autorizado();
         autoridade->reescrever(QStringLiteral("MDFeRecepcaoSinc"), {});
         ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);

@@ -569,4 +569,45 @@ TEST_F(PacoteCTeOS, CorrectionLetterGoesToTheShopAndTheTaker) {
                                                     QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
 }
 
+// A document the authority authorised late (its protocol's 150, the row's 100) is an authorised one: the
+// CT-e OS and the CT-e each reach the taker with the XML whose protocol says 150.
+TEST_F(PacoteCTeOS, AuthorisedLateIsMailedToTheTaker) {
+    const struct {
+        const char* tabela;
+        int id;
+    } casos[] = {{"CTEOS", autorizadoOS(100)}, {"CTE", autorizado(4, terceiro)}};
+    int enviados = 0;
+    for (const auto& caso : casos) {
+        const QString tabela = QString::fromLatin1(caso.tabela);
+        SCOPED_TRACE(caso.tabela);
+        // The protocol as a late authorisation carries it (the signature covers the document, not it).
+        sql(QStringLiteral(
+                "UPDATE %1 SET XML = REPLACE(XML, '<cStat>100</cStat>', '<cStat>150</cStat>') WHERE "
+                "ID = %2")
+                .arg(tabela)
+                .arg(caso.id));
+        ASSERT_TRUE(valorComo(QStringLiteral("SELECT XML FROM %1 WHERE ID = %2").arg(tabela).arg(caso.id),
+                              [](const TField& f) { return f.AsBytes(); })
+                        .contains("<cStat>150</cStat>"));
+        banco.dialogos().avisos.clear();
+        banco.dialogos().respostasEntrada = {QStringLiteral("tomador@exemplo.com.br")};
+        if (tabela == u"CTEOS") {
+            TCTEOS e;
+            e.ID_CTEOS = caso.id;
+            e.EnviarEmailTomador();
+        } else {
+            TCTE e;
+            e.ID_CTE = caso.id;
+            e.EnviarEmailTomador();
+        }
+        EXPECT_EQ(avisos(), QStringList{QStringLiteral("Email enviado com sucesso!")});
+        const QList<QJsonObject> mails = smtp.esperar(++enviados);
+        ASSERT_EQ(mails.size(), enviados);
+        const QString xml = salvarAnexo(mails.back(), QStringLiteral("XML"), QStringLiteral("cte"),
+                                        chave(tabela, caso.id) + QStringLiteral("-150.xml"));
+        ASSERT_FALSE(xml.isEmpty());
+        EXPECT_TRUE(testsupport::readFile(xml).contains("<cStat>150</cStat>"));
+    }
+}
+
 } // namespace

@@ -60,9 +60,9 @@ inline testsupport::OpcoesA1 OpcoesOutroTitular() {
 
 // The supplier's note of that key as the authority hands it out: the writer's note with every group of the
 // layout (one item), signed with a certificate of another holder (not the supplier's: a reader that
-// confirms the signature asks the user), inside nfeProc beside the authority's protocol, the note since
-// cancelled.
-inline QByteArray NFeProc(const QString& chave) {
+// confirms the signature asks the user), inside nfeProc beside the authority's protocol: by default one
+// that says the note was since cancelled, or its authorisation (100).
+inline QByteArray NFeProc(const QString& chave, int cStat = 101) {
     nfe::TNFe n;
     amostras::NFeCompleta(n, 1);
     n.Ide.nNF = chave.mid(25, 9).toInt();
@@ -74,7 +74,10 @@ inline QByteArray NFeProc(const QString& chave) {
     const QString digest =
         QString::fromLatin1(nota.mid(nota.indexOf("<DigestValue>") + 13, 28)); // a SHA-1 digest in Base64
     return "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">" + nota +
-           testsupport::sefaz::retorno::ProtNFe(chave, 101, QStringLiteral("Cancelamento de NF-e homologado"),
+           testsupport::sefaz::retorno::ProtNFe(chave, cStat,
+                                                cStat == 100
+                                                    ? QStringLiteral("Autorizado o uso da NF-e")
+                                                    : QStringLiteral("Cancelamento de NF-e homologado"),
                                                 QStringLiteral("135260000000003"), digest) +
            "</nfeProc>";
 }

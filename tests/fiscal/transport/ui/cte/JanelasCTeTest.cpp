@@ -67,6 +67,7 @@ TEST_F(ListaCTe, MesVazioSoDeixaNovoPendentesTomadorEPeriodo) {
     EXPECT_EQ(j.windowTitle(), QStringLiteral("MERCADO TESTE - CTE"));
     EXPECT_EQ(j.LabelQTD->text(), QStringLiteral("0 CTEs"));
     EXPECT_EQ(j.LabelTotal->text(), QStringLiteral("Total: R$ 0,00"));
+    EXPECT_EQ(j.LabelSelecionado->text(), QStringLiteral("Tomador: "));
     EXPECT_EQ(j.LabelTomador->text(), QStringLiteral("Todos Tomadores"));
     EXPECT_FALSE(j.ProgressBarra->isVisibleTo(&j));
     for (QPushButton* b : j.findChildren<QPushButton*>()) {
