@@ -92,7 +92,7 @@ QString ConferirAutorEvento(const TFamiliaEvento& familia, const QString& tpEven
     }
     // The issuer as the key writes it: a CNPJ (letters kept) whose root is compared, or a CPF after zeros.
     const QString doKey = util::ParteChave(util::TextoChave(chave), util::chave::Documento);
-    const bool cpf = quem.size() == 11 && util::DocumentoDeCPF(quem);
+    const bool cpf = util::ValidarCPF(quem);
     // A key written with a CPF ("000" and its digits) is no CNPJ: no company's root may pass for it.
     const bool emitente = doKey.size() == 14 && (cpf ? util::DocumentoChave(quem) == doKey
                                                      : quem.size() == 14 && util::ValidarCNPJ(doKey) &&

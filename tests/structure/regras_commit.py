@@ -10,6 +10,8 @@ import re
 import sys
 import tempfile
 
+from fonte_cpp import sem_comentarios
+
 RAIZES = ("platform", "app", "registers", "devices", "sales", "dfe", "nfe", "fiscal", "cte", "mdfe",
           "dfe_reports", "shell")
 # A call of Commit or CommitRetaining and the expression it is called on.
@@ -17,11 +19,6 @@ CHAMADA = re.compile(r"([\w\)\]]+)\s*(\.|->)\s*(Commit|CommitRetaining)\s*\(")
 GUARDA = re.compile(r"\bTGuardaTransacao\s+(\w+)\s*[;\({]")
 GUARDA_TEMPORARIA = re.compile(r"\bTGuardaTransacao\s*\([^;]*\)\s*\.\s*Commit\s*\(\s*\)")
 
-
-def sem_comentarios(texto):
-    """The text with comments and string literals blanked, line breaks kept."""
-    padrao = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
-    return padrao.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), texto)
 
 
 def violacoes(texto):

@@ -13,6 +13,8 @@ import re
 import sys
 import tempfile
 
+from fonte_cpp import sem_comentarios
+
 # Where the printers live, and where the program prints with them.
 CAMADAS_IMPRESSORAS = ("dfe", "nfe", "cte", "mdfe", "dfe_reports")
 CAMADAS_PROGRAMA = ("app", "registers", "devices", "sales", "fiscal", "shell")
@@ -22,11 +24,6 @@ EVENTO = re.compile(r"\b(ImprimirEvento\w*|ImprimirRelatorioEvento|ImprimirEvent
 REGRA = re.compile(r"\bMarcarSituacao\s*\(")
 ESCOPO = re.compile(r"\b(namespace|class|struct|union|enum|extern)\b")
 
-
-def sem_comentarios(texto):
-    """The text with comments and string literals blanked, line breaks kept."""
-    padrao = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
-    return padrao.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), texto)
 
 
 def fontes(raiz, camadas):

@@ -134,7 +134,7 @@ void TJanelaDocumentosMes::mostrarSelecionado() {
     LabelStatus->setText(QStringLiteral("Status: ") + Campo("XMOTIVO"));
     // No row: the row-change rule with nothing to add, the caption alone.
     if (BufDados.IsEmpty()) {
-        LabelSelecionado->setText(QStringLiteral("Tomador: "));
+        TRotuloCortado::MostrarNome(LabelSelecionado, QStringLiteral("Tomador: "));
         return;
     }
     QString t = QStringLiteral("Tomador: ") + Campo("FANTASIA");
@@ -144,7 +144,7 @@ void TJanelaDocumentosMes::mostrarSelecionado() {
         t += QStringLiteral(", CNPJ: ") + TKdBase::FormatarCNPJ_CPF(cnpj);
     else if (TKdBase::ValidarCNPJ_CPF(cpf, false))
         t += QStringLiteral(", CPF: ") + TKdBase::FormatarCNPJ_CPF(cpf);
-    LabelSelecionado->setText(t);
+    TRotuloCortado::MostrarNome(LabelSelecionado, t);
 }
 
 void TJanelaDocumentosMes::MostrarProgresso(int maximo, int posicao, const QString& texto) {
