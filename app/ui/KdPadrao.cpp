@@ -1,5 +1,4 @@
 #include "app/ui/KdPadrao.h"
-#include "app/ui/TeclaEmCurso.h"
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
@@ -814,15 +813,6 @@ void TKdPadrao::AplicarPadroes() {
 
 // ---- keys ----
 
-namespace {
-// The key being handed to a window's AoPressionarTecla came from the numeric keypad (GUI thread only).
-bool g_teclaNumerica = false;
-} // namespace
-
-bool TeclaDoTecladoNumerico() {
-    return g_teclaNumerica;
-}
-
 bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
     if (e->key() == Qt::Key_Delete) {
         // Delete is a key, not a character: it never reaches the type-ahead.
@@ -850,9 +840,9 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
         return true;
     const QChar original = enter ? QChar(13) : esc ? QChar(27) : texto.at(0);
     QChar c = original;
-    g_teclaNumerica = e->modifiers() & Qt::KeypadModifier;
+    m_teclaNumerica = e->modifiers() & Qt::KeypadModifier;
     AoPressionarTecla(c);
-    g_teclaNumerica = false;
+    m_teclaNumerica = false;
     if (c.isNull())
         return true;
     if (c == QChar(13)) {

@@ -192,6 +192,9 @@ class TKdPadrao : public QDialog {
     virtual void AoAtivar() {}
     // The window's own key handler, before the base handling; set the character to 0 to drop it.
     virtual void AoPressionarTecla(QChar& /*tecla*/) {}
+    // Within AoPressionarTecla: the key came from the numeric keypad (its "*" and the main keyboard's give
+    // the same character).
+    bool TeclaDoTecladoNumerico() const { return m_teclaNumerica; }
 
     bool event(QEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* e) override;
@@ -226,6 +229,7 @@ class TKdPadrao : public QDialog {
     QString m_textoBusca;
     // The list the burst types into and what it showed before it: a burst that names no item leaves it so.
     QPointer<QComboBox> m_comboBusca;
+    bool m_teclaNumerica = false;
     int m_indiceAntesBusca = -1;
     bool m_ativado = false;
     bool m_posicionado = false;

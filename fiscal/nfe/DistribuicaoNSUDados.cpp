@@ -1,5 +1,6 @@
 // The data steps of the download by NSU: the rows of NSUS and the position of the next request.
 #include "database/KdDB.h"
+#include "dfe/eventos/McDFeEventos.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/DistribuicaoNSU.h"
@@ -7,6 +8,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <cmath>
 
@@ -36,12 +38,13 @@ bool cancelamentoDaChave(const QByteArray& xml, const QString& chave) {
         if (raiz->GetLocalName() == u"procEventoNFe") {
             evento = Filho(Filho(raiz, "evento"), "infEvento");
             const int cStat = Inteiro(Filho(Filho(raiz, "retEvento"), "infEvento"), "cStat");
-            registrado = cStat == 135 || cStat == 136 || cStat == 155;
+            registrado = dfe::eventos::EventoRegistrado(cStat);
         } else if (raiz->GetLocalName() != u"resEvento") {
             return false;
         }
         const QString tipo = Texto(evento, "tpEvento");
-        return registrado && Texto(evento, "chNFe") == chave && (tipo == u"110111" || tipo == u"110112");
+        return registrado && util::MesmaChave(Texto(evento, "chNFe"), chave) &&
+               (tipo == u"110111" || tipo == u"110112");
     } catch (const std::exception&) {
         return false;
     }

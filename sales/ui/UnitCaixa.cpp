@@ -6,7 +6,6 @@
 #include "app/ui/Calculadora.h"
 #include "app/ui/KdInput.h"
 #include "app/ui/RotuloCortado.h"
-#include "app/ui/TeclaEmCurso.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "devices/scale/McBAL.h"
 #include "platform/core/Dialogos.h"

@@ -2,7 +2,6 @@
 
 #include "app/base/KdBase.h"
 #include "app/ui/KdInput.h"
-#include "app/ui/TeclaEmCurso.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
