@@ -1,5 +1,6 @@
 #include "cte/services/McCTeConsulta.h"
 
+#include "dfe/distribuicao/McDFeDistribuicao.h"
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"
 
 #include "cte/model/McCTeClasses.h"
@@ -294,9 +295,7 @@ void TCTeConsulta::salvarEventos(const TRetConsSitCTe&) {
         const QString pasta =
             c.Arquivos().PastaEvento(ev.InfEvento.tpEvento, parte, {}, ev.InfEvento.dhEvento);
         if (c.Arquivos().SalvarEvento() && !texto.isEmpty())
-            CTe().SalvarArquivoXml(pasta + (pasta.endsWith(u'/') ? QString() : QStringLiteral("/")) + nome +
-                                       QStringLiteral("-procEventoCTe.xml"),
-                                   texto.toUtf8(), {}, true);
+            GravarRecebido(CTe(), pasta, nome + QStringLiteral("-procEventoCTe.xml"), texto.toUtf8(), true);
     }
 }
 

@@ -6,12 +6,14 @@
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlMensagem.h"
+#include "dfe/xml/mcnSignature.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/ChaveAcesso.h"
 #include "platform/util/DocumentosBR.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <zlib.h>
@@ -358,6 +360,15 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
         default:
             break;
         }
+        // Kept only as its issuer signed it, with the protocol of its own key.
+        if (ConferirDocumento) {
+            const QString caminho = raiz->GetLocalName() + u'/' +
+                                    (documento ? documento->GetLocalName() : QString()) + u'/' +
+                                    (inf ? inf->GetLocalName() : QString());
+            const QString motivo = ConferirDocumento(item, doc.Handle(), caminho, Texto(prot, ch));
+            if (!motivo.isEmpty())
+                throw EMcDFeException(motivo);
+        }
     } else if (eventoProcessado) {
         const TMcXmlNode* evento = Filho(raiz, "evento");
         if (!evento)
@@ -542,8 +553,125 @@ void GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
             continue;
         }
         item.NomeArq = destino + u'/' + nome;
+        const bool gravar = salvar(item);
+        // Never over another document: the file keeps what it holds and this item is a failure.
+        if (gravar) {
+            if (const QString motivo = ConferirArquivoRecebido(alvo, item.XML.toUtf8()); !motivo.isEmpty()) {
+                item.XML.clear();
+                item.NomeArq.clear();
+                ret.Falhas << QStringLiteral("NSU %1: %2").arg(item.NSU, motivo);
+                continue;
+            }
+        }
         listar(item);
-        if (salvar(item))
-            owner.SalvarArquivoXml(nome, item.XML.toUtf8(), destino);
+        QString motivo;
+        if (gravar && !GravarRecebido(owner, destino, nome, item.XML.toUtf8(), motivo))
+            ret.Falhas << QStringLiteral("NSU %1: %2").arg(item.NSU, motivo);
     }
+}
+
+// ------------------------------------------------------------------------------------- received files
+
+namespace {
+
+// The element under `no` whose Id is `id`, in document order; null when none.
+const TMcXmlNode* elementoComId(const TMcXmlNode* no, const QString& id) {
+    for (const auto& filho : no->Children()) {
+        if (!filho->Handle() || filho->Handle()->type != XML_ELEMENT_NODE)
+            continue;
+        if (Atributo(filho.get(), "Id") == id)
+            return filho.get();
+        if (const TMcXmlNode* achado = elementoComId(filho.get(), id))
+            return achado;
+    }
+    return nullptr;
+}
+
+// What a text's first signature (the document's own, before any the authority added) signed: its value
+// and the signed element as parsed; empty when it has none or cannot be read. `raiz` gets the root's name.
+QString documentoAssinado(const QByteArray& xml, QString& raiz) {
+    try {
+        TMcXmlDocument doc;
+        doc.LoadFromXml(xml, TTipoXmlExterno::DocumentoFiscal);
+        if (!doc.Root())
+            return {};
+        raiz = doc.Root()->GetLocalName();
+        TSignature assinatura;
+        assinatura.LerDaAssinatura(doc.Root()->Handle());
+        const QString valor = OnlyAlphaNum(assinatura.SignatureValue);
+        const TMcXmlNode* assinado =
+            valor.isEmpty() ? nullptr : elementoComId(doc.Root(), assinatura.URI.mid(1));
+        return assinado ? valor + u'|' + assinado->OuterXml() : QString();
+    } catch (const std::exception&) {
+        raiz = QStringLiteral("?");
+        return {};
+    }
+}
+
+} // namespace
+
+QString ConferirDocumentoDistribuido(TdocZipCollectionItem& item, _xmlDoc* doc,
+                                     const TLeiauteRecebido& leiaute, const QString& chaveProtocolo,
+                                     const QString& arquivoCA) {
+    const QString chave = item.resDFe.chDFe;
+    const QString naoEDaChave = QStringLiteral("O protocolo ou o documento não é da chave %1").arg(chave);
+    if (!util::MesmaChave(chaveProtocolo, chave))
+        return naoEDaChave;
+    TAssinadoRecebido assinado;
+    QString erro;
+    if (!ConferirRecebido(doc, leiaute, arquivoCA, assinado, erro)) {
+        item.NaoConfirmado = erro.isEmpty() ? QStringLiteral("Assinatura digital inválida") : erro;
+        return {};
+    }
+    // What the signature covers names this key (the reader took it from the same element).
+    if (!util::MesmaChave(assinado.chave, chave))
+        return naoEDaChave;
+    return {};
+}
+
+QString ConferirArquivoRecebido(const QString& caminho, const QByteArray& xml) {
+    QFile f(caminho);
+    if (!f.exists())
+        return {};
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("o arquivo \"%1\" já existe e não pôde ser lido; o documento baixado não foi "
+                              "gravado")
+            .arg(caminho);
+    const QByteArray guardado = f.readAll();
+    QString raizGuardado, raizNovo;
+    const QString deGuardado = documentoAssinado(guardado, raizGuardado);
+    const QString doNovo = documentoAssinado(xml, raizNovo);
+    // The same document: the same signed element under the same signature, or (an unsigned summary) the same
+    // kind under the same name. A copy whose content was changed under its signature is another one.
+    const bool mesmo = deGuardado.isEmpty() && doNovo.isEmpty()
+                           ? !raizNovo.isEmpty() && raizGuardado == raizNovo
+                           : deGuardado == doNovo;
+    if (mesmo)
+        return {};
+    return QStringLiteral(
+               "o arquivo \"%1\" já guarda outro documento com esse nome; foi mantido como estava e o "
+               "documento baixado não foi gravado")
+        .arg(caminho);
+}
+
+bool GravarRecebido(TMcDFe& owner, const QString& pasta, const QString& nome, const QByteArray& xml,
+                    QString& motivo, bool manterConteudo) {
+    const QString caminho = QDir::cleanPath(QFileInfo(pasta + u'/' + nome).absoluteFilePath());
+    motivo = ConferirArquivoRecebido(caminho, xml);
+    if (!motivo.isEmpty())
+        return false;
+    // Already there: the first copy stays byte for byte.
+    if (QFile::exists(caminho))
+        return true;
+    return owner.SalvarArquivoXml(nome, xml, pasta, manterConteudo);
+}
+
+bool GravarRecebido(TMcDFe& owner, const QString& pasta, const QString& nome, const QByteArray& xml,
+                    bool manterConteudo) {
+    QString motivo;
+    if (GravarRecebido(owner, pasta, nome, xml, motivo, manterConteudo))
+        return true;
+    bool tratado = false;
+    owner.ChamarOnGerarLog(QStringLiteral("ERRO: ") + motivo, tratado);
+    return false;
 }

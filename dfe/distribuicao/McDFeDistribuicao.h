@@ -9,6 +9,7 @@
 // owner, passes that schema of the owner's folder; otherwise it is such a failed item, with the reason.
 #include "dfe/base/McDFe.h"
 #include "dfe/conversao/McDFeConversao.h"
+#include "dfe/ssl/McDFeConfianca.h"
 #include "platform/core/Currency.h"
 
 #include <QStringList>
@@ -182,6 +183,12 @@ class TRetDistDFeInt {
     // listed nor stored; one whose signature alone could not be confirmed gets `NaoConfirmado`. The
     // service sets it for the events it stores; none: every event read is kept.
     std::function<QString(TdocZipCollectionItem& item, _xmlDoc* doc)> ConferirEvento;
+    // The same for a document with its protocol: `caminho` is where its signed element stands from the root
+    // ("nfeProc/NFe/infNFe"), `chaveProtocolo` the key its protocol names. A refusal is a failed item; a
+    // signature that cannot be confirmed gets `NaoConfirmado`. None: every document read is kept.
+    std::function<QString(TdocZipCollectionItem& item, _xmlDoc* doc, const QString& caminho,
+                          const QString& chaveProtocolo)>
+        ConferirDocumento;
 
     // Caps on what one docZip and the whole answer may inflate to.
     qsizetype LimiteDocumento = 10 * 1024 * 1024;
@@ -207,11 +214,32 @@ QByteArray DescompactarDocZip(const QByteArray& base64, qsizetype limite);
 // The gzip stream (RFC 1952) of the data, as the synchronous receptions take a document.
 QByteArray CompactarGzip(const QByteArray& dados);
 
+// Whether a downloaded document with its protocol may be kept: empty, or why not. The protocol and the
+// signed element must name the item's key; the signature must verify by a certificate the trust store
+// knows and that belongs to the issuer (`leiaute`, the family's). One whose signature alone cannot be
+// confirmed gets `NaoConfirmado` (no file is written of it; its caller may ask its user).
+QString ConferirDocumentoDistribuido(TdocZipCollectionItem& item, _xmlDoc* doc,
+                                     const TLeiauteRecebido& leiaute, const QString& chaveProtocolo,
+                                     const QString& arquivoCA);
+
+// Writes a document received from outside, once it passed its check, as `nome` in `pasta`: never over a
+// file that holds another document (the first is kept byte for byte: false, with why in `motivo`); a
+// file that already holds this document (the same signature, or the same unsigned summary) is kept as it
+// is. True when the file holds the document afterwards.
+bool GravarRecebido(TMcDFe& owner, const QString& pasta, const QString& nome, const QByteArray& xml,
+                    QString& motivo, bool manterConteudo = false);
+// The same for a road that has no failure list of its own: a refusal goes to the component's log.
+bool GravarRecebido(TMcDFe& owner, const QString& pasta, const QString& nome, const QByteArray& xml,
+                    bool manterConteudo = false);
+// Only the check of GravarRecebido: empty when `xml` may be written at `caminho` (or is there already).
+QString ConferirArquivoRecebido(const QString& caminho, const QByteArray& xml);
+
 // Stores the documents of an answer the one way every family does. Each item with XML and a safe name
 // (NomeArquivo) gets the folder `pasta` gives it (an empty one: the family keeps no file of it); the
 // file must lie under the download root (DownloadDFe.PathDownload, else PathSalvar), or the item is
 // passed over and named in the answer's Falhas. Its NomeArq becomes folder + "/" + name, `listar` hears
-// of it, and it is saved there when `salvar` says so. Items are handled one by one: a save that fails
+// of it, and it is saved there when `salvar` says so (GravarRecebido: an item that would replace another
+// document is a failed item, named in Falhas). Items are handled one by one: a save that fails
 // raises, and the earlier ones stay saved and listed.
 void GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
                                    const std::function<QString(const TdocZipCollectionItem&)>& pasta,

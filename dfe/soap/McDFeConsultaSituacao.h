@@ -121,7 +121,8 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
     // registration names, and the event, on the answer's own tree, is one the program may take
     // (ConferirEventoListado: its signature verifies by a trusted certificate of its author, the party its
     // type allows; `destinatario` is the document's recipient when the family knows it). One that is not
-    // refuses the answer: nothing changed, its results those of no answer, the user told why.
+    // refuses the answer when it would decide the row: nothing changed, its results those of no answer, the
+    // user told why; any other is left out (not stored) and logged.
     void ConsiderarEvento(const dfe::eventos::TEventoConsultado& evento,
                           const dfe::eventos::TEventoAssinado& assinado, const TProtocoloSituacao& protocolo,
                           const QString& chave, std::initializer_list<TMcTipoEvento> tipos,
@@ -138,6 +139,16 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
                                             *assinado.listado, familia,
                                             {chave, destinatario, this->Owner().SSL().ArquivoCA()})
                                       : QStringLiteral("o evento não está na resposta.");
+        if (!motivo.isEmpty() && !decide) {
+            // An event that does not decide the row (one the authority registers itself, a recipient's) is
+            // left out, never stored, and costs the answer nothing.
+            bool tratado = false;
+            this->Owner().ChamarOnGerarLog(
+                QStringLiteral("Evento %1 da chave %2 listado na consulta e não guardado: %3")
+                    .arg(TpEventoToStr(evento.tpEvento), evento.chave, motivo),
+                tratado);
+            return;
+        }
         if (!motivo.isEmpty())
             RecusarResposta(QStringLiteral("A resposta da SEFAZ lista um evento %1 que não foi considerado; "
                                            "nada foi alterado.\r\n")

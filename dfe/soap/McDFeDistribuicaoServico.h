@@ -32,9 +32,8 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
         retDistDFeInt = std::make_unique<TRetDistDFeInt>(&this->Owner(), Sigla());
         // An event is written only as its author's, the party its type allows on the document of its key,
         // with that author's certificate: the check every road that takes an event runs.
+        // Every event is checked, stored or not: what the service hands its caller has passed.
         retDistDFeInt->ConferirEvento = [this](TdocZipCollectionItem& item, _xmlDoc* doc) {
-            if (!SalvarDistribuido(item))
-                return QString();
             const dfe::eventos::TDestinoEvento destino{
                 item.procEvento.chDFe, {}, this->Owner().SSL().ArquivoCA()};
             TAssinadoRecebido assinado;
@@ -49,6 +48,12 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
                 return autor;
             item.NaoConfirmado = motivo;
             return QString();
+        };
+        // A document with its protocol likewise: its issuer's signature, the protocol of its own key.
+        retDistDFeInt->ConferirDocumento = [this](TdocZipCollectionItem& item, _xmlDoc* doc,
+                                                  const QString& caminho, const QString& chaveProtocolo) {
+            return ConferirDocumentoDistribuido(item, doc, LeiauteDistribuido(caminho), chaveProtocolo,
+                                                this->Owner().SSL().ArquivoCA());
         };
         ListaArqs.clear();
         NomeArq.clear();
@@ -85,6 +90,9 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
     virtual bool SalvarDistribuido(const TdocZipCollectionItem& item) const = 0;
     // The family's events, whose author a downloaded one is checked against before it is written.
     virtual dfe::eventos::TFamiliaEvento FamiliaEventoDistribuido() const = 0;
+    // Where a downloaded document's signed element stands (`caminho`, from the root) and which of its
+    // fields say when and by whom it was signed.
+    virtual TLeiauteRecebido LeiauteDistribuido(const QString& caminho) const = 0;
     // How a stored item is listed in NomeArq and ListaArqs.
     virtual QString NomeListado(const TdocZipCollectionItem& item) const {
         return QFileInfo(item.NomeArq).fileName();

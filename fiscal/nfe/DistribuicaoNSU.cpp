@@ -96,7 +96,7 @@ void fiscal::TDistribuicaoNSU::ConsultarDistribuicaoDFe(int64_t ultNSU) {
         else if (!TEventosNF::chaveValida(d.chave))
             falha = QStringLiteral("Chave de acesso inválida");
         else
-            falha = conferirDocumentoNSU(mc, doc, d.tipo, d.chave);
+            falha = conferirDocumentoNSU(doc);
         if (!falha.isEmpty()) {
             d.tipo = kFalha;
             d.chave = TEventosNF::chaveValida(d.chave) ? d.chave : QString();
@@ -113,59 +113,19 @@ void fiscal::TDistribuicaoNSU::ConsultarDistribuicaoDFe(int64_t ultNSU) {
     Config->SetMaxNSU(r.maxNSU);
 }
 
-QString fiscal::TDistribuicaoNSU::conferirDocumentoNSU(nfe::TMcNFe& mc, const TdocZipCollectionItem& doc,
-                                                       const QString& tipo, const QString& chave) {
-    // A downloaded note or event is checked as a purchase file is: the signature over its content, by a
-    // certificate the trust store knows and that belongs to its issuer; a note must also carry the
-    // protocol of its own key. The user may keep one that cannot be confirmed, as on a purchase.
-    QString erro;
-    const QByteArray xml = doc.XML.toUtf8();
-    if (tipo == kNotaCompleta) {
-        nfe::TMcNFe leitura;
-        try {
-            leitura.NotasFiscais().CarregarDeString(doc.XML);
-        } catch (const std::exception& e) {
-            return QStringLiteral("Documento ilegível: ") + MensagemDe(e);
-        }
-        if (leitura.NotasFiscais().Count() == 0)
-            return QStringLiteral("Documento ilegível");
-        const nfe::TNFe& nfe = leitura.NotasFiscais()[0].NFe();
-        if (!util::MesmaChave(util::ChaveDoId(nfe.infNFe.ID), chave) ||
-            !util::MesmaChave(nfe.procNFe.chNFe, chave))
-            return QStringLiteral("O protocolo ou o documento não é da chave %1").arg(chave);
-        TAssinadoRecebido assinado;
-        if (ConferirRecebido(xml,
-                             {QStringLiteral("nfeProc/NFe/infNFe"),
-                              {QStringLiteral("ide/dhEmi"), QStringLiteral("ide/dEmi")},
-                              QStringLiteral("emit"),
-                              {}},
-                             mc.SSL().ArquivoCA(), assinado, erro))
-            return {};
-    } else if (tipo == kEventoCompleto) {
-        // An event is kept only as its author's, the party its type allows on the note of its key; that is
-        // never put to the user. A signature that cannot be confirmed is, as on a purchase.
-        const dfe::eventos::TDestinoEvento destino{chave, {}, mc.SSL().ArquivoCA()};
-        TAssinadoRecebido assinado;
-        QString autor;
-        erro = dfe::eventos::ConferirEventoRecebido(xml, nfe::FamiliaEvento(), destino, assinado);
-        if (erro.isEmpty())
-            return {};
-        if (!assinado.chave.isEmpty()) // verified, and refused for what it says
-            return QStringLiteral("Evento recusado: ") + erro;
-        autor = dfe::eventos::ConferirAutorLido(xml, nfe::FamiliaEvento(), destino);
-        if (!autor.isEmpty())
-            return QStringLiteral("Evento recusado: ") + autor;
-    } else {
-        // Summaries are the authority's own answer, received over its verified connection.
+QString fiscal::TDistribuicaoNSU::conferirDocumentoNSU(const TdocZipCollectionItem& doc) {
+    // The component's distribution checked every note and event as a purchase file is checked (the
+    // signature over its content, by a certificate the trust store knows and that belongs to its issuer or
+    // author; a note's protocol of its own key; an event's author the party its type allows) and refused
+    // what it says wrong. One whose signature alone could not be confirmed is put to the user, as on a
+    // purchase. Summaries are the authority's own answer, received over its verified connection.
+    if (doc.NaoConfirmado.isEmpty())
         return {};
-    }
-    if (erro.isEmpty())
-        erro = QStringLiteral("Assinatura digital inválida");
     if (Dialogos::atual().Confirmar(QStringLiteral("A assinatura digital do documento NSU ") + doc.NSU +
-                                    QStringLiteral(" não foi confirmada!\r") + erro +
+                                    QStringLiteral(" não foi confirmada!\r") + doc.NaoConfirmado +
                                     QStringLiteral("\rDeseja guardá-lo mesmo assim?")))
         return {};
-    return QStringLiteral("Assinatura não confirmada: ") + erro;
+    return QStringLiteral("Assinatura não confirmada: ") + doc.NaoConfirmado;
 }
 
 void fiscal::TDistribuicaoNSU::ImprimirNSU(int id) {

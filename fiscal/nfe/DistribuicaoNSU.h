@@ -27,8 +27,8 @@ class TDistribuicaoNSU {
         QString nsu, tipo, chave, motivo;
         QByteArray xml;
     };
-    QString conferirDocumentoNSU(nfe::TMcNFe& mc, const TdocZipCollectionItem& doc, const QString& tipo,
-                                 const QString& chave);
+    // Empty when a document the distribution read may be stored; else the failure's reason.
+    QString conferirDocumentoNSU(const TdocZipCollectionItem& doc);
     static void progressoNSU(int maximo, int posicao, const QString& texto);
     void gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& ultNSU, const QString& maxNSU);
     QByteArray xmlNSU(int id);

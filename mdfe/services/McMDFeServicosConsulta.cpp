@@ -1,6 +1,7 @@
 // The situation of one manifest and the list of those not closed.
 #include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/distribuicao/McDFeDistribuicao.h"
 #include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/util/DFeUtil.h"
@@ -243,8 +244,8 @@ void TMDFeConsulta::extrairEventos() {
                                               util::CNPJouCPFCompacto(ev.InfEvento.CNPJ), QString(), data);
         if (a.SalvarEvento()) {
             const QString nome = identificador + QStringLiteral("-procEventoMDFe.xml");
-            MDFe().SalvarArquivoXml(nome, proc.toUtf8(), pasta);
-            ArquivosEventos << QDir(pasta).filePath(nome);
+            if (GravarRecebido(MDFe(), pasta, nome, proc.toUtf8()))
+                ArquivosEventos << QDir(pasta).filePath(nome);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "dfe/base/McDFeLeiaute.h"
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/distribuicao/McDFeDistribuicao.h"
 #include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"
@@ -430,8 +431,7 @@ void TNFeConsulta::salvarEventos(QString bloco, const QString& versaoBloco) {
             continue;
         const QString pasta = c.Arquivos().PastaEvento(tipo, util::CNPJouCPFCompacto(autor), {},
                                                        dia.isValid() ? QDateToDateTime(dia) : 0);
-        NFe().SalvarArquivoXml(pasta + u'/' + nome + QStringLiteral("-procEventoNFe.xml"), arquivo.toUtf8(),
-                               {}, true);
+        GravarRecebido(NFe(), pasta, nome + QStringLiteral("-procEventoNFe.xml"), arquivo.toUtf8(), true);
     }
 }
 

@@ -13,7 +13,7 @@ import re
 import sys
 import tempfile
 
-from fonte_cpp import sem_comentarios
+from fonte_cpp import fontes, funcoes, fechamento
 
 # Where the printers live, and where the program prints with them.
 CAMADAS_IMPRESSORAS = ("dfe", "nfe", "cte", "mdfe", "dfe_reports")
@@ -22,18 +22,7 @@ CLASSE = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?(?::\s*([^{;]+))
 MARCA = re.compile(r"\bbool\s+Cancelada\b")
 EVENTO = re.compile(r"\b(ImprimirEvento\w*|ImprimirRelatorioEvento|ImprimirEventos|ImprimirEVENTO\w*)\s*\(")
 REGRA = re.compile(r"\bMarcarSituacao\s*\(")
-ESCOPO = re.compile(r"\b(namespace|class|struct|union|enum|extern)\b")
 
-
-
-def fontes(raiz, camadas):
-    for topo in camadas:
-        for pasta, _, arquivos in os.walk(os.path.join(raiz, topo)):
-            for nome in sorted(arquivos):
-                if nome.endswith((".cpp", ".h")):
-                    caminho = os.path.join(pasta, nome)
-                    with open(caminho, encoding="utf-8", errors="replace") as f:
-                        yield os.path.relpath(caminho, raiz).replace(os.sep, "/"), sem_comentarios(f.read())
 
 
 def impressoras(raiz):
@@ -58,53 +47,6 @@ def impressoras(raiz):
             if nome not in achadas and deles & achadas:
                 achadas.add(nome)
                 mudou = True
-    return achadas
-
-
-def fechamento(codigo, abre):
-    """Where the brace opened at `abre` closes."""
-    nivel = 0
-    for i in range(abre, len(codigo)):
-        if codigo[i] == "{":
-            nivel += 1
-        elif codigo[i] == "}":
-            nivel -= 1
-            if nivel == 0:
-                return i
-    return len(codigo)
-
-
-def funcoes(codigo):
-    """(name, first line, body) of every function body outside any other function."""
-    pilha = []
-    inicio_cabecalho = 0
-    achadas = []
-    i = 0
-    while i < len(codigo):
-        ch = codigo[i]
-        if ch in ";":
-            if all(k == "escopo" for k in pilha):
-                inicio_cabecalho = i + 1
-        elif ch == "{":
-            cabecalho = codigo[inicio_cabecalho:i]
-            if all(k == "escopo" for k in pilha):
-                if ESCOPO.search(cabecalho) and "(" not in cabecalho.split("{")[-1].split(":")[0]:
-                    pilha.append("escopo")
-                    inicio_cabecalho = i + 1
-                else:
-                    fim = fechamento(codigo, i)
-                    nomes = re.findall(r"([\w:~]+)\s*\(", cabecalho)
-                    nome = nomes[0] if nomes else cabecalho.strip().split("\n")[-1].strip()
-                    achadas.append((nome, codigo.count("\n", 0, i) + 1, codigo[i:fim + 1]))
-                    i = fim
-                    inicio_cabecalho = i + 1
-            else:
-                pilha.append("outro")
-        elif ch == "}":
-            if pilha:
-                pilha.pop()
-            inicio_cabecalho = i + 1
-        i += 1
     return achadas
 
 

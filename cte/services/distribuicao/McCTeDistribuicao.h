@@ -34,6 +34,9 @@ class TDistribuicaoDFe : public TDFeDistribuicao<TCTeWebService> {
     QStringList ElementosResultado() const override;
     bool SalvarDistribuido(const TdocZipCollectionItem& item) const override;
     dfe::eventos::TFamiliaEvento FamiliaEventoDistribuido() const override;
+    TLeiauteRecebido LeiauteDistribuido(const QString& caminho) const override {
+        return {caminho, {QStringLiteral("ide/dhEmi")}, QStringLiteral("emit"), {}};
+    }
 };
 
 } // namespace cte

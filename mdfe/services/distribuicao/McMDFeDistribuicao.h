@@ -29,6 +29,9 @@ class TDistribuicaoDFe : public TDFeDistribuicao<TMDFeWebService> {
     QStringList ElementosResultado() const override;
     bool SalvarDistribuido(const TdocZipCollectionItem& item) const override;
     dfe::eventos::TFamiliaEvento FamiliaEventoDistribuido() const override;
+    TLeiauteRecebido LeiauteDistribuido(const QString& caminho) const override {
+        return {caminho, {QStringLiteral("ide/dhEmi")}, QStringLiteral("emit"), {}};
+    }
 };
 
 } // namespace mdfe

@@ -33,6 +33,10 @@ class TDistribuicaoDFe : public TDFeDistribuicao<TNFeWebService> {
     QStringList ElementosResultado() const override;
     bool SalvarDistribuido(const TdocZipCollectionItem& item) const override;
     dfe::eventos::TFamiliaEvento FamiliaEventoDistribuido() const override;
+    TLeiauteRecebido LeiauteDistribuido(const QString& caminho) const override {
+        return {
+            caminho, {QStringLiteral("ide/dhEmi"), QStringLiteral("ide/dEmi")}, QStringLiteral("emit"), {}};
+    }
     QString NomeListado(const TdocZipCollectionItem& item) const override { return item.NomeArq; }
 };
 

@@ -15,6 +15,7 @@
 #include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/EventoTeste.h"
+#include "tests/support/sefaz/DistribuicaoRecebida.h"
 #include "tests/support/sefaz/DistribuicaoTeste.h"
 
 #include <QDir>
@@ -123,7 +124,7 @@ class DistribuicaoEEnvioCTe : public ctetestes::ComponenteNaAutoridade {
     // kind (issued in December 2026), signed and validated as the send makes it, wrapped by the component
     // beside the authority's protocol. `alfanumerico`: issued and signed by the issuer whose CNPJ has
     // letters.
-    Processado processado(void (*preencher)(TCTe&), bool alfanumerico = false) {
+    Processado processado(void (*preencher)(TCTe&), bool alfanumerico = false, int numero = 0) {
         const QString certificado = Config().Certificados().ArquivoPFX();
         if (alfanumerico)
             Config().Certificados().SetArquivoPFX(certificadoA1(kCertificadoAlfa, OpcoesA1Alfanumerico()));
@@ -132,6 +133,8 @@ class DistribuicaoEEnvioCTe : public ctetestes::ComponenteNaAutoridade {
         d.CTe().ide.tpAmb = TMcTipoAmbiente::taHomologacao;
         if (alfanumerico)
             d.CTe().Emit.CNPJ = chaves::CnpjAlfa;
+        if (numero > 0)
+            d.CTe().ide.nCT = numero;
         d.Assinar();
         d.Validar();
         const QByteArray prot = PerfilCTe::instancia().Prot(
@@ -498,4 +501,34 @@ TEST_F(DistribuicaoEEnvioCTe, EventoSoDoAutorQueOTipoPermiteViraArquivo) {
     EXPECT_FALSE(guardado.contains(kCnpjOutroTitular)) << guardado.constData();
 }
 
+// The CT-e's and the CT-e OS's profiles for what a download may do to the disk (the CT-e's issuer with
+// letters in its CNPJ).
+template <bool OS> class PerfilDistribuicaoCTe : public DistribuicaoEEnvioCTe {
+  protected:
+    std::pair<QString, QByteArray> genuino(int numero) {
+        const Processado p = OS ? processado(documentoscte::preencherCTeOS, false, numero)
+                                : processado(documentoscte::preencherCTe, true, numero);
+        return {p.chave, p.xml};
+    }
+    QString esquemaDistribuido() {
+        return OS ? QStringLiteral("procCTeOS_v4.00.xsd") : QStringLiteral("procCTe_v4.00.xsd");
+    }
+    QString campoValor() { return QStringLiteral("vTPrest"); }
+    QString elementoDocumento() { return OS ? QStringLiteral("CTeOS") : QStringLiteral("CTe"); }
+    QString elementoAssinado() { return QStringLiteral("infCte"); }
+    QString namespaceFamilia() { return QString::fromLatin1(kNs); }
+    const TRetDistDFeInt& baixar(const QList<retorno::DocumentoDistribuido>& lote) {
+        return *distribuir(lote, QStringLiteral("99888777000166")).retDistDFeInt;
+    }
+    QStringList listados() { return m_cte.WebServices().DistribuicaoDFe->ListaArqs; }
+    QString raizDownload() { return Config().Arquivos().DownloadDFe().PathDownload; }
+};
+using PerfilDistribuicaoCTeNormal = PerfilDistribuicaoCTe<false>;
+using PerfilDistribuicaoCTeOS = PerfilDistribuicaoCTe<true>;
+
 } // namespace
+
+namespace testsupport::sefaz {
+INSTANTIATE_TYPED_TEST_SUITE_P(CTe, DistribuicaoRecebida, PerfilDistribuicaoCTeNormal);
+INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, DistribuicaoRecebida, PerfilDistribuicaoCTeOS);
+} // namespace testsupport::sefaz

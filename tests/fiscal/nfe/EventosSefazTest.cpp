@@ -18,11 +18,13 @@
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/EventoTeste.h"
+#include "tests/support/sefaz/DistribuicaoRecebida.h"
 #include "tests/support/sefaz/PerfilNFe.h"
 #include "tests/support/sefaz/RespostasEvento.h"
 #include "tests/support/tls/KitTls.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -520,6 +522,55 @@ class DistribuicaoNSU : public EventosSefaz {
         return texto(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = '%1'").arg(QLatin1String(campo)));
     }
 };
+
+// The shop's own copy of a note, written by a genuine download where the program keeps its notes (no
+// download folder set): a later download of the same key with its value changed under the signature, or
+// signed by a certificate of an authority nobody trusts, is a failure with its reason when the user does
+// not take it and a row when they do, and either way the file stays byte for byte.
+TEST_F(DistribuicaoNSU, DownloadForjadoNaoSubstituiANotaNoDisco) {
+    using namespace distribuicao;
+    const QString k = Chave(61);
+    const QByteArray genuina = NFeProcDoEmitente(k, 100);
+    responder(Nsu(1), Nsu(9), {doc(1, QStringLiteral("procNFe_v4.00.xsd"), genuina)});
+    buscar(0);
+    EXPECT_TRUE(banco.dialogos().perguntas.isEmpty()) << banco.dialogos().perguntas.join(u'|').toStdString();
+    QStringList arquivos;
+    for (QDirIterator it(QDir::currentPath(), {k + QStringLiteral("-nfe.xml")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        arquivos << it.next();
+    ASSERT_EQ(arquivos.size(), 1) << arquivos.join(u'\n').toStdString();
+    const QByteArray guardada = testsupport::readFile(arquivos[0]);
+
+    QByteArray forjada = genuina;
+    forjada.replace("<vNF>", "<vNF>1");
+    ASSERT_NE(forjada, genuina);
+    testsupport::OpcoesA1 semCadeia;
+    semCadeia.nome = QStringLiteral("EMITENTE SEM CADEIA LTDA");
+    semCadeia.cnpj = kEmitente;
+    semCadeia.autoAssinado = true;
+    const QByteArray desconhecida = AssinadoDeNovo(genuina, QStringLiteral("NFe"), QStringLiteral("infNFe"),
+                                                   QStringLiteral("http://www.portalfiscal.inf.br/nfe"),
+                                                   QStringLiteral("sem-cadeia-nfe"), semCadeia);
+    ASSERT_FALSE(desconhecida.isEmpty());
+    for (const bool aceitar : {false, true}) {
+        const int base = aceitar ? 4 : 2;
+        responder(Nsu(base + 1), Nsu(9),
+                  {doc(base, QStringLiteral("procNFe_v4.00.xsd"), forjada),
+                   doc(base + 1, QStringLiteral("procNFe_v4.00.xsd"), desconhecida)});
+        banco.dialogos().perguntas.clear();
+        banco.dialogos().respostas = {aceitar, aceitar};
+        buscar(base - 1);
+        EXPECT_EQ(banco.dialogos().perguntas.size(), 2) << aceitar;
+        EXPECT_EQ(testsupport::readFile(arquivos[0]), guardada) << aceitar;
+    }
+    EXPECT_EQ(coluna(QStringLiteral("SELECT NSU || '|' || TIPO || '|' || LEFT(XMOTIVO, 25) FROM NSUS "
+                                    "WHERE NSU > '%1' AND NSU < '%2' ORDER BY NSU")
+                         .arg(Nsu(1), Nsu(4))),
+              QStringList({Nsu(2) + QStringLiteral("|FALHA|Assinatura não confirmada"),
+                           Nsu(3) + QStringLiteral("|FALHA|Assinatura não confirmada")}));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE TIPO = 'NOTA COMPLETA'")), 3);
+}
 
 TEST_F(DistribuicaoNSU, LoteGuardadoComAPosicaoEFalhaNoMeioNaoPerdeNada) {
     using namespace distribuicao;

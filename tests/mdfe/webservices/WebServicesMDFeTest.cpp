@@ -23,6 +23,7 @@
 #include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/sefaz/DistribuicaoRecebida.h"
 #include "tests/support/sefaz/DistribuicaoTeste.h"
 #include "tests/support/sefaz/EnvioDoValidado.h"
 #if MERCANTA_COM_TOKEN
@@ -1008,4 +1009,24 @@ INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, EnvioDoValidado, ::testing::Types<PerfilEnv
 INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, AssinaturaComToken, ::testing::Types<PerfilEnvioMDFe>);
 #endif
 
+// The MDF-e's profile for what a download may do to the disk.
+class PerfilDistribuicaoMDFe : public WebServicesMDFe {
+  protected:
+    std::pair<QString, QByteArray> genuino(int numero) { return processado(numero); }
+    QString esquemaDistribuido() { return QStringLiteral("procMDFe_v3.00.xsd"); }
+    QString campoValor() { return QStringLiteral("vCarga"); }
+    QString elementoDocumento() { return QStringLiteral("MDFe"); }
+    QString elementoAssinado() { return QStringLiteral("infMDFe"); }
+    QString namespaceFamilia() { return kNs; }
+    const TRetDistDFeInt& baixar(const QList<retorno::DocumentoDistribuido>& lote) {
+        return *distribuir(lote, QStringLiteral("99888777000166")).retDistDFeInt;
+    }
+    QStringList listados() { return m_mdfe.WebServices().DistribuicaoDFe().ListaArqs; }
+    QString raizDownload() { return m_mdfe.Configuracoes().Arquivos().DownloadDFe().PathDownload; }
+};
+
 } // namespace
+
+namespace testsupport::sefaz {
+INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, DistribuicaoRecebida, PerfilDistribuicaoMDFe);
+} // namespace testsupport::sefaz

@@ -39,6 +39,8 @@
 #include "tests/support/sefaz/RespostasForaDoLeiaute.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
@@ -168,6 +170,19 @@ template <class Perfil> class RespostasAutoridade : public Perfil {
             const QString lida = it.next().captured(1);
             EXPECT_FALSE(util::TextoChave(lida).isEmpty()) << caso << ": \"" << lida.toStdString() << '"';
         }
+    }
+
+    // The event files (alone, or with their document) under the working folder that hold `marca`.
+    QStringList eventosGuardadosCom(const QString& marca) const {
+        QStringList achados;
+        for (QDirIterator it(QDir::currentPath(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString a = it.next();
+            const QString nome = QFileInfo(a).fileName();
+            if ((nome.contains(QStringLiteral("procEvento")) || nome.endsWith(QStringLiteral("DFe.xml"))) &&
+                testsupport::readFile(a).contains(marca.toUtf8()))
+                achados << a;
+        }
+        return achados;
     }
 
     // The authority registers the cancellation of `id`, whose answer comes back naming another document:
@@ -522,8 +537,8 @@ TYPED_TEST_P(RespostasAutoridade, EventoDeOutroAutorNaoDecide) {
 // An NF-e lists its recipient's manifestations beside its issuer's events: the recipient's confirmation,
 // signed by the recipient's own certificate, is taken as the recipient's and the listed cancellation still
 // cancels the row; the same confirmation authored by another company than the note's recipient refuses
-// the answer (the row byte for byte, the user told which author came and which party was expected). A
-// note without a recipient (an NFC-e to a consumer) has none to hold it to.
+// nothing: it is left out and stored nowhere, and the cancellation still cancels the row. A note without a
+// recipient (an NFC-e to a consumer) has none to hold it to.
 TYPED_TEST_P(RespostasAutoridade, ManifestacaoListadaSoDoDestinatario) {
     if (this->tagChave() != u"chNFe")
         return; // the manifestations are the NF-e's
@@ -571,15 +586,16 @@ TYPED_TEST_P(RespostasAutoridade, ManifestacaoListadaSoDoDestinatario) {
         };
     };
     if (!destinatario.isEmpty()) {
+        // It decides nothing: left out, never stored, and the answer is taken (the cancellation decides).
         testsupport::OpcoesA1 outro;
         outro.nome = QStringLiteral("OUTRO TITULAR LTDA");
         outro.cnpj = QString::fromLatin1(testsupport::kCnpjOutroTitular);
         QString dito;
         this->comConsultaReescrita(comManifestacao(outro.cnpj, QStringLiteral("outro-titular"), outro),
                                    [&] { dito = this->dito([&] { this->consultar(id); }); });
-        this->conferirIntacta(id, antes, dito, "manifestação de quem não é o destinatário");
-        EXPECT_TRUE(dito.contains(QStringLiteral("só o destinatário do documento"))) << dito.toStdString();
-        EXPECT_TRUE(dito.contains(outro.cnpj)) << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("não foi considerado"))) << dito.toStdString();
+        EXPECT_EQ(this->linha(id).cStat, 101) << dito.toStdString();
+        EXPECT_EQ(this->eventosGuardadosCom(outro.cnpj), QStringList());
     } else {
         destinatario = QString::fromLatin1(testsupport::kCnpjOutroTitular);
         opcoes.cnpj = destinatario;
@@ -590,6 +606,56 @@ TYPED_TEST_P(RespostasAutoridade, ManifestacaoListadaSoDoDestinatario) {
                                [&] { dito = this->dito([&] { this->consultar(id); }); });
     EXPECT_FALSE(dito.contains(QStringLiteral("não foi considerado"))) << dito.toStdString();
     EXPECT_EQ(this->linha(id).cStat, 101) << dito.toStdString();
+}
+
+// An event the authority registers itself on the document (cOrgao 91, the national environment's CNPJ),
+// signed by a certificate that names another CNPJ, listed beside the genuine cancellation: it decides
+// nothing, so it is left out and stored nowhere, the answer is taken and the cancellation cancels the row.
+TYPED_TEST_P(RespostasAutoridade, EventoDaAutoridadeQueNaoDecideFicaDeFora) {
+    testsupport::CertificadoOutroTitular();
+    const QString sufixo = this->tagChave().mid(2);
+    const bool nfe = sufixo == u"NFe";
+    const QByteArray proc = ("procEvento" + sufixo).toUtf8();
+    const QByteArray evento = nfe ? QByteArray("evento") : ("evento" + sufixo).toUtf8();
+    const QByteArray registro = nfe ? QByteArray("retEvento") : ("retEvento" + sufixo).toUtf8();
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/") + sufixo.toLower();
+    const QString tipo = nfe                ? QStringLiteral("610600")
+                         : sufixo == u"CTe" ? QStringLiteral("310610")
+                                            : QStringLiteral("610614");
+    const QString autoridade = QStringLiteral("00394460005887");
+    testsupport::OpcoesA1 certificado;
+    certificado.nome = QStringLiteral("OUTRO TITULAR LTDA");
+    certificado.cnpj = QString::fromLatin1(testsupport::kCnpjOutroTitular);
+    const int id = this->autorizado();
+    this->cancelamentoRetido(id);
+    ASSERT_EQ(this->linha(id).cStat, 100);
+    QByteArray respondida;
+    QString dito;
+    this->comConsultaReescrita(
+        [&](const QByteArray& r) {
+            const QByteArray p = xml::Elementos(r, proc).value(0);
+            const QByteArray e = xml::Elementos(p, evento).value(0);
+            const QByteArray ret = xml::Elementos(p, registro).value(0);
+            if (p.isEmpty() || e.isEmpty() || ret.isEmpty())
+                return r;
+            QByteArray m = xml::TrocarTexto(xml::TrocarTexto(e, QStringLiteral("tpEvento"), tipo),
+                                            QStringLiteral("cOrgao"), QStringLiteral("91"));
+            m.replace("Id=\"ID110111", "Id=\"ID" + tipo.toUtf8());
+            QByteArray registrado = xml::TrocarTexto(xml::TrocarTexto(ret, QStringLiteral("tpEvento"), tipo),
+                                                     QStringLiteral("cOrgao"), QStringLiteral("91"));
+            registrado.replace("Id=\"ID", "Id=\"ID9");
+            QByteArray daAutoridade = p;
+            daAutoridade.replace(e, testsupport::EventoAssinadoPor(
+                                        m, autoridade, QStringLiteral("outro-titular"), certificado, ns));
+            daAutoridade.replace(ret, registrado);
+            respondida = QByteArray(r).replace(p, p + daAutoridade);
+            return respondida;
+        },
+        [&] { dito = this->dito([&] { this->consultar(id); }); });
+    ASSERT_TRUE(respondida.contains("<CNPJ>" + autoridade.toUtf8() + "</CNPJ>"));
+    EXPECT_FALSE(dito.contains(QStringLiteral("não foi considerado"))) << dito.toStdString();
+    EXPECT_EQ(this->linha(id).cStat, 101) << dito.toStdString();
+    EXPECT_EQ(this->eventosGuardadosCom(QStringLiteral("<CNPJ>") + autoridade), QStringList());
 }
 
 // A manifest's closing gives one row whichever road brings it: registered by its event, or listed by a
@@ -922,6 +988,7 @@ REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMu
                             ElementoEscondidoEntreComentariosNaoELido, EventoListadoForaDoLeiauteNaoDecide,
                             DetalheDoEventoListadoForaDoLeiauteNaoDecide, RespostaSobRaizAnteriorRecusada,
                             EventoListadoSoDecideInteiro, EncerramentoDaAMesmaLinhaPorQualquerCaminho,
-                            EventoDeOutroAutorNaoDecide, ManifestacaoListadaSoDoDestinatario);
+                            EventoDeOutroAutorNaoDecide, ManifestacaoListadaSoDoDestinatario,
+                            EventoDaAutoridadeQueNaoDecideFicaDeFora);
 
 } // namespace testsupport::sefaz

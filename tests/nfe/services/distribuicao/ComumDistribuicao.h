@@ -59,17 +59,15 @@ inline testsupport::OpcoesA1 OpcoesOutroTitular() {
 }
 
 // The supplier's note of that key as the authority hands it out: the writer's note with every group of the
-// layout (one item), signed with a certificate of another holder (not the supplier's: a reader that
-// confirms the signature asks the user), inside nfeProc beside the authority's protocol: by default one
-// that says the note was since cancelled, or its authorisation (100).
-inline QByteArray NFeProc(const QString& chave, int cStat = 101) {
+// layout (one item), signed by `ssl`, inside nfeProc beside the authority's protocol: one that says the
+// note was since cancelled (`cStat` 101), or its authorisation (100).
+inline QByteArray NFeProcAssinada(const QString& chave, int cStat, TDFeSSL& ssl) {
     nfe::TNFe n;
     amostras::NFeCompleta(n, 1);
     n.Ide.nNF = chave.mid(25, 9).toInt();
     nfe::TNFeXmlWriter w(n);
     w.GerarXml();
-    static const auto ssl = testsupport::FacadeTeste(kOutroTitular, OpcoesOutroTitular());
-    QByteArray nota = ssl->Assinar(w.GetXml().toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    QByteArray nota = ssl.Assinar(w.GetXml().toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
     nota = nota.mid(nota.indexOf("<NFe"));
     const QString digest =
         QString::fromLatin1(nota.mid(nota.indexOf("<DigestValue>") + 13, 28)); // a SHA-1 digest in Base64
@@ -80,6 +78,19 @@ inline QByteArray NFeProc(const QString& chave, int cStat = 101) {
                                                     : QStringLiteral("Cancelamento de NF-e homologado"),
                                                 QStringLiteral("135260000000003"), digest) +
            "</nfeProc>";
+}
+
+// The note signed with a certificate of another holder (not the supplier's: a reader that confirms the
+// signature asks the user).
+inline QByteArray NFeProc(const QString& chave, int cStat = 101) {
+    static const auto ssl = testsupport::FacadeTeste(kOutroTitular, OpcoesOutroTitular());
+    return NFeProcAssinada(chave, cStat, *ssl);
+}
+
+// The note signed by its issuer, the supplier, with its own certificate: what the distribution stores.
+inline QByteArray NFeProcDoEmitente(const QString& chave, int cStat = 101) {
+    static const auto ssl = testsupport::FacadeTeste();
+    return NFeProcAssinada(chave, cStat, *ssl);
 }
 
 // The correction letter of the note as its author sends it, before signing: written by the component's
@@ -157,7 +168,7 @@ inline testsupport::sefaz::retorno::DocumentoDistribuido Documento(int n) {
         break;
     case 1:
         d.schema = QStringLiteral("procNFe_v4.00.xsd");
-        d.xml = NFeProc(Chave(n));
+        d.xml = NFeProcDoEmitente(Chave(n));
         break;
     case 2:
         d.schema = QStringLiteral("resEvento_v1.01.xsd");

@@ -13,6 +13,7 @@
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/sefaz/DistribuicaoRecebida.h"
 #include "tests/support/sefaz/DistribuicaoTeste.h"
 
 #include <QDirIterator>
@@ -626,4 +627,28 @@ TEST_F(ServicoDistribuicao, ConsultarDevolveOResultado) {
     EXPECT_EQ(m_nfe.WebServices().Consulta.cStat, 217);
 }
 
+// The NF-e's profile for what a download may do to the disk.
+class PerfilDistribuicaoNFe : public ServicoDistribuicao {
+  protected:
+    std::pair<QString, QByteArray> genuino(int numero) {
+        return {Chave(numero), distribuicao::NFeProcDoEmitente(Chave(numero), 100)};
+    }
+    QString esquemaDistribuido() { return QStringLiteral("procNFe_v4.00.xsd"); }
+    QString campoValor() { return QStringLiteral("vNF"); }
+    QString elementoDocumento() { return QStringLiteral("NFe"); }
+    QString elementoAssinado() { return QStringLiteral("infNFe"); }
+    QString namespaceFamilia() { return QStringLiteral("http://www.portalfiscal.inf.br/nfe"); }
+    const TRetDistDFeInt& baixar(const QList<retorno::DocumentoDistribuido>& lote) {
+        responder(lote, 138, lote.last().nsu);
+        EXPECT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(0)));
+        return *servico().retDistDFeInt;
+    }
+    QStringList listados() { return servico().ListaArqs; }
+    QString raizDownload() { return raiz(); }
+};
+
 } // namespace
+
+namespace testsupport::sefaz {
+INSTANTIATE_TYPED_TEST_SUITE_P(NFe, DistribuicaoRecebida, PerfilDistribuicaoNFe);
+} // namespace testsupport::sefaz

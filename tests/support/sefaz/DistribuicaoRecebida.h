@@ -1,0 +1,168 @@
+#pragma once
+// What a downloaded document may do to the disk, one suite for every family's distribution: a document
+// whose value was changed under its issuer's signature, or signed by a certificate of an authority nobody
+// trusts, reaches no file (the genuine one already there stays byte for byte) and is not listed; a genuine
+// document never replaces a file that holds another document (that file stays byte for byte, the
+// download is a failure naming it), and one the file already holds leaves it as it is. A family
+// instantiates it with its profile, a fixture that provides:
+//   std::pair<QString, QByteArray> genuino(int numero);  a processed document as the authority hands it
+//                                                        out, signed by its issuer: its key and text
+//   QString esquemaDistribuido();     the docZip schema of that document ("procNFe_v4.00.xsd")
+//   QString campoValor();             a value under the signature ("vNF")
+//   QString elementoDocumento();      the signed document ("NFe") and its signed element ("infNFe")
+//   QString elementoAssinado();
+//   QString namespaceFamilia();
+//   const TRetDistDFeInt& baixar(const QList<retorno::DocumentoDistribuido>& lote);  the component's
+//                                     distribution of that batch, run
+//   QStringList listados();           ListaArqs of the last run
+//   QString raizDownload();           the download folder
+#include "dfe/distribuicao/McDFeDistribuicao.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/PerfilNFe.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+namespace testsupport::sefaz {
+
+// The document element of a processed document signed again by `certificado`, its protocol as it was.
+inline QByteArray AssinadoDeNovo(const QByteArray& proc, const QString& documento, const QString& assinado,
+                                 const QString& ns, const QString& certificado, const OpcoesA1& opcoes) {
+    const QByteArray abre = '<' + documento.toUtf8();
+    qsizetype i = proc.indexOf(abre + ' ');
+    if (i < 0)
+        i = proc.indexOf(abre + '>');
+    const QByteArray fecha = "</" + documento.toUtf8() + '>';
+    const qsizetype f = proc.indexOf(fecha, i);
+    if (i < 0 || f < 0)
+        return {};
+    QByteArray doc = proc.mid(i, f + fecha.size() - i);
+    const qsizetype s = doc.indexOf("<Signature");
+    if (s >= 0)
+        doc.remove(s, doc.indexOf("</Signature>") + 12 - s);
+    if (!doc.left(doc.indexOf('>')).contains("xmlns="))
+        doc.insert(abre.size(), " xmlns=\"" + ns.toUtf8() + '"');
+    QByteArray novo = FacadeTeste(certificado, opcoes)->Assinar(doc, documento, assinado);
+    novo = novo.mid(novo.indexOf(abre));
+    return QByteArray(proc).replace(i, f + fecha.size() - i, novo);
+}
+
+template <class Perfil> class DistribuicaoRecebida : public Perfil {
+  protected:
+    // Every file under the download folder and its bytes.
+    QMap<QString, QByteArray> noDisco() {
+        QMap<QString, QByteArray> r;
+        for (QDirIterator it(this->raizDownload(), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString a = it.next();
+            QFile f(a);
+            if (f.open(QIODevice::ReadOnly))
+                r.insert(a, f.readAll());
+        }
+        return r;
+    }
+    static retorno::DocumentoDistribuido item(int nsu, const QString& schema, const QByteArray& xml) {
+        return {QString::number(nsu).rightJustified(15, u'0'), schema, xml, {}};
+    }
+    // The document with its value changed under the signature.
+    QByteArray forjado(const QByteArray& proc) {
+        const QString atual = QString::fromUtf8(xml::Elementos(proc, this->campoValor().toUtf8()).value(0));
+        const QString valor =
+            atual.contains(QStringLiteral(">1.00<")) ? QStringLiteral("2.00") : QStringLiteral("1.00");
+        return xml::TrocarTexto(proc, this->campoValor(), valor, true);
+    }
+    // The document signed by its issuer's CNPJ under a certificate no trusted authority issued.
+    QByteArray deCadeiaDesconhecida(const QString& chave, const QByteArray& proc) {
+        OpcoesA1 o;
+        o.nome = QStringLiteral("EMITENTE SEM CADEIA LTDA");
+        o.cnpj = chave.mid(6, 14);
+        o.autoAssinado = true;
+        return AssinadoDeNovo(proc, this->elementoDocumento(), this->elementoAssinado(),
+                              this->namespaceFamilia(), QStringLiteral("sem-cadeia-") + o.cnpj, o);
+    }
+};
+
+TYPED_TEST_SUITE_P(DistribuicaoRecebida);
+
+// The forged and the unknown-chain downloads of a document already on disk, and of one that is not: no
+// file is written or changed, neither is listed, each is left for the caller unconfirmed (or refused),
+// and the genuine file stays byte for byte.
+TYPED_TEST_P(DistribuicaoRecebida, ForjadoOuDeCadeiaDesconhecidaNaoChegaAoDisco) {
+    const QString esquema = this->esquemaDistribuido();
+    const auto [chave, genuino] = this->genuino(301);
+    const auto [outra, outroGenuino] = this->genuino(302);
+    this->baixar({this->item(1, esquema, genuino)});
+    ASSERT_EQ(this->listados().size(), 1);
+    const QMap<QString, QByteArray> antes = this->noDisco();
+    ASSERT_EQ(antes.size(), 1);
+    const QString arquivo = antes.firstKey();
+    ASSERT_TRUE(QFileInfo(arquivo).fileName().startsWith(chave)) << arquivo.toStdString();
+
+    const QByteArray forjados[] = {this->forjado(genuino), this->deCadeiaDesconhecida(chave, genuino),
+                                   this->forjado(outroGenuino),
+                                   this->deCadeiaDesconhecida(outra, outroGenuino)};
+    for (const QByteArray& f : forjados)
+        ASSERT_FALSE(f.isEmpty());
+    ASSERT_NE(forjados[0], genuino);
+    ASSERT_NE(forjados[1], genuino);
+    const TRetDistDFeInt& r =
+        this->baixar({this->item(2, esquema, forjados[0]), this->item(3, esquema, forjados[1]),
+                      this->item(4, esquema, forjados[2]), this->item(5, esquema, forjados[3])});
+    ASSERT_EQ(r.docZip.size(), 4u);
+    const char* casos[] = {"valor trocado sob a assinatura", "cadeia desconhecida",
+                           "valor trocado, sem arquivo anterior",
+                           "cadeia desconhecida, sem arquivo anterior"};
+    for (size_t i = 0; i < 4; ++i) {
+        const TdocZipCollectionItem& d = r.docZip[i];
+        EXPECT_TRUE(!d.NaoConfirmado.isEmpty() ||
+                    r.Falhas.join(u'\n').contains(QStringLiteral("NSU ") + d.NSU))
+            << casos[i];
+        EXPECT_TRUE(d.NomeArq.isEmpty()) << casos[i];
+    }
+    EXPECT_TRUE(this->listados().isEmpty()) << this->listados().join(u'\n').toStdString();
+    EXPECT_EQ(this->noDisco(), antes);
+}
+
+// A genuine download never replaces a file that holds another document: the file stays byte for byte,
+// the item is a failure naming it, and it is not listed. A file that already holds the same document
+// (another copy of the same signed text) is kept as it is and the item is listed.
+TYPED_TEST_P(DistribuicaoRecebida, ArquivoDeOutroDocumentoNuncaESobrescrito) {
+    const QString esquema = this->esquemaDistribuido();
+    const auto [chave, genuino] = this->genuino(311);
+    const QByteArray outroDocumento = this->genuino(312).second;
+    this->baixar({this->item(1, esquema, genuino)});
+    ASSERT_EQ(this->listados().size(), 1);
+    const QString arquivo = this->noDisco().firstKey();
+    // The shop's own file under that name holds another document.
+    writeFile(arquivo, outroDocumento);
+    const TRetDistDFeInt& r = this->baixar({this->item(2, esquema, genuino)});
+    ASSERT_EQ(r.docZip.size(), 1u);
+    EXPECT_TRUE(r.docZip[0].XML.isEmpty());
+    EXPECT_TRUE(this->listados().isEmpty());
+    ASSERT_EQ(r.Falhas.size(), 1) << r.Falhas.join(u'\n').toStdString();
+    EXPECT_TRUE(r.Falhas[0].startsWith(QStringLiteral("NSU 000000000000002: o arquivo \"")))
+        << r.Falhas[0].toStdString();
+    EXPECT_TRUE(r.Falhas[0].contains(QFileInfo(arquivo).fileName())) << r.Falhas[0].toStdString();
+    EXPECT_TRUE(r.Falhas[0].contains(QStringLiteral("já guarda outro documento")))
+        << r.Falhas[0].toStdString();
+    EXPECT_EQ(readFile(arquivo), outroDocumento);
+
+    // The same document, kept in another form (a comment after it): kept, and the download listed.
+    const QByteArray mesmo = genuino + "\n<!-- guardado pela loja -->\n";
+    writeFile(arquivo, mesmo);
+    const TRetDistDFeInt& deNovo = this->baixar({this->item(3, esquema, genuino)});
+    EXPECT_TRUE(deNovo.Falhas.isEmpty()) << deNovo.Falhas.join(u'\n').toStdString();
+    EXPECT_EQ(this->listados().size(), 1);
+    EXPECT_EQ(readFile(arquivo), mesmo);
+    (void)chave;
+}
+
+REGISTER_TYPED_TEST_SUITE_P(DistribuicaoRecebida, ForjadoOuDeCadeiaDesconhecidaNaoChegaAoDisco,
+                            ArquivoDeOutroDocumentoNuncaESobrescrito);
+
+} // namespace testsupport::sefaz
