@@ -128,7 +128,8 @@ TYPED_TEST_P(DistribuicaoRecebida, ForjadoOuDeCadeiaDesconhecidaNaoChegaAoDisco)
     EXPECT_EQ(this->noDisco(), antes);
 }
 
-// A genuine download never replaces a file that holds another document: the file stays byte for byte,
+// A genuine download never replaces a file that holds another document (one signed apart, or this one with
+// its content changed under the signature): the file stays byte for byte,
 // the item is a failure naming it, and it is not listed. A file that already holds the same document
 // (another copy of the same signed text) is kept as it is and the item is listed.
 TYPED_TEST_P(DistribuicaoRecebida, ArquivoDeOutroDocumentoNuncaESobrescrito) {
@@ -138,24 +139,28 @@ TYPED_TEST_P(DistribuicaoRecebida, ArquivoDeOutroDocumentoNuncaESobrescrito) {
     this->baixar({this->item(1, esquema, genuino)});
     ASSERT_EQ(this->listados().size(), 1);
     const QString arquivo = this->noDisco().firstKey();
-    // The shop's own file under that name holds another document.
-    writeFile(arquivo, outroDocumento);
-    const TRetDistDFeInt& r = this->baixar({this->item(2, esquema, genuino)});
-    ASSERT_EQ(r.docZip.size(), 1u);
-    EXPECT_TRUE(r.docZip[0].XML.isEmpty());
-    EXPECT_TRUE(this->listados().isEmpty());
-    ASSERT_EQ(r.Falhas.size(), 1) << r.Falhas.join(u'\n').toStdString();
-    EXPECT_TRUE(r.Falhas[0].startsWith(QStringLiteral("NSU 000000000000002: o arquivo \"")))
-        << r.Falhas[0].toStdString();
-    EXPECT_TRUE(r.Falhas[0].contains(QFileInfo(arquivo).fileName())) << r.Falhas[0].toStdString();
-    EXPECT_TRUE(r.Falhas[0].contains(QStringLiteral("já guarda outro documento")))
-        << r.Falhas[0].toStdString();
-    EXPECT_EQ(readFile(arquivo), outroDocumento);
+    // The shop's own file under that name holds another document; then a copy of this one whose value was
+    // changed under its signature, another document too.
+    int nsu = 1;
+    for (const QByteArray& outro : {outroDocumento, this->forjado(genuino)}) {
+        writeFile(arquivo, outro);
+        const TRetDistDFeInt& r = this->baixar({this->item(++nsu, esquema, genuino)});
+        ASSERT_EQ(r.docZip.size(), 1u);
+        EXPECT_TRUE(r.docZip[0].XML.isEmpty());
+        EXPECT_TRUE(this->listados().isEmpty());
+        ASSERT_EQ(r.Falhas.size(), 1) << r.Falhas.join(u'\n').toStdString();
+        EXPECT_TRUE(r.Falhas[0].startsWith(QStringLiteral("NSU %1: o arquivo \"").arg(r.docZip[0].NSU)))
+            << r.Falhas[0].toStdString();
+        EXPECT_TRUE(r.Falhas[0].contains(QFileInfo(arquivo).fileName())) << r.Falhas[0].toStdString();
+        EXPECT_TRUE(r.Falhas[0].contains(QStringLiteral("já guarda outro documento")))
+            << r.Falhas[0].toStdString();
+        EXPECT_EQ(readFile(arquivo), outro);
+    }
 
     // The same document, kept in another form (a comment after it): kept, and the download listed.
     const QByteArray mesmo = genuino + "\n<!-- guardado pela loja -->\n";
     writeFile(arquivo, mesmo);
-    const TRetDistDFeInt& deNovo = this->baixar({this->item(3, esquema, genuino)});
+    const TRetDistDFeInt& deNovo = this->baixar({this->item(++nsu, esquema, genuino)});
     EXPECT_TRUE(deNovo.Falhas.isEmpty()) << deNovo.Falhas.join(u'\n').toStdString();
     EXPECT_EQ(this->listados().size(), 1);
     EXPECT_EQ(readFile(arquivo), mesmo);
