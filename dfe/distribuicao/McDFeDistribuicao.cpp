@@ -630,9 +630,10 @@ QString ConferirDocumentoDistribuido(TdocZipCollectionItem& item, _xmlDoc* doc,
 }
 
 QString ConferirArquivoRecebido(const QString& caminho, const QByteArray& xml) {
-    QFile f(caminho);
-    if (!f.exists())
+    // Only a file holds a document; anything else in the way fails the save itself, as it did.
+    if (!QFileInfo(caminho).isFile())
         return {};
+    QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("o arquivo \"%1\" já existe e não pôde ser lido; o documento baixado não foi "
                               "gravado")
@@ -661,7 +662,7 @@ bool GravarRecebido(TMcDFe& owner, const QString& pasta, const QString& nome, co
     if (!motivo.isEmpty())
         return false;
     // Already there: the first copy stays byte for byte.
-    if (QFile::exists(caminho))
+    if (QFileInfo(caminho).isFile())
         return true;
     return owner.SalvarArquivoXml(nome, xml, pasta, manterConteudo);
 }

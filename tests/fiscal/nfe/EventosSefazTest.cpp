@@ -535,7 +535,7 @@ TEST_F(DistribuicaoNSU, DownloadForjadoNaoSubstituiANotaNoDisco) {
     buscar(0);
     EXPECT_TRUE(banco.dialogos().perguntas.isEmpty()) << banco.dialogos().perguntas.join(u'|').toStdString();
     QStringList arquivos;
-    for (QDirIterator it(QDir::currentPath(), {k + QStringLiteral("-nfe.xml")}, QDir::Files,
+    for (QDirIterator it(config.NF_Local_Arquivos(), {k + QStringLiteral("-nfe.xml")}, QDir::Files,
                          QDirIterator::Subdirectories);
          it.hasNext();)
         arquivos << it.next();

@@ -31,6 +31,7 @@
 // stores stays valid against its schema. A consultation of an authorised document answered with a
 // status that is no situation of it (134, 136 of an event, 217 "not found") changes nothing either, nor
 // does an answer not as its layout writes it (kForaDoLeiaute).
+#include "fiscal/comum/ConfigurarMc.h"
 #include "platform/util/ChaveAcesso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
@@ -172,10 +173,11 @@ template <class Perfil> class RespostasAutoridade : public Perfil {
         }
     }
 
-    // The event files (alone, or with their document) under the working folder that hold `marca`.
+    // The event files (alone, or with their document) under the program's fiscal folder that hold `marca`.
     QStringList eventosGuardadosCom(const QString& marca) const {
         QStringList achados;
-        for (QDirIterator it(QDir::currentPath(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        for (QDirIterator it(fiscal::PastaArquivosFiscais(), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
             const QString a = it.next();
             const QString nome = QFileInfo(a).fileName();
             if ((nome.contains(QStringLiteral("procEvento")) || nome.endsWith(QStringLiteral("DFe.xml"))) &&
