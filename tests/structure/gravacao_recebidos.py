@@ -30,9 +30,12 @@ PROPRIOS = {
         "the exchange log: the answer as received, under the exchange's own name, never a document's",
     ("dfe/integrador/McIntegrador.cpp", None): "the integrator's request files and its log",
     ("dfe/ssl/McDFeSSL.cpp", None): "the shop's own certificate, fetched from the address its settings name",
-    ("nfe/services/McNFeNotasFiscais.cpp", None): "the notes this system signed",
-    ("cte/services/McCTeConhecimentos.cpp", None): "the CT-e this system signed",
-    ("mdfe/services/McMDFeManifestos.cpp", None): "the manifests this system signed",
+    ("nfe/services/McNFeNotasFiscais.cpp", None):
+        "a note list's own save: notes this system signed, or loaded after their check for an export",
+    ("cte/services/McCTeConhecimentos.cpp", None):
+        "a CT-e list's own save: documents this system signed, or loaded after their check for an export",
+    ("mdfe/services/McMDFeManifestos.cpp", None):
+        "a manifest list's own save: manifests this system signed, or loaded after their check for an export",
     ("nfe/services/McNFeRecepcao.cpp", None): "the note sent, with the protocol its send checked",
     ("cte/services/McCTeRecepcao.cpp", None): "the CT-e sent, with the protocol its send checked",
     ("mdfe/services/McMDFeServicosComum.cpp", None): "the manifest sent, with the protocol its send checked",
@@ -49,7 +52,7 @@ PROPRIOS = {
     ("mdfe/services/McMDFeServicosConsulta.cpp", "TMDFeConsulta::atualizarManifesto"):
         "the manifest this system holds with its checked protocol, and its file of taken events",
     ("fiscal/nfe/DistribuicaoNSU.cpp", "fiscal::TDistribuicaoNSU::ExportarXMLsNSU"):
-        "the keys the user exports to a folder they chose",
+        "the notes and keys the user exports to a folder they chose, from rows stored after their check",
     ("fiscal/nfe/EventosNF.cpp", None): "stored events the user exports to a folder they chose",
     ("fiscal/transport/EventosCTe.cpp", None): "stored events the user exports to a folder they chose",
     ("fiscal/comum/PacoteContabil.cpp", None): "the accounting package the user exports",
