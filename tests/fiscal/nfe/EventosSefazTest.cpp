@@ -18,7 +18,7 @@
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/EventoTeste.h"
-#include "tests/support/sefaz/DistribuicaoRecebida.h"
+#include "tests/support/sefaz/DistribuicaoTeste.h"
 #include "tests/support/sefaz/PerfilNFe.h"
 #include "tests/support/sefaz/RespostasEvento.h"
 #include "tests/support/tls/KitTls.h"

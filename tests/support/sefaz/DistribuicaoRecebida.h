@@ -20,6 +20,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/DistribuicaoTeste.h"
 #include "tests/support/sefaz/PerfilNFe.h"
 
 #include <QDirIterator>
@@ -29,28 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace testsupport::sefaz {
-
-// The document element of a processed document signed again by `certificado`, its protocol as it was.
-inline QByteArray AssinadoDeNovo(const QByteArray& proc, const QString& documento, const QString& assinado,
-                                 const QString& ns, const QString& certificado, const OpcoesA1& opcoes) {
-    const QByteArray abre = '<' + documento.toUtf8();
-    qsizetype i = proc.indexOf(abre + ' ');
-    if (i < 0)
-        i = proc.indexOf(abre + '>');
-    const QByteArray fecha = "</" + documento.toUtf8() + '>';
-    const qsizetype f = proc.indexOf(fecha, i);
-    if (i < 0 || f < 0)
-        return {};
-    QByteArray doc = proc.mid(i, f + fecha.size() - i);
-    const qsizetype s = doc.indexOf("<Signature");
-    if (s >= 0)
-        doc.remove(s, doc.indexOf("</Signature>") + 12 - s);
-    if (!doc.left(doc.indexOf('>')).contains("xmlns="))
-        doc.insert(abre.size(), " xmlns=\"" + ns.toUtf8() + '"');
-    QByteArray novo = FacadeTeste(certificado, opcoes)->Assinar(doc, documento, assinado);
-    novo = novo.mid(novo.indexOf(abre));
-    return QByteArray(proc).replace(i, f + fecha.size() - i, novo);
-}
 
 template <class Perfil> class DistribuicaoRecebida : public Perfil {
   protected:

@@ -1,8 +1,9 @@
 #pragma once
 // What the distribution tests of every family share: an answer of valid documents followed by refused
-// ones, each refused one told by its NSU and kept without document or file, and a downloaded event
-// compared field by field with what its elements hold.
+// ones, each refused one told by its NSU and kept without document or file, a downloaded event compared
+// field by field with what its elements hold, and a document signed again by another certificate.
 #include "dfe/distribuicao/McDFeDistribuicao.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/sefaz/PerfilNFe.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,28 @@ inline void ConferirRecusados(const TRetDistDFeInt& r, const QList<retorno::Docu
         EXPECT_TRUE(item.NomeArq.isEmpty()) << c.nome;
     }
     EXPECT_EQ(r.ultNSU, lote.last().nsu);
+}
+
+// The document element of a processed document signed again by `certificado`, its protocol as it was.
+inline QByteArray AssinadoDeNovo(const QByteArray& proc, const QString& documento, const QString& assinado,
+                                 const QString& ns, const QString& certificado, const OpcoesA1& opcoes) {
+    const QByteArray abre = '<' + documento.toUtf8();
+    qsizetype i = proc.indexOf(abre + ' ');
+    if (i < 0)
+        i = proc.indexOf(abre + '>');
+    const QByteArray fecha = "</" + documento.toUtf8() + '>';
+    const qsizetype f = proc.indexOf(fecha, i);
+    if (i < 0 || f < 0)
+        return {};
+    QByteArray doc = proc.mid(i, f + fecha.size() - i);
+    const qsizetype s = doc.indexOf("<Signature");
+    if (s >= 0)
+        doc.remove(s, doc.indexOf("</Signature>") + 12 - s);
+    if (!doc.left(doc.indexOf('>')).contains("xmlns="))
+        doc.insert(abre.size(), " xmlns=\"" + ns.toUtf8() + '"');
+    QByteArray novo = FacadeTeste(certificado, opcoes)->Assinar(doc, documento, assinado);
+    novo = novo.mid(novo.indexOf(abre));
+    return QByteArray(proc).replace(i, f + fecha.size() - i, novo);
 }
 
 // Every field the reader takes of a downloaded event, as `esperado` says its elements hold them.
