@@ -27,10 +27,11 @@ using textobanco::contarCaracteres;
 } // namespace
 
 TDataModulo::TDataModulo(const TParametrosBanco& p) : m_tipo(p.TipoConexao) {
-    QString senha;
-    try {
-        senha = Decripta(p.SenhaCifrada);
-    } catch (const std::exception&) {
+    // A password written in clear (by hand, or by an older version) is taken as it is; only one made
+    // under another key, or altered, is named and then tried as stored.
+    const KdCrypt::TGravado lido = KdCrypt::LerGravado(p.SenhaCifrada);
+    QString senha = lido.claro;
+    if (lido.estado == KdCrypt::TGravado::Estado::Ilegivel) {
         Dialogos::atual().MostrarAviso(QStringLiteral("Erro ao obter a senha do banco de dados!"));
         senha = p.SenhaCifrada;
     }
@@ -122,13 +123,15 @@ bool TDataModulo::CriarBanco() {
         OnProgresso = std::move(progressoAnterior);
         progresso(3, 3, m_localBanco);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         Desconectar();
         Conexao->DatabaseName = m_localBanco;
         OnProgresso = std::move(progressoAnterior);
         QFile::remove(temporario);
+        // The server's reason goes under the message: without it an installer cannot tell a missing
+        // folder from a refused user or a missing character set.
         Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível criar o bando de dados em ") +
-                                       m_localBanco + QStringLiteral("!"));
+                                       m_localBanco + QStringLiteral("!\r") + MensagemDe(e));
         m_encerrar = true;
         if (PedirEncerramento)
             PedirEncerramento();

@@ -372,7 +372,7 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormEventos"), [] { return new TFormEventos; });
     s.EntrarADM = [](QWidget* dono) { return CodigoADM::Entrar(dono); };
     s.AbrirSite = [] {
-        const QString site = Instalacao::valor(QStringLiteral("SiteKendaro"));
+        const QString site = Instalacao::SiteFabricante();
         if (!site.trimmed().isEmpty())
             TKdBase::AbrirURL(site);
     };

@@ -1,5 +1,6 @@
 #include "app/base/Instalacao.h"
 
+#include "app/base/KdBase.h"
 #include "platform/core/Excecao.h"
 #include "platform/ini/KdIni.h"
 #include "platform/kdcrypt/KdCrypt.h"
@@ -74,10 +75,26 @@ QString Instalacao::segredo(const QString& chave) {
     const KdCrypt::TGravado lido = KdCrypt::LerGravado(gravado);
     if (lido.estado == KdCrypt::TGravado::Estado::Vazio || lido.estado == KdCrypt::TGravado::Estado::Cifrado)
         return lido.claro;
+    // Where to run the command, as the README says it: the working folder, whose settings and key file
+    // the program uses.
     throw EKdCrypt(QStringLiteral("\"%1\" de %2 não está criptografada com a chave deste terminal (%3). "
                                   "Grave-a com: mercanta --cifrar-senha \"%1\" (a senha pela entrada "
-                                  "padrão), na pasta do programa.")
+                                  "padrão), executado na pasta de trabalho da instalação (a pasta em que o "
+                                  "programa é iniciado), para que use o mesmo Instalacao.ini e o mesmo "
+                                  "arquivo de chave.")
                        .arg(chave, arquivo(), KdCrypt::arquivoChave()));
+}
+
+QString Instalacao::FoneFabricante() {
+    return valor(QStringLiteral("FONE KENDARO"));
+}
+
+QString Instalacao::SiteFabricante() {
+    return valor(QStringLiteral("SiteKendaro"), QStringLiteral("https://www.mercanta.com.br"));
+}
+
+QString Instalacao::SloganFabricante() {
+    return valor(QStringLiteral("SLOGAN KENDARO"), TKdBase::NomePrograma());
 }
 
 void Instalacao::recarregar() {

@@ -1,6 +1,6 @@
 #pragma once
 // Installation settings: values an installer sets per machine that must not live in the source
-// (default passwords, hosts, access codes). Read from "Instalacao.ini" in the program folder, or from
+// (default passwords, hosts, access codes). Read from "Instalacao.ini" in the working folder, or from
 // the file named by MERCANTA_INSTALACAO; a missing key gives the caller's default.
 #include <QString>
 #include <QStringList>
@@ -19,6 +19,12 @@ const QStringList& ChavesCifradas();
 // the key and the command that enciphers it when the text was not made under this key (written in clear,
 // or under another terminal's key).
 QString segredo(const QString& chave);
+// The maker's contact data (the about box, the main window's picture): "FONE KENDARO", "SiteKendaro" and
+// "SLOGAN KENDARO". The site defaults to the maker's, the tagline to the program's name; no telephone is
+// built in.
+QString FoneFabricante();
+QString SiteFabricante();
+QString SloganFabricante();
 // Path of the settings file in use.
 QString arquivo();
 // Forgets the cached file (tests that write their own).

@@ -40,18 +40,15 @@ QString cifrarSenha(const QString& senha) {
     return senha.isEmpty() ? QString() : Encripta(senha);
 }
 
-// Only text that this installation enciphered is taken; anything else leaves the password as it was.
+// Only text that this installation enciphered is taken (this text is only ever written enciphered);
+// anything else leaves the password as it was.
 bool decifrarSenha(const QString& texto, QString& senha) {
-    if (texto.isEmpty()) {
-        senha.clear();
-        return true;
-    }
-    try {
-        senha = Decripta(texto);
-        return true;
-    } catch (const EKdCrypt&) {
+    using Estado = KdCrypt::TGravado::Estado;
+    const KdCrypt::TGravado lido = KdCrypt::LerGravado(texto);
+    if (lido.estado != Estado::Vazio && lido.estado != Estado::Cifrado)
         return false;
-    }
+    senha = lido.claro;
+    return true;
 }
 
 // Letters, digits, "-" and "_": what a folder level built from data may hold.

@@ -1,6 +1,7 @@
 #include "fiscal/comum/CicloEmissao.h"
 
 #include "dfe/base/McDFeRespostasSemAviso.h"
+#include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "platform/core/Dialogos.h"
 
@@ -116,14 +117,22 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
     bool guardado = false;
     if (c.carregarGuardado && c.carregarGuardado()) {
         guardado = true;
-        const int consultado = consultar();
-        if (consultado == kDesconhecido || consultado == 0) {
-            // Unknown to the authority: built again, unless it is already out. Unanswered: it goes unchanged
-            // when it is out; in contingency a new one is built (the authority cannot be reached);
-            // otherwise nothing is sent until the authority can say.
+        // Signed for the other environment (the setting switched since it was built), it never went to the
+        // one in force: kept aside and built again, unless it is already out.
+        const bool outroAmbiente = !c.inalteravel && c.deOutroAmbiente && c.deOutroAmbiente();
+        const int consultado = outroAmbiente ? kDesconhecido : consultar();
+        // A refusal of the consultation itself (a rejection, not the document's situation) says nothing of
+        // the document: it is no answer about it, and it is never the row's status.
+        const bool recusada = ConsultaRecusada(c.codigos, consultado);
+        if (consultado == kDesconhecido || consultado == 0 || recusada) {
+            // Unknown to the authority: built again, unless it is already out. Unanswered or refused: it goes
+            // unchanged when it is out; in contingency a new one is built (the authority cannot be
+            // reached); otherwise nothing is sent until the authority can say.
             reenviar = c.inalteravel;
-            if (consultado == 0 && !c.inalteravel && !c.contingencia) {
-                const int status = responder(Consultado);
+            if (consultado != kDesconhecido && !c.inalteravel && !c.contingencia) {
+                const int status = recusada
+                                       ? (c.tabela.isEmpty() ? 0 : SituacaoGuardada(motor, c.tabela, c.id))
+                                       : responder(Consultado);
                 if (c.naoEnviado)
                     c.naoEnviado();
                 return status;
@@ -167,6 +176,15 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
             return responder(Consultado);
     }
     return responder(Enviado);
+}
+
+bool ConsultaRecusada(const TDFeCodigosStatus& codigos, int cStat) {
+    return cStat != 0 && cStat != kDesconhecido && !codigos.SituacaoConsultada(cStat);
+}
+
+QString CausaDaRecusa(const TDFeCodigosStatus& codigos, int cStat, const QString& xMotivo) {
+    return ConsultaRecusada(codigos, cStat) ? QString::number(cStat) + QStringLiteral(" - ") + xMotivo
+                                            : QString();
 }
 
 void GravarRetorno(TMotorFiscal& motor, const QString& tabela, int id, const TRetornoGuardado& r) {

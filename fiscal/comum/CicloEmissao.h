@@ -35,6 +35,9 @@ struct TCicloEmissao {
     // ---- the family's table, model and printer ----
     // The row's signed document loaded into the component; true when one with a valid key is held.
     std::function<bool()> carregarGuardado;
+    // The loaded document was signed for another environment than the one the component is configured
+    // for (DeOutroAmbiente): it is not consulted nor sent, but kept aside and built again. May be empty.
+    std::function<bool()> deOutroAmbiente;
     // A fresh document built and signed into the component, inside the operation that stores it (the hook
     // may conclude it itself when a failure must keep what the build wrote).
     std::function<void(TOperacaoFiscal&)> gerar;
@@ -54,8 +57,9 @@ struct TCicloEmissao {
     // its own. The cycle calls it only when the row, inside the store's transaction, holds `texto`; a row
     // that does not is told and nothing is printed. May be empty.
     std::function<void(const QByteArray& texto, bool doComponente)> imprimir;
-    // The consultation that must come before sending a document already built got no answer, so nothing
-    // was sent (the failure is what was stored): the family tells the operator. May be empty.
+    // The consultation that must come before sending a document already built got no answer (the failure
+    // is what was stored) or was refused (nothing stored), so nothing was sent: the family tells the
+    // operator. May be empty.
     std::function<void()> naoEnviado;
     // The family's status codes: which answers authorise its documents.
     TDFeCodigosStatus codigos;
@@ -91,6 +95,18 @@ struct TCicloEmissao {
     // to stand for the program stopped before that commit.
     static std::function<void(int modo)> AntesDeGuardar;
 };
+
+// Whether a consultation's answer refuses the consultation itself: neither the document's situation, nor
+// "unknown" (217), nor no answer. It says nothing of the document and is never stored as its status.
+bool ConsultaRecusada(const TDFeCodigosStatus& codigos, int cStat);
+// The cause an operator reads for that refusal ("252 - Rejeição: …"); empty for any other answer.
+QString CausaDaRecusa(const TDFeCodigosStatus& codigos, int cStat, const QString& xMotivo);
+
+// Whether `documento`, loaded into the component `mc`, was signed for another environment than the one `mc`
+// is configured for (the setting switched since it was built).
+template <class Componente> bool DeOutroAmbiente(const IDFeDocumentoLote& documento, Componente& mc) {
+    return documento.AmbienteDFe() != mc.Configuracoes().WebServices().Ambiente();
+}
 
 // Runs the cycle on the engine's data; the status stored at its end (0 when nothing was).
 int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& ciclo);

@@ -136,9 +136,15 @@ void fiscal::TDistribuicaoNSU::ImprimirNSU(int id) {
     nfe::TMcNFe mc;
     if (xml.size() > 0)
         mc.NotasFiscais().CarregarDeStream(xml);
-    // A summary or an event holds no note: nothing to print.
-    if (mc.NotasFiscais().Count() == 0)
+    // A summary, an event or a key added by hand holds no note: nothing to print, and the user is told why
+    // and how the note comes.
+    if (mc.NotasFiscais().Count() == 0) {
+        Dialogos::atual().MostrarAviso(QStringLiteral(
+            "O registro escolhido não guarda uma nota completa (é um resumo, um evento ou uma "
+            "chave adicionada): não há DANFE para imprimir.\rPara receber a nota completa, use "
+            "\"Tomar Ciência\" e depois \"Buscar Documentos\"."));
         return;
+    }
     nfe::TMcNFeDANFeRL danfe;
     TFiscal configuracao;
     configuracao.ConfigurarDANFE(danfe);

@@ -369,8 +369,12 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         const int cStat = alvo.WebServices().Consulta.cStat;
         if (cStat == 217)
             m_f.m_causaFalha.clear();
+        if (m_f.m_causaFalha.isEmpty())
+            m_f.m_causaFalha =
+                fiscal::CausaDaRecusa(TMcNFe::CodigosStatus(), cStat, alvo.WebServices().Consulta.xMotivo);
         return cStat;
     };
+    ciclo.deOutroAmbiente = [&] { return fiscal::DeOutroAmbiente(mc->NotasFiscais()[0], *mc); };
     ciclo.consultar = [&] { return consultarEm(*mc); };
     ciclo.gerar = [&](TOperacaoFiscal& montagem) {
         mc = std::make_unique<TMcNFe>();

@@ -275,6 +275,7 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
         e.configurar(mc);
         return true;
     };
+    ciclo.deOutroAmbiente = [&] { return fiscal::DeOutroAmbiente(mc.Conhecimentos().GetItem(0), mc); };
     QString semResposta; // why the consultation before the send got no answer
     ciclo.consultar = [&] {
         try {
@@ -283,7 +284,10 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
             // A key the authority does not know raises too; the consultation keeps its status.
             semResposta = TKdBase::TextoParaUsuario(MensagemDe(erro));
         }
-        return mc.WebServices().Consulta->cStat;
+        const TCTeConsulta& consulta = *mc.WebServices().Consulta;
+        if (semResposta.isEmpty())
+            semResposta = fiscal::CausaDaRecusa(TMcCTe::CodigosStatus(), consulta.cStat, consulta.xMotivo);
+        return consulta.cStat;
     };
     auto naoTransmitido = [&](const QString& causa) {
         return fiscal::AvisoNaoTransmitido(e.tabela == QLatin1String("CTEOS") ? QStringLiteral("CT-e OS")

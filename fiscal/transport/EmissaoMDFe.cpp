@@ -232,6 +232,7 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
         m.ConfigurarMc(mc);
         return true;
     };
+    ciclo.deOutroAmbiente = [&] { return fiscal::DeOutroAmbiente(mc.Manifestos()[0], mc); };
     QString semResposta; // why the consultation before the send got no answer
     ciclo.consultar = [&] {
         try {
@@ -240,7 +241,10 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
             // A key the authority does not know raises too; the consultation keeps its status.
             semResposta = TKdBase::TextoParaUsuario(MensagemDe(erro));
         }
-        return mc.WebServices().Consulta().cStat;
+        const auto& consulta = mc.WebServices().Consulta();
+        if (semResposta.isEmpty())
+            semResposta = fiscal::CausaDaRecusa(TMcMDFe::CodigosStatus(), consulta.cStat, consulta.xMotivo);
+        return consulta.cStat;
     };
     ciclo.naoEnviado = [&] {
         Dialogos::atual().MostrarAviso(fiscal::AvisoNaoTransmitido(

@@ -31,7 +31,7 @@ struct TGravado {
 };
 TGravado LerGravado(const QString& gravado);
 // The key file in use: what the program's installation settings name ("ARQUIVO CHAVE"), else
-// "kdcrypt.key" in the program folder.
+// "kdcrypt.key" in the working folder.
 QString arquivoChave();
 // Where the program's installation settings answer the key file's name; empty gives the default.
 std::function<QString()>& FonteArquivoChave();

@@ -65,7 +65,7 @@ void TFormSplash::AplicarRecorte() {
         p.drawRoundedRect(QRect(0, 0, kLargura, kAltura), 40, 40);
     }
     setMask(mascara);
-    m_logo.loadFromData(TKdBase::LerRecurso(QStringLiteral("logo300x300.bmp")));
+    m_logo.loadFromData(TKdBase::LerRecurso(QStringLiteral("logo300x300")));
     if (!m_logo.isNull())
         m_imageLogo->setPixmap(m_logo);
 }

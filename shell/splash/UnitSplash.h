@@ -26,6 +26,7 @@ class TFormSplash : public TKdPadrao {
     QLabel* LabelTitulo() const { return m_labelTitulo; }
     QLabel* LabelVisor() const { return m_labelVisor; }
     QProgressBar* Barra() const { return m_barra; }
+    QLabel* ImagemLogo() const { return m_imageLogo; }
 
   protected:
     void AoAtivar() override;

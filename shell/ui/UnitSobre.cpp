@@ -18,7 +18,7 @@ TFormSobre::TFormSobre(QWidget* parent) : TKdPadrao(parent) {
     Image1->setGeometry(0, 0, 420, 360);
     Image1->setScaledContents(true);
     QPixmap logo;
-    logo.loadFromData(TKdBase::LerRecurso(QStringLiteral("logo300x300.bmp")));
+    logo.loadFromData(TKdBase::LerRecurso(QStringLiteral("logo300x300")));
     Image1->setPixmap(logo);
 
     auto rotulo = [this](const char* nome, const QString& texto, int y) {
@@ -31,9 +31,9 @@ TFormSobre::TFormSobre(QWidget* parent) : TKdPadrao(parent) {
         l->setFont(f);
         return l;
     };
-    Label1 = rotulo("Label1", Instalacao::valor(QStringLiteral("FONE KENDARO")), 270);
-    Label2 = rotulo("Label2", Instalacao::valor(QStringLiteral("SiteKendaro")), 296);
-    Label3 = rotulo("Label3", Instalacao::valor(QStringLiteral("SLOGAN KENDARO")), 322);
+    Label1 = rotulo("Label1", Instalacao::FoneFabricante(), 270);
+    Label2 = rotulo("Label2", Instalacao::SiteFabricante(), 296);
+    Label3 = rotulo("Label3", Instalacao::SloganFabricante(), 322);
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->installEventFilter(this);
     corLink(Qt::black);

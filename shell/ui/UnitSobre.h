@@ -1,6 +1,6 @@
 #pragma once
-// The about box: the maker's picture and contact data, with a link to the maker's site. The texts and
-// the site are installation settings ("FONE KENDARO", "SiteKendaro", "SLOGAN KENDARO").
+// The about box: the maker's picture and contact data, with a link to the maker's site (Instalacao's
+// FoneFabricante, SiteFabricante, SloganFabricante).
 #include "app/ui/KdPadrao.h"
 
 class QLabel;

@@ -102,9 +102,9 @@ TEST(DataModulo, NewDatabaseIsPutInPlaceOnlyWhenCompleteAndLeftoversAreRebuilt) 
         DialogosFalsos d;
         TDataModulo dm(p);
         EXPECT_TRUE(chamado);
-        EXPECT_EQ(
-            d.avisos,
-            QStringList{QStringLiteral("Não foi possível criar o bando de dados em %1!").arg(p.LocalBanco)});
+        EXPECT_EQ(d.avisos,
+                  QStringList{QStringLiteral("Não foi possível criar o bando de dados em %1!\rfalha simulada")
+                                  .arg(p.LocalBanco)});
         EXPECT_TRUE(dm.EncerramentoPedido());
         EXPECT_TRUE(dm.VersaoFirebird.isEmpty());
     }
@@ -143,15 +143,29 @@ TEST(DataModulo, NewDatabaseEndsWithSynchronousWritesOn) {
     KdCrypt::esquecerChave();
 }
 
-TEST(DataModulo, UndecipherablePasswordWarnsAndGoesOn) {
+// A password in clear (an installer's Config.ini) is taken silently; only one this key cannot open (made
+// under another key, or altered) warns, and the start goes on with the stored text.
+TEST(DataModulo, AClearPasswordIsTakenSilentlyAndOnlyAnUndecipherableOneWarns) {
     BancoTeste b;
-    DialogosFalsos d;
-    TParametrosBanco p = b.parametros();
-    p.SenhaCifrada = "masterkey";
-    TDataModulo dm(p);
-    ASSERT_FALSE(d.avisos.isEmpty());
-    EXPECT_EQ(d.avisos[0], "Erro ao obter a senha do banco de dados!");
-    EXPECT_FALSE(dm.VersaoFirebird.isEmpty()); // embedded access does not check the password
+    const QString cifrada = testsupport::senhaCifrada();
+    QString alterada = cifrada;
+    alterada[alterada.size() - 3] = alterada[alterada.size() - 3] == u'A' ? u'B' : u'A';
+    const struct {
+        QString gravada;
+        bool avisa;
+    } casos[] = {{QStringLiteral("masterkey"), false}, {cifrada, false}, {alterada, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.gravada.toStdString());
+        DialogosFalsos d;
+        TParametrosBanco p = b.parametros();
+        p.SenhaCifrada = c.gravada;
+        TDataModulo dm(p);
+        if (c.avisa)
+            EXPECT_EQ(d.avisos, QStringList{QStringLiteral("Erro ao obter a senha do banco de dados!")});
+        else
+            EXPECT_TRUE(d.avisos.isEmpty()) << d.avisos.join('|').toStdString();
+        EXPECT_FALSE(dm.VersaoFirebird.isEmpty()); // embedded access does not check the password
+    }
 }
 
 TEST(DataModulo, ExecutarSqlSendsWin1252AndReportsErrors) {
@@ -485,6 +499,49 @@ TEST_F(ServidorFirebird, NetworkModeNeverCreatesAndWrongPasswordIsRefused) {
         EXPECT_EQ(d.avisos.size(), 1);
         EXPECT_TRUE(dm.VersaoFirebird.isEmpty());
     }
+}
+
+// On a server the password is checked: the installer's clear one connects with no word, one this key
+// cannot open warns and is then refused by the server.
+TEST_F(ServidorFirebird, AClearPasswordConnectsSilentlyAndAnUndecipherableOneWarns) {
+    {
+        DialogosFalsos d;
+        TDataModulo dm(parametros(TTipoConexao::tcWindowsLocalInstalado, "clara.fdb"));
+        ASSERT_TRUE(d.avisos.isEmpty()) << d.avisos.join('|').toStdString();
+    }
+    {
+        DialogosFalsos d;
+        TParametrosBanco p = parametros(TTipoConexao::tcRedeLocal, "clara.fdb");
+        p.SenhaCifrada = servidor->password();
+        TDataModulo dm(p);
+        EXPECT_TRUE(d.avisos.isEmpty()) << d.avisos.join('|').toStdString();
+        EXPECT_TRUE(dm.VersaoFirebird.startsWith("3."));
+    }
+    {
+        DialogosFalsos d;
+        TParametrosBanco p = parametros(TTipoConexao::tcRedeLocal, "clara.fdb");
+        p.SenhaCifrada[p.SenhaCifrada.size() - 3] =
+            p.SenhaCifrada[p.SenhaCifrada.size() - 3] == u'A' ? u'B' : u'A';
+        TDataModulo dm(p);
+        ASSERT_EQ(d.avisos.size(), 2);
+        EXPECT_EQ(d.avisos[0], QStringLiteral("Erro ao obter a senha do banco de dados!"));
+        EXPECT_TRUE(dm.VersaoFirebird.isEmpty());
+    }
+}
+
+// A creation the server refuses says why under the message.
+TEST_F(ServidorFirebird, AFailedCreationShowsTheServersReason) {
+    DialogosFalsos d;
+    TParametrosBanco p = parametros(TTipoConexao::tcWindowsLocalInstalado, "sem/pasta/loja.fdb");
+    TDataModulo dm(p);
+    ASSERT_EQ(d.avisos.size(), 1) << d.avisos.join('|').toStdString();
+    const QString inicio =
+        QStringLiteral("Não foi possível criar o bando de dados em %1!\r").arg(p.LocalBanco);
+    EXPECT_TRUE(d.avisos[0].startsWith(inicio)) << d.avisos[0].toStdString();
+    EXPECT_GT(d.avisos[0].size(), inicio.size() + 10) << d.avisos[0].toStdString();
+    EXPECT_TRUE(d.avisos[0].contains(QStringLiteral("I/O error"), Qt::CaseInsensitive))
+        << d.avisos[0].toStdString();
+    EXPECT_TRUE(dm.EncerramentoPedido());
 }
 
 TEST_F(ServidorFirebird, LocalServerModeWithServerDownFailsInTheTableRun) {

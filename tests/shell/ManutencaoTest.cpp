@@ -345,6 +345,29 @@ TEST_F(Manutencao, AboutBoxHoldsThePictureAndTheThreeContactLabels) {
     EXPECT_EQ(j.Label3->text(), QString::fromUtf8("Sistemas para o comércio"));
 }
 
+// On a fresh install (none of the maker's keys set) the box shows the carried picture, the maker's site
+// (which it opens, as the main window's picture does) and the program's name; the keys still replace them.
+TEST_F(Manutencao, AboutBoxOnAFreshInstallShowsThePictureAndTheMakersData) {
+    escreverInstalacao({});
+    {
+        TFormSobre j;
+        EXPECT_FALSE(j.Image1->pixmap().isNull());
+        EXPECT_EQ(j.Label2->text(), QStringLiteral("https://www.mercanta.com.br"));
+        EXPECT_EQ(j.Label3->text(), TKdBase::NomePrograma());
+        j.Label2Click();
+        EXPECT_EQ(sistema.urls, QStringList{QStringLiteral("https://www.mercanta.com.br")});
+    }
+    TNucleo nucleo;
+    TServicosPrincipal::Padrao(nucleo).AbrirSite();
+    EXPECT_EQ(sistema.urls.size(), 2);
+    EXPECT_EQ(sistema.urls.value(1), QStringLiteral("https://www.mercanta.com.br"));
+
+    escreverInstalacao({{"SiteKendaro", "https://kendaro.example"}, {"SLOGAN KENDARO", "Sistemas"}});
+    TFormSobre j;
+    EXPECT_EQ(j.Label2->text(), QStringLiteral("https://kendaro.example"));
+    EXPECT_EQ(j.Label3->text(), QStringLiteral("Sistemas"));
+}
+
 // Every entry of the shell's Sistema and Ajuda menus opens its window or runs its command.
 TEST(ServicosPrincipalPadrao, NoShellEntryIsLeftInDevelopment) {
     TNucleo nucleo;

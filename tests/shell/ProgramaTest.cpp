@@ -202,6 +202,11 @@ TEST(Programa, PasswordsEncipheredForTheInstaller) {
     } catch (const EKdCrypt& e) {
         const QString m = e.Message();
         EXPECT_TRUE(m.contains("\"EMAIL SENHA\"") && m.contains("--cifrar-senha")) << m.toStdString();
+        // Where to run it: the working folder, as the installer's guide says, not the program's folder.
+        EXPECT_TRUE(
+            m.contains(QString::fromUtf8("executado na pasta de trabalho da instalação (a pasta em que o "
+                                         "programa é iniciado)")))
+            << m.toStdString();
         EXPECT_FALSE(m.contains("senha-em-claro"));
     }
     qunsetenv("MERCANTA_INSTALACAO");

@@ -577,6 +577,7 @@ template <int Modelo, bool Contingencia> class FamiliaNota : public EmissaoSegur
     QString chave(int id) { return texto(QStringLiteral("CHAVE"), id); }
     QByteArray xml(int id) { return EmissaoSegura::xml(id); }
     QString pastaArquivos() const { return lig->pasta.path(); }
+    static QString tabela() { return QStringLiteral("NF"); }
     void transmitir(int id) {
         TFiscal f;
         f.EmitirNF(id, Modelo, cstat(id));

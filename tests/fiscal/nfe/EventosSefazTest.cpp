@@ -922,6 +922,44 @@ TEST_F(DistribuicaoNSU, Manifestacao) {
     EXPECT_EQ(impressos.size(), 1);
 }
 
+// "Imprimir" on a row that holds no note (a note's summary, an event's summary, a key added by hand) prints
+// nothing and says why, once; a full note prints its DANFE without a word.
+TEST_F(DistribuicaoNSU, ImprimirSemNotaCompletaDizPorQue) {
+    using namespace distribuicao;
+    const QString k1 = Chave(41), k2 = Chave(42), k3 = Chave(43), k4 = Chave(44);
+    responder(Nsu(3), Nsu(9),
+              {doc(1, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k1)),
+               doc(2, QStringLiteral("resEvento_v1.01.xsd"), ResEvento(k2)),
+               doc(3, QStringLiteral("procNFe_v4.00.xsd"), NFeProc(k3))});
+    banco.dialogos().respostas = {true};
+    buscar(0);
+    sql(QStringLiteral("INSERT INTO NSUS (DATA, NSU, TIPO, CHAVE, XMOTIVO, XML, MANIFESTADA) VALUES "
+                       "(CURRENT_DATE, '000000000000000', 'RESUMO NOTA', '%1', 'Chave inserida manualmente', "
+                       "'', FALSE)")
+            .arg(k4));
+    auto id = [&](const QString& chave) {
+        return inteiro(QStringLiteral("SELECT ID FROM NSUS WHERE CHAVE = '%1'").arg(chave));
+    };
+    const QString aviso = QStringLiteral(
+        "O registro escolhido não guarda uma nota completa (é um resumo, um evento ou uma chave adicionada): "
+        "não há DANFE para imprimir.\rPara receber a nota completa, use \"Tomar Ciência\" e depois "
+        "\"Buscar Documentos\".");
+    const struct {
+        QString chave;
+        bool imprime;
+    } casos[] = {{k1, false}, {k2, false}, {k4, false}, {k3, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave.toStdString());
+        ASSERT_GT(id(c.chave), 0);
+        impressos.clear();
+        banco.dialogos().avisos.clear();
+        TFiscal f;
+        f.ImprimirNSU(id(c.chave));
+        EXPECT_EQ(impressos.size(), c.imprime ? 1 : 0);
+        EXPECT_EQ(banco.dialogos().avisos, c.imprime ? QStringList() : QStringList{aviso});
+    }
+}
+
 // A note the distribution handed out keeps its authorisation; its cancellation arrives beside it (the
 // event's summary, 110111). Printed from the NSU window, or as a purchase file, it shows cancelled, as
 // every print of a stored note does; a note with only another event (a correction letter) beside it, and

@@ -269,6 +269,8 @@ TEST_F(Splash, TheWindowShowsProgressAndRunsItsSequenceOnce) {
     EXPECT_EQ(janela.LabelTitulo()->text(), "Apagando Arquivos Temporários...");
     EXPECT_EQ(janela.Barra()->value(), janela.Barra()->maximum());
     EXPECT_EQ(relogio.esperas().size(), 256);
+    // The carried logo is shown.
+    EXPECT_FALSE(janela.ImagemLogo()->pixmap().isNull());
 }
 
 } // namespace

@@ -15,7 +15,8 @@
 // duplicidade(p, cStat) (the family's answer to a send with that status), novoDocumento() (a record
 // ready to send), transmitir(id) (the list's "Transmitir" for the row's stored status), reenviar(id)
 // (what the operator does next; usually transmitir), status(id), chave(id), xml(id), pastaArquivos(),
-// mostrarRespostas() (the services' answers shown in boxes from then on, as in a shop that sees them) and
+// mostrarRespostas() (the services' answers shown in boxes from then on, as in a shop that sees them),
+// tabela() (the family's table) and
 // caixas() (every box shown so far).
 #include "fiscal/comum/CicloEmissao.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
@@ -338,6 +339,75 @@ TYPED_TEST_P(RecuperacaoEmissao, ForaDoArUmTransmitirEnviaQuandoVolta) {
         << caixas.join(u'|').toStdString();
 }
 
+// A document built and kept unsent whose consultation before the send is refused (a rejection of the
+// consultation, not the document's situation: here 252, the environment): nothing is sent, the row keeps
+// the status it had, never the refusal's, and the operator is told why. Once the consultation is answered
+// again the document goes.
+TYPED_TEST_P(RecuperacaoEmissao, ConsultaAntesDoEnvioRecusadaNaoViraOStatus) {
+    using testsupport::sefaz::xml::SemElemento;
+    using testsupport::sefaz::xml::TrocarTexto;
+    const int id = this->novoDocumento();
+    ASSERT_GT(id, 0);
+    this->autoridade().foraDoAr(true, {this->servicoEnvio()});
+    this->transmitirSemFalhar(id);
+    this->autoridade().foraDoAr(false);
+    ASSERT_EQ(this->chave(id).size(), 44);
+    const int antes = this->status(id);
+    ASSERT_NE(antes, 100);
+
+    const QString motivo = QStringLiteral("Rejeição: Ambiente informado diverge do Ambiente de recebimento");
+    this->autoridade().reescrever(this->servicoConsulta(),
+                                  [&](const testsupport::sefaz::Pedido&, const QByteArray& retorno) {
+                                      QByteArray r = SemElemento(retorno, this->tagProtocolo());
+                                      r = TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("252"));
+                                      return TrocarTexto(r, QStringLiteral("xMotivo"), motivo);
+                                  });
+    const qsizetype envios = this->autoridade().pedidos(this->servicoEnvio()).size();
+    const qsizetype consultas = this->autoridade().pedidos(this->servicoConsulta()).size();
+    const qsizetype caixas = this->caixas().size();
+    this->transmitirSemFalhar(id);
+    this->autoridade().reescrever(this->servicoConsulta(), {});
+    EXPECT_GT(this->autoridade().pedidos(this->servicoConsulta()).size(), consultas) << "not consulted";
+    EXPECT_EQ(this->autoridade().pedidos(this->servicoEnvio()).size(), envios) << "sent after a refusal";
+    EXPECT_EQ(this->status(id), antes);
+    const QStringList ditas = this->caixas().mid(caixas);
+    ASSERT_EQ(ditas.size(), 1) << ditas.join(u'|').toStdString();
+    EXPECT_TRUE(ditas.first().contains(QStringLiteral(" não foi transmitid"))) << ditas.first().toStdString();
+    EXPECT_TRUE(ditas.first().contains(QStringLiteral("252"))) << ditas.first().toStdString();
+
+    this->transmitirSemFalhar(id);
+    EXPECT_EQ(this->status(id), 100);
+}
+
+// A document built and stored under the production setting, never answered, then the setting switched back
+// to homologation: the next "Transmitir" builds it again under the setting in force and sends that one,
+// never leaving the row with the other environment's document until it is saved again. (The fake
+// authority has no production addresses to build against: the row's document is given the production
+// environment instead.)
+TYPED_TEST_P(RecuperacaoEmissao, DocumentoDeOutroAmbienteEMontadoDeNovo) {
+    const int id = this->novoDocumento();
+    ASSERT_GT(id, 0);
+    this->autoridade().foraDoAr(true, {this->servicoEnvio()});
+    this->transmitirSemFalhar(id);
+    this->autoridade().foraDoAr(false);
+    ASSERT_EQ(this->chave(id).size(), 44);
+    ASSERT_NE(this->status(id), 100);
+    this->sql(QStringLiteral(
+                  "UPDATE %1 SET XML = REPLACE(XML, '<tpAmb>2</tpAmb>', '<tpAmb>1</tpAmb>') WHERE ID = %2")
+                  .arg(this->tabela())
+                  .arg(id));
+    ASSERT_TRUE(QString::fromUtf8(this->xml(id)).contains(QStringLiteral("<tpAmb>1</tpAmb>")));
+
+    const qsizetype envios = this->autoridade().pedidos(this->servicoEnvio()).size();
+    const qsizetype caixas = this->caixas().size();
+    this->transmitirSemFalhar(id);
+    EXPECT_GT(this->autoridade().pedidos(this->servicoEnvio()).size(), envios) << "nothing sent";
+    EXPECT_EQ(this->status(id), 100) << this->caixas().mid(caixas).join(u'|').toStdString();
+    const QString xml = QString::fromUtf8(this->xml(id));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<tpAmb>2</tpAmb>"))) << xml.left(400).toStdString();
+    EXPECT_FALSE(xml.contains(QStringLiteral("<tpAmb>1</tpAmb>"))) << xml.left(400).toStdString();
+}
+
 TYPED_TEST_P(RecuperacaoEmissao, ReconstruidaGuardaODocumentoAutorizado) {
     for (bool outraPerdida : {false, true}) {
         SCOPED_TRACE(outraPerdida);
@@ -347,6 +417,7 @@ TYPED_TEST_P(RecuperacaoEmissao, ReconstruidaGuardaODocumentoAutorizado) {
 
 REGISTER_TYPED_TEST_SUITE_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar,
                             ConsultaAntesDoEnvioSoAvisaQuandoNadaFoiEnviado,
-                            ForaDoArUmTransmitirEnviaQuandoVolta, ReconstruidaGuardaODocumentoAutorizado);
+                            ForaDoArUmTransmitirEnviaQuandoVolta, ConsultaAntesDoEnvioRecusadaNaoViraOStatus,
+                            DocumentoDeOutroAmbienteEMontadoDeNovo, ReconstruidaGuardaODocumentoAutorizado);
 
 } // namespace testsupport::recuperacao

@@ -28,6 +28,11 @@ TYPED_TEST_P(AssinaturaComToken, AssinaEEnviaComOTokenEOComponenteSaiSemTocarMem
         GTEST_SKIP() << "SoftHSM2 not installed";
     this->autoridade().manterConexoes();
     TMcDFe& c = this->componente();
+    // What this suite checks is memory, not speed: under valgrind, beside other work, the first exchange
+    // (the token's module loaded, its key used for the TLS handshake, the fake authority's thread run
+    // one at a time with it) takes longer than the component's 5 s default. A send that hangs still ends
+    // at this limit, well inside the ctest entry's.
+    c.Configuracoes().WebServices().SetTimeOut(120000);
     // As the settings give a token: the store's certificate chosen by serial, its PIN stored.
     c.Configuracoes().Geral().SetSSLLib(TSSLLib::libWinCrypt);
     c.Configuracoes().Certificados().SetArquivoPFX({});

@@ -62,6 +62,7 @@ template <class Base, class Motor, class Envio> class FamiliaConhecimento : publ
         return this->valorComo("SELECT XML" + this->onde(id), [](const TField& f) { return f.AsBytes(); });
     }
     QString pastaArquivos() const { return this->pasta.path(); }
+    QString tabela() { return this->onde(0).section(u' ', 2, 2); }
     void transmitir(int id) {
         Motor e;
         e.Transmitir(id);

@@ -449,6 +449,7 @@ class FamiliaMDFe : public BaseEmissaoMDFe {
         return x;
     }
     QString pastaArquivos() const { return pasta.path(); }
+    static QString tabela() { return QStringLiteral("MDF"); }
     void transmitir(int id) {
         TMDF m;
         m.Transmitir(id, status(id));
