@@ -746,8 +746,22 @@ bool TKdPadrao::ListasAceitas(const QWidget* parte) {
     return true;
 }
 
+namespace {
+
+bool colunaNumerica(const esquema::TColunaTabela* c) {
+    return c && (c->tipo == u"NUMERIC" || c->tipo == u"DECIMAL");
+}
+
+// A sign, the whole digits, the comma and the decimals: the longest value a numeric column holds.
+int tamanhoDoNumero(const esquema::TColunaTabela& c) {
+    return 1 + (c.tamanho - c.escala) + (c.escala > 0 ? 1 + c.escala : 0);
+}
+
+} // namespace
+
 void TKdPadrao::LimitarPelaColuna(QLineEdit* edit, const QString& tabela, const QString& coluna) {
-    const int n = esquema::TamanhoTexto(tabela, coluna);
+    const esquema::TColunaTabela* c = esquema::Coluna(tabela, coluna);
+    const int n = colunaNumerica(c) ? tamanhoDoNumero(*c) : esquema::TamanhoTexto(tabela, coluna);
     Q_ASSERT_X(n > 0, "LimitarPelaColuna", qPrintable(tabela + u'.' + coluna));
     if (n > 0)
         edit->setMaxLength(n);
@@ -996,7 +1010,7 @@ QStringList TKdPadrao::EstadoCampos() const {
         QString texto = e->text();
         if (const QVariant campo = e->property(kCampo); campo.isValid()) {
             try {
-                texto = TextoNaSaida(TCampo(campo.toInt()), texto);
+                texto = SaidaDaCaixa(e, texto);
             } catch (const std::exception&) {
                 // Its exit refuses it: the text as it stands.
             }
@@ -1023,6 +1037,23 @@ void TKdPadrao::TrocarNoEstado(QStringList& estado, const QLineEdit* campo, cons
     for (QString& c : estado)
         if (c.startsWith(nome))
             c = nome + texto;
+}
+
+QStringList TKdPadrao::TextosDosCampos() const {
+    QStringList r;
+    for (const QLineEdit* e : findChildren<QLineEdit*>())
+        if (noEstado(e))
+            r << e->objectName() + u'=' + e->text();
+    return r;
+}
+
+void TKdPadrao::GuardarCarregado() {
+    m_estadoCarregado = EstadoCampos();
+    m_textosCarregados = TextosDosCampos();
+}
+
+bool TKdPadrao::AlteradoDesdeCarregado() const {
+    return EstadoCampos() != m_estadoCarregado || TextosDosCampos() != m_textosCarregados;
 }
 
 void TKdPadrao::GuardarEstadoCampos(const QWidget* parte) {
@@ -1245,17 +1276,86 @@ void TKdPadrao::LimitarFormatado(QLineEdit* edit, TCampo campo, const QString& t
     LimitarFormatado(edit, campo, n);
 }
 
+namespace {
+
+const char* const kColuna = "kdColuna";
+const char* const kCasasColuna = "kdCasasColuna";
+const char* const kMinimoColuna = "kdMinimoColuna";
+
+// The value's text with `casas` decimals, trailing zeros dropped down to `minimo`.
+QString comCasas(const QString& formatado, int minimo) {
+    QString t = formatado;
+    const qsizetype virgula = t.indexOf(u',');
+    if (virgula < 0)
+        return t;
+    qsizetype fim = t.size();
+    while (fim > virgula + 1 + minimo && t.at(fim - 1) == u'0')
+        --fim;
+    t.truncate(fim == virgula + 1 ? virgula : fim);
+    return t;
+}
+
+} // namespace
+
+void TKdPadrao::LigarAColuna(QLineEdit* edit, const QString& tabela, const QString& coluna, int minimo) {
+    const esquema::TColunaTabela* c = esquema::Coluna(tabela, coluna);
+    Q_ASSERT_X(colunaNumerica(c), "LigarAColuna", qPrintable(tabela + u'.' + coluna));
+    if (!colunaNumerica(c))
+        return;
+    edit->setProperty(kColuna, c->tabela + u'.' + c->nome);
+    edit->setProperty(kCasasColuna, c->escala);
+    edit->setProperty(kMinimoColuna, std::min(minimo, c->escala));
+    edit->setMaxLength(tamanhoDoNumero(*c));
+}
+
+void TKdPadrao::LigarAsColunas(const QString& tabela, int minimo, const QWidget* parte) {
+    const QWidget* raiz = parte ? parte : this;
+    for (QLineEdit* e : raiz->findChildren<QLineEdit*>()) {
+        const QString nome = e->objectName();
+        if (!nome.startsWith(QStringLiteral("Edit")))
+            continue;
+        const esquema::TColunaTabela* c = esquema::Coluna(tabela, nome.mid(4));
+        if (colunaNumerica(c))
+            LigarAColuna(e, tabela, c->nome, minimo);
+    }
+}
+
+QString TKdPadrao::ColunaDaCaixa(const QLineEdit* edit) {
+    return edit->property(kColuna).toString();
+}
+
+QString TKdPadrao::TextoNaCaixa(const QLineEdit* edit, Currency valor) {
+    const QVariant casas = edit->property(kCasasColuna);
+    if (!casas.isValid())
+        return TKdBase::FormatarValor(2, false, valor);
+    return comCasas(TKdBase::FormatarValor(uint8_t(casas.toInt()), false, valor),
+                    edit->property(kMinimoColuna).toInt());
+}
+
+QString TKdPadrao::SaidaDaCaixa(const QLineEdit* edit, const QString& texto) {
+    const QVariant campo = edit->property(kCampo);
+    const QVariant casas = edit->property(kCasasColuna);
+    if (casas.isValid() && (!campo.isValid() || TCampo(campo.toInt()) == TCampo::Valor ||
+                            TCampo(campo.toInt()) == TCampo::QTD || TCampo(campo.toInt()) == TCampo::Peso))
+        return comCasas(TKdBase::FormatarValorTexto(texto, uint8_t(casas.toInt()), false),
+                        edit->property(kMinimoColuna).toInt());
+    return campo.isValid() ? TextoNaSaida(TCampo(campo.toInt()), texto) : texto;
+}
+
 void TKdPadrao::PadraoValorExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TextoNaSaida(TCampo::Valor, e->text()));
+    e->setText(e->property(kCasasColuna).isValid() ? SaidaDaCaixa(e, e->text())
+                                                   : TextoNaSaida(TCampo::Valor, e->text()));
 }
 void TKdPadrao::PadraoQTDExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TextoNaSaida(TCampo::QTD, e->text()));
+    e->setText(e->property(kCasasColuna).isValid() ? SaidaDaCaixa(e, e->text())
+                                                   : TextoNaSaida(TCampo::QTD, e->text()));
 }
 void TKdPadrao::PadraoPesoExit(QObject* s) {
     auto* e = exigirEdit(s);
-    e->setText(TextoNaSaida(TCampo::Peso, e->text()));
+    e->setText(e->property(kCasasColuna).isValid() ? SaidaDaCaixa(e, e->text())
+                                                   : TextoNaSaida(TCampo::Peso, e->text()));
 }
 void TKdPadrao::PadraoNumeroExit(QObject* s) {
     auto* e = exigirEdit(s);

@@ -6,6 +6,7 @@
 // Buttons: a QPushButton is a plain push button, the only kind Esc clicks as "btnCancelar"; a picture
 // button (QToolButton) does not count for Esc, while Delete runs a "btnExcluir" of either kind. Enter
 // presses the focused push or picture button, which shows the dotted focus ring of the program's button.
+#include "platform/core/Currency.h"
 #include "platform/core/Excecao.h"
 
 #include <QDialog>
@@ -77,7 +78,8 @@ class TKdPadrao : public QDialog {
     // characters the column holds: what is typed beyond it never reaches a save that would refuse it.
     // Boxes that show their text formatted (a CEP, a CNPJ) keep their own size and are not given here.
     static void LimitarPelaTabela(const QString& tabela, std::initializer_list<QLineEdit*> campos);
-    // One box whose name is not its column's.
+    // One box whose name is not its column's. A numeric column's box takes its longest value ("-" and
+    // its digits and decimals), the places left to the box's own exit (a money box keeps two).
     static void LimitarPelaColuna(QLineEdit* edit, const QString& tabela, const QString& coluna);
     // A search box the program also fills (a lookup opened on a longer code): at most `limite` characters
     // typed, while a text the program sets is kept whole and searched as it is. Upper-cased as typed
@@ -137,6 +139,28 @@ class TKdPadrao : public QDialog {
     static int TamanhoNaCaixa(TCampo campo, int tamanhoColuna);
     static void LimitarFormatado(QLineEdit* edit, TCampo campo, int tamanhoColuna);
     static void LimitarFormatado(QLineEdit* edit, TCampo campo, const QString& tabela, const QString& coluna);
+
+    // ---- a box bound to a numeric column ----
+    // The box takes and shows what its column holds, read from the schema: as many characters as the
+    // column's digits, a sign and its decimals need, and on leaving its value written with the column's
+    // decimals (never fewer than `minimo` shown, trailing zeros beyond them dropped). A stored 33,3333 is
+    // shown whole and a window closed untouched gives it back as it was.
+    static void LigarAColuna(QLineEdit* edit, const QString& tabela, const QString& coluna, int minimo = 2);
+    // Every box of the window (or of parte) named "Edit" + a numeric column of the table, as LigarAColuna.
+    void LigarAsColunas(const QString& tabela, int minimo = 2, const QWidget* parte = nullptr);
+    // "TABELA.COLUNA" of a bound box; empty for any other.
+    static QString ColunaDaCaixa(const QLineEdit* edit);
+    // The text of a value in a bound box (in any other: two decimals).
+    static QString TextoNaCaixa(const QLineEdit* edit, Currency valor);
+    // The text a box shows once left: a bound box's decimals, else its field kind's (TextoNaSaida).
+    static QString SaidaDaCaixa(const QLineEdit* edit, const QString& texto);
+
+    // ---- a window that stores its fields as it closes ----
+    // Its picture of the fields once loaded (after each of its own saves too): closed with none changed
+    // it writes nothing, so a column it does not show, or a value as stored, stays untouched. A text that
+    // differs from the one loaded counts, even one its exit would rewrite to the same (an unreadable one).
+    void GuardarCarregado();
+    bool AlteradoDesdeCarregado() const;
 
     static const QColor CorInvalido; // light red
     static const QColor CorValido;   // light green
@@ -238,4 +262,7 @@ class TKdPadrao : public QDialog {
     bool m_protegerCampos = false;
     QPointer<const QWidget> m_parteCampos;
     QStringList m_estadoCampos;
+    QStringList m_estadoCarregado;
+    QStringList m_textosCarregados;
+    QStringList TextosDosCampos() const;
 };

@@ -1,9 +1,13 @@
 #include "app/ui/RotuloCortado.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStylePainter>
 
 void TRotuloCortado::DefinirTexto(const QString& texto) {
     setText(texto);
@@ -60,6 +64,59 @@ void TRotuloCortado::MostrarNome(QLabel* rotulo, const QString& texto) {
         rotulo->installEventFilter(new TCorteDoNome(rotulo));
     rotulo->setText(texto);
     rotulo->setToolTip(texto);
+}
+
+namespace {
+
+QStyleOptionComboBox opcaoDaLista(const QComboBox* c) {
+    QStyleOptionComboBox o;
+    o.initFrom(c);
+    o.editable = c->isEditable();
+    o.frame = c->hasFrame();
+    o.subControls = QStyle::SC_All;
+    o.currentText = c->currentText();
+    o.currentIcon = c->itemIcon(c->currentIndex());
+    o.iconSize = c->iconSize();
+    if (c->hasFocus())
+        o.state |= QStyle::State_HasFocus;
+    return o;
+}
+
+// Paints a list's chosen name cut with "…" where its box ends.
+class TCorteDaLista : public QObject {
+  public:
+    explicit TCorteDaLista(QComboBox* c) : QObject(c) { setObjectName(QStringLiteral("kdCorteDaLista")); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* c = static_cast<QComboBox*>(o);
+        if (e->type() != QEvent::Paint || c->isEditable())
+            return false;
+        QStylePainter p(c);
+        QStyleOptionComboBox opcao = opcaoDaLista(c);
+        p.drawComplexControl(QStyle::CC_ComboBox, opcao);
+        opcao.currentText = TRotuloCortado::TextoVisivel(c);
+        p.drawControl(QStyle::CE_ComboBoxLabel, opcao);
+        return true;
+    }
+};
+
+} // namespace
+
+QString TRotuloCortado::TextoVisivel(const QComboBox* lista) {
+    const QStyleOptionComboBox o = opcaoDaLista(lista);
+    const QRect campo =
+        lista->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, lista);
+    // The label is painted a pixel in from each side of the field.
+    return lista->fontMetrics().elidedText(lista->currentText(), Qt::ElideRight, campo.width() - 2);
+}
+
+void TRotuloCortado::ListaDeNomes(QComboBox* lista) {
+    if (lista->findChild<QObject*>(QStringLiteral("kdCorteDaLista"), Qt::FindDirectChildrenOnly))
+        return;
+    lista->installEventFilter(new TCorteDaLista(lista));
+    lista->view()->setTextElideMode(Qt::ElideRight);
+    QObject::connect(lista, &QComboBox::currentTextChanged, lista,
+                     [lista](const QString& texto) { lista->setToolTip(texto); });
+    lista->setToolTip(lista->currentText());
 }
 
 void TRotuloCortado::paintEvent(QPaintEvent*) {

@@ -2,6 +2,8 @@
 // A caption whose room is fixed by its window (a status-bar panel's share of the bar).
 #include <QLabel>
 
+class QComboBox;
+
 // A text longer than the room ends in "…" instead of being cut mid-letter; the whole text stays its
 // text() and its tooltip.
 class TRotuloCortado : public QLabel {
@@ -16,6 +18,10 @@ class TRotuloCortado : public QLabel {
     static void MostrarNome(QLabel* rotulo, const QString& texto);
     // The text a label shows in its room by that rule.
     static QString TextoVisivel(const QLabel* rotulo);
+    // A drop-down list of names (the users of the login): the chosen name painted by the same rule, cut
+    // with "…" where the box ends, whole in its tip.
+    static void ListaDeNomes(QComboBox* lista);
+    static QString TextoVisivel(const QComboBox* lista);
 
   protected:
     void paintEvent(QPaintEvent* e) override;

@@ -165,6 +165,16 @@ const std::vector<TColunaTabela>& ColunasTabelas() {
     return colunas;
 }
 
+const TColunaTabela* Coluna(const QString& tabela, const QString& coluna) {
+    static const QHash<QString, const TColunaTabela*> porNome = [] {
+        QHash<QString, const TColunaTabela*> r;
+        for (const TColunaTabela& c : ColunasTabelas())
+            r.insert(c.tabela + u'.' + c.nome, &c);
+        return r;
+    }();
+    return porNome.value(tabela.toUpper() + u'.' + coluna.toUpper());
+}
+
 TObjeto tabela(const QString& nome, const QString& corpo) {
     TObjeto o;
     o.nome = nome;

@@ -95,6 +95,8 @@ struct TColunaTabela {
 };
 // Every column of every table, table by table in the order of the definitions.
 const std::vector<TColunaTabela>& ColunasTabelas();
+// One column of a table (names in any case); null when the table has no column of that name.
+const TColunaTabela* Coluna(const QString& tabela, const QString& coluna);
 
 // Builders used by the definition files.
 TObjeto tabela(const QString& nome, const QString& corpo);

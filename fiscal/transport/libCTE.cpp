@@ -406,6 +406,20 @@ void TCTE::InserirChave() {
         Dialogos::atual().MostrarAviso(QStringLiteral("Chave inválida!"));
         return;
     }
+    // The key stays in its box after "Adicionar": a second Enter would list it again.
+    const bool listada =
+        executar(*this, QStringLiteral("Erro ao inserir chave!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(QStringLiteral(
+                "SELECT COUNT(*) N FROM CTE_CHAVES WHERE ID_CTE = :ID_CTE AND CHAVE = :CHAVE"));
+            p(q, "ID_CTE").SetAsInteger(ID_CTE);
+            p(q, "CHAVE").SetAsString(CHAVE);
+            q.Open();
+            return c(q, "N").AsInteger() > 0;
+        });
+    if (listada) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Esta chave já está nas chaves de NF-e do CT-e!"));
+        return;
+    }
     executar(*this, QStringLiteral("Erro ao inserir chave!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
             op.sql(QStringLiteral("INSERT INTO CTE_CHAVES (ID_CTE, CHAVE) VALUES (:ID_CTE, :CHAVE)"));

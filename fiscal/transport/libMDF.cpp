@@ -391,6 +391,19 @@ void TMDF::ListarDocumentosDescarga(int idDescarga, TMemDataset& dados) {
            QStringLiteral("Erro ao buscar documentos das descargas!\r"), idDescarga);
 }
 
+bool TMDF::DocumentoDescargaListado(const QString& chave) {
+    return executar(
+        *this, QStringLiteral("Erro ao buscar documentos das descargas!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q =
+                op.sql(QStringLiteral("SELECT COUNT(*) N FROM MDF_DESC_DOCS D JOIN MDF_DESCARGAS M ON "
+                                      "M.ID = D.ID_DESCARGA WHERE M.ID_MDF = :ID AND D.CHAVE = :CHAVE"));
+            p(q, "ID").SetAsInteger(ID_MDF);
+            p(q, "CHAVE").SetAsString(chave);
+            q.Open();
+            return c(q, "N").AsInteger() > 0;
+        });
+}
+
 int TMDF::InserirDocumentoDescarga(int idDescarga, int modelo, const QString& chave) {
     return inserir(
         QStringLiteral("Erro ao salvar documento de descarga!\r"),

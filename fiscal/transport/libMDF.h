@@ -89,6 +89,8 @@ class TMDF : public fiscal::TMotorFiscal {
     void ExcluirDescarga(int id);
     void ListarDocumentosDescarga(int idDescarga, TMemDataset& dados);
     int InserirDocumentoDescarga(int idDescarga, int modelo, const QString& chave);
+    // True when the manifest (ID_MDF) already lists the key in one of its unloading towns.
+    bool DocumentoDescargaListado(const QString& chave);
     void ExcluirDocumentoDescarga(int id);
 
     void ListarSeguros(TMemDataset& dados);

@@ -2,6 +2,7 @@
 #include "app/base/KdBase.h"
 #include "database/KdDB.h"
 #include "database/Operacao.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/produtos/ProdutosInterno.h"
 #include "registers/produtos/libProdutos.h"
@@ -18,6 +19,8 @@ void TProduto::ListarEtiquetas(TMemDataset& dados) {
 }
 
 void TProduto::InserirEtiqueta() {
+    // A label shows the price the till charges for one unit: 1,2250 is written 1,23.
+    const Currency venda = ArredondarComoEscrito(VENDA), promocao = ArredondarComoEscrito(VALOR_PROMO);
     const char* recusa = nullptr;
     if (TKdBase::EstaVazio(CPROD))
         recusa = "O código do produto não pode ser vazio!";
@@ -25,7 +28,7 @@ void TProduto::InserirEtiqueta() {
         recusa = "A descrição do produto não pode ser vazia!";
     else if (TKdBase::EstaVazio(UCOM))
         recusa = "A unidade do produto não pode ser vazia!";
-    else if (VENDA == Currency())
+    else if (venda == Currency())
         recusa = "A valor do produto não pode ser zerado!";
     else if (QTD_REG == 0)
         recusa = "A quantidade de etiquetas não pode ser zerada!";
@@ -46,8 +49,8 @@ void TProduto::InserirEtiqueta() {
             q.ParamByName(QStringLiteral("CPROD")).SetAsString(cprod);
             q.ParamByName(QStringLiteral("XPROD")).SetAsString(cortar(XPROD, 120));
             q.ParamByName(QStringLiteral("UCOM")).SetAsString(cortar(UCOM, 6));
-            q.ParamByName(QStringLiteral("VENDA")).SetAsCurrency(VENDA);
-            q.ParamByName(QStringLiteral("VALOR_PROMO")).SetAsCurrency(VALOR_PROMO);
+            q.ParamByName(QStringLiteral("VENDA")).SetAsCurrency(venda);
+            q.ParamByName(QStringLiteral("VALOR_PROMO")).SetAsCurrency(promocao);
             q.ParamByName(QStringLiteral("QTD")).SetAsInteger(QTD_REG);
             q.Open();
             ID = q.FieldByName(QStringLiteral("ID")).AsInteger();

@@ -5,6 +5,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
 #include "database/KdDB.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "registers/produtos/libProdutos.h"
 #include "registers/ui/ApoioProdutos.h"
 #include "registers/ui/KdEtiqueta.h"
@@ -72,14 +73,17 @@ TFormEtiquetas::TFormEtiquetas(QWidget* parent) : TKdPadrao(parent) {
     EditUCOM = edit(QStringLiteral("EditUCOM"));
     LimitarPelaTabela(QStringLiteral("ETIQUETAS"), {EditCPROD, EditXPROD, EditUCOM});
     grupo(QStringLiteral("Unidade Med"), 604, 8, 100, EditUCOM);
-    EditVUNCOM = edit(QStringLiteral("EditVUNCOM"), 10);
+    EditVUNCOM = edit(QStringLiteral("EditVUNCOM"), 0);
     VincularCampo(EditVUNCOM, TCampo::Valor);
     grupo(QString::fromUtf8("Valor Unitário"), 712, 8, 180, EditVUNCOM);
     EditQCOM = edit(QStringLiteral("EditQCOM"), 10);
     VincularCampo(EditQCOM, TCampo::Numero);
     grupo(QStringLiteral("QTD Etiqueta"), 8, 64, 120, EditQCOM);
-    EditVALOR_PROMO = edit(QStringLiteral("EditVALOR_PROMO"), 10);
+    EditVALOR_PROMO = edit(QStringLiteral("EditVALOR_PROMO"), 0);
     VincularCampo(EditVALOR_PROMO, TCampo::Valor);
+    // A price as long as its column holds; the queue keeps it as the till charges it.
+    LigarAColuna(EditVUNCOM, QStringLiteral("ETIQUETAS"), QStringLiteral("VENDA"));
+    LigarAColuna(EditVALOR_PROMO, QStringLiteral("ETIQUETAS"), QStringLiteral("VALOR_PROMO"));
     grupo(QStringLiteral("Valor Promo"), 136, 64, 120, EditVALOR_PROMO);
     ComboBoxModelo = new QComboBox;
     ComboBoxModelo->setObjectName(QStringLiteral("ComboBoxModelo"));
@@ -218,8 +222,9 @@ void TFormEtiquetas::CarregarProduto(int id) {
     EditCPROD->setText(p.CPROD);
     EditXPROD->setText(p.XPROD);
     EditUCOM->setText(p.UCOM);
-    EditVUNCOM->setText(TKdBase::FormatarValor(2, false, p.VENDA));
-    EditVALOR_PROMO->setText(TKdBase::FormatarValor(2, false, p.VALOR_PROMO));
+    // The prices the till charges: 1,2250 is shown 1,23, as the label will print it.
+    EditVUNCOM->setText(TKdBase::FormatarValor(2, false, ArredondarComoEscrito(p.VENDA)));
+    EditVALOR_PROMO->setText(TKdBase::FormatarValor(2, false, ArredondarComoEscrito(p.VALOR_PROMO)));
 }
 
 void TFormEtiquetas::btnAdicionarClick() {

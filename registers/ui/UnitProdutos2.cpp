@@ -252,7 +252,7 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
     em(1, 10, 1, QString::fromUtf8("Fabricação"), dtpFabricacao);
     dtpValidade = data(QStringLiteral("dtpValidade"));
     em(2, 10, 1, QStringLiteral("Validade"), dtpValidade);
-    EditVALOR_PROMO = edit(QStringLiteral("EditVALOR_PROMO"), 10);
+    EditVALOR_PROMO = edit(QStringLiteral("EditVALOR_PROMO"), 0);
     VincularCampo(EditVALOR_PROMO, TCampo::Valor);
     em(3, 10, 1, QStringLiteral("Valor Promocional"), EditVALOR_PROMO);
     dtpIniCatalogo = data(QStringLiteral("dtpIniCatalogo"));
@@ -271,6 +271,11 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
                                                    EditCEANTRIB, EditCBARRATRIB, EditUTRIB, EditINFADPROD});
     LimitarPelaTabela(QStringLiteral("PRODUTOS_COMB"), {EditCODIF});
     LimitarPelaTabela(QStringLiteral("PRODUTOS_OUTROS"), {EditLote});
+    // The amounts take what their columns hold: a stock of eleven digits and four places is not cut.
+    LigarAsColunas(QStringLiteral("PRODUTOS"), 4);
+    LigarAsColunas(QStringLiteral("PRODUTOS_TRIB"), 4);
+    LigarAsColunas(QStringLiteral("PRODUTOS_COMB"), 4);
+    LigarAColuna(EditVALOR_PROMO, QStringLiteral("PRODUTOS"), QStringLiteral("VALOR_PROMO"));
 
     AplicarPadroes();
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
@@ -323,7 +328,7 @@ QLineEdit* TFormProdutos2::edit(const QString& nome, int tamanho) {
 }
 
 QLineEdit* TFormProdutos2::valor(const QString& nome) {
-    QLineEdit* e = edit(nome, 10);
+    QLineEdit* e = edit(nome, 0);
     e->setProperty("valor4", true);
     return e;
 }
@@ -502,7 +507,7 @@ void TFormProdutos2::carregarProduto() {
     CheckBoxCatalogo->setChecked(p.CATALOGO);
     mostrarData(dtpIniCatalogo, p.CATALOGO_INI);
     mostrarData(dtpFimCatalogo, p.CATALOGO_FIM);
-    EditVALOR_PROMO->setText(TKdBase::FormatarValor(2, false, p.VALOR_PROMO));
+    EditVALOR_PROMO->setText(TextoNaCaixa(EditVALOR_PROMO, p.VALOR_PROMO));
 }
 
 void TFormProdutos2::EditCPRODExit(QObject* sender) {

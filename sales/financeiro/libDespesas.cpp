@@ -162,7 +162,7 @@ Currency TDespesa::ListarPeriodo(TMemDataset& dados, int nCaixa, TDateTime fim, 
 }
 
 int TDespesa::inserir(int idGrupo, const QString& descricao, Currency valor) {
-    const int abertura = TMovimentoCaixa().ObterAberturaAtual();
+    const int abertura = TMovimentoCaixa().AberturaParaLancar(QStringLiteral("a despesa"));
     TSQLQuery& q = Preparar(QStringLiteral(
         "INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, DESCR, VALOR, DATA, HORA, "
         "ATIVO) VALUES (:ID_GRUPO, :ID_ABERTURA_CAIXA, :ID_USUARIO, :NCAIXA, :DESCR, :VALOR, CURRENT_DATE, "

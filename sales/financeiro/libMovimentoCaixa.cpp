@@ -4,6 +4,7 @@
 #include "database/KdDB.h"
 #include "database/Operacao.h"
 #include "devices/posprinter/KdImpTerm.h"
+#include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
 
@@ -31,6 +32,18 @@ Currency somar(const QString& mensagem, const QString& sql,
 }
 
 } // namespace
+
+QString TMovimentoCaixa::RecusaSemCaixa(const QString& lancamento) {
+    return QStringLiteral("Não há caixa aberto neste terminal! Abra o caixa antes de lançar ") + lancamento +
+           u'.';
+}
+
+int TMovimentoCaixa::AberturaParaLancar(const QString& lancamento) {
+    const int abertura = ObterAberturaAtual();
+    if (abertura <= 0)
+        throw Exception(RecusaSemCaixa(lancamento));
+    return abertura;
+}
 
 int TMovimentoCaixa::ObterAberturaAtual() {
     int id = 0;

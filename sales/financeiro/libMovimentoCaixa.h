@@ -42,6 +42,12 @@ class TMovimentoCaixa {
   public:
     // The newest open opening of this terminal; 0 when none.
     int ObterAberturaAtual();
+    // "Não há caixa aberto neste terminal! Abra o caixa antes de lançar a despesa." (lancamento: "a
+    // despesa").
+    static QString RecusaSemCaixa(const QString& lancamento);
+    // The opening a cash movement (an expense, a withdrawal) is recorded against: with none open, refused in
+    // those words before anything is stored (an Exception).
+    int AberturaParaLancar(const QString& lancamento);
     // The opening's receipts (of one payment form when idForma > 0), newest first; their sum.
     Currency ListarReceitasAbertura(TMemDataset& dados, int idAbertura, int idForma);
     Currency SomarReceitasAbertura(int idAbertura, int idForma);

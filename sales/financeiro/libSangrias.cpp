@@ -34,7 +34,7 @@ void parametros(TSQLQuery& q, bool ativos, TDateTime inicio, TDateTime fim, int 
 } // namespace
 
 int TSangria::Inserir(const QString& descricao, Currency valor) {
-    const int abertura = TMovimentoCaixa().ObterAberturaAtual();
+    const int abertura = TMovimentoCaixa().AberturaParaLancar(QStringLiteral("a sangria"));
     int id = 0;
     EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir sangria!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QStringLiteral(

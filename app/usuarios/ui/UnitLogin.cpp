@@ -2,6 +2,7 @@
 
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/RotuloCortado.h"
 #include "app/usuarios/libUsuarios.h"
 
 #include <QCheckBox>
@@ -28,6 +29,8 @@ TFormLogin::TFormLogin(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxUsuario->setObjectName(QStringLiteral("ComboBoxUsuario"));
     ComboBoxUsuario->setEditable(false);
     ComboBoxUsuario->setGeometry(16, 52, 282, 25);
+    // A user's name longer than the box ends in "…", whole in its tip.
+    TRotuloCortado::ListaDeNomes(ComboBoxUsuario);
 
     auto* label2 = new QLabel(QStringLiteral("Senha:"), this);
     label2->setGeometry(16, 82, 80, 17);

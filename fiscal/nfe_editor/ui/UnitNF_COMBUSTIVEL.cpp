@@ -79,6 +79,14 @@ TFormNF_COMBUSTIVEL::TFormNF_COMBUSTIVEL(QWidget* parent) : TKdPadrao(parent) {
         VincularCampo(e, TCampo::QTD);
     for (QLineEdit* e : {EditPGLP, EditPGNN, EditPGNI, EditVPART, EditVCIDE})
         VincularCampo(e, TCampo::Valor);
+    // Each box shows its column's places: a PGLP of 60,1234 is shown and kept whole.
+    LigarAsColunas(QStringLiteral("NF_ITEM_COMB"));
+    for (QLineEdit* e : {EditQTEMP, EditQBCPROD, EditVALIQPROD})
+        LigarAColuna(e, QStringLiteral("NF_ITEM_COMB"), e->objectName().mid(4), 4);
+    LigarAColuna(EditPORIG, QStringLiteral("NF_ITEM_COMB_ORIG"), QStringLiteral("PORIG"), 4);
+    // The origin's boxes are stored by "Adicionar", not as the window closes.
+    for (QWidget* w : std::initializer_list<QWidget*>{EditPORIG, ComboBoxCUFORIG, ComboBoxINDIMPORT})
+        ForaDoEstado(w);
 
     // FormCreate
     setWindowTitle(QStringLiteral("Combustíveis e Lubrificantes"));
@@ -110,14 +118,15 @@ void TFormNF_COMBUSTIVEL::CarregarDados() {
     LabelDescrANP->setText(kPrefixoANP + TProduto().ObterDescricaoANP(f.CPRODANP));
     EditCODIF->setText(f.CODIF);
     DefinirTexto(ComboBoxUFCONS, f.UFCONS);
-    EditQTEMP->setText(valor(f.QTEMP, 4));
-    EditPGLP->setText(valor(f.PGLP, 2));
-    EditPGNN->setText(valor(f.PGNN, 2));
-    EditPGNI->setText(valor(f.PGNI, 2));
-    EditVPART->setText(valor(f.VPART, 2));
-    EditQBCPROD->setText(valor(f.QBCPROD, 4));
-    EditVALIQPROD->setText(valor(f.VALIQPROD, 4));
-    EditVCIDE->setText(valor(f.VCIDE, 2));
+    EditQTEMP->setText(TextoNaCaixa(EditQTEMP, f.QTEMP));
+    EditPGLP->setText(TextoNaCaixa(EditPGLP, f.PGLP));
+    EditPGNN->setText(TextoNaCaixa(EditPGNN, f.PGNN));
+    EditPGNI->setText(TextoNaCaixa(EditPGNI, f.PGNI));
+    EditVPART->setText(TextoNaCaixa(EditVPART, f.VPART));
+    EditQBCPROD->setText(TextoNaCaixa(EditQBCPROD, f.QBCPROD));
+    EditVALIQPROD->setText(TextoNaCaixa(EditVALIQPROD, f.VALIQPROD));
+    EditVCIDE->setText(TextoNaCaixa(EditVCIDE, f.VCIDE));
+    GuardarCarregado();
 }
 
 void TFormNF_COMBUSTIVEL::Salvar() {
@@ -170,7 +179,7 @@ void TFormNF_COMBUSTIVEL::btnLimparClick() {
     Desselecionar(ComboBoxUFCONS);
     for (QLineEdit* e :
          {EditQTEMP, EditPGLP, EditPGNN, EditPGNI, EditVPART, EditQBCPROD, EditVALIQPROD, EditVCIDE})
-        e->setText(QStringLiteral("0,00"));
+        e->setText(TextoNaCaixa(e, Currency()));
 }
 
 void TFormNF_COMBUSTIVEL::btnADDClick() {
@@ -213,7 +222,8 @@ void TFormNF_COMBUSTIVEL::done(int resultado) {
     // origin's state is taken by "Adicionar" only).
     if (ID_ITEM > 0 && (!ListaAceita(ComboBoxANP) || !ListaAceita(ComboBoxUFCONS)))
         return;
-    if (ID_ITEM > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
+    // Closed untouched, the row stays as stored.
+    if (ID_ITEM > 0 && AlteradoDesdeCarregado() && !impostositemui::GravarAoFechar([this] { Salvar(); }))
         return;
     TKdPadrao::done(resultado);
 }

@@ -13,6 +13,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <limits>
 
 using namespace editornfui;
 
@@ -39,7 +40,7 @@ TFormNF_Duplicatas::TFormNF_Duplicatas(QWidget* parent) : TKdPadrao(parent) {
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("NF_DUPLICATAS"), {EditNDUP});
+    LimitarPelaTabela(QStringLiteral("NF_DUPLICATAS"), {EditNDUP, EditVDUP});
     SomenteDigitos(EditNDUP);
     VincularCampo(EditVDUP, TCampo::Valor);
     setWindowTitle(LegendaLoja(QStringLiteral("Duplicatas")));
@@ -83,6 +84,21 @@ void TFormNF_Duplicatas::btnCancelarClick() {
     SoltarEstadoCampos();
 }
 
+// One past the highest number the note's duplicatas hold (1 for the first): duplicatas typed one after
+// another by keyboard are numbered 001, 002 ... rather than all 001.
+int TFormNF_Duplicatas::proximoNumero() {
+    const int id = idAtual();
+    int maior = 0;
+    for (BufDados.First(); !BufDados.Eof(); BufDados.Next()) {
+        bool ok = false;
+        const int n = BufDados.FieldByName(QStringLiteral("NDUP")).AsString().trimmed().toInt(&ok);
+        if (ok && n < std::numeric_limits<int>::max())
+            maior = std::max(maior, n);
+    }
+    Posicionar(DBGridDados, BufDados, id);
+    return maior + 1;
+}
+
 void TFormNF_Duplicatas::btnNovaClick(bool editar) {
     if (editar) {
         if (BufDados.IsEmpty())
@@ -94,7 +110,7 @@ void TFormNF_Duplicatas::btnNovaClick(bool editar) {
             TKdBase::FormatarValor(2, false, BufDados.FieldByName(QStringLiteral("VDUP")).AsCurrency()));
     } else {
         Estado = 1;
-        EditNDUP->setText(QStringLiteral("1"));
+        EditNDUP->setText(QString::number(proximoNumero()));
         EditVDUP->setText(QStringLiteral("0,00"));
     }
     for (QWidget* w : std::initializer_list<QWidget*>{DBGridDados, btnNova, btnEditar, btnExcluir})

@@ -39,5 +39,6 @@ class TFormNF_Duplicatas : public TKdPadrao {
 
   private:
     int idAtual() const;
+    int proximoNumero();
     TModeloGrade* m_modelo;
 };

@@ -356,8 +356,11 @@ TFormNF_ICMS::TFormNF_ICMS(int codigo, QWidget* parent) : TKdPadrao(parent), m_c
     AplicarPadroes();
     // The 061 rate per unit keeps four decimals on exit: a two-decimal exit before it would cut what was
     // typed.
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
         VincularCampo(it.value(), casas(it.key()) == 4 ? TCampo::QTD : TCampo::Valor);
+        // Each box shows its column's places: a rate of 33,3333 is shown and kept whole.
+        LigarAColuna(it.value(), QStringLiteral("NF_ITEM_ICMS"), it.key(), casas(it.key()));
+    }
     setWindowTitle(QString::fromUtf8(j.legenda));
 }
 
@@ -366,7 +369,10 @@ QStringList TFormNF_ICMS::Colunas() const {
 }
 
 int TFormNF_ICMS::casas(const QString& coluna) const {
-    return m_codigo == 61 && coluna == QLatin1String("ADREMICMSRET") ? 4 : 2;
+    return m_codigo == 61 &&
+                   (coluna == QLatin1String("ADREMICMSRET") || coluna == QLatin1String("QBCMONORET"))
+               ? 4
+               : 2;
 }
 
 void TFormNF_ICMS::mostrar(const TFiscal& f, const QStringList& colunas) {
@@ -375,7 +381,7 @@ void TFormNF_ICMS::mostrar(const TFiscal& f, const QStringList& colunas) {
         if (QComboBox* c = m_listas.value(coluna)) {
             SelecionarCodigo(c, *campos.CampoInteiroICMS(coluna));
         } else if (QLineEdit* e = m_edits.value(coluna)) {
-            e->setText(TKdBase::FormatarValor(uint8_t(casas(coluna)), false, *campos.CampoValorICMS(coluna)));
+            e->setText(TextoNaCaixa(e, *campos.CampoValorICMS(coluna)));
         }
     }
 }
@@ -392,9 +398,7 @@ void TFormNF_ICMS::CarregarDados() {
     f.ID_Item = ID_Item;
     f.CarregarICMS();
     mostrar(f, m_ordem);
-    // Loading shows the 061 quantity with four decimals; leaving it shows two.
-    if (QLineEdit* q = m_edits.value(QStringLiteral("QBCMONORET")))
-        q->setText(TKdBase::FormatarValor(4, false, f.QBCMONORET));
+    GuardarCarregado();
 }
 
 void TFormNF_ICMS::Salvar() {
@@ -409,7 +413,7 @@ void TFormNF_ICMS::Limpar(const QStringList& colunas) {
         if (QComboBox* c = m_listas.value(coluna))
             Desselecionar(c);
         else if (QLineEdit* e = m_edits.value(coluna))
-            e->setText(QStringLiteral("0,00"));
+            e->setText(TextoNaCaixa(e, Currency()));
     }
 }
 
@@ -421,7 +425,8 @@ void TFormNF_ICMS::Calcular(TCalculo calculo) {
 }
 
 void TFormNF_ICMS::done(int resultado) {
-    if (ID_Item > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
+    // Closed untouched, the row stays as stored (the columns of another code's window included).
+    if (ID_Item > 0 && AlteradoDesdeCarregado() && !impostositemui::GravarAoFechar([this] { Salvar(); }))
         return;
     TKdPadrao::done(resultado);
 }

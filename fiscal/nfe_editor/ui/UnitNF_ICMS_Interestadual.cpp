@@ -47,6 +47,8 @@ TFormNF_ICMS_Interestadual::TFormNF_ICMS_Interestadual(QWidget* parent) : TKdPad
     AplicarPadroes();
     for (QLineEdit* e : edits())
         VincularCampo(e, TCampo::Valor);
+    // Each box shows its column's places: a rate of 1,2345 is shown and kept whole.
+    LigarAsColunas(QStringLiteral("NF_ITEM_ICMS_INTER"));
 
     // FormCreate
     setWindowTitle(QStringLiteral("ICMS Interestadual"));
@@ -68,7 +70,8 @@ void TFormNF_ICMS_Interestadual::CarregarDados() {
     SelecionarCodigo(ComboBoxPICMSINTER, int(f.PICMSINTER.raw() / Currency::Escala));
     const QList<QLineEdit*> e = edits();
     for (int i = 0; i < e.size(); ++i)
-        e[i]->setText(TKdBase::FormatarValor(2, false, f.*kCampos[i]));
+        e[i]->setText(TextoNaCaixa(e[i], f.*kCampos[i]));
+    GuardarCarregado();
 }
 
 void TFormNF_ICMS_Interestadual::Salvar() {
@@ -91,17 +94,18 @@ void TFormNF_ICMS_Interestadual::btnCarregarRegrasClick() {
         f.*kCampos[i] = financeiro::TextoParaValor(e[i]->text());
     impostositemui::CalcularInterestadual(Base, f);
     for (int i = 0; i < e.size(); ++i)
-        e[i]->setText(TKdBase::FormatarValor(2, false, f.*kCampos[i]));
+        e[i]->setText(TextoNaCaixa(e[i], f.*kCampos[i]));
 }
 
 void TFormNF_ICMS_Interestadual::btnLimparClick() {
     Desselecionar(ComboBoxPICMSINTER);
     for (QLineEdit* e : edits())
-        e->setText(QStringLiteral("0,00"));
+        e->setText(TextoNaCaixa(e, Currency()));
 }
 
 void TFormNF_ICMS_Interestadual::done(int resultado) {
-    if (ID_Item > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
+    // Closed untouched, the row stays as stored.
+    if (ID_Item > 0 && AlteradoDesdeCarregado() && !impostositemui::GravarAoFechar([this] { Salvar(); }))
         return;
     TKdPadrao::done(resultado);
 }

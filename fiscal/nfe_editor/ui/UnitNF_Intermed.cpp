@@ -34,6 +34,7 @@ void TFormNF_Intermed::CarregarDados() {
     EditCNPJ->setText(TKdBase::FormatarCNPJ_CPF(f.CNPJ_INTERMED()));
     EditIDCADINTTRAN->setText(f.IDCADINTTRAN);
     ComboBoxINDINTERMEDChange();
+    GuardarCarregado();
 }
 
 void TFormNF_Intermed::ComboBoxINDINTERMEDChange() {
@@ -69,7 +70,8 @@ bool TFormNF_Intermed::Salvar() {
 }
 
 void TFormNF_Intermed::done(int resultado) {
-    if (ID_NF > 0 && !Salvar())
+    // Closed untouched, the row stays as stored.
+    if (ID_NF > 0 && AlteradoDesdeCarregado() && !Salvar())
         return;
     TKdPadrao::done(resultado);
 }

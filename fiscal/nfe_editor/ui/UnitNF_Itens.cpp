@@ -190,7 +190,8 @@ TFormNF_Itens::TFormNF_Itens(QWidget* parent) : TKdPadrao(parent) {
     m_modelo = new TModeloItens(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("NF_ITENS"), {EditCPROD, EditXPROD, EditUCOM});
+    LimitarPelaTabela(QStringLiteral("NF_ITENS"),
+                      {EditCPROD, EditXPROD, EditUCOM, EditQCOM, EditVUNCOM, EditVDESC});
     VincularCampo(EditXPROD, TCampo::Texto);
     for (QLineEdit* e : {EditQCOM, EditVUNCOM, EditVDESC})
         VincularCampo(e, TCampo::Valor);

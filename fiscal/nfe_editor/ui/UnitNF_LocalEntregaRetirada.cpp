@@ -67,6 +67,7 @@ TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget* parent) : TK
 
 void TFormNF_LocalEntregaRetirada::AoAtivar() {
     CarregarDados();
+    GuardarCarregado();
 }
 
 void TFormNF_LocalEntregaRetirada::definirUF(const QString& uf) {
@@ -192,7 +193,8 @@ void TFormNF_LocalEntregaRetirada::done(int resultado) {
                                                            : fiscal::TParteDocumento::Retirada) ||
             !ListasAceitas())
             return;
-        if (!impostositemui::GravarAoFechar([this] { Salvar(); }))
+        // Closed untouched, the row stays as stored.
+        if (AlteradoDesdeCarregado() && !impostositemui::GravarAoFechar([this] { Salvar(); }))
             return;
     }
     TKdPadrao::done(resultado);

@@ -20,10 +20,6 @@ namespace {
 
 const QString kSemGTIN = QStringLiteral("SEM GTIN");
 
-QString valor(Currency v, int casas) {
-    return TKdBase::FormatarValor(uint8_t(casas), false, v);
-}
-
 } // namespace
 
 // The code lookup is the product register's window: the shell installs it.
@@ -66,6 +62,9 @@ TFormNF_Outros::TFormNF_Outros(QWidget* parent) : TKdPadrao(parent) {
     for (QLineEdit* e : {EditVFRETE, EditVSEG, EditVOUTRO})
         VincularCampo(e, TCampo::Valor);
     VincularCampo(EditINFADPROD, TCampo::Texto);
+    // Each amount shows its column's places: a stored 12,3456 is shown and kept whole.
+    LigarAsColunas(QStringLiteral("NF_ITENS"));
+    LigarAColuna(EditQTRIB, QStringLiteral("NF_ITENS"), QStringLiteral("QTRIB"), 4);
 
     // FormCreate
     setWindowTitle(QStringLiteral("Outros dados"));
@@ -93,10 +92,10 @@ void TFormNF_Outros::CarregarDados() {
     m_qcom = f.QCOM;
     m_vuncom = f.VUNCOM;
     EditUTRIB->setText(f.UTRIB);
-    EditQTRIB->setText(valor(f.QTRIB, 4));
-    EditVFRETE->setText(valor(f.VFRETE, 2));
-    EditVSEG->setText(valor(f.VSEG, 2));
-    EditVOUTRO->setText(valor(f.VOUTRO, 2));
+    EditQTRIB->setText(TextoNaCaixa(EditQTRIB, f.QTRIB));
+    EditVFRETE->setText(TextoNaCaixa(EditVFRETE, f.VFRETE));
+    EditVSEG->setText(TextoNaCaixa(EditVSEG, f.VSEG));
+    EditVOUTRO->setText(TextoNaCaixa(EditVOUTRO, f.VOUTRO));
     EditCBARRA->setText(f.CBARRA);
     EditCBARRATRIB->setText(f.CBARRATRIB);
     EditCEAN->setText(f.CEAN);
@@ -105,6 +104,7 @@ void TFormNF_Outros::CarregarDados() {
     CheckBoxINDTOT->setChecked(f.INDTOT == 1);
     CheckBoxINDESCALA->setChecked(f.INDESCALA == 1);
     EditQTRIBChange();
+    GuardarCarregado();
 }
 
 void TFormNF_Outros::EditQTRIBChange() {
@@ -161,7 +161,8 @@ void TFormNF_Outros::done(int resultado) {
     // The benefit code is one of the table's: a code typed that names none keeps the window.
     if (ID_Item > 0 && !ListaAceita(ComboBoxCBENEF))
         return;
-    if (ID_Item > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
+    // Closed untouched, the item stays as stored.
+    if (ID_Item > 0 && AlteradoDesdeCarregado() && !impostositemui::GravarAoFechar([this] { Salvar(); }))
         return;
     TKdPadrao::done(resultado);
 }

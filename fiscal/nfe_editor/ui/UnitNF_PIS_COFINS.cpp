@@ -17,14 +17,6 @@
 
 using namespace editornfui;
 
-namespace {
-
-QString valor(Currency v, int casas) {
-    return TKdBase::FormatarValor(uint8_t(casas), false, v);
-}
-
-} // namespace
-
 TFormNF_PIS_COFINS::TFormNF_PIS_COFINS(bool cofins, QWidget* parent) : TKdPadrao(parent), m_cofins(cofins) {
     const QString nome = cofins ? QStringLiteral("COFINS") : QStringLiteral("PIS");
     setObjectName(QStringLiteral("FormNF_") + nome);
@@ -51,6 +43,11 @@ TFormNF_PIS_COFINS::TFormNF_PIS_COFINS(bool cofins, QWidget* parent) : TKdPadrao
         VincularCampo(e, TCampo::Valor);
     for (QLineEdit* e : {EditVALIQPROD, EditQBCPROD})
         VincularCampo(e, TCampo::QTD);
+    // Each box shows its column's places: a rate of 1,6543 is shown and kept whole.
+    const QString tabela = cofins ? QStringLiteral("NF_ITEM_COFINS") : QStringLiteral("NF_ITEM_PIS");
+    LigarAsColunas(cofins ? QStringLiteral("NF_ITEM_COFINS") : QStringLiteral("NF_ITEM_PIS"));
+    for (QLineEdit* e : {EditVALIQPROD, EditQBCPROD})
+        LigarAColuna(e, tabela, e->objectName().mid(4), 4);
 
     // FormCreate
     setWindowTitle(nome);
@@ -71,12 +68,13 @@ void TFormNF_PIS_COFINS::CarregarDados() {
     else
         f.CarregarPIS();
     SelecionarCodigo(ComboBoxCST, m_cofins ? f.COFINS : f.PIS);
-    EditVBC->setText(valor(m_cofins ? f.COFINS_VBC : f.PIS_VBC, 2));
-    EditAliquota->setText(valor(m_cofins ? f.PCOFINS : f.PPIS, 2));
-    EditVALIQPROD->setText(valor(m_cofins ? f.COFINS_VALIQPROD : f.PIS_VALIQPROD, 4));
-    EditQBCPROD->setText(valor(m_cofins ? f.COFINS_QBCPROD : f.PIS_QBCPROD, 4));
-    EditValor->setText(valor(m_cofins ? f.VCOFINS : f.VPIS, 2));
+    EditVBC->setText(TextoNaCaixa(EditVBC, m_cofins ? f.COFINS_VBC : f.PIS_VBC));
+    EditAliquota->setText(TextoNaCaixa(EditAliquota, m_cofins ? f.PCOFINS : f.PPIS));
+    EditVALIQPROD->setText(TextoNaCaixa(EditVALIQPROD, m_cofins ? f.COFINS_VALIQPROD : f.PIS_VALIQPROD));
+    EditQBCPROD->setText(TextoNaCaixa(EditQBCPROD, m_cofins ? f.COFINS_QBCPROD : f.PIS_QBCPROD));
+    EditValor->setText(TextoNaCaixa(EditValor, m_cofins ? f.VCOFINS : f.VPIS));
     CheckBoxINDSOMA->setChecked((m_cofins ? f.INDSOMACOFINSST : f.INDSOMAPISST) == 1);
+    GuardarCarregado();
 }
 
 void TFormNF_PIS_COFINS::Salvar() {
@@ -125,20 +123,21 @@ void TFormNF_PIS_COFINS::btnCarregarRegrasClick() {
     g.aliquota = financeiro::TextoParaValor(EditAliquota->text());
     impostositemui::CalcularPISCOFINS(m_cofins, NCM, CEST, Base, g);
     SelecionarCodigo(ComboBoxCST, g.cst);
-    EditVBC->setText(valor(g.vbc, 2));
-    EditAliquota->setText(valor(g.aliquota, 2));
-    EditValor->setText(valor(g.valor, 2));
+    EditVBC->setText(TextoNaCaixa(EditVBC, g.vbc));
+    EditAliquota->setText(TextoNaCaixa(EditAliquota, g.aliquota));
+    EditValor->setText(TextoNaCaixa(EditValor, g.valor));
 }
 
 void TFormNF_PIS_COFINS::btnLimparClick() {
     Desselecionar(ComboBoxCST);
     for (QLineEdit* e : {EditVBC, EditAliquota, EditVALIQPROD, EditQBCPROD, EditValor})
-        e->setText(QStringLiteral("0,00"));
+        e->setText(TextoNaCaixa(e, Currency()));
     CheckBoxINDSOMA->setChecked(false);
 }
 
 void TFormNF_PIS_COFINS::done(int resultado) {
-    if (ID_Item > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
+    // Closed untouched, the row stays as stored.
+    if (ID_Item > 0 && AlteradoDesdeCarregado() && !impostositemui::GravarAoFechar([this] { Salvar(); }))
         return;
     TKdPadrao::done(resultado);
 }

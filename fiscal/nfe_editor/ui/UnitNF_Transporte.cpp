@@ -113,6 +113,8 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget* parent) : TKdPadrao(parent) {
     VincularCampo(EditCNPJCPF, TCampo::CNPJ_CPF);
     VincularCampo(EditPESOB, TCampo::Peso);
     VincularCampo(EditPESOL, TCampo::Peso);
+    // A weight keeps the places its column holds.
+    LigarAsColunas(QStringLiteral("NF_VOLUMES"), 3);
     SomenteDigitos(EditIE);
     SomenteDigitos(EditQVOL);
 
@@ -150,6 +152,7 @@ void TFormNF_Transporte::AoAtivar() {
     CarregarDados();
     AtualizarReboques();
     AtualizarVolumes();
+    GuardarCarregado();
 }
 
 void TFormNF_Transporte::limparVolume() {
@@ -402,7 +405,8 @@ void TFormNF_Transporte::done(int resultado) {
             !ConferirElemento(EditPlacaVeic) || !ListaAceita(ComboBoxUFTransp) ||
             !ListaAceita(ComboBoxMunicipio) || !ListaAceita(ComboBoxUFVeic))
             return;
-        if (!impostositemui::GravarAoFechar([this] { Salvar(); }))
+        // Closed untouched, the row stays as stored.
+        if (AlteradoDesdeCarregado() && !impostositemui::GravarAoFechar([this] { Salvar(); }))
             return;
     }
     TKdPadrao::done(resultado);

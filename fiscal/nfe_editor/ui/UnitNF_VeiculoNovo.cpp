@@ -132,6 +132,7 @@ void TFormNF_VeiculoNovo::CarregarDados() {
     SelecionarCodigo(ComboBoxCCORDENATRAN, codigoTexto(f.CCORDENATRAN));
     EditLOTA->setText(QString::number(f.LOTA));
     SelecionarCodigo(ComboBoxTPREST, f.TPREST);
+    GuardarCarregado();
 }
 
 void TFormNF_VeiculoNovo::Salvar() {
@@ -172,7 +173,8 @@ void TFormNF_VeiculoNovo::btnLimpaVeiculoNovoClick() {
 }
 
 void TFormNF_VeiculoNovo::done(int resultado) {
-    if (ID_Item > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
+    // Closed untouched, the vehicle stays as stored.
+    if (ID_Item > 0 && AlteradoDesdeCarregado() && !impostositemui::GravarAoFechar([this] { Salvar(); }))
         return;
     TKdPadrao::done(resultado);
 }

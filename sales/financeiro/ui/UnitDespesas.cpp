@@ -7,6 +7,7 @@
 #include "platform/core/Relogio.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
 #include "sales/financeiro/libDespesas.h"
+#include "sales/financeiro/libMovimentoCaixa.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 
 #include <QCheckBox>
@@ -204,6 +205,11 @@ void TFormDespesas::btnSalvarClick() {
     if (!numero || valor <= Currency()) {
         TKdBase::MostrarAviso(QStringLiteral("Valor inválido"));
         EditValor->setFocus();
+        return;
+    }
+    // Refused by name before anything is stored: an expense is recorded against the open cash.
+    if (m_modo == 1 && TMovimentoCaixa().ObterAberturaAtual() <= 0) {
+        TKdBase::MostrarAviso(TMovimentoCaixa::RecusaSemCaixa(QStringLiteral("a despesa")));
         return;
     }
     int id = idAtual();

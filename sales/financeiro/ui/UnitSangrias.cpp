@@ -166,6 +166,11 @@ void TFormSangrias::btnSalvarClick() {
         EditValor->setFocus();
         return;
     }
+    // Refused by name before anything is stored: a withdrawal is taken from the open cash.
+    if (m_modo == 1 && TMovimentoCaixa().ObterAberturaAtual() <= 0) {
+        TKdBase::MostrarAviso(TMovimentoCaixa::RecusaSemCaixa(QStringLiteral("a sangria")));
+        return;
+    }
     TSangria s;
     if (m_modo == 1)
         id = s.Inserir(EditDescr->text(), valor);

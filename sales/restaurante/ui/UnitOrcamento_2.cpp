@@ -58,7 +58,7 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
     EditTotal = campo(QStringLiteral("EditTotal"), 90, 20);
     EditTotal->setReadOnly(true);
     LimitarPelaTabela(QStringLiteral("PRODUTOS"), {EditCPROD});
-    LimitarPelaTabela(QStringLiteral("ORCA_ITENS"), {EditDescr});
+    LimitarPelaTabela(QStringLiteral("ORCA_ITENS"), {EditDescr, EditQTD});
     VincularCampo(EditCPROD, TCampo::Digitos);
     VincularCampo(EditDescr, TCampo::Texto);
     VincularCampo(EditQTD, TCampo::QTD);

@@ -82,6 +82,7 @@ TFormVendasItens::TFormVendasItens(QWidget* parent) : TKdPadrao(parent) {
     // Quantities only: no minus sign (a return has its own button).
     EditQTD->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), EditQTD));
+    LimitarPelaColuna(EditQTD, QStringLiteral("VENDA_ITENS"), QStringLiteral("QTD"));
     setWindowTitle(LegendaLoja(QStringLiteral("Itens da Venda")));
     connect(btnAcrescentarItem, &QPushButton::clicked, this, [this] { btnAcrescentarItemClick(); });
     connect(btnDevolverItem, &QPushButton::clicked, this, [this] { btnDevolverItemClick(); });

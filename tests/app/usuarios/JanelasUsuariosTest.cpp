@@ -1,4 +1,5 @@
 // The login, users, permissions and action-log windows driven offscreen on an embedded database.
+#include "app/ui/RotuloCortado.h"
 #include "app/usuarios/libUsuarios.h"
 #include "app/usuarios/ui/UnitLogin.h"
 #include "app/usuarios/ui/UnitPermissaoAcesso.h"
@@ -82,6 +83,31 @@ bool algumHash(const QStringList& textos) {
 }
 
 } // namespace
+
+// A user's name as long as its column (60 characters) is shown in the user list cut with "…" where the box
+// ends, never mid-letter, and whole in its tip; what is painted is the cut name.
+TEST(JanelaLogin, ALongUserNameEndsInAnEllipsisAndIsWholeInItsTip) {
+    BancoUsuarios b;
+    const QString nome = QStringLiteral("MARIA APARECIDA DOS SANTOS FERREIRA DE ALBUQUERQUE CAVALCANT");
+    ASSERT_EQ(nome.size(), 60);
+    novoUsuario(nome, "SENHA1");
+    TFormLogin f;
+    mostrar(f);
+    const int i = f.ComboBoxUsuario->findText(nome);
+    ASSERT_GE(i, 0);
+    f.ComboBoxUsuario->setCurrentIndex(i);
+    EXPECT_EQ(f.ComboBoxUsuario->toolTip(), nome);
+    const QString visivel = TRotuloCortado::TextoVisivel(f.ComboBoxUsuario);
+    EXPECT_TRUE(visivel.endsWith(QChar(0x2026))) << visivel.toStdString();
+    EXPECT_TRUE(nome.startsWith(visivel.chopped(1)));
+    // What is painted is the cut name: the same list showing the cut name as its item paints the same.
+    const QImage pintado = f.ComboBoxUsuario->grab().toImage();
+    f.ComboBoxUsuario->setItemText(i, visivel);
+    EXPECT_EQ(TRotuloCortado::TextoVisivel(f.ComboBoxUsuario), visivel);
+    EXPECT_EQ(f.ComboBoxUsuario->grab().toImage(), pintado);
+    f.ComboBoxUsuario->setItemText(i, nome);
+    f.reject();
+}
 
 TEST(JanelaLogin, WrongThenRightPasswordLogsTheChosenUserIn) {
     BancoUsuarios b;

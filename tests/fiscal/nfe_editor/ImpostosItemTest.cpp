@@ -4,6 +4,7 @@
 // whose new vehicle was typed in the window, signed and checked by the official schema and xmlsec1.
 // Screenshots under test-artifacts/ui.
 #include "app/base/KdBase.h"
+#include "database/schema/Esquema.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
 #include "fiscal/nfe_editor/ui/UnitNF_ICMS.h"
@@ -25,6 +26,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <tuple>
 
@@ -331,12 +333,14 @@ TEST_F(ImpostosItem, BotoesDeCalculoDoICMS) {
     m->NCM = QStringLiteral("87032310");
     m->QBCMONORET = moeda("10.5");
     m->Botao("btnCarregarRegras")->click();
-    EXPECT_EQ(m->Edit("QBCMONORET")->text(), QStringLiteral("10,50"));
+    EXPECT_EQ(m->Edit("QBCMONORET")->text(), QStringLiteral("10,5000"));
     EXPECT_EQ(m->Edit("ADREMICMSRET")->text(), QStringLiteral("1,2345"));
     EXPECT_EQ(m->Edit("VICMSMONORET")->text(), QStringLiteral("12,96"));
-    // Leaving the fields: the rate per unit keeps its four decimals, the quantity shows two.
+    // Leaving the fields: the rate per unit and the quantity keep the four places their columns hold (the
+    // quantity is not cut to two); the value shows its column's places beyond its two.
     for (const auto& [campo, digitado, mostrado] :
-         {std::tuple{"ADREMICMSRET", "2,3456", "2,3456"}, std::tuple{"QBCMONORET", "3,4567", "3,46"}}) {
+         {std::tuple{"ADREMICMSRET", "2,3456", "2,3456"}, std::tuple{"QBCMONORET", "3,4567", "3,4567"},
+          std::tuple{"VICMSMONORET", "1,5", "1,50"}, std::tuple{"VICMSMONORET", "1,25678", "1,2568"}}) {
         QLineEdit* e = m->Edit(QString::fromLatin1(campo));
         e->setText(QString::fromLatin1(digitado));
         QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
@@ -769,6 +773,100 @@ TEST_F(ImpostosItem, NotaComVeiculoNovoDigitadoPassaNoSchema) {
     EXPECT_EQ(valor(veic, QStringLiteral("cCorDENATRAN")), QStringLiteral("04"));
     EXPECT_EQ(valor(veic, QStringLiteral("anoMod")), QStringLiteral("2025"));
     EXPECT_EQ(valor(veic, QStringLiteral("VIN")), QStringLiteral("N"));
+}
+
+// ---------------------------------------------------------------- boxes as their columns hold them
+
+// Each window of the item that stores its fields as it closes, opened over four-place values and the
+// columns' longest and closed untouched, leaves every row of the item byte for byte; each box bound to a
+// column shows its stored value whole (the ICMS reduction 33,3333, the MVA 41,5678, the ST reduction
+// 61,1111, the fuel's PGLP 60,1234, four-place PIS/COFINS and interstate rates).
+TEST_F(ImpostosItem, JanelaFechadaSemMudancaDeixaALinhaComoEstava) {
+    const int id = item(novaNota(55));
+    const char* const valores[] = {"33.3333", "41.5678", "61.1111", "12345678901.2345",
+                                   "60.1234", "-0.0001", "1.6543",  "-1234567890.9876"};
+    // Every numeric column of the item's tables holds one of them, each its own.
+    const QStringList tabelas = {"NF_ITEM_ICMS", "NF_ITEM_ICMS_INTER", "NF_ITEM_PIS", "NF_ITEM_COFINS",
+                                 "NF_ITEM_COMB"};
+    QHash<QString, QString> guardado; // TABELA.COLUNA -> value
+    int n = 0;
+    for (const QString& t : tabelas) {
+        if (inteiro(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_ITEM = %2").arg(t).arg(id)) == 0)
+            sql(QStringLiteral("INSERT INTO %1 (ID_ITEM) VALUES (%2)").arg(t).arg(id));
+        QStringList atribuicoes;
+        for (const esquema::TColunaTabela& c : esquema::ColunasTabelas())
+            if (c.tabela == t && c.tipo == u"NUMERIC") {
+                const QString v = QString::fromLatin1(valores[n++ % std::size(valores)]);
+                atribuicoes << c.nome + QStringLiteral(" = ") + v;
+                guardado.insert(c.tabela + u'.' + c.nome, v);
+            }
+        sql(QStringLiteral("UPDATE %1 SET %2 WHERE ID_ITEM = %3").arg(t, atribuicoes.join(u',')).arg(id));
+    }
+    sql(QStringLiteral("UPDATE NF_ITEM_ICMS SET MODBC = 1, MODBCST = 2 WHERE ID_ITEM = %1").arg(id));
+    const QStringList outros = {"QTRIB", "VFRETE", "VSEG", "VOUTRO"};
+    {
+        QStringList atribuicoes;
+        for (const QString& c : outros) {
+            const QString v = QString::fromLatin1(valores[n++ % std::size(valores)]);
+            atribuicoes << c + QStringLiteral(" = ") + v;
+            guardado.insert(QStringLiteral("NF_ITENS.") + c, v);
+        }
+        sql(QStringLiteral("UPDATE NF_ITENS SET %1 WHERE ID = %2").arg(atribuicoes.join(u',')).arg(id));
+    }
+    auto linhas = [&] {
+        QByteArray r;
+        for (const QString& t : tabelas)
+            r += banco.linhas(QStringLiteral("SELECT * FROM %1 WHERE ID_ITEM = %2").arg(t).arg(id));
+        return r + banco.linhas(QStringLiteral("SELECT * FROM NF_ITENS WHERE ID = %1").arg(id));
+    };
+    const QByteArray antes = linhas();
+
+    std::vector<std::pair<QString, std::function<TKdPadrao*()>>> janelas;
+    for (int codigo : {0, 10, 20, 30, 51, 60, 61, 70, 90, 101, 201, 202, 203, 500, 900})
+        janelas.emplace_back(QStringLiteral("ICMS %1").arg(codigo), [codigo, id] {
+            TFormNF_ICMS* j = TFormNF_ICMS::Criar(codigo);
+            j->ID_Item = id;
+            j->CarregarDados();
+            return static_cast<TKdPadrao*>(j);
+        });
+    janelas.emplace_back(QStringLiteral("PIS"),
+                         [id] { return aberta<TFormNF_PIS>(&TFormNF_PIS::ID_Item)(id); });
+    janelas.emplace_back(QStringLiteral("COFINS"),
+                         [id] { return aberta<TFormNF_COFINS>(&TFormNF_COFINS::ID_Item)(id); });
+    janelas.emplace_back(QStringLiteral("ICMS Interestadual"), [id] {
+        return aberta<TFormNF_ICMS_Interestadual>(&TFormNF_ICMS_Interestadual::ID_Item)(id);
+    });
+    janelas.emplace_back(QStringLiteral("Combustível"),
+                         [id] { return aberta<TFormNF_COMBUSTIVEL>(&TFormNF_COMBUSTIVEL::ID_ITEM)(id); });
+    janelas.emplace_back(QStringLiteral("Outros"),
+                         [id] { return aberta<TFormNF_Outros>(&TFormNF_Outros::ID_Item)(id); });
+    QStringList caixas;
+    for (const auto& [nome, abrir] : janelas) {
+        SCOPED_TRACE(nome.toStdString());
+        std::unique_ptr<TKdPadrao> j(abrir());
+        int ligadas = 0;
+        for (QLineEdit* e : j->findChildren<QLineEdit*>()) {
+            const QString coluna = TKdPadrao::ColunaDaCaixa(e);
+            if (coluna.isEmpty() || !guardado.contains(coluna))
+                continue;
+            ++ligadas;
+            caixas << nome + QStringLiteral(": ") + e->objectName();
+            const esquema::TColunaTabela* c =
+                esquema::Coluna(coluna.section(u'.', 0, 0), coluna.section(u'.', 1));
+            ASSERT_TRUE(c);
+            EXPECT_EQ(e->maxLength(), 1 + c->tamanho - c->escala + 1 + c->escala) << coluna.toStdString();
+            // Shown whole: its text is the stored value.
+            EXPECT_EQ(moeda(qPrintable(e->text().replace(u',', u'.'))),
+                      moeda(qPrintable(guardado.value(coluna))))
+                << coluna.toStdString() << " " << e->text().toStdString();
+        }
+        EXPECT_GT(ligadas, 0);
+        j->show();
+        j->accept();
+        EXPECT_FALSE(j->isVisible());
+        EXPECT_EQ(linhas(), antes);
+    }
+    std::cout << caixas.size() << " caixas:\n" << caixas.join(u'\n').toStdString() << std::endl;
 }
 
 } // namespace

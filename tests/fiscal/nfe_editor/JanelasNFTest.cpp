@@ -809,6 +809,37 @@ TEST_F(JanelasNF, LocaisDeEntregaERetirada) {
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ENDERECOS WHERE ID_NF = %1").arg(id)), 0);
 }
 
+// Duplicatas typed one after another by keyboard (Nova, Enter, the value, Salvar) are numbered 001, 002,
+// 003: each "Nova" offers one past the highest number the note holds, a number typed apart included.
+TEST_F(JanelasNF, DuplicatasNovaOfereceONumeroSeguinte) {
+    const int id = nota();
+    TFormNF_Duplicatas j;
+    j.ID_NF = id;
+    j.Listar();
+    for (const char* valor : {"10,00", "20,00", "30,00"}) {
+        j.btnNova->click();
+        j.EditNDUPExit();
+        j.EditVDUP->setText(QString::fromLatin1(valor));
+        j.btnSalvar->click();
+    }
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT LIST(NDUP, ',') FROM (SELECT NDUP FROM NF_DUPLICATAS WHERE ID_NF = "
+                             "%1 ORDER BY NDUP)")
+                  .arg(id)),
+        QStringLiteral("001,002,003"));
+    j.btnNova->click();
+    j.EditNDUP->setText(QStringLiteral("12"));
+    j.EditNDUPExit();
+    j.EditVDUP->setText(QStringLiteral("5"));
+    j.btnSalvar->click();
+    j.btnNova->click();
+    EXPECT_EQ(j.EditNDUP->text(), QStringLiteral("13"));
+    j.EditNDUPExit();
+    EXPECT_EQ(j.EditNDUP->text(), QStringLiteral("013"));
+    dialogos().respostas = {true};
+    j.btnCancelar->click();
+}
+
 TEST_F(JanelasNF, DuplicatasNumeroValorEEstados) {
     const int id = nota();
     TFormNF_Duplicatas j;

@@ -4,6 +4,7 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/usuarios/libUsuarios.h"
+#include "database/schema/Esquema.h"
 #include "registers/ui/KdEtiqueta.h"
 #include "registers/ui/UnitBuscaCodigos.h"
 #include "registers/ui/UnitBuscaProdutos.h"
@@ -1163,4 +1164,105 @@ TEST_F(JanelasProdutos, ListPrintOptionsWritePdfs) {
         << "period line";
     ASSERT_FALSE(dialogos().entradas.isEmpty());
     EXPECT_EQ(dialogos().entradas.first().opcoes.size(), 6);
+}
+
+// ---------------------------------------------------------------- boxes as their columns hold them
+
+// The product window's amount boxes take what their columns hold (read from the schema): a stock of
+// 123456,7891 (or -12345,6789), four-place rates of the tax rule and the fuel data, the longest value of
+// each column; "Editar", a new description and "Salvar" change nothing else, the rows byte for byte.
+TEST_F(JanelasProdutos, EditingADescriptionKeepsEveryAmountAsStored) {
+    const int id = produto(QStringLiteral("10"), QStringLiteral("ARROZ"), C("5"));
+    const char* const valores[] = {"123456.7891", "-12345.6789", "33.3333", "12345678901.2345",
+                                   "60.1234",     "41.5678",     "0.0001",  "-1234567890.9876"};
+    QHash<QString, QString> guardado;
+    int n = 0;
+    const QString ncm = QStringLiteral("NCM = '22021000' AND CEST = ''");
+    for (const QString& t :
+         {QStringLiteral("PRODUTOS"), QStringLiteral("PRODUTOS_TRIB"), QStringLiteral("PRODUTOS_COMB")}) {
+        QStringList atribuicoes;
+        for (const esquema::TColunaTabela& c : esquema::ColunasTabelas())
+            if (c.tabela == t && c.tipo == u"NUMERIC") {
+                const QString v = QString::fromLatin1(valores[n++ % std::size(valores)]);
+                atribuicoes << c.nome + QStringLiteral(" = ") + v;
+                guardado.insert(c.nome, v);
+            }
+        executar(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                .arg(t, atribuicoes.join(u','), t == u"PRODUTOS" ? QStringLiteral("ID = %1").arg(id) : ncm));
+    }
+    auto linhas = [&] {
+        QStringList r;
+        for (const QString& t :
+             {QStringLiteral("PRODUTOS"), QStringLiteral("PRODUTOS_TRIB"), QStringLiteral("PRODUTOS_COMB")}) {
+            QStringList colunas;
+            for (const esquema::TColunaTabela& c : esquema::ColunasTabelas())
+                if (c.tabela == t && c.tipo == u"NUMERIC")
+                    colunas << QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(30)), 'NULL')").arg(c.nome);
+            r << valor(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                           .arg(colunas.join(QStringLiteral(" || '|' || ")), t,
+                                t == u"PRODUTOS" ? QStringLiteral("ID = %1").arg(id) : ncm));
+        }
+        return r;
+    };
+    const QStringList antes = linhas();
+    TFormProdutos2 e;
+    e.Acao = TAcao::acEditar;
+    e.ID_Produto = id;
+    e.FormShow();
+    QStringList caixas;
+    for (QLineEdit* caixa : e.findChildren<QLineEdit*>()) {
+        const QString coluna = TKdPadrao::ColunaDaCaixa(caixa);
+        if (coluna.isEmpty())
+            continue;
+        caixas << caixa->objectName();
+        const esquema::TColunaTabela* c =
+            esquema::Coluna(coluna.section(u'.', 0, 0), coluna.section(u'.', 1));
+        ASSERT_TRUE(c);
+        EXPECT_EQ(caixa->maxLength(), 1 + c->tamanho - c->escala + 1 + c->escala) << coluna.toStdString();
+        ASSERT_TRUE(guardado.contains(c->nome)) << coluna.toStdString();
+        EXPECT_EQ(C(guardado.value(c->nome).replace(u'.', u',').toUtf8().constData()),
+                  C(caixa->text().toUtf8().constData()))
+            << coluna.toStdString() << ' ' << caixa->text().toStdString();
+    }
+    caixas.sort();
+    EXPECT_EQ(caixas.size(), 22) << caixas.join(u' ').toStdString();
+    e.EditXPROD->setText(QStringLiteral("ARROZ AGULHINHA"));
+    e.btnSalvarClick();
+    EXPECT_EQ(valor(QStringLiteral("SELECT XPROD FROM PRODUTOS WHERE ID = %1").arg(id)),
+              QStringLiteral("ARROZ AGULHINHA"));
+    EXPECT_EQ(linhas(), antes);
+}
+
+// A price of 1,2250 is labelled as the till charges it, 1,23: shown in the window, queued, and printed
+// ("R$ 1,23"), also when the product's save queues its labels itself.
+TEST_F(JanelasProdutos, ALabelShowsThePriceTheTillCharges) {
+    const int id = produto(QStringLiteral("0456"), QStringLiteral("BALA DE GOMA"), C("1,225"));
+    ASSERT_EQ(moeda(QStringLiteral("SELECT VENDA FROM PRODUTOS WHERE ID = %1").arg(id)), C("1,225"));
+    TFormEtiquetas f;
+    f.EditCPROD->setText(QStringLiteral("0456"));
+    f.EditCPRODExit();
+    EXPECT_EQ(f.EditVUNCOM->text(), QStringLiteral("1,23"));
+    EXPECT_EQ(f.EditVUNCOM->maxLength(), 17);
+    f.EditQCOM->setText(QStringLiteral("1"));
+    f.btnAdicionarClick();
+    EXPECT_EQ(moeda(QStringLiteral("SELECT VENDA FROM ETIQUETAS WHERE CPROD = '0456'")), C("1,23"));
+    // Queued by another road with the stored price.
+    TProduto p;
+    p.CPROD = QStringLiteral("0457");
+    p.XPROD = QStringLiteral("BALA DE MEL");
+    p.UCOM = QStringLiteral("UN");
+    p.VENDA = C("1,225");
+    p.VALOR_PROMO = C("0,995");
+    p.QTD_REG = 1;
+    p.InserirEtiqueta();
+    EXPECT_EQ(moeda(QStringLiteral("SELECT VENDA FROM ETIQUETAS WHERE CPROD = '0457'")), C("1,23"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT VALOR_PROMO FROM ETIQUETAS WHERE CPROD = '0457'")), C("1"));
+    f.Atualizar(0);
+    const QString pdf = capturarPdf(QStringLiteral("etiquetas_meio_centavo.pdf"));
+    f.ComboBoxModelo->setCurrentIndex(f.ComboBoxModelo->findData(20));
+    f.btnGerarClick();
+    const QString t = testerelatorio::TextoPdf(pdf);
+    EXPECT_EQ(t.count(QStringLiteral("R$ 1,23")), 2) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("R$ 1,22"))) << t.toStdString();
 }

@@ -371,15 +371,21 @@ TEST_F(CaixaTest, ReceitasDoPeriodo) {
     EXPECT_EQ(DateToQDate(c.ObterDataVenda(v3)), kHoje);
 }
 
+// With no cash open on the terminal, a withdrawal and an expense are refused in Portuguese before anything
+// is stored (not the database's foreign-key error).
 TEST_F(CaixaTest, SangriaSemCaixaAbertoERecusada) {
-    EXPECT_TRUE(erroDe([] {
-                    TSangria().Inserir(QStringLiteral("X"), R("5"));
-                }).startsWith(QStringLiteral("Erro ao inserir sangria!\r")));
+    EXPECT_EQ(erroDe([] { TSangria().Inserir(QStringLiteral("X"), R("5")); }),
+              QStringLiteral("Não há caixa aberto neste terminal! Abra o caixa antes de lançar a sangria."));
     EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM SANGRIAS")), 0);
-    // An expense has no message of its own: the database's error comes as it is.
     const QString erro = erroDe([] { TDespesa().Inserir(1, QStringLiteral("X"), R("5")); });
-    EXPECT_FALSE(erro.isEmpty());
-    EXPECT_FALSE(erro.startsWith(QStringLiteral("Erro ao inserir despesa!"))) << erro.toStdString();
+    EXPECT_EQ(erro,
+              QStringLiteral("Não há caixa aberto neste terminal! Abra o caixa antes de lançar a despesa."));
+    EXPECT_FALSE(erro.contains(QStringLiteral("FK_"))) << erro.toStdString();
+    EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM DESPESAS")), 0);
+    EXPECT_EQ(
+        erroDe([] { TDespesa().PagarConta(1, 1, QStringLiteral("X"), R("5")); }),
+        QStringLiteral("Erro ao pagar conta!\rNão há caixa aberto neste terminal! Abra o caixa antes de "
+                       "lançar a despesa."));
     EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM DESPESAS")), 0);
 }
 

@@ -150,7 +150,8 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
     btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 842, 672, 150);
 
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("CTE"), {EditNATOP, EditPROPRED, EditXOUTCAT, EditXOBS, EditRNTRC});
+    LimitarPelaTabela(QStringLiteral("CTE"), {EditNATOP, EditPROPRED, EditXOUTCAT, EditXOBS, EditRNTRC,
+                                              EditVTPREST, EditVREC, EditVCARGA});
     setWindowTitle(LegendaLoja(QStringLiteral("CTE")));
     VincularCampo(EditSerie, TCampo::Numero);
     VincularCampo(EditNCT, TCampo::Numero);

@@ -37,6 +37,7 @@ TFormCTE_ICMS::TFormCTE_ICMS(QWidget* parent, const QString& nome, const QString
     AplicarPadroes();
     for (const TCampoICMS& c : m_campos) {
         VincularCampo(*c.edit, TCampo::Valor);
+        LimitarPelaTabela(QStringLiteral("CTE_ICMS"), {*c.edit});
         (*c.edit)->setText(QStringLiteral("0,00"));
     }
     setWindowTitle(titulo);

@@ -89,7 +89,7 @@ TFormCTE_INF_CARGA::TFormCTE_INF_CARGA(QWidget* parent)
     EditTPMED = Edit(this, QStringLiteral("Medida"), QStringLiteral("EditTPMED"), 174, 4, 300);
     EditQCARGA = Edit(this, QStringLiteral("Quantidade"), QStringLiteral("EditQCARGA"), 480, 4, 152);
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("CTE_INF_CARGA"), {EditTPMED});
+    LimitarPelaTabela(QStringLiteral("CTE_INF_CARGA"), {EditTPMED, EditQCARGA});
     VincularCampo(EditTPMED, TCampo::Texto);
     VincularCampo(EditQCARGA, TCampo::Valor);
     EditTPMED->setText(QStringLiteral("UND"));

@@ -129,7 +129,8 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     GroupBoxIDTomador = qobject_cast<QGroupBox*>(EditIDTomador->parentWidget());
 
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("CTEOS"), {EditNATOP, EditXDESCRSERV, EditVEIC_RENAVAM, EditCPLXOBX});
+    LimitarPelaTabela(QStringLiteral("CTEOS"),
+                      {EditNATOP, EditXDESCRSERV, EditVEIC_RENAVAM, EditCPLXOBX, EditVTPREST, EditVREC});
     VincularElemento(EditVEIC_PLACA, TElemento::Placa, QStringLiteral("Placa"));
     for (QLineEdit* e : {EditNATOP, EditCPLXOBX, EditXDESCRSERV})
         VincularCampo(e, TCampo::Texto);

@@ -134,7 +134,7 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 876, 590, 116);
 
     AplicarPadroes();
-    LimitarPelaTabela(QStringLiteral("MDF"), {EditINFCPL, EditINFADFISCO});
+    LimitarPelaTabela(QStringLiteral("MDF"), {EditINFCPL, EditINFADFISCO, EditQCARGA, EditVCARGA});
     VincularElemento(EditCIOT, TElemento::CIOT, QStringLiteral("CIOT"));
     VincularElemento(EditRNTRC, TElemento::RNTRC, QStringLiteral("RNTRC"));
     VincularElemento(EditPLACA, TElemento::Placa, QStringLiteral("Placa"));

@@ -192,6 +192,16 @@ void TFormMDF_Descargas::btnAddDocClick() {
             return;
         }
     }
+    {
+        // The key stays in its box after "Adicionar Documento": a second Enter would list it again.
+        TMDF m;
+        m.ID_MDF = ID_MDF;
+        if (m.DocumentoDescargaListado(chave)) {
+            TKdBase::MostrarAviso(QStringLiteral("Esta chave já está nos documentos de descarga do MDF-e!"));
+            EditChave->setFocus();
+            return;
+        }
+    }
     const int id = TMDF().InserirDocumentoDescarga(IdDescarga, modelo, chave);
     CarregarDocumentos(id);
     if (id > 0)

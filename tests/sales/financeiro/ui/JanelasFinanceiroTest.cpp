@@ -368,6 +368,43 @@ TEST_F(JanelasFinanceiro, DespesasEGrupos) {
     EXPECT_EQ(spooler.jobs.size(), 1);
 }
 
+// With no cash open on the terminal, "Salvar" of a new expense or withdrawal refuses in Portuguese, stores
+// nothing and keeps what was typed (no database foreign-key error); once the cash is open it saves.
+TEST_F(JanelasFinanceiro, DespesaESangriaSemCaixaAbertoRecusadasAntesDeGravar) {
+    const QString despesa =
+        QStringLiteral("Não há caixa aberto neste terminal! Abra o caixa antes de lançar a despesa.");
+    const QString retirada =
+        QStringLiteral("Não há caixa aberto neste terminal! Abra o caixa antes de lançar a sangria.");
+    TFormDespesas d;
+    TFormSangrias s;
+    auto salvar = [&] {
+        d.btnNovo->click();
+        d.EditDescr->setText(QStringLiteral("GELO"));
+        d.EditValor->setText(QStringLiteral("5,00"));
+        d.btnSalvar->click();
+        s.btnNovo->click();
+        s.EditDescr->setText(QStringLiteral("BANCO"));
+        s.EditValor->setText(QStringLiteral("5,00"));
+        s.btnSalvar->click();
+    };
+    salvar();
+    EXPECT_EQ(dialogos().avisos, (QStringList{despesa, retirada}));
+    EXPECT_EQ(d.Modo(), 1);
+    EXPECT_EQ(d.EditDescr->text(), QStringLiteral("GELO"));
+    EXPECT_EQ(s.Modo(), 1);
+    EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM DESPESAS")), 0);
+    EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM SANGRIAS")), 0);
+    dialogos().avisos.clear();
+    dialogos().respostas = {true, true};
+    d.btnCancelar->click();
+    s.btnCancelar->click();
+    abertura(dm(), 1, QDate::currentDate(), R("0"));
+    salvar();
+    EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
+    EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM DESPESAS")), 1);
+    EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM SANGRIAS")), 1);
+}
+
 // The main window's cash entries and the checkout's keys find these windows by class name.
 TEST_F(JanelasFinanceiro, EntradasDaJanelaPrincipal) {
     abertura(dm(), 1, QDate::currentDate(), R("0"));

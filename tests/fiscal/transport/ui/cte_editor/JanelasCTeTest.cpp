@@ -655,35 +655,35 @@ TEST_F(EditorCTe, SairSemSalvarSimDescartaENaoFica) {
 
 // ---------------------------------------------------------------- the key lists
 
+// The key typed again (with spaces, or by Enter after "Adicionar" with the key still in its box) is
+// refused by name: the CT-e lists each NF-e once.
 TEST_F(EditorCTe, ChavesDeNFeValidadasPeloMotor) {
     const int id = novoCTe();
     TFormCTE_CHAVES c;
     c.ID_CTE = id;
     c.Listar();
     EXPECT_EQ(c.windowTitle(), QStringLiteral("MERCADO TESTE - Chaves"));
+    const QString repetida = QStringLiteral("Esta chave já está nas chaves de NF-e do CT-e!");
     const struct {
         QString digitado;
-        bool aceita;
-    } casos[] = {{testecte::kChaveNFe, true},
-                 {QStringLiteral("3526 0311 2223 3300 0181 5500 1000 0001 2310 0000 3690"), true},
-                 {QStringLiteral("123"), false},
-                 {testecte::kChaveNFe.left(43) + u'1', false},
-                 {QString(), false}};
-    int linhas = 0;
+        QString aviso; // empty: stored
+    } casos[] = {{testecte::kChaveNFe, {}},
+                 {QStringLiteral("3526 0311 2223 3300 0181 5500 1000 0001 2310 0000 3690"), repetida},
+                 {testecte::kChaveNFe, repetida},
+                 {QStringLiteral("123"), QStringLiteral("Chave inválida!")},
+                 {testecte::kChaveNFe.left(43) + u'1', QStringLiteral("Chave inválida!")},
+                 {QString(), QStringLiteral("Chave inválida!")}};
     for (const auto& k : casos) {
         banco.dialogos().avisos.clear();
         c.EditChave->setText(k.digitado);
         c.btnAdicionar->click();
-        linhas += k.aceita ? 1 : 0;
-        EXPECT_EQ(c.QTD_REG, linhas) << k.digitado.toStdString();
-        EXPECT_EQ(banco.dialogos().avisos,
-                  k.aceita ? QStringList() : QStringList{QStringLiteral("Chave inválida!")})
+        EXPECT_EQ(c.QTD_REG, 1) << k.digitado.toStdString();
+        EXPECT_EQ(banco.dialogos().avisos, k.aviso.isEmpty() ? QStringList() : QStringList{k.aviso})
             << k.digitado.toStdString();
     }
-    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(DISTINCT CHAVE) FROM CTE_CHAVES WHERE ID_CTE = %1").arg(id)),
+    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(CHAVE) FROM CTE_CHAVES WHERE ID_CTE = %1").arg(id)),
               testecte::kChaveNFe);
     foto(c, QStringLiteral("FormCTE_CHAVES"));
-    c.btnExcluir->click();
     c.btnExcluir->click();
     EXPECT_EQ(c.QTD_REG, 0);
     EXPECT_FALSE(c.btnExcluir->isEnabled());

@@ -212,6 +212,39 @@ TEST_F(SubJanelasMDFe, DescargaAceitaSoNFeECTeComChaveValida) {
     EXPECT_TRUE(j.btnDelDoc->isEnabled());
 }
 
+// Enter after "Adicionar Documento" (the key still in its box, the focus on the button) lists nothing twice:
+// the key the manifest already lists, in this town or another, is refused by name and stored once.
+TEST_F(SubJanelasMDFe, DescargaNaoListaAMesmaChaveDuasVezes) {
+    TFormMDF_Descargas j;
+    j.ID_MDF = id;
+    j.CarregarMunicipios(0);
+    j.show();
+    j.ComboBoxUF->setCurrentIndex(j.ComboBoxUF->findText(QStringLiteral("RJ")));
+    j.ComboBoxMun->setCurrentIndex(j.ComboBoxMun->findText(QStringLiteral("RIO DE JANEIRO")));
+    j.btnAddMun->click();
+    j.EditChave->setText(chaveValida(55, 1));
+    j.btnAddDoc->setFocus();
+    j.btnAddDoc->click();
+    banco.dialogos().avisos.clear();
+    QTest::keyClick(j.btnAddDoc, Qt::Key_Return);
+    const QString aviso = QStringLiteral("Esta chave já está nos documentos de descarga do MDF-e!");
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{aviso});
+    EXPECT_EQ(j.BufDocumentos.RecordCount(), 1);
+    // In another town of the same manifest.
+    j.ComboBoxMun->setEditText(QStringLiteral("NITEROI"));
+    j.btnAddMun->click();
+    banco.dialogos().avisos.clear();
+    j.EditChave->setText(chaveValida(55, 1));
+    j.btnAddDoc->click();
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{aviso});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM MDF_DESC_DOCS")), QStringLiteral("1"));
+    // Another key goes in.
+    j.EditChave->setText(chaveValida(55, 2));
+    j.btnAddDoc->click();
+    EXPECT_EQ(j.BufDocumentos.RecordCount(), 1);
+    j.hide();
+}
+
 // A key of the kind the issuer type does not carry is refused at the window instead of being kept and left
 // out of every build.
 TEST_F(SubJanelasMDFe, DescargaRecusaAChaveQueOTipoDoEmitenteNaoLeva) {
