@@ -97,6 +97,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -2495,6 +2496,30 @@ TEST_F(DigitacaoJanelas, CancelarSobreItemNovoDaNFeDeixaANotaComoEstava) {
 // itself for an invalid one) runs and gives way to the click, so what is typed next is the unit value and
 // never the NCM, and the item is stored at that value.
 TEST_F(DigitacaoJanelas, CliqueDepoisDoNCMFicaOndeOUsuarioClicou) {
+    // Found from the code: every exit handler of a window that moves the focus itself. Each is one the click
+    // below goes through (the NCM's exit runs the CEST's).
+    std::set<QString> movem;
+    const QRegularExpression saida(
+        QStringLiteral(R"re(\n\w[^\n]*::(\w*Exit)\([^\n]*\{\n((?:[^\n]*\n)*?)\})re"));
+    const QString raiz = sourceDir();
+    QDirIterator it(raiz, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        const QString rel = QDir(raiz).relativeFilePath(caminho);
+        if (rel.startsWith(u"tests/") || rel.startsWith(u"build") || rel.startsWith(u"bench/"))
+            continue;
+        const QString fonte = QString::fromUtf8(readFile(caminho));
+        for (auto m = saida.globalMatch(fonte); m.hasNext();) {
+            const auto x = m.next();
+            if (x.captured(2).contains(QStringLiteral("setFocus(")) ||
+                x.captured(2).contains(QStringLiteral("focusNextChild(")))
+                movem.insert(QFileInfo(rel).completeBaseName() + u'.' + x.captured(1));
+        }
+    }
+    std::cout << "exits that move the focus: "
+              << QStringList(movem.begin(), movem.end()).join(u' ').toStdString() << std::endl;
+    EXPECT_EQ(movem, (std::set<QString>{QStringLiteral("UnitNF_Itens.EditNCMExit"),
+                                        QStringLiteral("UnitNF_Itens.EditCESTExit")}));
     TFormNF_Itens j;
     j.ID_NF = nota();
     mostrar(j);
