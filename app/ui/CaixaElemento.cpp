@@ -1,6 +1,6 @@
 #include "app/ui/CaixaElemento.h"
 
-#include "app/base/KdBase.h"
+#include "app/ui/KdPadrao.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -97,10 +97,9 @@ bool ConferirElemento(QLineEdit* edit) {
     if (ElementoAceita(elemento, texto))
         return true;
     const TRegra r = regra(elemento);
-    edit->setFocus();
-    TKdBase::MostrarAviso(QStringLiteral("%1: \"%2\" em \"%3\" não é %4; o leiaute pede %5.")
-                              .arg(edit->window()->windowTitle(), texto,
-                                   edit->property(kCampoElemento).toString(), QString::fromUtf8(r.nome),
-                                   QString::fromUtf8(r.forma)));
+    TKdPadrao::RecusarNaCaixa(edit, QStringLiteral("%1: \"%2\" em \"%3\" não é %4; o leiaute pede %5.")
+                                        .arg(edit->window()->windowTitle(), texto,
+                                             edit->property(kCampoElemento).toString(),
+                                             QString::fromUtf8(r.nome), QString::fromUtf8(r.forma)));
     return false;
 }

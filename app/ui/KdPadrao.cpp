@@ -105,6 +105,19 @@ QString textoDeBusca(const QString& texto) {
     return MaiusculasAscii(texto).simplified();
 }
 
+// The item an editable list's text names (or the one chosen while the text still begins its name); -1 for
+// none, -2 for an empty text, which names nothing and is no refusal.
+int itemNomeado(const QComboBox* lista) {
+    const QString texto = lista->currentText().trimmed();
+    if (texto.isEmpty())
+        return -2;
+    const int i = IndiceNome(lista, texto);
+    if (i < 0 && lista->currentIndex() >= 0 &&
+        textoDeBusca(lista->itemText(lista->currentIndex())).startsWith(textoDeBusca(texto)))
+        return lista->currentIndex();
+    return i;
+}
+
 // Whether a press of Enter or Esc is the key held down rather than pressed again. The toolkit marks the
 // repeats it recognises; the X server's own repeats reach it as a release and a press at the same server
 // moment, and when the press is not yet queued as the release is read, or when the server sends presses
@@ -203,10 +216,22 @@ class TSaidaLista : public QObject {
   private:
     void saiu(bool clique) {
         QWidget* agora = QApplication::focusWidget();
+        // A click into another list (or a date box) opens its pop-up, a window of its own: the user went to
+        // the control the pop-up belongs to. The list's own pop-up is no leaving.
+        QWidget* popup = agora && agora->window()->windowType() == Qt::Popup ? agora->window() : nullptr;
+        if (popup)
+            agora = popup->parentWidget();
         if (m_recusando || !m_lista->isVisible() || !agora || agora == m_lista ||
             agora->window() != m_lista->window() || (clique && qobject_cast<QAbstractButton*>(agora)))
             return;
+        // Into the pop-up the user opened, a list whose text names an item is left as it is.
+        if (popup && itemNomeado(m_lista) != -1)
+            return;
         m_recusando = true;
+        // Shut at once (a list's own closing may wait to flash its item), so the message and the focus
+        // come back to this window.
+        if (popup)
+            popup->hide();
         TKdPadrao::ListaAceita(m_lista);
         m_recusando = false;
     }
@@ -419,7 +444,19 @@ class TPreVisualizacao : public QObject {
     bool eventFilter(QObject* objeto, QEvent* e) override {
         if (!objeto->isWidgetType())
             return false;
+        if (e->type() == QEvent::Show && static_cast<QWidget*>(objeto)->isWindow()) {
+            const Qt::WindowType tipo = static_cast<QWidget*>(objeto)->windowType();
+            if (tipo != Qt::Popup && tipo != Qt::ToolTip)
+                ++m_janelasMostradas;
+            return false;
+        }
+        if (e->type() == QEvent::FocusOut && e != m_saidaRepassada &&
+            static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
+            return saidaPorClique(static_cast<QWidget*>(objeto), static_cast<QFocusEvent*>(e));
         if (e->type() == QEvent::FocusIn) {
+            if (auto* janela = qobject_cast<TKdPadrao*>(static_cast<QWidget*>(objeto)->window()))
+                janela->AnotarChegadaDoFoco(static_cast<QWidget*>(objeto),
+                                            static_cast<QFocusEvent*>(e)->reason());
             // An editable list reached by the keyboard or shown with the focus: what is typed replaces its
             // text, as a key picks anew in a plain list (a window opening on its state list took "RJ" as
             // "SPRJ"). A click places the cursor where it fell.
@@ -467,8 +504,32 @@ class TPreVisualizacao : public QObject {
     }
 
   private:
+    // A field of a base window left by a click: its exit runs as it would, and a focus move of its own (on to
+    // the next field, back to itself) gives way to where the user clicked, so what is typed next goes there.
+    // An exit that opened a window (a refusal's message, a list to choose from) keeps the focus it gave.
+    bool saidaPorClique(QWidget* campo, QFocusEvent* e) {
+        QPointer<QWidget> clicado = QApplication::focusWidget();
+        if (!clicado || clicado == campo || clicado->window() != campo->window() ||
+            !qobject_cast<TKdPadrao*>(campo->window()))
+            return false;
+        QFocusEvent copia(QEvent::FocusOut, e->reason());
+        QEvent* anterior = m_saidaRepassada;
+        m_saidaRepassada = &copia;
+        const int janelas = m_janelasMostradas;
+        QCoreApplication::sendEvent(campo, &copia);
+        m_saidaRepassada = anterior;
+        // Given back with a reason no exit takes for the user leaving: the user never was in the control the
+        // exit had moved to.
+        if (clicado && QApplication::focusWidget() != clicado && m_janelasMostradas == janelas &&
+            clicado->isVisible() && clicado->isEnabled() && clicado->window()->isActiveWindow())
+            clicado->setFocus(Qt::PopupFocusReason);
+        return true;
+    }
+
     TRepeticaoTecla m_repeticao;
     TListaEditavel m_listas;
+    QEvent* m_saidaRepassada = nullptr;
+    int m_janelasMostradas = 0;
 };
 
 void instalarPreVisualizacao() {
@@ -554,7 +615,7 @@ TKdPadrao::TKdPadrao(QWidget* parent) : QDialog(parent) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         m_conexaoFoco =
             connect(app, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
-                if (desviarFocoDevolvido(antes, agora))
+                if (desviarFocoDevolvido(antes, agora) || desviarChegadaAlheia(antes, agora))
                     return; // the move it made showed the ring
                 MostrarAnelFoco(agora);
                 // Typing into a list again after leaving it starts a new search.
@@ -650,6 +711,59 @@ bool TKdPadrao::desviarFocoDevolvido(QWidget* antes, QWidget* agora) {
     return true;
 }
 
+void TKdPadrao::AnotarChegadaDoFoco(QWidget* w, Qt::FocusReason razao) {
+    m_chegada = w;
+    m_razaoChegada = razao;
+}
+
+bool TKdPadrao::desviarChegadaAlheia(QWidget* antes, QWidget* agora) {
+    if (!agora || agora->window() != this || !BotaoQueDesfaz(agora))
+        return false;
+    const Qt::FocusReason razao = m_chegada == agora ? m_razaoChegada : Qt::OtherFocusReason;
+    m_chegada = nullptr;
+    // Tab, Enter's move from a field (the next in the chain) and a click are the user's; the focus a control
+    // hands on as it goes off moves the same way, but nobody aimed it.
+    const bool entregue = antes && antes->window() == this && (!antes->isEnabled() || !antes->isVisible());
+    const bool doUsuario = razao == Qt::MouseFocusReason ||
+                           ((razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason) && !entregue);
+    if (doUsuario) {
+        m_alcancado = agora;
+        if (!agora->property("kdVigiaDesfazer").toBool()) {
+            agora->setProperty("kdVigiaDesfazer", true);
+            auto* b = static_cast<QAbstractButton*>(agora);
+            connect(b, &QAbstractButton::clicked, this, [this, b] { depoisDeDesfazer(b); });
+        }
+        return false;
+    }
+    if (m_alcancado == agora)
+        m_alcancado = nullptr;
+    pousarNoLugar(agora);
+    return true;
+}
+
+void TKdPadrao::RecusarNaCaixa(QWidget* caixa, const QString& mensagem) {
+    caixa->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(caixa))
+        e->selectAll();
+    TKdBase::MostrarAviso(mensagem);
+}
+
+void TKdPadrao::pousarNoLugar(QWidget* botao) {
+    if (QWidget* lugar = FocoSeguro(botao); lugar && lugar != botao)
+        lugar->setFocus(Qt::TabFocusReason);
+    else
+        botao->clearFocus();
+}
+
+void TKdPadrao::depoisDeDesfazer(QWidget* botao) {
+    // Connected after the window's own handler: the action and its reload are done. The focus it kept
+    // would take the next Enter to the next row.
+    if (m_alcancado == botao)
+        m_alcancado = nullptr;
+    if (focusWidget() == botao)
+        pousarNoLugar(botao);
+}
+
 void TKdPadrao::MostrarAnelFoco(QWidget* foco) {
     if (recebeAnelFoco(foco) && foco->window() == this) {
         if (!m_anelFoco || m_anelFoco->parentWidget() != foco) {
@@ -692,24 +806,53 @@ bool TKdPadrao::EhListaEditavel(const QComboBox* lista) {
            lista->lineEdit()->property("kdListaEditavel").toBool();
 }
 
+namespace {
+
+// The caption the list shows on screen: the label that names it (a buddy, or the one just above it), else the
+// box titled as the field around it. A label comes first: a frame around several fields ("Emissor") names
+// none of them.
+QString legendaDaLista(const QComboBox* lista) {
+    const QWidget* pai = lista->parentWidget();
+    if (!pai)
+        return QString();
+    for (const QLabel* l : pai->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->buddy() == lista && !l->text().isEmpty())
+            return l->text();
+    for (const QLabel* l : pai->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = l->geometry();
+        if (r.left() == lista->x() && r.bottom() < lista->y() && lista->y() - r.bottom() <= 8 &&
+            !l->text().isEmpty())
+            return l->text();
+    }
+    if (auto* g = qobject_cast<const QGroupBox*>(pai); g && !g->title().isEmpty())
+        return g->title();
+    return QString();
+}
+
+} // namespace
+
 QString TKdPadrao::NomeDaLista(const QComboBox* lista) {
     if (const QString nome = lista->property("kdNomeLista").toString(); !nome.isEmpty())
         return nome;
-    // The box titled as the field around it, or the label that names it (a buddy, or the one just above).
-    if (auto* g = qobject_cast<const QGroupBox*>(lista->parentWidget()); g && !g->title().isEmpty())
-        return g->title();
-    if (const QWidget* pai = lista->parentWidget()) {
-        for (const QLabel* l : pai->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            if (l->buddy() == lista)
-                return l->text();
-        for (const QLabel* l : pai->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-            const QRect r = l->geometry();
-            if (r.left() == lista->x() && r.bottom() < lista->y() && lista->y() - r.bottom() <= 8 &&
-                !l->text().isEmpty())
-                return l->text();
-        }
-    }
-    return QString();
+    const QString legenda = legendaDaLista(lista);
+    if (legenda.isEmpty())
+        return legenda;
+    // Two lists of one caption (the "UF" of the start and of the end) are told apart by the frame around
+    // the caption's own.
+    bool repetida = false;
+    for (const QComboBox* outra : lista->window()->findChildren<QComboBox*>())
+        repetida = repetida ||
+                   (outra != lista && EhListaEditavel(outra) &&
+                    outra->property("kdNomeLista").toString().isEmpty() && legendaDaLista(outra) == legenda);
+    if (!repetida)
+        return legenda;
+    const QWidget* w = lista->parentWidget();
+    if (auto* g = qobject_cast<const QGroupBox*>(w); g && g->title() == legenda)
+        w = w->parentWidget();
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* g = qobject_cast<const QGroupBox*>(w); g && !g->title().isEmpty())
+            return QStringLiteral("%1 (%2)").arg(legenda, g->title());
+    return legenda;
 }
 
 QString TKdPadrao::RecusaDaLista(const QString& nome, const QString& texto) {
@@ -718,20 +861,15 @@ QString TKdPadrao::RecusaDaLista(const QString& nome, const QString& texto) {
 
 bool TKdPadrao::ListaAceita(QComboBox* lista) {
     const QString texto = lista->currentText().trimmed();
-    if (texto.isEmpty())
+    const int i = itemNomeado(lista);
+    if (i == -2)
         return true;
-    int i = IndiceNome(lista, texto);
-    // The item chosen while the text still begins its name, as the list keeps it while typing.
-    if (i < 0 && lista->currentIndex() >= 0 &&
-        textoDeBusca(lista->itemText(lista->currentIndex())).startsWith(textoDeBusca(texto)))
-        i = lista->currentIndex();
     if (i >= 0) {
         lista->setCurrentIndex(i);
         lista->setEditText(lista->itemText(i));
         return true;
     }
-    lista->setFocus();
-    TKdBase::MostrarAviso(RecusaDaLista(NomeDaLista(lista), texto));
+    RecusarNaCaixa(lista, RecusaDaLista(NomeDaLista(lista), texto));
     return false;
 }
 
@@ -846,6 +984,12 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
     const QString texto = e->text();
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const bool esc = e->key() == Qt::Key_Escape;
+    if ((enter || e->key() == Qt::Key_Space) && BotaoQueDesfaz(foco) && !BotaoAlcancado(foco)) {
+        // Never aimed at by the user since it last acted or arrived: the key goes nowhere, the focus to
+        // the window's spot.
+        pousarNoLugar(foco);
+        return true;
+    }
     if (texto.isEmpty() && !enter && !esc)
         return false;
     // A held Enter or Esc acts once: its repeats would go on acting in the window its first press opened
@@ -1095,6 +1239,9 @@ bool TKdPadrao::event(QEvent* e) {
         if (m_ativado)
             return QDialog::event(e);
         m_ativado = true;
+        // Opening: the spot the window named, unless it gave the focus itself.
+        if (!focusWidget() && recebeFoco(m_focoDevolvido, this))
+            m_focoDevolvido->setFocus(Qt::OtherFocusReason);
         const bool r = QDialog::event(e);
         AoAtivar();
         return r;

@@ -198,9 +198,19 @@ class TKdPadrao : public QDialog {
     // on it, whatever its name says).
     static void MarcarQueDesfaz(QAbstractButton* botao, bool desfaz = true);
     // The widget that takes such a focus instead (none: the window's "Novo"/"Nova", else its first field
-    // that takes typing, else its grid, else the next control that undoes nothing).
+    // that takes typing, else its grid, else the next control that undoes nothing). A window that names it
+    // and gives no focus of its own opens there: its first Enter and what is typed go where it shows.
     void DefinirFocoDevolvido(QWidget* w) { m_focoDevolvido = w; }
     QWidget* FocoSeguro(QWidget* apos) const;
+    // A button that undoes acts on Enter or Space only when the user reached it (Tab, Enter's move from a
+    // field, a click) and until it acts. Any other arrival (a message box closed, the window opened or
+    // activated again, its own setFocus) and the focus it keeps once it acted land on the window's spot.
+    // The kit's event filter tells the window how the focus reached a control.
+    void AnotarChegadaDoFoco(QWidget* w, Qt::FocusReason razao);
+    bool BotaoAlcancado(const QWidget* w) const { return w && w == m_alcancado; }
+    // A refusal that names a box: the focus goes to that box, then the message says why, so the box is
+    // where the user is when the message closes (never the button that asked).
+    static void RecusarNaCaixa(QWidget* caixa, const QString& mensagem);
     // A lookup button ("...") beside a field, which opens a list: Enter's move to the next field passes
     // over it.
     static bool BotaoDeBusca(const QWidget* w);
@@ -246,6 +256,14 @@ class TKdPadrao : public QDialog {
     QPointer<QWidget> m_focoDevolvido;
     // The focus handed on landed on a button that undoes: moved to a safe control.
     bool desviarFocoDevolvido(QWidget* antes, QWidget* agora);
+    // A button that undoes reached otherwise than by the user: moved to the window's spot.
+    bool desviarChegadaAlheia(QWidget* antes, QWidget* agora);
+    void pousarNoLugar(QWidget* botao);
+    void depoisDeDesfazer(QWidget* botao);
+    // The button that undoes the user reached, until it acts; how the focus last came to a control.
+    QPointer<QWidget> m_alcancado;
+    QPointer<QWidget> m_chegada;
+    Qt::FocusReason m_razaoChegada = Qt::OtherFocusReason;
 
     QMetaObject::Connection m_conexaoFoco;
     QPixmap m_fundo;

@@ -478,6 +478,11 @@ int TProduto::ListarGrupos(TMemDataset& dados) {
 int TProduto::SalvarGrupo(const QString& descricao) {
     const QString descr = cortar(descricao.trimmed(), 30);
     int id = ID_GRUPO;
+    // A blank name would list as an empty row nobody can pick by name: nothing is stored.
+    if (descr.isEmpty()) {
+        TKdBase::MostrarAviso(QStringLiteral("Informe o nome do grupo!"));
+        return Acao == TAcao::acNovo ? 0 : id;
+    }
     EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao salvar grupo!"), TFimTransacao::Commit, [&] {
         if (Acao == TAcao::acNovo) {
             TSQLQuery& q =

@@ -464,9 +464,11 @@ void TFormEdicaoPessoa::btnConsultaCNPJClick() {
 void TFormEdicaoPessoa::btnSalvarClick() {
     // A name of blanks is no name.
     if (EditRazao->text().trimmed().isEmpty()) {
-        TKdBase::MostrarAviso(QString::fromUtf8(
-            "Para emissão de NFe Modelo 55, é necessário o preencimento da Razão, CPF ou CNPJ e endereço "
-            "completo, para outras finalidades é necessário preencher ao menos a Razão!"));
+        RecusarNaCaixa(
+            EditRazao,
+            QString::fromUtf8(
+                "Para emissão de NFe Modelo 55, é necessário o preencimento da Razão, CPF ou CNPJ e "
+                "endereço completo, para outras finalidades é necessário preencher ao menos a Razão!"));
         return;
     }
     // A town is stored with its code: a name typed that the state's list does not hold is no town.
@@ -474,8 +476,8 @@ void TFormEdicaoPessoa::btnSalvarClick() {
     if (const QString municipio = ComboBoxMunicipio->currentText().trimmed();
         !municipio.isEmpty() && CodigoMunicipio() <= 0) {
         const QString uf = ComboBoxUF->currentText().trimmed();
-        ComboBoxMunicipio->setFocus();
-        TKdBase::MostrarAviso(
+        RecusarNaCaixa(
+            ComboBoxMunicipio,
             uf.isEmpty()
                 ? QStringLiteral("O município \"%1\" não está na lista; escolha uma UF e um município.")
                       .arg(municipio)

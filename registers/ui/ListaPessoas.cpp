@@ -46,6 +46,8 @@ TFormListaPessoas::TFormListaPessoas(const QString& nome, const QString& tituloR
     m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     SetasMovemGrade(EditBuscar, DBGridDados);
+    // After a deletion the focus stays with the rows, where the next row is shown, not on "Novo".
+    DefinirFocoDevolvido(DBGridDados);
     connect(BtnNovo, &QPushButton::clicked, this, [this] { BtnNovoClick(BtnNovo); });
     connect(BtnEditar, &QPushButton::clicked, this, [this] { BtnNovoClick(BtnEditar); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });

@@ -174,6 +174,8 @@ TFormProdutos::TFormProdutos(QWidget* parent) : TKdPadrao(parent) {
             [this] { ComboBoxGrupoChange(ComboBoxAscDesc); });
     connect(RadioGroupEstoque, &QButtonGroup::idClicked, this,
             [this] { ComboBoxGrupoChange(RadioGroupEstoque); });
+    // After a deletion the focus stays with the rows, where the next row is shown, not on "Novo".
+    DefinirFocoDevolvido(DBGridProdutos);
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnClonarClick(btnNovo); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnClonarClick(btnEditar); });
     connect(btnClonar, &QPushButton::clicked, this, [this] { btnClonarClick(btnClonar); });

@@ -48,6 +48,11 @@ void parametrosLista(TSQLQuery& q, bool ativos, const QString& busca, int idAber
 }
 
 bool nomeGrupoLivre(const QString& nome, int id, int modo) {
+    // A blank name would list as an empty row nobody can pick by name.
+    if (nome.trimmed().isEmpty()) {
+        TKdBase::MostrarAviso(QStringLiteral("Informe o nome do grupo!"));
+        return false;
+    }
     if (dm().ExisteRegistro(QStringLiteral("DESPESA_GRUPOS"), QStringLiteral("DESCR"), nome, id, modo)) {
         TKdBase::MostrarAviso(QStringLiteral("Já existe um grupo com esse nome!"));
         return false;

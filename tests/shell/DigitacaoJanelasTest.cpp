@@ -70,6 +70,7 @@
 #include "tests/support/tls/KitTls.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -96,6 +97,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -2490,6 +2492,73 @@ TEST_F(DigitacaoJanelas, CancelarSobreItemNovoDaNFeDeixaANotaComoEstava) {
     EXPECT_EQ(texto(itens), "1");
 }
 
+// A click on "Valor Un." after an NCM is typed: the NCM's exit (on to CEST and CFOP for a valid code, back to
+// itself for an invalid one) runs and gives way to the click, so what is typed next is the unit value and
+// never the NCM, and the item is stored at that value.
+TEST_F(DigitacaoJanelas, CliqueDepoisDoNCMFicaOndeOUsuarioClicou) {
+    // Found from the code: every exit handler of a window that moves the focus itself. Each is one the click
+    // below goes through (the NCM's exit runs the CEST's).
+    std::set<QString> movem;
+    const QRegularExpression saida(
+        QStringLiteral(R"re(\n\w[^\n]*::(\w*Exit)\([^\n]*\{\n((?:[^\n]*\n)*?)\})re"));
+    const QString raiz = sourceDir();
+    QDirIterator it(raiz, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        const QString rel = QDir(raiz).relativeFilePath(caminho);
+        if (rel.startsWith(u"tests/") || rel.startsWith(u"build") || rel.startsWith(u"bench/"))
+            continue;
+        const QString fonte = QString::fromUtf8(readFile(caminho));
+        for (auto m = saida.globalMatch(fonte); m.hasNext();) {
+            const auto x = m.next();
+            if (x.captured(2).contains(QStringLiteral("setFocus(")) ||
+                x.captured(2).contains(QStringLiteral("focusNextChild(")))
+                movem.insert(QFileInfo(rel).completeBaseName() + u'.' + x.captured(1));
+        }
+    }
+    std::cout << "exits that move the focus: "
+              << QStringList(movem.begin(), movem.end()).join(u' ').toStdString() << std::endl;
+    EXPECT_EQ(movem, (std::set<QString>{QStringLiteral("UnitNF_Itens.EditNCMExit"),
+                                        QStringLiteral("UnitNF_Itens.EditCESTExit")}));
+    TFormNF_Itens j;
+    j.ID_NF = nota();
+    mostrar(j);
+    TeclaSegurada mao;
+    auto teclar = [&](const QString& t) {
+        if (mao.disponivel())
+            mao.digitar(t, 20);
+        else
+            QTest::keyClicks(alvoDoTeclado(), t, Qt::NoModifier, 20);
+    };
+    auto clicar = [&](QWidget* w) {
+        if (mao.disponivel()) {
+            mao.clicar(w->mapToGlobal(w->rect().center()));
+            return;
+        }
+        QTest::mouseClick(w, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    for (const char* ncm : {"22021000", "123"}) {
+        SCOPED_TRACE(ncm);
+        j.btnNovo->click();
+        foco(j.EditXPROD);
+        teclar(QStringLiteral("cafe"));
+        foco(j.EditNCM);
+        j.EditNCM->selectAll();
+        teclar(QString::fromLatin1(ncm));
+        clicar(j.EditVUNCOM);
+        EXPECT_EQ(QApplication::focusWidget(), j.EditVUNCOM)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        j.EditVUNCOM->selectAll();
+        teclar(QStringLiteral("5,00"));
+        EXPECT_EQ(j.EditNCM->text(), QString::fromLatin1(ncm));
+        EXPECT_TRUE(j.EditVUNCOM->text().startsWith(QStringLiteral("5,00")))
+            << j.EditVUNCOM->text().toStdString();
+        responderSim();
+        j.btnCancelar->click();
+    }
+}
+
 // A town that names nothing of the list: the code beside a client's or supplier's town shows at once that
 // no town is held, as it is typed (not only once the list is left), and the MDF-e's loading and unloading
 // lists refuse it by its name, adding nothing.
@@ -2794,6 +2863,7 @@ TEST_F(DigitacaoJanelas, CadaListaEditavelRecusaPeloNomeOQueNaoNomeiaItem) {
         QStringLiteral("EdicaoPessoa.ComboBoxMunicipio"), QStringLiteral("UnitConfigGeral.ComboBoxUF"),
         QStringLiteral("UnitConfigGeral.ComboBoxMunicipio"), QStringLiteral("UnitMDF2.ComboBoxMunCarga"),
         QStringLiteral("UnitMDF_Descargas.ComboBoxMun")};
+    int cliquesEmOutraLista = 0;
     for (const Membro& m : membros) {
         SCOPED_TRACE(m.chave.toStdString());
         responderSim();
@@ -2827,10 +2897,43 @@ TEST_F(DigitacaoJanelas, CadaListaEditavelRecusaPeloNomeOQueNaoNomeiaItem) {
         QApplication::processEvents();
         EXPECT_EQ(avisos(), QStringList{TKdPadrao::RecusaDaLista(nome, QStringLiteral("QQ"))});
         EXPECT_TRUE(alvo->hasFocus());
+        // Left by a click into another list, whose pop-up (a window of its own) opens and takes the focus:
+        // the list says so as well, and the other list's pop-up closes under the message.
+        QComboBox* outra = nullptr;
+        for (QComboBox* c : j->findChildren<QComboBox*>())
+            if (!outra && c != alvo && c->isVisible() && c->isEnabled() && c->count() > 0)
+                outra = c;
+        if (outra) {
+            ++cliquesEmOutraLista;
+            avisos().clear();
+            outra->setFocus(Qt::MouseFocusReason);
+            outra->showPopup();
+            QApplication::processEvents();
+            EXPECT_EQ(avisos(), QStringList{TKdPadrao::RecusaDaLista(nome, QStringLiteral("QQ"))});
+            EXPECT_FALSE(outra->view()->isVisible());
+            // The window's focus is back in the list (offscreen, the closed pop-up keeps the activation a
+            // window manager gives back).
+            EXPECT_EQ(j->focusWidget(), alvo);
+        }
+        // Named by its caption on screen, apart from every other list of its window, and never by a frame
+        // that holds other fields too.
+        for (QComboBox* c : j->findChildren<QComboBox*>())
+            if (c != alvo && TKdPadrao::EhListaEditavel(c)) {
+                EXPECT_NE(TKdPadrao::NomeDaLista(c), nome) << c->objectName().toStdString();
+            }
+        if (auto* g = qobject_cast<QGroupBox*>(alvo->parentWidget())) {
+            const bool outros = g->findChildren<QComboBox*>().size() + g->findChildren<QLineEdit*>().size() >
+                                1 + alvo->findChildren<QLineEdit*>().size();
+            if (outros) {
+                EXPECT_NE(nome, g->title());
+            }
+        }
         banco.dialogos().respostas = QList<bool>(8, true);
         Desselecionar(alvo);
         j->hide();
     }
+    // Every member but the three whose window holds no other list with items (only an empty town list).
+    EXPECT_GE(cliquesEmOutraLista, int(membros.size()) - 3);
 }
 
 // Every party-id box of the document editors, found in the sources and then in each window: an id with no

@@ -46,6 +46,8 @@ void TJanelaCartaCorrecao::Montar(const QList<QLineEdit*>& campos) {
         ++n;
     }
     AplicarPadroes();
+    // The letter opens on "Nova", the button its first Enter is meant for, and comes back to it.
+    DefinirFocoDevolvido(btnNovo);
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(false); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(true); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
@@ -248,13 +250,11 @@ bool TCamposCartaGrupo::Validos() const {
                     {valor, "Digite o Valor da correção!"}};
     for (const auto& x : exigidos)
         if (x.edit->text().trimmed().isEmpty()) {
-            TKdBase::MostrarAviso(QString::fromUtf8(x.aviso));
-            x.edit->setFocus();
+            TKdPadrao::RecusarNaCaixa(x.edit, QString::fromUtf8(x.aviso));
             return false;
         }
     if (item->text().trimmed().toInt() == 0) {
-        TKdBase::MostrarAviso(QStringLiteral("Digite o Número do item da correção!"));
-        item->setFocus();
+        TKdPadrao::RecusarNaCaixa(item, QStringLiteral("Digite o Número do item da correção!"));
         return false;
     }
     return true;

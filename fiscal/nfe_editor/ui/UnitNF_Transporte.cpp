@@ -344,8 +344,7 @@ void TFormNF_Transporte::btnExcluirReboqueClick() {
 
 void TFormNF_Transporte::btnAddVolClick() {
     if (EditESP->text().trimmed().isEmpty()) {
-        TKdBase::MostrarAviso(QStringLiteral("Digite uma especificação para o volume!"));
-        EditESP->setFocus();
+        RecusarNaCaixa(EditESP, QStringLiteral("Digite uma especificação para o volume!"));
         return;
     }
     bool ok = false;

@@ -191,8 +191,7 @@ void TFormDespesas::btnNovoClick(QObject* sender) {
 void TFormDespesas::btnSalvarClick() {
     const QString descricao = financeiro::AparaCortaCaracteres(EditDescr->text(), 60);
     if (descricao.isEmpty()) {
-        TKdBase::MostrarAviso(QStringLiteral("Digite uma descrição para a despesa!"));
-        EditDescr->setFocus();
+        RecusarNaCaixa(EditDescr, QStringLiteral("Digite uma descrição para a despesa!"));
         return;
     }
     Currency valor;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -355,4 +356,154 @@ TEST(FocoDevolvido, APictureButtonsClickRunsTheExitFirstAndANoFocusButtonLeavesT
     campo->setFocus();
     QTest::mouseClick(tecla, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), campo);
+}
+
+namespace {
+
+// A window with one button that undoes, as a source makes it (its name and caption), among a grid, a
+// field, "Novo" and "Salvar"; the button counts its actions and reloads the rows, as a delete does. First:
+// the button opens the focus chain, where the toolkit puts an opening window's focus.
+class JanelaQueDesfaz : public TKdPadrao {
+  public:
+    JanelaQueDesfaz(const QString& nome, const QString& legenda, bool primeiro) {
+        resize(700, 200);
+        if (primeiro)
+            criarBotao(nome, legenda);
+        grade = new QTableView(this);
+        modelo.setRowCount(3);
+        modelo.setColumnCount(1);
+        grade->setModel(&modelo);
+        campo = new QLineEdit(this);
+        novo = new QPushButton("Novo", this);
+        novo->setObjectName("btnNovo");
+        salvar = new QPushButton("Salvar", this);
+        salvar->setObjectName("btnSalvar");
+        if (!primeiro)
+            criarBotao(nome, legenda);
+        imprimir = new QPushButton("Imprimir", this);
+        int x = 0;
+        for (QWidget* w : std::initializer_list<QWidget*>{grade, campo, novo, salvar, botao, imprimir})
+            w->setGeometry(x += 100, 80, 90, 30);
+        AplicarPadroes();
+    }
+    void criarBotao(const QString& nome, const QString& legenda) {
+        botao = new QPushButton(legenda, this);
+        botao->setObjectName(nome);
+        connect(botao, &QPushButton::clicked, this, [this] {
+            ++acoes;
+            modelo.setRowCount(modelo.rowCount() - 1);
+        });
+    }
+    QTableView* grade;
+    QStandardItemModel modelo;
+    QLineEdit* campo;
+    QPushButton *novo, *salvar, *botao = nullptr, *imprimir;
+    int acoes = 0;
+};
+
+// Enter and then Space where the keyboard sends them: the focused control, or the window when none is.
+void enterEEspaco(QWidget& janela) {
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Space}) {
+        QWidget* alvo = QApplication::focusWidget();
+        QTest::keyClick(alvo && alvo->window() == &janela ? alvo : &janela, k);
+    }
+}
+
+// Another window takes the activation (a message box, another program) and gives it back; what runs
+// meanwhile runs while this window is inactive.
+void outraJanelaPorCima(QWidget& janela, const std::function<void()>& enquanto = {}) {
+    QWidget outra;
+    outra.resize(200, 100);
+    mostrar(outra);
+    if (enquanto)
+        enquanto();
+    outra.hide();
+    mostrar(janela);
+}
+
+} // namespace
+
+// Found from the code: every button of every window source whose name or caption says it deletes, cancels,
+// reverses or deactivates acts on Enter or Space only when the user reached it (Tab, Enter's move from a
+// field, a click) and only once per reach. Every other arrival lands on the window's spot and the keys act
+// on nothing that undoes: the window opening on it, the window activated again, a message box closed over
+// the reload that disabled the focused button, the focus a disabled button hands on, the window's own
+// setFocus, and the focus it keeps after it acted and the rows were reloaded.
+TEST(FocoDevolvido, EveryButtonThatUndoesActsOnlyWhenTheUserReachedIt) {
+    QStringList membros, falhas;
+    for (const BotaoFonte& b : botoesDasFontes()) {
+        if (!pareceDesfazer(b))
+            continue;
+        const QString chave = b.nome + QStringLiteral(" \"") + b.legenda + u'"';
+        if (membros.contains(chave))
+            continue;
+        membros << chave;
+        auto conferir = [&](const char* chegada, const JanelaQueDesfaz& j, int acoes) {
+            if (j.acoes != acoes)
+                falhas << chave + QStringLiteral(": ") + QLatin1String(chegada) +
+                              QStringLiteral(" acted %1 times, not %2").arg(j.acoes).arg(acoes);
+        };
+        {
+            JanelaQueDesfaz j(b.nome, b.legenda, true);
+            mostrar(j);
+            if (QApplication::focusWidget() == j.botao)
+                falhas << chave + QStringLiteral(": the window opened on it");
+            enterEEspaco(j);
+            conferir("window opened", j, 0);
+        }
+        JanelaQueDesfaz j(b.nome, b.legenda, false);
+        mostrar(j);
+        j.botao->setFocus();
+        enterEEspaco(j);
+        conferir("own setFocus", j, 0);
+
+        j.salvar->setFocus(Qt::TabFocusReason);
+        j.salvar->setEnabled(false);
+        enterEEspaco(j);
+        conferir("disabled under it", j, 0);
+        j.salvar->setEnabled(true);
+
+        j.salvar->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(j.salvar, Qt::Key_Tab);
+        if (QApplication::focusWidget() != j.botao)
+            falhas << chave + QStringLiteral(": Tab did not reach it");
+        outraJanelaPorCima(j);
+        enterEEspaco(j);
+        conferir("activated again", j, 0);
+
+        j.salvar->setFocus(Qt::TabFocusReason);
+        outraJanelaPorCima(j, [&] { j.salvar->setEnabled(false); });
+        enterEEspaco(j);
+        conferir("message box closed", j, 0);
+        j.salvar->setEnabled(true);
+
+        // The user's own ways: Tab then Enter, Tab then Space, a click, Enter from a field; each acts once.
+        j.salvar->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(j.salvar, Qt::Key_Tab);
+        QTest::keyClick(j.botao, Qt::Key_Return);
+        conferir("Tab and Enter", j, 1);
+        enterEEspaco(j);
+        conferir("rows reloaded after it acted", j, 1);
+        j.salvar->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(j.salvar, Qt::Key_Tab);
+        QTest::keyClick(j.botao, Qt::Key_Space);
+        conferir("Tab and Space", j, 2);
+        QTest::mouseClick(j.botao, Qt::LeftButton);
+        conferir("a click", j, 3);
+        enterEEspaco(j);
+        conferir("after the click", j, 3);
+        j.novo->setEnabled(false);
+        j.salvar->setEnabled(false);
+        j.campo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(j.campo, Qt::Key_Return);
+        if (QApplication::focusWidget() != j.botao)
+            falhas << chave + QStringLiteral(": Enter from the field did not reach it");
+        QTest::keyClick(j.botao, Qt::Key_Return);
+        conferir("Enter from a field", j, 4);
+    }
+    membros.sort();
+    std::cout << membros.size() << " botões que desfazem, cada chegada:\n"
+              << membros.join(u'\n').toStdString() << std::endl;
+    EXPECT_GT(membros.size(), 40);
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
 }

@@ -81,6 +81,8 @@ void mostrar(QWidget& w) {
 
 TEST(KdPadrao, EnterMovesToTheNextFieldExceptInAMemoOrOnAButton) {
     Janela j;
+    auto* imprimir = new QPushButton("Imprimir", &j);
+    imprimir->setGeometry(220, 250, 100, 30);
     mostrar(j);
     j.edit->setFocus();
     QTest::keyClick(j.edit, Qt::Key_Return);
@@ -88,9 +90,9 @@ TEST(KdPadrao, EnterMovesToTheNextFieldExceptInAMemoOrOnAButton) {
     j.memo->setFocus();
     QTest::keyClick(j.memo, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), j.memo);
-    j.excluir->setFocus();
-    QTest::keyClick(j.excluir, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), j.excluir);
+    imprimir->setFocus();
+    QTest::keyClick(imprimir, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), imprimir);
 }
 
 // After Enter brings the focus to a button the user sees it there, and the next Enter presses it.
@@ -120,8 +122,8 @@ TEST(KdPadrao, EnterPressesTheFocusedButtonWhichShowsTheFocusRing) {
     QTest::keyClick(j.excluir, Qt::Key_Return);
     EXPECT_EQ(j.excluidos, 1);
     EXPECT_EQ(j.cancelados, 0);
-    // The ring follows the focus and leaves with it.
-    j.cancelar->setFocus();
+    // The ring follows the focus and leaves with it (Tab reaches a button that undoes).
+    j.cancelar->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(anel(j.cancelar));
     EXPECT_FALSE(anel(j.excluir));
     j.edit->setFocus();

@@ -94,8 +94,7 @@ void TFormMDF_Condutores::btnSalvarClick() {
     if (Modo == 0)
         return;
     if (TKdBase::ContarCaracteres(EditXNOME->text().trimmed()) == 0) {
-        TKdBase::MostrarAviso(QStringLiteral("Digite o nome do condutor!"));
-        EditXNOME->setFocus();
+        RecusarNaCaixa(EditXNOME, QStringLiteral("Digite o nome do condutor!"));
         ColorirEdit(EditXNOME, CorInvalido);
         return;
     }
