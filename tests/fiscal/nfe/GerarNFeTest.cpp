@@ -685,6 +685,7 @@ TEST_F(GerarNFe, NotaDaVendaPagaOQueAVendaRecebeu) {
 // 0,99495, so vProd, vBC and the note's totals all read 0.99 (the base once came out 1.00), in the signed
 // NF-e and NFC-e made from the sale.
 TEST_F(GerarNFe, NotaDaVendaBaseDoICMSIgualAoValorDoItem) {
+    config.SetCRT_Emissor(3);
     Regra r;
     r.icmsCst = 0;
     r.icms = "18";

@@ -528,10 +528,10 @@ TEST_F(EditorCTe, DialogoICMSFechadoPorUltimoDecideALinhaInteira) {
 TEST_F(EditorCTe, CalcularICMSMeioCentavoComoGuardado) {
     const int id = novoCTe();
     struct Caso {
-        const char *base, *aliquota, *icms, *guardado;
+        const char *base, *aliquota, *icms;
     };
-    for (const Caso& c : {Caso{"10,25", "18", "1,85", "1.8500"}, Caso{"0,25", "10", "0,03", "0.0300"},
-                          Caso{"2,50", "12,25", "0,31", "0.3100"}}) {
+    for (const Caso& c :
+         {Caso{"10,25", "18", "1,85"}, Caso{"0,25", "10", "0,03"}, Caso{"2,50", "12,25", "0,31"}}) {
         for (int qual = 0; qual < 3; ++qual) {
             std::unique_ptr<TFormCTE_ICMS> d;
             if (qual == 0)
@@ -548,8 +548,9 @@ TEST_F(EditorCTe, CalcularICMSMeioCentavoComoGuardado) {
             EXPECT_EQ(d->EditVICMS->text(), QString::fromLatin1(c.icms)) << c.base << " x " << c.aliquota;
             d->accept();
             const QString coluna = qual == 2 ? QStringLiteral("VICMSOUTRAUF") : QStringLiteral("VICMS");
-            EXPECT_EQ(texto(QStringLiteral("SELECT %1 FROM CTE_ICMS WHERE ID_CTE = %2").arg(coluna).arg(id)),
-                      QString::fromLatin1(c.guardado))
+            EXPECT_EQ(
+                texto(QStringLiteral("SELECT %1 || '' FROM CTE_ICMS WHERE ID_CTE = %2").arg(coluna).arg(id)),
+                QString::fromLatin1(c.icms).replace(u',', u'.') + QStringLiteral("00"))
                 << c.base << " x " << c.aliquota << " " << qual;
         }
     }
