@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "platform/core/ArredondamentoEscrito.h"
+#include "platform/core/TotalDeItem.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/BufCaixa.h"
 #include "sales/RegrasCaixa.h"
@@ -44,17 +45,22 @@ void adicionarLinha(TBufCaixa& dados, int idProduto, const QString& codigo, cons
 
 } // namespace
 
-bool InserirItem(TProduto& produto, TBufCaixa& dados, const QString& codigo, Currency quantidade) {
+bool InserirItem(TProduto& produto, TBufCaixa& dados, const QString& codigo, Currency quantidade,
+                 bool* recusado) {
     const QString cod = codigo.trimmed();
     if (cod.isEmpty())
         return false;
     if (produto.EtiquetaBalanca(cod))
-        return InserirItemEtiquetaBalanca(produto, dados, cod);
+        return InserirItemEtiquetaBalanca(produto, dados, cod, recusado);
 
-    if (!QuantidadeValida(quantidade)) {
-        TKdBase::MostrarAviso(MensagemQuantidadeInvalida());
+    const auto recusar = [&](const QString& mensagem) {
+        TKdBase::MostrarAviso(mensagem);
+        if (recusado)
+            *recusado = true;
         return false;
-    }
+    };
+    if (!QuantidadeValida(quantidade))
+        return recusar(MensagemQuantidadeInvalida());
     int id = 0;
     QString xprod;
     Currency venda;
@@ -62,27 +68,30 @@ bool InserirItem(TProduto& produto, TBufCaixa& dados, const QString& codigo, Cur
         TKdBase::MostrarAviso(QStringLiteral("Produto não encontrado!"));
         return false;
     }
-    const std::optional<Currency> total = TotalAceito(venda, quantidade, Currency());
-    if (!total) {
-        TKdBase::MostrarAviso(MensagemValorInvalido());
-        return false;
-    }
+    const std::optional<Currency> total = TotalDeItemAceito(venda, quantidade, Currency());
+    if (!total)
+        return recusar(MensagemValorInvalido());
     adicionarLinha(dados, id, cod, xprod, quantidade, venda, *total);
     return true;
 }
 
-bool InserirItemEtiquetaBalanca(TProduto& produto, TBufCaixa& dados, const QString& etiqueta) {
+bool InserirItemEtiquetaBalanca(TProduto& produto, TBufCaixa& dados, const QString& etiqueta,
+                                bool* recusado) {
     const QString codigo = TProduto::CodigoDaEtiqueta(etiqueta);
     const Currency valor = valorEtiqueta(etiqueta);
     const Currency preco = produto.PrecoDaEtiqueta(codigo);
     // The label's value over the price: the weight to 4 places, so that price × weight gives the value back.
     const Currency quantidade = ArredondarRealComoEscrito(QuocienteComoEscrito(valor, preco, 4), 4);
     // A four-character code is never a label: the product is looked up again and the total recomputed.
-    return InserirItem(produto, dados, codigo, quantidade);
+    return InserirItem(produto, dados, codigo, quantidade, recusado);
 }
 
 bool InserirItemPizza(TProduto& produto, TBufCaixa& dados, const QString& descricao, Currency preco) {
     const QString codigo = Config ? Config->CProdPizza() : QStringLiteral("0");
+    if (!TotalDeItemAceito(preco, Currency(1))) {
+        TKdBase::MostrarAviso(MensagemValorInvalido());
+        return false;
+    }
     const int id = produto.ObterIDPorCodigo(codigo);
     adicionarLinha(dados, id, codigo, descricao, Currency(1), preco, preco);
     return true;

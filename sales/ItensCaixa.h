@@ -11,13 +11,14 @@ class TProduto;
 
 namespace caixa {
 
-// The largest line total the checkout accepts: 9 999 999 999,00.
-
 // A line for the typed code and quantity (a scale label goes as such); false, with the reason told,
-// when none is added.
-bool InserirItem(TProduto& produto, TBufCaixa& dados, const QString& codigo, Currency quantidade);
+// when none is added. `recusado` is set when the product was found and its line refused (a quantity not
+// above zero, a total past TotalDeItemAceito), as opposed to a code that names no product.
+bool InserirItem(TProduto& produto, TBufCaixa& dados, const QString& codigo, Currency quantidade,
+                 bool* recusado = nullptr);
 // A line for a scale label: its product's code, the quantity its value buys at the product's price.
-bool InserirItemEtiquetaBalanca(TProduto& produto, TBufCaixa& dados, const QString& etiqueta);
+bool InserirItemEtiquetaBalanca(TProduto& produto, TBufCaixa& dados, const QString& etiqueta,
+                                bool* recusado = nullptr);
 bool InserirItemPizza(TProduto& produto, TBufCaixa& dados, const QString& descricao, Currency preco);
 
 } // namespace caixa

@@ -20,21 +20,6 @@ Currency TotalLinha(Currency valor, Currency qtd, Currency desconto) {
     }
 }
 
-Currency TotalLinhaMaximo() {
-    return Currency::fromRaw(int64_t(9'999'999'999) * Currency::Escala);
-}
-
-std::optional<Currency> TotalAceito(Currency valor, Currency qtd, Currency desconto) {
-    try {
-        const Currency t = TotalComoEscrito(valor, qtd, desconto);
-        if (t > TotalLinhaMaximo())
-            return std::nullopt;
-        return t;
-    } catch (const EOverflow&) {
-        return std::nullopt;
-    }
-}
-
 QString MensagemValorInvalido() {
     return QStringLiteral("Valor inválido!");
 }

@@ -9,8 +9,6 @@
 
 #include <QString>
 
-#include <optional>
-
 #include <vector>
 
 namespace caixa {
@@ -22,13 +20,8 @@ Currency Arredondar(int casas, Currency valor);
 // and the notes built from it must agree to the cent, so it is computed exactly and rounded as the
 // database rounds (half away from zero), never through a double.
 Currency TotalLinha(Currency valor, Currency qtd, Currency desconto);
-// The largest line total a sale accepts (9.999.999.999,00).
-Currency TotalLinhaMaximo();
-// The line total when a sale accepts it; empty when it is above TotalLinhaMaximo or beyond what money
-// holds (a quantity the box takes, up to 9 999 999 999, times a price above 92 233), where the checkout
-// says "Valor inválido!" instead of storing a line the database cannot total.
-std::optional<Currency> TotalAceito(Currency valor, Currency qtd, Currency desconto);
-// "Valor inválido!", the checkout's word for a line total it does not accept.
+// "Valor inválido!", the checkout's word for a line total it does not accept (TotalDeItemAceito,
+// platform/core/TotalDeItem.h: the limit every writer of an item row keeps).
 QString MensagemValorInvalido();
 
 // A quantity typed by a user or kept by a record: above zero. Returns and reversals have their own

@@ -1,6 +1,8 @@
 #include "app/base/KdBase.h"
 
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Texto.h"
 #include "platform/util/ChaveAcesso.h"
 #include "platform/util/McValidador.h"
@@ -133,16 +135,16 @@ QString TKdBase::FormatarValor(uint8_t casas, bool milhar, Currency valor) {
             t += QString(casas - 4, u'0');
         return t;
     }
-    // Half to even at casas on the exact value.
+    // An amount is shown as it is stored, printed and sent: rounded by the one money rule (half away
+    // from zero). Only the last cent of the range cannot go up; it is cut.
     int64_t passo = 1;
     for (int i = casas; i < 4; ++i)
         passo *= 10;
-    int64_t q = valor.raw() / passo;
-    const int64_t resto = valor.raw() % passo;
-    const int64_t dobro = 2 * (resto < 0 ? -resto : resto);
-    if (dobro > passo || (dobro == passo && (q % 2 != 0)))
-        q += (valor.raw() < 0 ? -1 : 1);
-    return formatarBruto(q * passo, casas, milhar);
+    try {
+        return formatarBruto(ArredondarComoEscrito(valor, casas).raw(), casas, milhar);
+    } catch (const EOverflow&) {
+        return formatarBruto(valor.raw() / passo * passo, casas, milhar);
+    }
 }
 
 QString TKdBase::FormatarValorTexto(const QString& texto, uint8_t casas, bool milhar) {

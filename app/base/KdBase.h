@@ -41,9 +41,11 @@ class TKdBase {
     // What windows and prints show of a stored telephone: masked, or its digits when no mask fits a
     // number the layouts take (6 to 14 digits, a 13- or 14-digit one with its country code).
     static QString FormatarFoneOuDigitos(const QString& texto);
-    // Raises Exception when casas is above 10.
+    // A number only a double carries (a typed text, a weight, a ten-place unit value): rounded by the
+    // base helper's binary half-to-even rule, as its own texts are. Raises Exception when casas is above 10.
     static QString FormatarValor(uint8_t casas, bool milhar, double valor);
-    // Money as held: exact fixed point, rounded half-even to casas (at most 4 carry meaning).
+    // An amount as held: exact fixed point, rounded by the one money rule (half away from zero,
+    // ArredondamentoEscrito.h) to casas (at most 4 carry meaning), so it reads as it is stored and sent.
     static QString FormatarValor(uint8_t casas, bool milhar, Currency valor);
     static QString FormatarValorTexto(const QString& texto, uint8_t casas, bool milhar);
     static double Arredondar(uint8_t casas, double valor);

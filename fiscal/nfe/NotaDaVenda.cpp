@@ -11,6 +11,7 @@
 #include "fiscal/nfe/NotaItens.h"
 #include "fiscal/nfe/NotaTributos.h"
 #include "fiscal/nfe/TributosItem.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
@@ -124,7 +125,7 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
             item.CBARRATRIB = campo("CBARRATRIB").AsString();
             item.UTRIB = campo("UTRIB").AsString();
             // The product's QTRIB is the number of taxable units in one commercial unit.
-            item.QTRIB = campo("QTRIB").AsCurrency() * item.QCOM;
+            item.QTRIB = ProdutoComoEscrito(campo("QTRIB").AsCurrency(), item.QCOM, 4);
             item.VFRETE = item.VSEG = item.VOUTRO = Currency();
             item.INDTOT = 1;
             item.ORIG = campo("ORIGEM").AsInteger();
@@ -146,7 +147,8 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
             regra.cofinsCST = campo("COFINS_CST").AsInteger();
             regra.cofinsAliquota = campo("COFINS_PORCENT").AsCurrency();
             regra.pisCofinsReducao = campo("PIS_COFINS_PRED").AsCurrency();
-            const Currency valorItem = item.VUNCOM * item.QCOM - item.VDESC;
+            // The item's value as vProd less its discount writes it: the taxes' bases start from it.
+            const Currency valorItem = tributos::ValorItem(item.QCOM, item.VUNCOM, item.VDESC);
             // Other situations keep their code on the item, without an ICMS row.
             if (tributos::PreencherICMS(item, regra, valorItem))
                 tributosItem.SalvarICMS(idItem, item);

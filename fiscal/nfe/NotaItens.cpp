@@ -12,6 +12,7 @@
 #include "fiscal/nfe/NotaTributos.h"
 #include "fiscal/nfe/TributosItem.h"
 #include "platform/core/ArredondamentoEscrito.h"
+#include "platform/core/TotalDeItem.h"
 #include "platform/dataset/MemDataset.h"
 
 namespace {
@@ -67,6 +68,7 @@ void fiscal::TNotaItens::ListarItens(TMemDataset& dados) {
 }
 
 int fiscal::TNotaItens::InserirItem(int idNF, const TItemNota& item) {
+    ExigirTotalDeItem(item.XPROD, item.VUNCOM, item.QCOM, item.VDESC);
     return executar(m_f, QStringLiteral("Erro ao inserir item!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral(
             "INSERT INTO NF_ITENS (ID_NF, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, CEST, CBENEF, CFOP, "
@@ -176,6 +178,7 @@ bool fiscal::TNotaItens::BuscarProdutoTributavel(const QString& cprod, TFiscal::
 }
 
 QStringList fiscal::TNotaItens::AlterarItem(int idItem, TItemNota& item, bool codigos) {
+    ExigirTotalDeItem(item.XPROD, item.VUNCOM, item.QCOM, item.VDESC);
     const QString cean =
         TKdBase::ValidarEAN13(aparar(item.CEAN)) ? aparar(item.CEAN) : QStringLiteral("SEM GTIN");
     const QString ceanTrib = TKdBase::ValidarEAN13(aparar(item.CEANTRIB)) ? aparar(item.CEANTRIB) : cean;

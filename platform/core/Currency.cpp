@@ -11,7 +11,7 @@
 
 namespace {
 [[noreturn]] void foraDoLimite(const char* operacao) {
-    throw EOverflow(QStringLiteral("Valor fora do limite de moeda (%1)").arg(QLatin1String(operacao)));
+    throw EOverflow(QStringLiteral("Valor fora do limite de moeda (%1)").arg(QString::fromUtf8(operacao)));
 }
 
 int64_t caber(__int128 v, const char* operacao) {

@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "database/Operacao.h"
+#include "platform/core/TotalDeItem.h"
 #include "platform/dataset/MemDataset.h"
 #include "sales/BufCaixa.h"
 #include "sales/restaurante/ApoioRestaurante.h"
@@ -40,6 +41,27 @@ TProdutoMesa produtoPorCodigo(const QString& codigo) {
         }
     });
     return p;
+}
+
+// The stored factors of an item, for a change of the other one.
+struct TItemGuardado {
+    QString descr;
+    Currency qtd, valor;
+};
+
+TItemGuardado itemGuardado(int idItem) {
+    TItemGuardado r;
+    EmOperacao(*dm().Transacao, kErroComando, TFimTransacao::Manter, [&] {
+        TSQLQuery& q = Preparar(QStringLiteral("SELECT DESCR, QTD, VALOR FROM MESAS_ITENS WHERE ID = :ID"));
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idItem);
+        q.Open();
+        if (!q.Eof()) {
+            r.descr = q.Fields(0).AsString();
+            r.qtd = q.Fields(1).AsCurrency();
+            r.valor = q.Fields(2).AsCurrency();
+        }
+    });
+    return r;
 }
 
 void atualizar(const QString& mensagem, const QString& sql, int id,
@@ -96,10 +118,15 @@ int TMesas::ListarItens(TMemDataset& destino, int idMesa) {
 }
 
 bool TMesas::InserirItem(int idMesa, const QString& codigo, Currency qtd) {
+    m_recusado = false;
     const TProdutoMesa p = produtoPorCodigo(codigo);
     if (p.id <= 0)
         return false;
     m_idItem = 0;
+    if (!ConferirTotalDeItem(p.xprod, p.venda, qtd)) {
+        m_recusado = true;
+        return false;
+    }
     EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir item na mesa!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QString::fromLatin1(kInserirItem));
         q.ParamByName(QStringLiteral("ID_MESA")).SetAsInteger(idMesa);
@@ -115,16 +142,24 @@ bool TMesas::InserirItem(int idMesa, const QString& codigo, Currency qtd) {
     return m_idItem > 0;
 }
 
-void TMesas::AlterarQTD(int idItem, Currency qtd) {
+bool TMesas::AlterarQTD(int idItem, Currency qtd) {
+    const TItemGuardado item = itemGuardado(idItem);
+    if (!ConferirTotalDeItem(item.descr, item.valor, qtd))
+        return false;
     atualizar(QStringLiteral("Erro ao alterar qtd do item!"),
               QStringLiteral("UPDATE MESAS_ITENS SET QTD = :QTD WHERE ID = :ID"), idItem,
               [&](TSQLQuery& q) { q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd); });
+    return true;
 }
 
-void TMesas::AlterarValor(int idItem, Currency valor) {
+bool TMesas::AlterarValor(int idItem, Currency valor) {
+    const TItemGuardado item = itemGuardado(idItem);
+    if (!ConferirTotalDeItem(item.descr, valor, item.qtd))
+        return false;
     atualizar(QStringLiteral("Erro ao alterar valor do item!"),
               QStringLiteral("UPDATE MESAS_ITENS SET VALOR = :VALOR WHERE ID = :ID"), idItem,
               [&](TSQLQuery& q) { q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(valor); });
+    return true;
 }
 
 void TMesas::AlterarDescricao(int idItem, const QString& descr) {
@@ -152,6 +187,8 @@ bool TMesas::InserirPizza(int idMesa, const QString& descr, Currency valor) {
     }
     const TProdutoMesa p = produtoPorCodigo(codigo);
     m_idItem = 0;
+    if (!ConferirTotalDeItem(descr, valor, Currency(1)))
+        return false;
     EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir pizza na mesa!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QString::fromLatin1(kInserirItem));
         q.ParamByName(QStringLiteral("ID_MESA")).SetAsInteger(idMesa);

@@ -25,13 +25,19 @@ class TMesas {
     bool VerificarMesa(int idMesa);
     // The table's pending items, newest first, into destino; TotalMesa is their sum.
     int ListarItens(TMemDataset& destino, int idMesa);
-    // False, writing nothing, when no product has the code.
+    // False, writing nothing, when no product has the code, or when its price times qtd is past what an
+    // item holds (told; Recusado() then holds).
     bool InserirItem(int idMesa, const QString& codigo, Currency qtd);
-    void AlterarQTD(int idItem, Currency qtd);
-    void AlterarValor(int idItem, Currency valor);
+    // True when the last InserirItem found the product and refused its total.
+    bool Recusado() const { return m_recusado; }
+    // False, writing nothing and telling why, when the item's new quantity × price is past what an item
+    // holds (TotalDeItemAceito).
+    bool AlterarQTD(int idItem, Currency qtd);
+    bool AlterarValor(int idItem, Currency valor);
     void AlterarDescricao(int idItem, const QString& descr);
     void ExcluirItem(int idItem, int idMesa, const QString& codigo);
-    // False after the warning when the shop has no pizza product code.
+    // False after the warning when the shop has no pizza product code or the price is past what an item
+    // holds.
     bool InserirPizza(int idMesa, const QString& descr, Currency valor);
     void FaturarItem(int idItem);
     // Every item of the period by its last change; mesa 0 is every table; situacao 0 all, 1 billed,
@@ -51,6 +57,7 @@ class TMesas {
 
   private:
     int m_idItem = 0;
+    bool m_recusado = false;
     Currency m_totalMesa;
 };
 

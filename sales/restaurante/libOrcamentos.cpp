@@ -5,6 +5,8 @@
 #include "database/KdDB.h"
 #include "database/Operacao.h"
 #include "devices/posprinter/KdImpTerm.h"
+#include "platform/core/ArredondamentoEscrito.h"
+#include "platform/core/TotalDeItem.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/restaurante/ApoioRestaurante.h"
@@ -76,7 +78,9 @@ void TOrcamento::Inserir() {
     });
 }
 
-void TOrcamento::InserirItem() {
+bool TOrcamento::InserirItem() {
+    if (!ConferirTotalDeItem(DESCR, VALOR, QTD, DESCONTO))
+        return false;
     EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir item do orçamento!"), TFimTransacao::Commit,
                [&] {
                    TSQLQuery& q = Preparar(QStringLiteral(
@@ -93,9 +97,12 @@ void TOrcamento::InserirItem() {
                    q.Open();
                    ID_ITEM = q.Fields(0).AsInteger();
                });
+    return true;
 }
 
-void TOrcamento::AlterarItem() {
+bool TOrcamento::AlterarItem() {
+    if (!ConferirTotalDeItem(DESCR, VALOR, QTD, DESCONTO))
+        return false;
     struct {
         QString produto, ncaixa, descr, valor, qtd, desconto;
     } antigo;
@@ -127,7 +134,7 @@ void TOrcamento::AlterarItem() {
                              Valor(q.Fields(5).AsCurrency(), 2, false)};
                });
     if (!achou)
-        return;
+        return true;
     const QString ident = QStringLiteral("ALTERAÇÃO DE ITEM DE ORÇAMENTO");
     const QString tabela = QStringLiteral("ORCA_ITENS");
     auto log = [&](const char* campo, const QString& velho, const QString& novo) {
@@ -139,6 +146,7 @@ void TOrcamento::AlterarItem() {
     log("VALOR", antigo.valor, Valor(VALOR, 2, false));
     log("QTD", antigo.qtd, Valor(QTD, 4, false));
     log("DESCONTO", antigo.desconto, Valor(DESCONTO, 2, false));
+    return true;
 }
 
 void TOrcamento::ExcluirItem() {
@@ -204,7 +212,8 @@ QStringList TOrcamento::LinhasCupom() {
             r << Valor(valor, 2, true) + QStringLiteral(" Vun x ") + Valor(qtd, 4, true) +
                      QStringLiteral(" Qtd - ") + Valor(desconto, 2, true) + QStringLiteral(" Desc");
             r << QStringLiteral("Total Item: R$ ") + Valor(total, 2, true);
-            itens += valor * qtd;
+            // Each row's product as its line shows it, so the items' total agrees with the lines.
+            itens += ProdutoComoEscrito(valor, qtd);
             descontos += desconto;
             geral += total;
         }

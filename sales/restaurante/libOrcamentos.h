@@ -29,8 +29,10 @@ class TOrcamento {
     int Listar(TMemDataset& destino);
     int ListarItens(TMemDataset& destino);
     void Inserir();
-    void InserirItem();
-    void AlterarItem();
+    // False, storing nothing and telling why, when VALOR × QTD − DESCONTO is past what an item holds
+    // (TotalDeItemAceito).
+    bool InserirItem();
+    bool AlterarItem();
     void ExcluirItem();
     void AtivarDesativar();
     // The receipt lines of budget ID; ImprimirCupom prints them on the thermal printer.

@@ -10,6 +10,7 @@
 #include "devices/scale/McBAL.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
+#include "platform/core/TotalDeItem.h"
 #include "registers/pessoas/libVendedores.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/ItensCaixa.h"
@@ -543,15 +544,23 @@ void TFormCaixa::InsereItemExecute() {
         if (codigo.isEmpty())
             m_pickerTentado = true;
         TProduto produto;
+        bool recusado = false;
         if (!codigo.isEmpty() && !m_pickerTentado && produto.CodigoBarrasRepetido(codigo)) {
             abrirPicker(codigo);
-        } else if (!codigo.isEmpty() && caixa::InserirItem(produto, m_caixa.Buffer(), codigo, qtd)) {
+        } else if (!codigo.isEmpty() &&
+                   caixa::InserirItem(produto, m_caixa.Buffer(), codigo, qtd, &recusado)) {
             m_pickerTentado = false;
             EditCBarras->clear();
             LabelQTD->setText(QStringLiteral("1,0000"));
             salvar();
             AtualizarTela();
             return;
+        } else if (recusado) {
+            // A product found and refused (its quantity or its total) is no unknown code: no list opens,
+            // and the refused quantity is not kept for the next item.
+            EditCBarras->clear();
+            LabelQTD->setText(QStringLiteral("1,0000"));
+            break;
         } else {
             abrirPicker(QString());
         }
@@ -619,7 +628,7 @@ void TFormCaixa::QuantidadeItemExecute() {
         return;
     }
     const std::optional<Currency> total =
-        caixa::TotalAceito(item.VALOR, caixa::Arredondar(4, q), item.DESCONTO);
+        TotalDeItemAceito(item.VALOR, caixa::Arredondar(4, q), item.DESCONTO);
     if (!total) {
         TKdBase::MostrarAviso(caixa::MensagemValorInvalido());
         return;
@@ -641,8 +650,7 @@ void TFormCaixa::ValorUnitarioExecute() {
     if (!Dialogos::atual().PedirValor(this, QStringLiteral("Valor do Item"),
                                       QStringLiteral("Digite o valor do item!"), v, 2))
         return;
-    const std::optional<Currency> total =
-        caixa::TotalAceito(caixa::Arredondar(2, v), item.QTD, item.DESCONTO);
+    const std::optional<Currency> total = TotalDeItemAceito(caixa::Arredondar(2, v), item.QTD, item.DESCONTO);
     if (!total) {
         TKdBase::MostrarAviso(caixa::MensagemValorInvalido());
         return;
@@ -734,7 +742,7 @@ void TFormCaixa::aplicarDescAcres(bool desconto) {
                          : caixa::AplicarAcrescimo(v, forma, valor, preco, &logado);
         } catch (const EOverflow&) {
         }
-        if (!n || !caixa::TotalAceito(n->VALOR, n->QTD, n->DESCONTO)) {
+        if (!n || !TotalDeItemAceito(n->VALOR, n->QTD, n->DESCONTO)) {
             TKdBase::MostrarAviso(caixa::MensagemValorInvalido());
             break;
         }

@@ -4,6 +4,7 @@
 #include "database/KdDB.h"
 #include "database/Operacao.h"
 #include "platform/core/Relogio.h"
+#include "platform/core/TotalDeItem.h"
 #include "platform/dataset/MemDataset.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/vendas/libVendas.h"
@@ -351,16 +352,29 @@ bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString&
     return true;
 }
 
-static void alterarItem(TVenda& v, TDataModulo& dm, const QString& campo, const QString& mensagem,
+static bool alterarItem(TVenda& v, TDataModulo& dm, const QString& campo, const QString& mensagem,
                         const QString& operacao, int idItem, int idVenda, Currency antigo, Currency novo) {
     QString descricao;
-    EmOperacao(*dm.Transacao, mensagem, TFimTransacao::Commit, [&] {
+    Currency qtd, valor, desconto;
+    EmOperacao(*dm.Transacao, mensagem, TFimTransacao::Manter, [&] {
         TSQLQuery& q = *dm.Consulta;
         q.Close();
-        q.SetSQL(QStringLiteral("SELECT DESCR FROM VENDA_ITENS WHERE ID = :ID"));
+        q.SetSQL(QStringLiteral("SELECT DESCR, QTD, VALOR, DESCONTO FROM VENDA_ITENS WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idItem);
         q.Open();
-        descricao = q.Eof() ? QString() : q.Fields(0).AsString();
+        if (!q.Eof()) {
+            descricao = q.Fields(0).AsString();
+            qtd = q.Fields(1).AsCurrency();
+            valor = q.Fields(2).AsCurrency();
+            desconto = q.Fields(3).AsCurrency();
+        }
+        q.Close();
+    });
+    (campo == QLatin1String("VALOR") ? valor : desconto) = novo;
+    if (!ConferirTotalDeItem(descricao, valor, qtd, desconto))
+        return false;
+    EmOperacao(*dm.Transacao, mensagem, TFimTransacao::Commit, [&] {
+        TSQLQuery& q = *dm.Consulta;
         q.Close();
         // The column is one of two fixed names.
         q.SetSQL(QStringLiteral("UPDATE VENDA_ITENS SET ") + campo + QStringLiteral(" = :V WHERE ID = :ID"));
@@ -370,15 +384,17 @@ static void alterarItem(TVenda& v, TDataModulo& dm, const QString& campo, const 
     });
     v.RegistrarAlteracao(operacao + descricao + QStringLiteral(" da venda ") + QString::number(idVenda),
                          QStringLiteral("VENDA_ITENS"), campo, duasCasas(antigo), duasCasas(novo));
+    return true;
 }
 
-void TVenda::AdicionarAcrescimoItem(int idItem, int idVenda, Currency antigo, Currency novo) {
-    alterarItem(*this, m_dm, QStringLiteral("VALOR"), QStringLiteral("Erro ao adicionar acrescimo ao item!"),
-                QStringLiteral("Operação de Acrescimo, Item "), idItem, idVenda, antigo, novo);
+bool TVenda::AdicionarAcrescimoItem(int idItem, int idVenda, Currency antigo, Currency novo) {
+    return alterarItem(*this, m_dm, QStringLiteral("VALOR"),
+                       QStringLiteral("Erro ao adicionar acrescimo ao item!"),
+                       QStringLiteral("Operação de Acrescimo, Item "), idItem, idVenda, antigo, novo);
 }
 
-void TVenda::AdicionarDescontoItem(int idItem, int idVenda, Currency antigo, Currency novo) {
-    alterarItem(*this, m_dm, QStringLiteral("DESCONTO"),
-                QStringLiteral("Erro ao adicionar desconto ao item!"),
-                QStringLiteral("Operação de Desconto, Item "), idItem, idVenda, antigo, novo);
+bool TVenda::AdicionarDescontoItem(int idItem, int idVenda, Currency antigo, Currency novo) {
+    return alterarItem(*this, m_dm, QStringLiteral("DESCONTO"),
+                       QStringLiteral("Erro ao adicionar desconto ao item!"),
+                       QStringLiteral("Operação de Desconto, Item "), idItem, idVenda, antigo, novo);
 }

@@ -6,6 +6,7 @@
 #include "database/Operacao.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Relogio.h"
+#include "platform/core/TotalDeItem.h"
 #include "registers/pessoas/libClientes.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/RegrasCaixa.h"
@@ -193,6 +194,7 @@ int TVenda::InserirItem(int idVenda, int idProduto, const QString& descricao, Cu
     // negative quantity (it would lower the total and put stock back).
     if (!caixa::QuantidadeValida(qtd))
         throw Exception(caixa::MensagemQuantidadeInvalida());
+    ExigirTotalDeItem(descricao, valor, qtd, desconto);
     int id = 0;
     EmOperacao(
         *m_dm.Transacao, QStringLiteral("Erro ao inserir itens na venda!"), TFimTransacao::Manter, [&] {

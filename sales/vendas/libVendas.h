@@ -114,8 +114,10 @@ class TVenda {
     // False (with the warning shown) when refused; the returned quantity goes back to stock relative to
     // the stock of that moment, with the item change, in one transaction.
     bool DevolverItem(int idVenda, int idItem, int idProduto, const QString& descricao, Currency qtd);
-    void AdicionarAcrescimoItem(int idItem, int idVenda, Currency antigo, Currency novo);
-    void AdicionarDescontoItem(int idItem, int idVenda, Currency antigo, Currency novo);
+    // False, changing nothing and telling why, when the item's new total is past what an item holds
+    // (TotalDeItemAceito).
+    bool AdicionarAcrescimoItem(int idItem, int idVenda, Currency antigo, Currency novo);
+    bool AdicionarDescontoItem(int idItem, int idVenda, Currency antigo, Currency novo);
 
     // ---- instalments (VendaParcelas.cpp) ----
     // `juros` is the monthly rate as a fraction (2 % = 0.02), `multa` the fine in R$.

@@ -2,6 +2,8 @@
 // the overpayment cut and the monthly instalments.
 #include "sales/RegrasCaixa.h"
 
+#include "platform/core/TotalDeItem.h"
+
 #include <QDate>
 
 #include <gtest/gtest.h>
@@ -120,11 +122,37 @@ INSTANTIATE_TEST_SUITE_P(
 // the line is refused as any total above 9 999 999 999,00 is, never raised as an error.
 TEST(RegrasCaixa, TotalAceitoAteOLimiteDaVenda) {
     const Currency qtdMaxima = Currency(999999999) * Currency(10) + Currency(9);
-    EXPECT_EQ(caixa::TotalAceito(M("92234"), qtdMaxima, Currency()), std::nullopt);
-    EXPECT_EQ(caixa::TotalAceito(M("2000000"), M("5000"), Currency()), std::nullopt);
-    EXPECT_EQ(caixa::TotalAceito(M("1"), qtdMaxima, Currency()), caixa::TotalLinhaMaximo());
-    EXPECT_EQ(caixa::TotalAceito(M("1,25"), M("0,5"), Currency()), M("0,63"));
+    EXPECT_EQ(TotalDeItemAceito(M("92234"), qtdMaxima, Currency()), std::nullopt);
+    EXPECT_EQ(TotalDeItemAceito(M("2000000"), M("5000"), Currency()), std::nullopt);
+    EXPECT_EQ(TotalDeItemAceito(M("1"), qtdMaxima, Currency()), TotalDeItemMaximo());
+    EXPECT_EQ(TotalDeItemAceito(M("1,25"), M("0,5"), Currency()), M("0,63"));
     EXPECT_EQ(caixa::MensagemValorInvalido(), QStringLiteral("Valor inválido!"));
+}
+
+// The one limit of every item row: its size either way, and a product beyond what money holds, refused
+// rather than raised; the refusal names the item and its factors in readable Portuguese.
+TEST(RegrasCaixa, LimiteDoTotalDeItemNosDoisSentidos) {
+    EXPECT_EQ(TotalDeItemMaximo(), M("9999999999"));
+    EXPECT_EQ(TotalDeItemAceito(M("9999999999,01"), Currency(1)), std::nullopt);
+    EXPECT_EQ(TotalDeItemAceito(M("-9999999999,01"), Currency(1)), std::nullopt);
+    EXPECT_EQ(TotalDeItemAceito(M("-9999999999"), Currency(1)), M("-9999999999"));
+    EXPECT_EQ(TotalDeItemAceito(Currency(1), Currency(1), M("10000000000,01")), std::nullopt);
+    EXPECT_EQ(TotalDeItemAceito(Currency(1), Currency(1), M("10000000000")), M("-9999999999"));
+    EXPECT_EQ(TotalDeItemAceito(Currency::fromRaw(INT64_MAX), Currency::fromRaw(INT64_MAX)), std::nullopt);
+    EXPECT_EQ(TotalDeItemAceito(M("999999"), M("99999"), M("89998900002")), M("9999999999"));
+    EXPECT_EQ(TotalDeItemAceito(M("999999"), M("99999"), M("89998900001,99")), std::nullopt);
+    EXPECT_EQ(
+        RecusaDoTotalDeItem(QStringLiteral("  CAFÉ "), M("999999,5"), M("999999999")),
+        QStringLiteral("Valor inválido!\rO item \"CAFÉ\" não foi gravado: a quantidade 999999999 vezes o "
+                       "valor 999999,5 passa do total que um item aceita (9.999.999.999,00)."));
+    // An operation beyond money is told in readable Portuguese wherever it reaches the user.
+    try {
+        (void)(Currency::fromRaw(INT64_MAX) * Currency(2));
+        ADD_FAILURE();
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Valor fora do limite de moeda (multiplicação)"));
+    }
 }
 
 TEST(RegrasCaixa, PagamentoAcimaDoRestanteViraTroco) {

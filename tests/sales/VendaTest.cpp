@@ -1,5 +1,6 @@
 // The sale record against a real embedded database: the sale stored whole or not at all, the stock
 // moves, the settling of the sale type, the register, the client checks and the sale receipt.
+#include "platform/core/TotalDeItem.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/financeiro/libMovimentoCaixa.h"
 #include "tests/devices/posprinter/ImpressoraTeste.h"
@@ -447,6 +448,46 @@ TEST_F(VendaTest, QuantidadeNegativaNaoEntraNaVenda) {
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDA_ITENS")), 0);
     EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = %1").arg(a)), C("10"));
+}
+
+// A four-place price reads on the receipt as it is charged: 1,2250 is 1,23 as its line total, never 1,22
+// (the ESC/POS bytes the printer gets).
+TEST_F(VendaTest, ReciboMostraOPrecoComoOCobrado) {
+    abrirCaixa();
+    const int a = novoProduto(QStringLiteral("1"), C("1,225"));
+    item(itens, a, QStringLiteral("ITEM A GRANEL"), C("1,225"), C("1"));
+    item(itens, a, QStringLiteral("ITEM A GRANEL"), C("1,25"), C("0,5"));
+    TVenda v;
+    v.ID_Cliente = 1;
+    ASSERT_TRUE(v.InserirSemPagamento(itens));
+    spooler.jobs.clear();
+    v.ImprimirVenda();
+    ASSERT_EQ(spooler.jobs.size(), 1);
+    const QByteArray bytes = spooler.jobs[0].dados;
+    GuardarRecibo(QStringLiteral("venda_recibo_meio_centavo"), bytes);
+    for (const char* t : {"1,23 Vun x 1,0000 Qtd - 0,00 Desc", "Total Item: R$ 1,23",
+                          "1,25 Vun x 0,5000 Qtd - 0,00 Desc", "Total Item: R$ 0,63"})
+        EXPECT_TRUE(bytes.contains(t)) << t;
+    EXPECT_FALSE(bytes.contains("1,22")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("0,62")) << bytes.toStdString();
+}
+
+// A sale's item past what an item holds is refused by name whoever builds the sale; nothing is stored.
+TEST_F(VendaTest, ItemAlemDoLimiteNaoEntraNaVenda) {
+    abrirCaixa();
+    const int a = novoProduto(QStringLiteral("1"), C("999999"), false, QString(), C("10"));
+    item(itens, a, QStringLiteral("MAQUINA"), C("999999"), C("99999"));
+    TVenda v;
+    v.ID_Cliente = 1;
+    try {
+        v.InserirSemPagamento(itens);
+        ADD_FAILURE() << "stored";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(MensagemDe(e), RecusaDoTotalDeItem(QStringLiteral("MAQUINA"), C("999999"), C("99999")));
+        EXPECT_TRUE(MensagemDe(e).contains(QStringLiteral("\"MAQUINA\""))) << MensagemDe(e).toStdString();
+    }
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDA_ITENS")), 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "platform/core/ArredondamentoEscrito.h"
+#include "platform/core/TotalDeItem.h"
 #include "registers/produtos/libProdutos.h"
 
 #include <QCheckBox>
@@ -504,6 +505,13 @@ void TFormNF_Itens::btnSalvarClick() {
         m_suspenderSaidas = false;
         return;
     }
+    if (!ConferirTotalDeItem(EditXPROD->text().trimmed(), ArredondarComoEscrito(moeda(EditVUNCOM), 4),
+                             moeda(EditQCOM), moeda(EditVDESC))) {
+        m_suspenderSaidas = true;
+        EditQCOM->setFocus();
+        m_suspenderSaidas = false;
+        return;
+    }
     protegido([&] {
         TFiscal f;
         f.ID_NF = ID_NF;
@@ -648,6 +656,8 @@ void TFormNF_Itens::CarregaProduto(int idProduto, const QString& ncm, const QStr
         f.VCIDE = p.VCIDE;
         f.UFCONS = p.UFCONS;
 
+        if (!ConferirTotalDeItem(f.XPROD, f.VUNCOM, f.QCOM, f.VDESC))
+            return;
         // The new item stays new through every later load of the same edit, until it is saved.
         const int novo = m_modo == 1 ? -1 : m_itemNovo;
         if (m_modo == 1)
@@ -749,7 +759,10 @@ void TFormNF_Itens::EditQCOMExit(QLineEdit* edit) {
 }
 
 void TFormNF_Itens::mostrarTotal() {
-    EditTotal->setText(valor(2, moeda(EditQCOM) * moeda(EditVUNCOM) - moeda(EditVDESC)));
+    // The total the item stores and sends (vProd less the discount); none past what an item holds.
+    const std::optional<Currency> total =
+        TotalDeItemAceito(ArredondarComoEscrito(moeda(EditVUNCOM), 4), moeda(EditQCOM), moeda(EditVDESC));
+    EditTotal->setText(total ? valor(2, *total) : QString());
 }
 
 void TFormNF_Itens::ComboBoxCFOPExit() {

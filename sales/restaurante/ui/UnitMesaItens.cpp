@@ -194,6 +194,12 @@ void TFormMesaItens::InsereItemExecute() {
                 CarregarItens(mesas.ID_Item());
                 return;
             }
+            if (mesas.Recusado()) {
+                // The product exists: no search opens, and the refused quantity is not kept.
+                EditCBarras->clear();
+                LabelQTD->setText(QStringLiteral("1,0000"));
+                return;
+            }
         }
         EditCBarras->setText(BuscarProduto ? BuscarProduto(this, busca) : QString());
         if (EditCBarras->text().isEmpty())

@@ -1,6 +1,7 @@
 #include "sales/restaurante/ui/UnitOrcamento_2.h"
 
 #include "app/base/KdBase.h"
+#include "platform/core/TotalDeItem.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/restaurante/libOrcamentos.h"
 #include "sales/restaurante/ui/ApoioJanelasRestaurante.h"
@@ -181,9 +182,10 @@ void TFormOrcamento_2::btnNovoClick(QObject* sender) {
 }
 
 void TFormOrcamento_2::EditQTDChange() {
-    const Currency total =
-        LerMoeda(EditValor->text()) * LerMoeda(EditQTD->text()) - LerMoeda(EditDesconto->text());
-    EditTotal->setText(TKdBase::FormatarValor(2, false, total));
+    // The line total the item will store; none while it is past what an item holds ("Salvar" says so).
+    const std::optional<Currency> total = TotalDeItemAceito(
+        LerMoeda(EditValor->text()), LerMoeda(EditQTD->text()), LerMoeda(EditDesconto->text()));
+    EditTotal->setText(total ? TKdBase::FormatarValor(2, false, *total) : QString());
 }
 
 void TFormOrcamento_2::EditCPRODExit(bool porBusca) {
@@ -231,10 +233,12 @@ void TFormOrcamento_2::btnSalvarClick() {
     o.VALOR = LerMoeda(EditValor->text());
     o.QTD = LerMoeda(EditQTD->text());
     o.DESCONTO = LerMoeda(EditDesconto->text());
-    if (Acao == 1)
-        o.InserirItem();
-    else if (Acao == 3)
-        o.AlterarItem();
+    const bool gravado = Acao == 1 ? o.InserirItem() : Acao == 3 ? o.AlterarItem() : true;
+    if (!gravado) {
+        // Refused and told: the item stays in edit, on its quantity.
+        EditQTD->setFocus();
+        return;
+    }
     CarregarItens(o.ID_ITEM);
 }
 

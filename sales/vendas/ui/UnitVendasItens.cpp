@@ -3,6 +3,8 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/RotuloCortado.h"
+#include "platform/core/ArredondamentoEscrito.h"
+#include "platform/core/TotalDeItem.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
@@ -183,7 +185,9 @@ void TFormVendasItens::btnAcrescentarItemClick() {
                                        QStringLiteral(" quantidades do produto ") + p.descr +
                                        QStringLiteral(" a esta venda?"))) {
         TVenda v;
-        if (!v.VerificarRestricoesCliente(IDCliente, TVenda::kFormaCreditoLoja, *q * p.valor))
+        if (ConferirTotalDeItem(p.descr, p.valor, *q) &&
+            !v.VerificarRestricoesCliente(IDCliente, TVenda::kFormaCreditoLoja,
+                                          ProdutoComoEscrito(p.valor, *q)))
             manter = v.InserirItem(ID_Venda, p.id, p.descr, p.valor, *q, Currency(), true);
     }
 }
@@ -224,19 +228,23 @@ void TFormVendasItens::descAcres(bool desconto) {
             const int id = BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
             const Currency qtd = BufDados.FieldByName(QStringLiteral("QTD")).AsCurrency();
             TVenda venda;
+            bool gravado = false;
             if (desconto) {
                 const Currency novo = vendas::NovoDesconto(
                     m, v, qtd, BufDados.FieldByName(QStringLiteral("TOTAL")).AsCurrency());
-                venda.AdicionarDescontoItem(
+                gravado = venda.AdicionarDescontoItem(
                     id, ID_Venda, BufDados.FieldByName(QStringLiteral("DESCONTO")).AsCurrency(), novo);
             } else {
                 const Currency preco = TProduto().ObterPrecoVendaPorID(
                     BufDados.FieldByName(QStringLiteral("ID_PRODUTO")).AsInteger());
-                venda.AdicionarAcrescimoItem(id, ID_Venda,
-                                             BufDados.FieldByName(QStringLiteral("VALOR")).AsCurrency(),
-                                             vendas::NovoValorAcrescimo(m, v, qtd, preco));
+                gravado = venda.AdicionarAcrescimoItem(
+                    id, ID_Venda, BufDados.FieldByName(QStringLiteral("VALOR")).AsCurrency(),
+                    vendas::NovoValorAcrescimo(m, v, qtd, preco));
             }
             ultimo = id;
+            // A refused item was told; the next ones are not tried.
+            if (!gravado)
+                break;
         }
     }
 }

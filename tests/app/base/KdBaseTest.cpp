@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QDate>
 #include <QRegularExpression>
 #include <cmath>
@@ -114,12 +116,26 @@ TEST(KdBaseFormatarValor, SeparadoresBrasileiros) {
             << c.valor;
 }
 
+// An amount reads as it is stored and sent: half away from zero, the one money rule (a stored 1,2250 is
+// charged 1,23 and must not read 1,22).
 TEST(KdBaseFormatarValor, Currency) {
-    EXPECT_EQ(TKdBase::FormatarValor(2, true, Currency::fromRaw(98765432150)),
-              u"9.876.543,22"_qs); // tie to even
-    EXPECT_EQ(TKdBase::FormatarValor(2, true, Currency::fromRaw(98765432250)), u"9.876.543,22"_qs);
+    EXPECT_EQ(TKdBase::FormatarValor(2, true, Currency::fromRaw(98765432150)), u"9.876.543,22"_qs);
+    EXPECT_EQ(TKdBase::FormatarValor(2, true, Currency::fromRaw(98765432250)), u"9.876.543,23"_qs);
     EXPECT_EQ(TKdBase::FormatarValor(2, false, Currency::fromRaw(-12345)), u"-1,23"_qs);
     EXPECT_EQ(TKdBase::FormatarValor(6, false, Currency(7)), u"7,000000"_qs);
+    const struct {
+        int64_t bruto;
+        int casas;
+        const char* esperado;
+    } meios[] = {{6250, 2, "0,63"},  {-6250, 2, "-0,63"},
+                 {12250, 2, "1,23"}, {50, 2, "0,01"},
+                 {-50, 2, "-0,01"},  {49, 2, "0,00"},
+                 {25, 3, "0,003"},   {5000, 0, "1"},
+                 {-15000, 0, "-2"},  {std::numeric_limits<int64_t>::max(), 2, "922337203685477,58"}};
+    for (const auto& m : meios)
+        EXPECT_EQ(TKdBase::FormatarValor(uint8_t(m.casas), false, Currency::fromRaw(m.bruto)),
+                  QString::fromLatin1(m.esperado))
+            << m.bruto << " a " << m.casas;
 }
 
 TEST(KdBaseFormatarValor, Texto) {

@@ -681,6 +681,39 @@ TEST_F(GerarNFe, NotaDaVendaPagaOQueAVendaRecebeu) {
         }
 }
 
+// A weighed item's ICMS base is the item's value as vProd writes it, rounded once: 0,135 kg x 7,37 is
+// 0,99495, so vProd, vBC and the note's totals all read 0.99 (the base once came out 1.00), in the signed
+// NF-e and NFC-e made from the sale.
+TEST_F(GerarNFe, NotaDaVendaBaseDoICMSIgualAoValorDoItem) {
+    config.SetCRT_Emissor(3);
+    Regra r;
+    r.icmsCst = 0;
+    r.icms = "18";
+    clienteComEndereco();
+    int codigo = 70;
+    for (int modelo : {55, 65}) {
+        SCOPED_TRACE(modelo);
+        const QString cprod = QString::number(++codigo);
+        produto(cprod, r);
+        const int nota = notaDaVenda(venda({{cprod, "0.135", "7.37"}}, {{1, "0.99"}}), modelo);
+        TNFe& nfe = montar(nota);
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+        QString chave;
+        const QString xml = QString::fromUtf8(
+            assinarEConferir(nfe, QStringLiteral("venda-pesada-base-%1").arg(modelo), chave));
+        const QString det = grupo(xml, QStringLiteral("det"));
+        EXPECT_EQ(valor(det, QStringLiteral("vProd")), QStringLiteral("0.99")) << xml.toStdString();
+        EXPECT_EQ(valor(grupo(det, QStringLiteral("ICMS")), QStringLiteral("vBC")), QStringLiteral("0.99"))
+            << xml.toStdString();
+        EXPECT_EQ(valor(grupo(det, QStringLiteral("ICMS")), QStringLiteral("vICMS")), QStringLiteral("0.18"))
+            << xml.toStdString();
+        const QString tot = grupo(xml, QStringLiteral("ICMSTot"));
+        EXPECT_EQ(valor(tot, QStringLiteral("vBC")), QStringLiteral("0.99")) << xml.toStdString();
+        EXPECT_EQ(valor(tot, QStringLiteral("vProd")), QStringLiteral("0.99")) << xml.toStdString();
+        EXPECT_EQ(valor(tot, QStringLiteral("vNF")), QStringLiteral("0.99")) << xml.toStdString();
+    }
+}
+
 // What a sale's payments leave open is told, never paid with store credit nobody gave: the build stops
 // naming the amounts, and the note keeps the sale's payments alone.
 TEST_F(GerarNFe, NotaDaVendaQueOsPagamentosNaoCobremEDita) {

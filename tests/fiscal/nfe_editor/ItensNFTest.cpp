@@ -171,6 +171,40 @@ TEST_F(ItensNF, ProdutoCadastradoGravaOItemComOsImpostosDaRegra) {
     foto(*j, QStringLiteral("UnitNF_Itens"));
 }
 
+// The item's "Total" is what the item stores and the note sends: 0,5 x 1,25 is 0,63 beside the list's total
+// of 0,63. A quantity times price past what an item holds is refused by name before anything is stored,
+// by the code typed and by "Salvar", and the item's list still reads.
+TEST_F(ItensNF, TotalComoGravadoELimiteDoItem) {
+    produtoComPreco(QStringLiteral("1"), regra20(), "1.25");
+    produtoComPreco(QStringLiteral("2"), regra20(), "999999");
+    auto j = janela();
+    novoItem(*j, QStringLiteral("2"), QStringLiteral("999999999"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = %1").arg(nota)), 0);
+    ASSERT_EQ(dialogos().avisos.size(), 1) << dialogos().avisos.join(u'|').toStdString();
+    EXPECT_TRUE(dialogos().avisos[0].startsWith(QStringLiteral("Valor inválido!\rO item \"PRODUTO 2\"")))
+        << dialogos().avisos[0].toStdString();
+    dialogos().avisos.clear();
+
+    auto k = janela();
+    novoItem(*k, QStringLiteral("1"), QStringLiteral("0,5"));
+    ASSERT_EQ(k->Modo(), 3);
+    k->EditQCOMExit(k->EditQCOM);
+    EXPECT_EQ(k->EditTotal->text(), QStringLiteral("0,63"));
+    EXPECT_EQ(k->LabelTotal->text(), QStringLiteral("R$ 0,63"));
+    k->EditQCOM->setText(QStringLiteral("999999999"));
+    k->EditVUNCOM->setText(QStringLiteral("999999"));
+    k->EditQCOMExit(k->EditQCOM);
+    EXPECT_EQ(k->EditTotal->text(), QString()) << "no total past what an item holds";
+    k->btnSalvar->click();
+    EXPECT_EQ(k->Modo(), 3) << "the item stays in edit";
+    ASSERT_EQ(dialogos().avisos.size(), 1) << dialogos().avisos.join(u'|').toStdString();
+    EXPECT_TRUE(dialogos().avisos[0].startsWith(QStringLiteral("Valor inválido!\rO item \"PRODUTO 1\"")))
+        << dialogos().avisos[0].toStdString();
+    EXPECT_EQ(item(QStringLiteral("QCOM || '|' || VUNCOM")), QStringLiteral("0.5000|1.2500"));
+    k->CarregaItens(0);
+    EXPECT_EQ(k->QtdItens(), 1);
+}
+
 // Quantity, price or discount changed after the pick (item of 2 x 50,00 under ICMS 20 at 18 % reduced by
 // 10 %, PIS 2 %, COFINS 7,6 %): the groups the product load filled follow the item as they did at the pick;
 // a group set by hand stays as it was, and the user is told which.

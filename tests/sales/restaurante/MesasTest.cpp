@@ -254,3 +254,42 @@ TEST(MesasMapa, PosicoesDosBotoes) {
         EXPECT_EQ(PosicaoMesa(c.n).y, c.y) << c.n;
     }
 }
+
+// Every way an item's quantity or price reaches the table is refused by name past what an item holds
+// (9.999.999.999,00), before anything is stored: the table's list, its total and the day's history read.
+TEST_F(MesasTest, QuantidadeVezesPrecoAlemDoLimiteRecusadoEmTodaEscrita) {
+    DialogosFalsos dialogos;
+    produto(QStringLiteral("99"), QStringLiteral("PRATO DO CHEF COM NOME BEM COMPRIDO"), "999999");
+    const Currency enorme = moeda("999999999");
+    EXPECT_FALSE(mesas.InserirItem(5, QStringLiteral("99"), enorme));
+    EXPECT_TRUE(mesas.Recusado()) << "a product found and refused is no unknown code";
+    EXPECT_FALSE(mesas.InserirItem(5, QStringLiteral("999"), Currency(1)));
+    EXPECT_FALSE(mesas.Recusado());
+    ASSERT_TRUE(mesas.InserirItem(5, QStringLiteral("99"), Currency(1)));
+    const int item = mesas.ID_Item();
+    EXPECT_FALSE(mesas.AlterarQTD(item, enorme));
+    ASSERT_TRUE(mesas.InserirItem(5, QStringLiteral("10"), enorme));
+    EXPECT_FALSE(mesas.AlterarValor(mesas.ID_Item(), moeda("999999")));
+    config.SetCProdPizza(QStringLiteral("10"));
+    EXPECT_FALSE(mesas.InserirPizza(5, QStringLiteral("PIZZA"), moeda("99999999999")));
+    // Just under the limit: stored.
+    EXPECT_TRUE(mesas.AlterarQTD(item, moeda("9999,9999")));
+    EXPECT_TRUE(mesas.AlterarValor(item, moeda("999999,99")));
+
+    ASSERT_EQ(dialogos.avisos.size(), 4) << dialogos.avisos.join(u'|').toStdString();
+    EXPECT_EQ(
+        dialogos.avisos[0],
+        QStringLiteral("Valor inválido!\rO item \"PRATO DO CHEF COM NOME BEM COMPRIDO\" não foi gravado: a "
+                       "quantidade 999999999 vezes o valor 999999 passa do total que um item aceita "
+                       "(9.999.999.999,00)."));
+    for (const QString& a : dialogos.avisos)
+        EXPECT_TRUE(a.startsWith(QStringLiteral("Valor inválido!\rO item \""))) << a.toStdString();
+
+    TMemDataset d;
+    EXPECT_EQ(mesas.ListarItens(d, 5), 2);
+    EXPECT_EQ(mesas.TotalMesa(), moeda("14999999795"));
+    const TDateTime hoje = QDateToDateTime(QDate::currentDate());
+    TMemDataset h;
+    EXPECT_NO_THROW(mesas.ListarItensMesas(h, 0, 0, hoje, hoje));
+    EXPECT_EQ(h.RecordCount(), 2);
+}

@@ -236,3 +236,58 @@ TEST_F(OrcamentosTest, FalhasDizemOPassoOuOComandoDoModuloDeDados) {
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ORCA_ITENS")), 2);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
 }
+
+// A budget item whose quantity times price is past what an item holds is refused by name on every save,
+// before anything is stored; the budget and the list of budgets still read.
+TEST_F(OrcamentosTest, QuantidadeVezesPrecoAlemDoLimiteRecusadoAoInserirEAlterar) {
+    DialogosFalsos dialogos;
+    const int id = orcamento();
+    TOrcamento o;
+    o.ID = id;
+    o.ID_Produto = p1;
+    o.DESCR = QStringLiteral("PARAFUSO");
+    o.VALOR = moeda("999999");
+    o.QTD = moeda("999999999");
+    o.DESCONTO = Currency();
+    EXPECT_FALSE(o.InserirItem());
+    EXPECT_FALSE(o.InserirItem()) << "the second save refuses too";
+    TMemDataset itens;
+    ASSERT_EQ(o.ListarItens(itens), 2);
+    o.ID_ITEM = itens.FieldByName(QStringLiteral("ID")).AsInteger();
+    o.QTD = moeda("99999");
+    EXPECT_FALSE(o.AlterarItem());
+    // A discount that brings the total back to the limit is taken.
+    o.DESCONTO = moeda("89998900002");
+    EXPECT_TRUE(o.AlterarItem());
+    ASSERT_EQ(dialogos.avisos.size(), 3);
+    EXPECT_EQ(
+        dialogos.avisos[0],
+        QStringLiteral("Valor inválido!\rO item \"PARAFUSO\" não foi gravado: a quantidade 999999999 vezes "
+                       "o valor 999999 passa do total que um item aceita (9.999.999.999,00)."));
+
+    EXPECT_EQ(o.ListarItens(itens), 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ORCA_ITENS")), 2);
+    const TDateTime hoje = QDateToDateTime(QDate::currentDate());
+    TOrcamento lista;
+    lista.Inicio = hoje;
+    lista.Fim = hoje;
+    TMemDataset d;
+    EXPECT_EQ(lista.Listar(d), 1);
+}
+
+// The budget coupon's items total is the sum of the lines as each is shown: 0,5 x 1,25 is 0,63 on its line
+// and in "Total dos Itens".
+TEST_F(OrcamentosTest, CupomTotalDosItensSomaAsLinhasComoSaoMostradas) {
+    TOrcamento o;
+    o.ID_Cliente = c;
+    o.Inserir();
+    item(o, p1, "PARAFUSO", "1,25", "0,5", "0");
+    item(o, p2, "ARRUELA", "1,2250", "1", "0");
+    const QStringList linhas = o.LinhasCupom();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Total Item: R$ 0,63"))) << linhas.join(u'\n').toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Total Item: R$ 1,23"))) << linhas.join(u'\n').toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Total dos Itens: R$ 1,86")))
+        << linhas.join(u'\n').toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("1,23 Vun x 1,0000 Qtd - 0,00 Desc")))
+        << linhas.join(u'\n').toStdString();
+}

@@ -205,6 +205,38 @@ TEST_F(CaixaJanela, TotalAlemDoLimiteRecusadoComValorInvalido) {
     EXPECT_EQ(logs("VALOR"), 0);
 }
 
+// The multiplier that takes a known product past the limit is refused with "Valor inválido!": the product
+// list does not open (the code names a product) and the next item is rung at 1, not at the refused
+// multiplier.
+TEST_F(CaixaJanela, MultiplicadorRecusadoNaoAbreAListaNemFicaParaOProximo) {
+    novoProduto(QStringLiteral("1"), C("92234"));
+    novoProduto(QStringLiteral("2"), C("2"));
+    auto c = caixaAberto();
+    c->LabelQTD->setText(QStringLiteral("999.999.999,0000"));
+    registrar(*c, "1");
+    EXPECT_EQ(dialogos().avisos, QStringList{QStringLiteral("Valor inválido!")});
+    EXPECT_TRUE(buscas.isEmpty()) << "the product list opened";
+    EXPECT_EQ(c->BufCaixa().RecordCount(), 0);
+    EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("1,0000"));
+    EXPECT_TRUE(c->EditCBarras->text().isEmpty());
+    registrar(*c, "2");
+    ASSERT_EQ(c->BufCaixa().RecordCount(), 1);
+    EXPECT_EQ(linha(*c, 1).QTD, C("1"));
+    EXPECT_EQ(linha(*c, 1).TOTAL, C("2"));
+}
+
+// The grid shows a four-place price as the line charges it: 1,2250 reads 1,23 beside a total of 1,23.
+TEST_F(CaixaJanela, GradeMostraOPrecoComoOCobrado) {
+    novoProduto(QStringLiteral("1"), C("1,225"));
+    auto c = caixaAberto();
+    registrar(*c, "1");
+    ASSERT_EQ(c->BufCaixa().RecordCount(), 1);
+    const QAbstractItemModel* m = c->DBGridItens->model();
+    EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("V. Un."));
+    EXPECT_EQ(m->index(0, 5).data().toString(), QStringLiteral("1,23"));
+    EXPECT_EQ(m->index(0, 7).data().toString(), QStringLiteral("1,23"));
+}
+
 TEST_F(CaixaJanela, AlteracoesDaLinhaComRegistro) {
     novoProduto(QStringLiteral("1"), C("10"));
     novoProduto(QStringLiteral("2"), C("2,5"));

@@ -10,6 +10,7 @@
 #include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_ICMS.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
+#include "platform/core/ArredondamentoEscrito.h"
 #include "platform/core/Excecao.h"
 #include "registers/pessoas/libClientes.h"
 
@@ -428,7 +429,7 @@ void TFormCTE_2::btnCalculaTotalServicoClick() {
         (semUnidade ? static_cast<QWidget*>(EditValorTranporteUnidade) : btnInfCarga)->setFocus();
         return;
     }
-    const Currency total = unidade * quantidade;
+    const Currency total = ProdutoComoEscrito(unidade, quantidade);
     EditVTPREST->setText(texto(total));
     EditVREC->setText(EditVTPREST->text());
     janelas::valorareceber::Carregado(EditVTPREST, EditVREC);

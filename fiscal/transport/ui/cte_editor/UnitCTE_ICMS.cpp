@@ -4,6 +4,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/libCTE.h"
+#include "platform/core/ArredondamentoEscrito.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -69,7 +70,8 @@ void TFormCTE_ICMS::btnCalculaICMSClick() {
         base = VBC;
         EditVBC->setText(texto(base));
     }
-    const Currency icms = lerValor(EditPICMS) / Currency::fromRaw(100 * 10000) * base;
+    // The rate of the base computed exactly and rounded once, as it is stored and sent.
+    const Currency icms = ProdutoComoEscrito(lerValor(EditPICMS), base, 2, 100);
     EditVICMS->setText(texto(icms));
 }
 

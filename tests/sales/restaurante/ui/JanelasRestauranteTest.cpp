@@ -562,6 +562,69 @@ TEST_F(JanelasRestaurante, CancelarDepoisDeNovoEEnterDepoisDoCodigoNaoAbremAList
     TFormOrcamento_2::BuscarProduto = nullptr;
 }
 
+// The budget item's "Total" is the line it stores (0,5 x 1,25 is 0,63); a quantity times price past what an
+// item holds shows no total and is refused by name on every "Salvar", in readable Portuguese, the item
+// staying in edit; the budget's list still reads.
+TEST_F(JanelasRestaurante, ItemDoOrcamentoTotalComoGravadoELimiteEmCadaSalvar) {
+    produto("10", "PARAFUSO", "1.25");
+    TOrcamento o;
+    o.ID_Cliente = cliente("JOSE");
+    o.Inserir();
+    TFormOrcamento_2 e;
+    e.ID_Orca = o.ID;
+    ativar(e);
+    e.btnNovo->click();
+    e.EditCPROD->setText(QStringLiteral("10"));
+    e.EditDescr->setText(QStringLiteral("PARAFUSO"));
+    e.EditValor->setText(QStringLiteral("1,25"));
+    e.EditQTD->setText(QStringLiteral("0,5"));
+    EXPECT_EQ(e.EditTotal->text(), "0,63");
+    e.EditValor->setText(QStringLiteral("999999"));
+    e.EditQTD->setText(QStringLiteral("999999999"));
+    EXPECT_EQ(e.EditTotal->text(), "") << "no total past what an item holds";
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
+    e.btnSalvar->click();
+    e.btnSalvar->click();
+    ASSERT_EQ(avisos().size(), 2) << avisos().join(u'|').toStdString();
+    for (const QString& a : avisos()) {
+        EXPECT_TRUE(a.startsWith(QStringLiteral("Valor inválido!\rO item \"PARAFUSO\" não foi gravado")))
+            << a.toStdString();
+        EXPECT_FALSE(a.contains(QStringLiteral("Ã"))) << a.toStdString();
+    }
+    EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM ORCA_ITENS")), 0);
+    EXPECT_TRUE(e.btnSalvar->isEnabled()) << "the item stays in edit";
+    EXPECT_EQ(e.EditQTD->text(), "999999999");
+    e.EditQTD->setText(QStringLiteral("0,5"));
+    e.EditValor->setText(QStringLiteral("1,25"));
+    e.btnSalvar->click();
+    EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM ORCA_ITENS")), 1);
+    EXPECT_EQ(celula(e.DBGridDados, e.BufDados, 0, "TOTAL"), "0,63");
+}
+
+// A table item whose multiplier takes a known product past the limit is refused by name: no product list
+// opens and the multiplier goes back to 1.
+TEST_F(JanelasRestaurante, ItemDaMesaAlemDoLimiteNaoAbreAListaNemGuardaOMultiplicador) {
+    produto("10", "COCA", "999999");
+    TFormMesaItens f;
+    f.ID_Mesa = 5;
+    ativar(f);
+    int buscas = 0;
+    TFormMesaItens::BuscarProduto = [&](QWidget*, const QString&) {
+        ++buscas;
+        return QString();
+    };
+    f.LabelQTD->setText(QStringLiteral("999999999,0000"));
+    f.EditCBarras->setText(QStringLiteral("10"));
+    f.InsereItemExecute();
+    TFormMesaItens::BuscarProduto = nullptr;
+    EXPECT_EQ(buscas, 0);
+    ASSERT_EQ(avisos().size(), 1);
+    EXPECT_TRUE(avisos()[0].startsWith(QStringLiteral("Valor inválido!\rO item \"COCA\"")))
+        << avisos()[0].toStdString();
+    EXPECT_EQ(f.LabelQTD->text(), "1,0000");
+    EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM MESAS_ITENS")), 0);
+}
+
 // Product codes are kept as typed when their box is left: a barcode keeps its leading zero.
 TEST_F(JanelasRestaurante, CodigosDosItensSaemComoDigitados) {
     TFormMesaItens mesa;

@@ -523,6 +523,39 @@ TEST_F(EditorCTe, DialogoICMSFechadoPorUltimoDecideALinhaInteira) {
     EXPECT_EQ(linha(), QStringLiteral("0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|200.0000|4.0000|8.0000"));
 }
 
+// "Calcular" gives the ICMS the row stores and the document sends, rounded once half away from zero:
+// 10,25 x 18 % is 1,845 → 1,85 and 0,25 x 10 % is 0,025 → 0,03, in each dialog that calculates.
+TEST_F(EditorCTe, CalcularICMSMeioCentavoComoGuardado) {
+    const int id = novoCTe();
+    struct Caso {
+        const char *base, *aliquota, *icms;
+    };
+    for (const Caso& c :
+         {Caso{"10,25", "18", "1,85"}, Caso{"0,25", "10", "0,03"}, Caso{"2,50", "12,25", "0,31"}}) {
+        for (int qual = 0; qual < 3; ++qual) {
+            std::unique_ptr<TFormCTE_ICMS> d;
+            if (qual == 0)
+                d = std::make_unique<TFormCTE_ICMS_000>();
+            else if (qual == 1)
+                d = std::make_unique<TFormCTE_ICMS_090>();
+            else
+                d = std::make_unique<TFormCTE_ICMS_OUT>();
+            d->ID_CTE = id;
+            d->Carregar();
+            d->EditVBC->setText(QString::fromLatin1(c.base));
+            d->EditPICMS->setText(QString::fromLatin1(c.aliquota));
+            d->btnCalculaICMS->click();
+            EXPECT_EQ(d->EditVICMS->text(), QString::fromLatin1(c.icms)) << c.base << " x " << c.aliquota;
+            d->accept();
+            const QString coluna = qual == 2 ? QStringLiteral("VICMSOUTRAUF") : QStringLiteral("VICMS");
+            EXPECT_EQ(
+                texto(QStringLiteral("SELECT %1 || '' FROM CTE_ICMS WHERE ID_CTE = %2").arg(coluna).arg(id)),
+                QString::fromLatin1(c.icms).replace(u',', u'.') + QStringLiteral("00"))
+                << c.base << " x " << c.aliquota << " " << qual;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- save and closing
 
 TEST_F(EditorCTe, SalvarGuardaOCabecalhoGeraODocumentoEFecha) {
