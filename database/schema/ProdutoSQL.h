@@ -1,10 +1,12 @@
 #pragma once
 // Quantity times price in SQL, the one way every query and computed column writes it. The engine keeps
 // a NUMERIC product at the sum of its factors' places (8 for two 4-place columns) in a 64-bit integer,
-// so 1000 x 99 999 999 already overflows ("Integer overflow"). These expressions split the product into
-// a part at 4 places and a remainder below 0.0001, and round the value half away from zero on its exact
-// decimal value, as the program's one money rule does (platform/core/ArredondamentoEscrito.h): the same
-// cents as the exact product, for every value whose result fits.
+// so 1000 x 99 999 999 already overflows ("Integer overflow"). A row whose product fits there takes the
+// engine's own product; any other is split into a part at 4 places and a remainder below 0.0001, and
+// rounded half away from zero on its exact decimal value, as the program's one money rule does
+// (platform/core/ArredondamentoEscrito.h), with no term of more than 4 places beside the large part.
+// The same cents as the exact value, and no overflow, for every quantity and price whose result the
+// engine holds at 4 places (below 922 337 203 685 477.5807).
 #include <QString>
 
 namespace esquema {

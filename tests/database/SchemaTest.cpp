@@ -794,6 +794,167 @@ TEST(Esquema, ItemTotalIsTheExactValueRoundedForEveryValue) {
     }
 }
 
+namespace {
+// What the engine holds at 4 places, in ten-thousandths.
+constexpr int64_t kMaximo4Casas = INT64_MAX;
+
+// The exact a x b - d (ten-thousandths each) rounded half away from zero to `casas` places, in
+// ten-thousandths.
+int64_t exatoArredondado(__int128 oitoCasas, int casas) {
+    __int128 passo = 1;
+    for (int i = casas; i < 8; ++i)
+        passo *= 10;
+    const __int128 absoluto = oitoCasas < 0 ? -oitoCasas : oitoCasas;
+    __int128 r = (absoluto + passo / 2) / passo;
+    for (int i = casas; i < 4; ++i)
+        r *= 10;
+    return int64_t(oitoCasas < 0 ? -r : r);
+}
+
+struct Linha {
+    int64_t valor, qtd, desconto; // ten-thousandths
+    __int128 exato() const { return __int128(valor) * qtd - __int128(desconto) * 10000; }
+};
+
+// Rows at the columns' limits: products from the engine's 8-place limit (9.22e10) up to what 4 places
+// hold (9.22e14), halves on either side of zero in the split product, a remainder of exactly 0.00005
+// against the value's sign, a discount far larger than the product; then random rows of every size.
+std::vector<Linha> linhasNosLimites() {
+    std::vector<Linha> r = {
+        {kMaximo4Casas - 808, 10000, 0},             // the column's maximum that rounds to a whole one
+        {-(kMaximo4Casas - 808), 10000, 0},          //
+        {999999999999999999, 10000, 0},              // 99 999 999 999 999.9999 (above 9.22e13)
+        {5000000000000000000, 15000, 0},             // 500 000 000 000 000 x 1.5
+        {922337203685477, 99999999, 0},              // 92 233 720 368.5477 x 9 999.9999
+        {900000000000000, 10000, 0},                 // 9E10 exactly: the split product
+        {899999999999999, 10000, 0},                 // just below: the engine's own
+        {1000000000000001, 11000, 1100000000000000}, // 1.1e11 + 0.00011 - 1.1e11: 0.0001 at 4 places
+        {1000000000000005, 11000, 1100000000000000 + 30000}, // remainder 0.00005 against -3: -3.0000
+        {1000000000000005, -11000, -1100000000000000 - 30000},
+        {1000000000000000, 10000, 1000000000000050},            // -0.0050 exactly: -0.01
+        {1000000000000001, 10001, 1000100000000050 + 10000000}, // -1000.005 + 0.0000...: towards zero
+        {5000, 30000, 8000000000000000000},                     // 0.5 x 3 - 800 000 000 000 000
+        {12500, 5000, 0},                                       // 0.625
+        {-12500, 5000, 0},
+        {10005, 10001, 10056}, // -0.00499995
+        {50, 10000, 0},        // 0.005
+        {0, kMaximo4Casas, 0},
+    };
+    std::mt19937_64 gerador(149);
+    const auto aleatorio = [&]() -> int64_t {
+        switch (gerador() % 4) {
+        case 0:
+            return int64_t(gerador() % uint64_t(kMaximo4Casas)) * (gerador() % 2 ? 1 : -1);
+        case 1: {
+            int64_t limite = 10;
+            for (int i = int(gerador() % 18); i > 0; --i)
+                limite *= 10;
+            return int64_t(gerador() % uint64_t(limite)) - limite / 2;
+        }
+        case 2: {
+            const int64_t especiais[] = {5000, -5000, 12500, -12500, 10005, 50, -50, 1, -1, 0, 10000, 33335};
+            return especiais[gerador() % 12];
+        }
+        default:
+            return int64_t(gerador() % 200000001) - 100000000;
+        }
+    };
+    while (r.size() < 400) {
+        const Linha l{aleatorio(), aleatorio(), gerador() % 2 ? aleatorio() : 0};
+        // Rounded up to a whole unit, the result must still fit.
+        const __int128 limite = __int128(kMaximo4Casas - 10000) * 10000;
+        const __int128 produto = __int128(l.valor) * l.qtd;
+        if (produto > -limite && produto < limite && l.exato() > -limite && l.exato() < limite)
+            r.push_back(l);
+    }
+    return r;
+}
+} // namespace
+
+// Quantity times price gives the exact value rounded half away from zero at 0 to 4 places, with no
+// overflow, for every pair of column values whose result the engine holds at 4 places (products from
+// 9.22e13 to 9.22e14 included), one row at a time and summed; every item total an older database read
+// before the upgrade still reads after it.
+TEST(Esquema, GuardedProductHoldsEveryResultTheColumnsHold) {
+    BancoCompleto b;
+    auto& dm = b.dm();
+    // The database as the version before the one rounding wrote it: the product cut to 4 places.
+    dm.ExecutarSQL(QStringLiteral("ALTER TABLE VENDA_ITENS ALTER TOTAL COMPUTED BY (ROUND(") +
+                   esquema::ProdutoSemEstouro("VALOR", "QTD") + QStringLiteral(" - DESCONTO, 2))"));
+    const std::vector<Linha> linhas = linhasNosLimites();
+    QStringList sql{"INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA) VALUES (1, 1, 1)",
+                    "INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 1, 'P1')",
+                    "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                    "ID_ABERTURA_CAIXA, NCAIXA, ATIVO) VALUES (1, 1, 1, 1, 1, 1, 1, TRUE)"};
+    const auto texto = [](int64_t v) { return Currency::fromRaw(v).toPlainString(); };
+    for (const Linha& l : linhas)
+        sql << QString("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES "
+                       "(1, 1, 1, %1, %2, %3)")
+                   .arg(texto(l.valor), texto(l.qtd), texto(l.desconto));
+    executar(dm, sql);
+    const auto totais = [&] {
+        std::vector<int64_t> r;
+        dm.AbrirSQL("SELECT TOTAL FROM VENDA_ITENS ORDER BY ID");
+        for (; !dm.Consulta->Eof(); dm.Consulta->Next())
+            r.push_back(dm.Consulta->Fields(0).AsCurrency().raw());
+        return r;
+    };
+    const std::vector<int64_t> antes = totais();
+    ASSERT_TRUE(TTabelas::FaltaEstrutura(dm));
+    TTabelas::CriarTabelas();
+    ASSERT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString();
+    ASSERT_FALSE(TTabelas::FaltaEstrutura(dm));
+    const std::vector<int64_t> depois = totais();
+    ASSERT_EQ(depois.size(), linhas.size());
+    ASSERT_EQ(antes.size(), linhas.size());
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const Linha& l = linhas[i];
+        const std::string caso = texto(l.valor).toStdString() + " x " + texto(l.qtd).toStdString() + " - " +
+                                 texto(l.desconto).toStdString();
+        EXPECT_EQ(depois[i], exatoArredondado(l.exato(), 2)) << caso;
+    }
+
+    QStringList colunas;
+    for (int casas = 0; casas <= 4; ++casas)
+        colunas << esquema::ProdutoArredondado("VALOR", "QTD", " - DESCONTO", casas);
+    colunas << esquema::ProdutoArredondado("VALOR", "QTD");
+    dm.AbrirSQL(QStringLiteral("SELECT ") + colunas.join(", ") +
+                QStringLiteral(" FROM VENDA_ITENS ORDER BY ID"));
+    for (const Linha& l : linhas) {
+        const std::string caso = texto(l.valor).toStdString() + " x " + texto(l.qtd).toStdString() + " - " +
+                                 texto(l.desconto).toStdString();
+        for (int casas = 0; casas <= 4; ++casas)
+            EXPECT_EQ(dm.Consulta->Fields(casas).AsCurrency().raw(), exatoArredondado(l.exato(), casas))
+                << caso << " at " << casas;
+        EXPECT_EQ(dm.Consulta->Fields(5).AsCurrency().raw(), exatoArredondado(__int128(l.valor) * l.qtd, 2))
+            << caso;
+        dm.Consulta->Next();
+    }
+
+    // Summed: the rows taken in order while the running sum stays within what 4 places hold.
+    QStringList ids;
+    __int128 soma = 0;
+    dm.AbrirSQL("SELECT ID FROM VENDA_ITENS ORDER BY ID");
+    for (const Linha& l : linhas) {
+        const __int128 proxima = soma + l.exato();
+        const __int128 limite = __int128(kMaximo4Casas) * 10000 / 2;
+        if (proxima > -limite && proxima<limite&& __int128(l.valor) * l.qtd> - limite &&
+            __int128(l.valor) * l.qtd < limite) {
+            soma = proxima;
+            ids << QString::number(dm.Consulta->Fields(0).AsInteger());
+        }
+        dm.Consulta->Next();
+    }
+    ASSERT_GT(ids.size(), 300);
+    QStringList somas;
+    for (int casas = 0; casas <= 4; ++casas)
+        somas << esquema::SomaDeProdutosArredondada("VALOR", "QTD", " - DESCONTO", casas,
+                                                    QStringLiteral("ID IN (") + ids.join(",") + u')');
+    dm.AbrirSQL(QStringLiteral("SELECT ") + somas.join(", ") + QStringLiteral(" FROM VENDA_ITENS"));
+    for (int casas = 0; casas <= 4; ++casas)
+        EXPECT_EQ(dm.Consulta->Fields(casas).AsCurrency().raw(), exatoArredondado(soma, casas)) << casas;
+}
+
 TEST(Esquema, CascadesAndRestrictedDeletes) {
     BancoCompleto b;
     auto& dm = b.dm();
