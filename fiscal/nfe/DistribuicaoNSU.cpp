@@ -66,6 +66,9 @@ void classificar(const TdocZipCollectionItem& doc, QString& tipo, QString& chave
 void fiscal::TDistribuicaoNSU::ConsultarDistribuicaoDFe(int64_t ultNSU) {
     nfe::TMcNFe mc;
     m_f.ConfigurarMc(mc);
+    mc.WebServices().DistribuicaoDFe->EmitenteGuardado = [this](const QString& chave) {
+        return emitenteGuardado(chave);
+    };
     const QString anterior = Config->UltimoNSU();
     mc.DistribuicaoDFePorUltNSU(Config->GetEmissorCUF(), Config->CNPJEmissor(), QString::number(ultNSU));
     const TRetDistDFeInt& r = *mc.WebServices().DistribuicaoDFe->retDistDFeInt;
@@ -144,7 +147,7 @@ QString fiscal::TDistribuicaoNSU::conferirDocumentoNSU(nfe::TMcNFe& mc, const Td
     } else if (tipo == kEventoCompleto) {
         // An event is kept only as its author's, the party its type allows on the note of its key; that is
         // never put to the user. A signature that cannot be confirmed is, as on a purchase.
-        const dfe::eventos::TDestinoEvento destino{chave, {}, mc.SSL().ArquivoCA()};
+        const dfe::eventos::TDestinoEvento destino{chave, {}, mc.SSL().ArquivoCA(), emitenteGuardado(chave)};
         TAssinadoRecebido assinado;
         QString autor;
         erro = dfe::eventos::ConferirEventoRecebido(xml, nfe::FamiliaEvento(), destino, assinado);

@@ -27,6 +27,9 @@ class TDistribuicaoNSU {
         QString nsu, tipo, chave, motivo;
         QByteArray xml;
     };
+    // The issuer of the note of `chave` as the program holds it: its own note's row, else a downloaded
+    // note or summary of that key; empty when it holds none.
+    QString emitenteGuardado(const QString& chave);
     QString conferirDocumentoNSU(nfe::TMcNFe& mc, const TdocZipCollectionItem& doc, const QString& tipo,
                                  const QString& chave);
     static void progressoNSU(int maximo, int posicao, const QString& texto);

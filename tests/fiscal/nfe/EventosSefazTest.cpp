@@ -16,6 +16,7 @@
 #include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
 #include "tests/nfe/services/eventos/ComumEventos.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/sefaz/PerfilNFe.h"
@@ -804,6 +805,64 @@ TEST_F(DistribuicaoNSU, EventoSoComOAutorQueOTipoPermite) {
         coluna(QStringLiteral("SELECT NSU || '|' || TIPO FROM NSUS WHERE XML IS NOT NULL ORDER BY NSU")),
         QStringList(
             {Nsu(72) + QStringLiteral("|EVENTO COMPLETO"), Nsu(73) + QStringLiteral("|EVENTO COMPLETO")}));
+}
+
+// A CPF issuer whose key form is also a company's CNPJ: a downloaded cancellation is judged against the
+// issuer the note's summary, downloaded before, names. The company whose root the key's digits could be
+// read as is kept as a failure naming the person expected, with no question; the person's own enters. A
+// key with no note held names no issuer: its issuer's event is a failure too.
+TEST_F(DistribuicaoNSU, EmitenteDaNotaNuncaLidoDaChave) {
+    using namespace distribuicao;
+    testsupport::CertificadosDoCpfComoCnpj();
+    const QByteArray ns = "http://www.portalfiscal.inf.br/nfe";
+    const QByteArray cancelamento = "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>"
+                                    "Cancelamento</descEvento><nProt>135260000000001</nProt><xJust>Nota "
+                                    "cancelada por erro nos dados.</xJust></detEvento>";
+    const auto chaveDaPessoa = [](int numero) {
+        return MontarChaveAcesso(35, chaves::CpfComoCnpj, 1, QDate(2026, 3, 10), numero, 1, 12345678, 55);
+    };
+    const auto proc = [&](const QString& chave, bool pessoa) {
+        const QByteArray c = chave.toUtf8();
+        const QByteArray e = "<evento xmlns=\"" + ns + "\" versao=\"1.00\"><infEvento Id=\"ID110111" + c +
+                             "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kEmitente.toUtf8() +
+                             "</CNPJ><chNFe>" + c + "</chNFe><dhEvento>" + Agora().toUtf8() +
+                             "</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>" +
+                             cancelamento + "</infEvento></evento>";
+        return "<procEventoNFe xmlns=\"" + ns + "\" versao=\"1.00\">" +
+               (pessoa ? testsupport::EventoDaPessoaDoCpf(e, ns)
+                       : testsupport::EventoDaEmpresaDaRaizDoCpf(e, ns)) +
+               RetEventoNFe(chave).replace("110110", "110111") + "</procEventoNFe>";
+    };
+    const QString nota = chaveDaPessoa(64), semNota = chaveDaPessoa(65);
+    QByteArray resumo = ResNFe(nota);
+    resumo.replace("<CNPJ>" + kEmitente.toUtf8() + "</CNPJ>",
+                   "<CPF>" + chaves::CpfComoCnpj.toUtf8() + "</CPF>");
+    ASSERT_TRUE(resumo.contains("<CPF>"));
+    responder(Nsu(81), Nsu(84), {doc(81, QStringLiteral("resNFe_v1.01.xsd"), resumo)});
+    buscar(80);
+    ASSERT_EQ(texto(QStringLiteral("SELECT TIPO FROM NSUS WHERE NSU = '%1'").arg(Nsu(81))),
+              QStringLiteral("RESUMO NOTA"));
+    const QString esquema = QStringLiteral("procEventoNFe_v1.00.xsd");
+    responder(Nsu(84), Nsu(84),
+              {doc(82, esquema, proc(nota, false)), doc(83, esquema, proc(nota, true)),
+               doc(84, esquema, proc(semNota, true))});
+    buscar(81);
+    EXPECT_TRUE(banco.dialogos().perguntas.isEmpty()) << banco.dialogos().perguntas.join(u'|').toStdString();
+    const auto motivo = [&](int nsu) {
+        return texto(
+            QStringLiteral("SELECT TIPO || ': ' || XMOTIVO FROM NSUS WHERE NSU = '%1'").arg(Nsu(nsu)));
+    };
+    EXPECT_TRUE(motivo(82).startsWith(QStringLiteral("FALHA: ")) &&
+                motivo(82).contains(chaves::CnpjDaRaizDoCpf) &&
+                motivo(82).contains(QStringLiteral("só o emitente do documento (CPF ") + chaves::CpfComoCnpj))
+        << motivo(82).toStdString();
+    EXPECT_TRUE(motivo(84).startsWith(QStringLiteral("FALHA: ")) &&
+                motivo(84).contains(QStringLiteral("sem o documento, o emitente da chave pode ser")))
+        << motivo(84).toStdString();
+    EXPECT_EQ(
+        coluna(QStringLiteral("SELECT NSU || '|' || TIPO FROM NSUS WHERE XML IS NOT NULL ORDER BY NSU")),
+        QStringList(
+            {Nsu(81) + QStringLiteral("|RESUMO NOTA"), Nsu(83) + QStringLiteral("|EVENTO COMPLETO")}));
 }
 
 TEST_F(DistribuicaoNSU, Manifestacao) {
