@@ -75,15 +75,15 @@ QString conferirMetades(xmlDocPtr doc) {
     const xmlNodePtr assinado = filhoComeco(filhoComeco(raiz, "evento"), "infEvento", true);
     if (!registro || !assinado)
         return QStringLiteral("o arquivo não traz o evento e o seu registro.");
+    // What the registration leaves out contradicts nothing; what it names must be what was signed.
     const QString chaveRegistro = campo(registro, "ch", true), chaveAssinada = campo(assinado, "ch", true);
-    if (!util::MesmaChave(chaveAssinada, chaveRegistro))
+    if (!chaveRegistro.isEmpty() && !util::MesmaChave(chaveAssinada, chaveRegistro))
         return QStringLiteral("o evento assinado é da chave \"%1\", e o registro da chave \"%2\".")
             .arg(chaveAssinada, chaveRegistro);
     const QString tipoRegistro = campo(registro, "tpEvento"), tipoAssinado = campo(assinado, "tpEvento");
-    if (tipoRegistro != tipoAssinado)
+    if (!tipoRegistro.isEmpty() && tipoRegistro != tipoAssinado)
         return QStringLiteral("o evento assinado é do tipo %1, e o registro do tipo %2.")
             .arg(tipoAssinado, tipoRegistro);
-    // A registration that names no sequence contradicts none.
     const QString seqRegistro = campo(registro, "nSeqEvento"), seqAssinado = campo(assinado, "nSeqEvento");
     if (!seqRegistro.isEmpty() && seqRegistro.toInt() != seqAssinado.toInt())
         return QStringLiteral("o evento assinado é da sequência %1, e o registro da sequência %2.")

@@ -81,6 +81,9 @@ TSituacaoImpressa SituacaoDaLinha(TMotorFiscal& motor, const QString& tabela, in
         // A closing marks only a family that has one.
         situacao.Encerrada = situacao.Encerrada || (evento.Encerrada && tabela == QStringLiteral("MDF"));
     }
+    // A cancelled document is void: no closing is marked on it.
+    if (situacao.Cancelada)
+        situacao.Encerrada = false;
     return situacao;
 }
 

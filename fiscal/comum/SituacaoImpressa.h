@@ -20,8 +20,9 @@ struct TSituacaoImpressa {
 
 // From the status the row `id` of `tabela` (NF, CTE, CTEOS, MDF) holds and the events stored for it
 // (its <tabela>_EVENTOS rows, SituacaoDoEvento against the row's key): cancelled by its cancellation,
-// closed by its closing (a family without a closing is never closed); none for a row that is not there.
-// An event taken from a file or sent later marks the print as the row's status would.
+// closed by its closing (a family without a closing is never closed, a cancelled document never closed);
+// none for a row that is not there. An event taken from a file or sent later marks the print as the row's
+// status would.
 TSituacaoImpressa SituacaoDaLinha(TMotorFiscal& motor, const QString& tabela, int id,
                                   const TDFeCodigosStatus& codigos);
 

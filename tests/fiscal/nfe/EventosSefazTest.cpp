@@ -3,13 +3,16 @@
 // of another issuer's note, the download by NSU (documents and position stored together) and the
 // recipient's manifestation. Event documents and reports are kept under test-artifacts/events/.
 #include "dfe/util/DFeUtil.h"
+#include "fiscal/comum/ui/UnitEventos.h"
 #include "fiscal/nfe/ui/UnitNSU.h"
 #include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
 #include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
+#include "platform/core/KdSistemaUI.h"
 #include "platform/core/Relogio.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "shell/LigacoesJanelas.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
 #include "tests/fiscal/nfe/LigacaoSefaz.h"
@@ -200,6 +203,62 @@ TEST_F(EventosSefaz, CancelamentoRegistradoGuardadoERejeitadoNao) {
 }
 
 // ------------------------------------------------------------------------------ correction letters
+
+// A registered cancellation that reaches the note only as a file taken into the events window marks its
+// print as the row's status would: the row left authorised, the page reads the mark once the event is
+// imported, and not before.
+TEST_F(EventosSefaz, CancelamentoImportadoMarcaAImpressao) {
+    ligacoes::InstalarEventos();
+    config.SetADM(true);
+    produto(QStringLiteral("1"));
+    const int idVenda = venda({{QStringLiteral("1"), "2", "5.50"}}, {{1, "11"}});
+    TFiscal emissao;
+    emissao.ID_VENDA = idVenda;
+    emissao.Modelo = 65;
+    ASSERT_TRUE(emissao.CriarNFdaVenda(true));
+    const int idNF = emissao.ID_NF;
+    {
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.Modelo = 65;
+        banco.dialogos().respostasEntrada = {QStringLiteral("Cliente desistiu da compra no caixa")};
+        f.CancelarNF();
+    }
+    ASSERT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 101);
+    // The event as the authority registered it, taken off the note: the row back to authorised.
+    const QByteArray xml = blob(QStringLiteral("SELECT XML FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF));
+    sql(QStringLiteral("DELETE FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF));
+    sql(QStringLiteral("UPDATE NF SET CSTAT = 100 WHERE ID = %1").arg(idNF));
+    const QString arquivo = pasta.path() + QStringLiteral("/cancelamento-importado.xml");
+    testsupport::writeFile(arquivo, xml);
+    const auto pagina = [&] {
+        impressos.clear();
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.ImprimirA4();
+        EXPECT_EQ(impressos.size(), 1);
+        return impressos.isEmpty() ? QString() : testerelatorio::TextoPdf(impressos.last());
+    };
+    const QString marca = QStringLiteral("CANCELADA");
+    const QString antes = pagina();
+    EXPECT_FALSE(antes.contains(marca)) << antes.toStdString();
+
+    TKdSistemaUIFalso sistema;
+    sistema.respostas = {arquivo};
+    // Its signer cannot be confirmed in this set-up: put to the user, who takes it.
+    banco.dialogos().respostas = {true};
+    struct Eventos : TFormEventos {
+        using TFormEventos::AoAtivar;
+    } j;
+    j.ID = idNF;
+    j.Modelo = 55;
+    j.AoAtivar();
+    j.btnImportar->click();
+    ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF)), 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 100);
+    const QString depois = pagina();
+    EXPECT_TRUE(depois.contains(marca)) << depois.toStdString();
+}
 
 TEST_F(EventosSefaz, CartaCorrecaoSequenciaEnvioEExportacao) {
     QString chave;
