@@ -6,14 +6,17 @@
 #include "fiscal/comum/ConsultaGuardada.h"
 #include "fiscal/comum/ui/EventosDocumento.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "nfe/services/McNFe.h"
 #include "nfe/services/eventos/McNFeEventoClass.h"
 
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI || MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
+#include "cte/services/McCTe.h"
 #include "cte/services/eventos/McCTeRetEnvEvento.h"
 #include "fiscal/transport/EventosCTe.h"
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
 #include "fiscal/transport/EventosMDFe.h"
+#include "mdfe/services/McMDFe.h"
 #include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
 #endif
 
@@ -38,6 +41,14 @@ namespace {
     f.Modelo = modelo;
     f.PedirDocumento = modelo == 65;
     return f.CriarNFdaVenda(emitir) ? f.ID_NF : 0;
+}
+
+// A family's component as the events window checks an event file against its schemas: the installation's
+// schema folder, validated with libxml2.
+template <class Componente> std::unique_ptr<TMcDFe> componenteDeLeiaute() {
+    auto mc = std::make_unique<Componente>();
+    mc->Configuracoes().Geral().SetSSLLib(TSSLLib::libOpenSSL);
+    return mc;
 }
 
 } // namespace
@@ -77,24 +88,24 @@ void InstalarEventos() {
         55, {&TFiscal::LerEventoNFe,
              [](const QByteArray& xml, const QString* pasta) { TFiscal().ImprimirEventoNFe(xml, pasta); },
              "NF_EVENTOS", "ID_NF", "NF", "Evento NF|*.xml", "Esse evento não pertence à NF selecionada!",
-             &nfe::ParteEventoNFe});
+             &nfe::ParteEventoNFe, &componenteDeLeiaute<nfe::TMcNFe>});
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI
     eventosdoc::Registrar(57, {&transporte::TEventosCTe::LerEventoGuardado,
                                &transporte::TEventosCTe::ImprimirEventoGuardado, "CTE_EVENTOS", "ID_CTE",
                                "CTE", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!",
-                               &cte::ParteEventoCTe});
+                               &cte::ParteEventoCTe, &componenteDeLeiaute<cte::TMcCTe>});
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
     eventosdoc::Registrar(67, {&transporte::TEventosCTe::LerEventoGuardado,
                                &transporte::TEventosCTe::ImprimirEventoGuardado, "CTEOS_EVENTOS", "ID_CTEOS",
                                "CTEOS", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!",
-                               &cte::ParteEventoCTe});
+                               &cte::ParteEventoCTe, &componenteDeLeiaute<cte::TMcCTe>});
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
     eventosdoc::Registrar(58, {&transporte::TEventosMDFe::LerEventoGuardado,
                                &transporte::TEventosMDFe::ImprimirEventoGuardado, "MDF_EVENTOS", "ID_MDF",
                                "MDF", "Evento MDF|*.xml", "Esse evento não pertence ao MDF selecionado!",
-                               &mdfe::ParteEventoMDFe});
+                               &mdfe::ParteEventoMDFe, &componenteDeLeiaute<mdfe::TMcMDFe>});
 #endif
 }
 

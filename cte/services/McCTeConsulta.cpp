@@ -167,6 +167,11 @@ bool TCTeConsulta::TratarResposta() {
             copiarEventoConsultado(ret.procEventoCTe->Items(i)->RetEventoCTe,
                                    procEventoCTe->New()->RetEventoCTe);
         const dfe::eventos::TFamiliaEvento familia = FamiliaEventoCTe();
+        // The issuer's events are judged against the issuer of the document, when it is here.
+        QString emitente;
+        for (const auto& d : m_conhecimentos)
+            if (util::MesmaChave(util::ChaveDoId(d->CTe().infCTe.Id), m_chaveAcesso))
+                emitente = d->CTe().Emit.CNPJ;
         for (int i = 0; i < procEventoCTe->Count(); ++i) {
             const TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
             for (int j = 0; j < ev.retEvento.Count(); ++j) {
@@ -175,7 +180,8 @@ bool TCTeConsulta::TratarResposta() {
                                  {ev.InfEvento.chCTe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento,
                                   EventoListado(familia, size_t(i))},
                                  {r.nProt, r.dhRegEvento, r.xMotivo}, m_chaveAcesso,
-                                 {TMcTipoEvento::teCancelamento}, familia, TMcCTe::CodigosStatus());
+                                 {TMcTipoEvento::teCancelamento}, familia, TMcCTe::CodigosStatus(), {},
+                                 emitente);
             }
         }
     }

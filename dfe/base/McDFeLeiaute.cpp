@@ -440,6 +440,21 @@ QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& documento) {
     return raiz ? detalhesForaDoEsquema(owner, raiz, regra) : QString();
 }
 
+QString EventoForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& evento) {
+    const QString motivo = ProcessadoForaDoLeiaute(owner, evento);
+    return motivo.isEmpty() ? DetalhesForaDoLeiaute(owner, evento) : motivo;
+}
+
+QString EventoForaDoLeiaute(TMcDFe& owner, const QByteArray& evento) {
+    TMcXmlDocument doc;
+    try {
+        doc.LoadFromXml(evento, TTipoXmlExterno::DocumentoFiscal);
+    } catch (const std::exception& e) {
+        return QStringLiteral("o arquivo não é um XML legível: ") + QString::fromUtf8(e.what());
+    }
+    return EventoForaDoLeiaute(owner, doc);
+}
+
 TPedidoForaDoLeiaute PedidoDeEventoForaDoLeiaute(TMcDFe& owner, const QByteArray& pedido,
                                                  const QString& arquivoEnvelope, double versao) {
     using P = TPedidoForaDoLeiaute::TParte;

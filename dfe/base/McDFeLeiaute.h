@@ -40,6 +40,13 @@ QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStri
 // schema holds them. Empty when every detail passes.
 QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& documento);
 
+// Why an event from outside (processed, or alone: a file, a download) is not as its layouts write it: the
+// schema its root names (ProcessadoForaDoLeiaute), then its detail by its type's own schema
+// (DetalhesForaDoLeiaute), on the one tree the event is then read from. Empty when it passes.
+QString EventoForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& evento);
+// The same of a text, parsed once under the document's size cap.
+QString EventoForaDoLeiaute(TMcDFe& owner, const QByteArray& evento);
+
 // Why an event request about to be sent (`pedido`, the signed text, at the service version `versao`) is
 // not as its layouts write it. The text is parsed once and that tree is checked: against the envelope's
 // schema file `arquivoEnvelope`, then every event's detail against its own type's schema (as

@@ -284,9 +284,8 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
                 QStringLiteral("o documento %1 não é do esquema que o docZip anuncia").arg(nome));
         if (m_owner) {
             // Checked on the tree the item is read from.
-            QString motivo = ProcessadoForaDoLeiaute(*m_owner, doc);
-            if (motivo.isEmpty() && eventoProcessado)
-                motivo = DetalhesForaDoLeiaute(*m_owner, doc);
+            const QString motivo = eventoProcessado ? EventoForaDoLeiaute(*m_owner, doc)
+                                                    : ProcessadoForaDoLeiaute(*m_owner, doc);
             if (!motivo.isEmpty())
                 throw EMcDFeException(QStringLiteral("documento fora do leiaute: ") + motivo);
         }

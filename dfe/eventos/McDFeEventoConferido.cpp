@@ -76,7 +76,7 @@ QString parteLida(const QString& documento) {
 } // namespace
 
 QString ConferirAutorEvento(const TFamiliaEvento& familia, const QString& tpEvento, const QString& autor,
-                            const QString& chave, const QString& destinatario) {
+                            const QString& chave, const QString& destinatario, const QString& emitente) {
     const TParteEvento parte = familia.parte ? familia.parte(tpEvento) : TParteEvento::Emitente;
     const QString quem = util::CNPJouCPFCompacto(autor);
     if (parte == TParteEvento::Outra)
@@ -90,22 +90,35 @@ QString ConferirAutorEvento(const TFamiliaEvento& familia, const QString& tpEven
                                   "pode registrá-lo.")
                 .arg(tpEvento, parteLida(quem), parteLida(dest));
     }
-    // The issuer as the key writes it: a CNPJ (letters kept) whose root is compared, or a CPF after zeros.
     const QString doKey = util::ParteChave(util::TextoChave(chave), util::chave::Documento);
-    const bool cpf = util::ValidarCPF(quem);
-    // A key written with a CPF ("000" and its digits) is no CNPJ: no company's root may pass for it.
-    const bool emitente = doKey.size() == 14 && (cpf ? util::DocumentoChave(quem) == doKey
-                                                     : quem.size() == 14 && util::ValidarCNPJ(doKey) &&
-                                                           util::MesmoTitular(quem, doKey));
-    if (emitente)
+    const QString doDocumento = util::CNPJouCPFCompacto(emitente);
+    bool aceito = false;
+    QString doEmitente = doKey;
+    if (!doDocumento.isEmpty()) {
+        // The document held names its issuer, which its key must write: a company by its root, a person
+        // by the whole CPF.
+        doEmitente = doDocumento;
+        aceito = doKey.size() == 14 && util::DocumentoChave(doDocumento) == doKey &&
+                 util::MesmoTitular(quem, doDocumento);
+    } else if (EmitenteAmbiguoNaChave(chave)) {
+        // "000" and a CPF that are also a company's CNPJ: without the document either could be the issuer.
+        return QStringLiteral("sem o documento, o emitente da chave pode ser o CNPJ %1 ou o CPF %2.")
+            .arg(doKey, doKey.mid(3));
+    } else {
+        // The issuer as the key writes it: a CNPJ (letters kept) whose root is compared, or a CPF after
+        // zeros; a key written with a CPF is no CNPJ, so no company's root may pass for it.
+        const bool cpf = util::ValidarCPF(quem);
+        aceito = doKey.size() == 14 &&
+                 (cpf ? util::DocumentoChave(quem) == doKey
+                      : quem.size() == 14 && util::ValidarCNPJ(doKey) && util::MesmoTitular(quem, doKey));
+        if (doKey.startsWith(QStringLiteral("000")) && !util::ValidarCNPJ(doKey) &&
+            util::ValidarCPF(doKey.mid(3)))
+            doEmitente = doKey.mid(3);
+    }
+    if (aceito)
         return {};
-    // The issuer told as the key writes it: a CPF after its zeros when the key holds no CNPJ.
-    const QString doEmitente =
-        doKey.startsWith(QStringLiteral("000")) && !util::ValidarCNPJ(doKey) && util::ValidarCPF(doKey.mid(3))
-            ? doKey.mid(3)
-            : doKey;
     const QString emitenteLido =
-        doKey.isEmpty() ? QStringLiteral("o da chave %1").arg(chave) : parteLida(doEmitente);
+        doEmitente.isEmpty() ? QStringLiteral("o da chave %1").arg(chave) : parteLida(doEmitente);
     if (parte == TParteEvento::EmitenteOuDestinatario)
         return QStringLiteral("o evento %1 foi registrado por %2, e só o emitente do documento (%3) ou o "
                               "destinatário do "
@@ -114,6 +127,12 @@ QString ConferirAutorEvento(const TFamiliaEvento& familia, const QString& tpEven
     return QStringLiteral("o evento %1 foi registrado por %2, e só o emitente do documento (%3) pode "
                           "registrá-lo.")
         .arg(tpEvento, parteLida(quem), emitenteLido);
+}
+
+bool EmitenteAmbiguoNaChave(const QString& chave) {
+    const QString doKey = util::ParteChave(util::TextoChave(chave), util::chave::Documento);
+    return doKey.size() == 14 && doKey.startsWith(QStringLiteral("000")) && util::ValidarCNPJ(doKey) &&
+           util::ValidarCPF(doKey.mid(3));
 }
 
 QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaConferida& r,

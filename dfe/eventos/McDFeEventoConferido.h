@@ -59,14 +59,20 @@ bool RecusaDoEvento(const TEventoEnviado& enviado, const TRespostaConferida& res
                     const TFamiliaEvento& familia);
 
 // Empty when `autor` (the CNPJ or CPF an event's signed half names) is the party the family lets register
-// an event of type `tpEvento` (its six-digit code) on the document of key `chave`: the issuer the key
-// names (the same CNPJ root, or the same CPF) for the issuer's events; the recipient `destinatario`, when
-// the caller knows it, for the recipient's; anyone for another party's (whose certificate is still
-// checked against the author, as every event's is). Else why not, for the user, naming the author found
-// and the party expected. The one rule every road that takes an event runs: a consultation's listed
-// events, the events window's import, the distribution's downloads.
+// an event of type `tpEvento` (its six-digit code) on the document of key `chave`: the issuer (the same
+// CNPJ root, or the same CPF) for the issuer's events; the recipient `destinatario`, when the caller
+// knows it, for the recipient's; anyone for another party's (whose certificate is still checked against
+// the author, as every event's is). The issuer is `emitente`, the one the document the caller holds
+// names (its row's or file's emit); with none held it is read from the key, and a key that may be
+// either a CNPJ or a padded CPF (EmitenteAmbiguoNaChave) is refused. Else why not, for the user, naming
+// the author found and the party expected. The one rule every road that takes an event runs: a
+// consultation's listed events, the events window's import, the distribution's downloads.
 QString ConferirAutorEvento(const TFamiliaEvento& familia, const QString& tpEvento, const QString& autor,
-                            const QString& chave, const QString& destinatario = {});
+                            const QString& chave, const QString& destinatario = {},
+                            const QString& emitente = {});
+// Whether a key's issuer field ("000" and eleven digits) is both a valid CNPJ and a valid CPF, so that
+// only the document itself can tell who issued it.
+bool EmitenteAmbiguoNaChave(const QString& chave);
 
 // An event as a situation consultation's answer carries it: its answer's key, type, status, environment
 // and sequence (0 when the answer names none).

@@ -9,17 +9,25 @@
 #include <QByteArray>
 #include <QString>
 
+class TMcDFe;
 class TMcXmlNode;
 
 namespace dfe::eventos {
 
-// Who the event is taken for: the document's key, its recipient when the caller knows it, and the extra
-// trusted authorities (empty: the installation's).
+// Who the event is taken for: the document's key, its recipient when the caller knows it, the extra
+// trusted authorities (empty: the installation's) and the issuer the document the caller holds names
+// (empty: none held, the key tells it where it can).
 struct TDestinoEvento {
     QString chave;
     QString destinatario = {};
     QString arquivoCA = {};
+    QString emitente = {};
 };
+
+// The issuer (emit's CNPJ or CPF) of a document the program holds (an NF-e, CT-e, CT-e OS or MDF-e, alone
+// or processed, or an NF-e's summary from the distribution), for TDestinoEvento::emitente; empty when the
+// text holds no such document.
+QString EmitenteDoDocumento(const QByteArray& xml);
 
 // Empty when the event (`doc`: its proc element or the event alone as the root) may be taken for
 // `destino`; else why not, for the user. `assinado` receives what its signed element says.
@@ -33,10 +41,11 @@ QString ConferirEventoRecebido(const QByteArray& xml, const TFamiliaEvento& fami
 // default namespace it was signed in.
 QString ConferirEventoListado(const TMcXmlNode& listado, const TFamiliaEvento& familia,
                               const TDestinoEvento& destino);
-// Whether an event a user brings in may be stored: a signature that cannot be confirmed is put to the
-// user, who may take it as a purchase's; the document it names and its author's party are not, since
-// they are read from what the event says. A refusal is told. True when it may be stored.
-bool ConferirOuPerguntarEvento(const QByteArray& xml, const TFamiliaEvento& familia,
+// Whether an event a user brings in may be stored: it must pass its own schemas (EventoForaDoLeiaute,
+// with the family's component `owner`) and its halves must agree; a signature that cannot be confirmed
+// is put to the user, who may take it as a purchase's; the document it names and its author's party are
+// not, since they are read from what the event says. A refusal is told. True when it may be stored.
+bool ConferirOuPerguntarEvento(TMcDFe& owner, const QByteArray& xml, const TFamiliaEvento& familia,
                                const TDestinoEvento& destino);
 // The author's party of a text whose signature was not confirmed, as the text says it (for a caller that
 // let the user keep it); empty when it may be taken.

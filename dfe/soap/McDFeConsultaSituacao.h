@@ -120,14 +120,14 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
     // Every listed event of this document is taken only whole: its signed half names what its
     // registration names, and the event, on the answer's own tree, is one the program may take
     // (ConferirEventoListado: its signature verifies by a trusted certificate of its author, the party its
-    // type allows; `destinatario` is the document's recipient when the family knows it). One that is not
-    // refuses the answer when it would decide the row: nothing changed, its results those of no answer, the
-    // user told why; any other is left out (not stored) and logged.
+    // type allows; `destinatario` and `emitente` are the document's recipient and issuer when the family
+    // holds the document). One that is not refuses the answer when it would decide the row: nothing changed,
+    // its results those of no answer, the user told why; any other is left out (not stored) and logged.
     void ConsiderarEvento(const dfe::eventos::TEventoConsultado& evento,
                           const dfe::eventos::TEventoAssinado& assinado, const TProtocoloSituacao& protocolo,
                           const QString& chave, std::initializer_list<TMcTipoEvento> tipos,
                           const dfe::eventos::TFamiliaEvento& familia, const TDFeCodigosStatus& codigos,
-                          const QString& destinatario = {}) {
+                          const QString& destinatario = {}, const QString& emitente = {}) {
         const bool decide =
             dfe::eventos::EventoDecideSituacao(evento, chave, AmbientePedido, tipos, familia) &&
             !protocolo.nProt.trimmed().isEmpty();
@@ -137,7 +137,7 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
         if (motivo.isEmpty())
             motivo = assinado.listado ? dfe::eventos::ConferirEventoListado(
                                             *assinado.listado, familia,
-                                            {chave, destinatario, this->Owner().SSL().ArquivoCA()})
+                                            {chave, destinatario, this->Owner().SSL().ArquivoCA(), emitente})
                                       : QStringLiteral("o evento não está na resposta.");
         if (!motivo.isEmpty() && !decide) {
             // An event that does not decide the row (one the authority registers itself, a recipient's) is

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
@@ -35,7 +36,10 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
         // Every event is checked, stored or not: what the service hands its caller has passed.
         retDistDFeInt->ConferirEvento = [this](TdocZipCollectionItem& item, _xmlDoc* doc) {
             const dfe::eventos::TDestinoEvento destino{
-                item.procEvento.chDFe, {}, this->Owner().SSL().ArquivoCA()};
+                item.procEvento.chDFe,
+                {},
+                this->Owner().SSL().ArquivoCA(),
+                EmitenteGuardado ? EmitenteGuardado(item.procEvento.chDFe) : QString()};
             TAssinadoRecebido assinado;
             const QString motivo =
                 dfe::eventos::ConferirEventoRecebido(doc, FamiliaEventoDistribuido(), destino, assinado);
@@ -59,6 +63,10 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
         NomeArq.clear();
     }
 
+    // The issuer (CNPJ or CPF) of the document of a key, as the caller holds it (its stored row or
+    // file); empty when it holds none. It survives a Clear. A downloaded event is judged against it:
+    // without it, a key that may name a company or a person refuses the issuer's events.
+    std::function<QString(const QString& chave)> EmitenteGuardado;
     // The query: it survives a Clear. An NSU wins over a key, a key over the last NSU.
     QString CNPJCPF;
     QString ultNSU;

@@ -87,33 +87,65 @@ QDateTime Instante(const QString& texto) {
 
 namespace {
 
+// Whether an element has a sibling of its own name and namespace: a field the layout writes once, read
+// twice, could say two things.
+bool Repetido(xmlNodePtr no) {
+    if (!no || !no->parent)
+        return false;
+    for (xmlNodePtr irmao = no->parent->children; irmao; irmao = irmao->next)
+        if (irmao != no && irmao->type == XML_ELEMENT_NODE && xmlStrEqual(irmao->name, no->name) &&
+            (irmao->ns == no->ns || (irmao->ns && no->ns && xmlStrEqual(irmao->ns->href, no->ns->href))))
+            return true;
+    return false;
+}
+
 // What the signed element at the layout's path says (its instant, issuer, key and type); null when the
-// document has no such element.
-xmlNodePtr LerAssinado(xmlDocPtr doc, const TLeiauteRecebido& leiaute, TAssinadoRecebido& assinado) {
+// document has no such element, or when one of those fields is written more than once (named in
+// `repetido`).
+xmlNodePtr LerAssinado(xmlDocPtr doc, const TLeiauteRecebido& leiaute, TAssinadoRecebido& assinado,
+                       QString* repetido = nullptr) {
     assinado = {};
     xmlNodePtr elemento =
         TDFeSSLXmlSignLibXml2::ElementoNoCaminho(xmlDocGetRootElement(doc), leiaute.caminho);
     if (!elemento)
         return nullptr;
+    QString duplicado;
+    const auto ler = [&](xmlNodePtr no) {
+        if (Repetido(no) && duplicado.isEmpty())
+            duplicado = QString::fromUtf8(reinterpret_cast<const char*>(no->name));
+        return TextoNo(no);
+    };
     for (const QString& campo : leiaute.datas)
         if (xmlNodePtr no = Abaixo(elemento, campo)) {
-            assinado.instante = Instante(TextoNo(no));
+            assinado.instante = Instante(ler(no));
             break;
         }
     if (xmlNodePtr emitente = Abaixo(elemento, leiaute.emitente)) {
-        assinado.emitente = TextoNo(Abaixo(emitente, QStringLiteral("CNPJ")));
+        if (emitente != elemento)
+            ler(emitente);
+        const xmlNodePtr cnpj = Abaixo(emitente, QStringLiteral("CNPJ"));
+        const xmlNodePtr cpf = Abaixo(emitente, QStringLiteral("CPF"));
+        if (cnpj && cpf && duplicado.isEmpty())
+            duplicado = QStringLiteral("CNPJ/CPF");
+        assinado.emitente = ler(cnpj);
         if (assinado.emitente.isEmpty())
-            assinado.emitente = TextoNo(Abaixo(emitente, QStringLiteral("CPF")));
+            assinado.emitente = ler(cpf);
     }
     if (leiaute.chave.isEmpty()) {
         const dfe::libxml2::Texto id(xmlGetProp(elemento, BAD_CAST "Id"));
         assinado.chave =
             util::TextoId(id ? QString::fromUtf8(reinterpret_cast<const char*>(id.get())) : QString());
     } else {
-        assinado.chave = TextoNo(Abaixo(elemento, leiaute.chave));
+        assinado.chave = ler(Abaixo(elemento, leiaute.chave));
     }
     if (!leiaute.tipo.isEmpty())
-        assinado.tipo = TextoNo(Abaixo(elemento, leiaute.tipo));
+        assinado.tipo = ler(Abaixo(elemento, leiaute.tipo));
+    if (!duplicado.isEmpty()) {
+        assinado = {};
+        if (repetido)
+            *repetido = duplicado;
+        return nullptr;
+    }
     return elemento;
 }
 
@@ -130,8 +162,12 @@ bool ConferirRecebido(const QByteArray& xml, const TLeiauteRecebido& leiaute, co
 bool ConferirRecebido(xmlDocPtr doc, const TLeiauteRecebido& leiaute, const QString& arquivoCA,
                       TAssinadoRecebido& assinado, QString& msgErro) {
     msgErro.clear();
-    if (!LerAssinado(doc, leiaute, assinado)) {
-        msgErro = QStringLiteral("Elemento assinado \"%1\" não encontrado").arg(leiaute.caminho);
+    QString repetido;
+    if (!LerAssinado(doc, leiaute, assinado, &repetido)) {
+        msgErro = repetido.isEmpty()
+                      ? QStringLiteral("Elemento assinado \"%1\" não encontrado").arg(leiaute.caminho)
+                      : QStringLiteral("O elemento assinado \"%1\" traz mais de um \"%2\"")
+                            .arg(leiaute.caminho, repetido);
         return false;
     }
     TDFeSSL ssl;

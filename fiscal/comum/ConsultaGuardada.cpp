@@ -1,8 +1,18 @@
 #include "fiscal/comum/ConsultaGuardada.h"
 
+#include "dfe/eventos/McDFeEventos.h"
+#include "dfe/xml/McXmlDocument.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/SituacaoImpressa.h"
 #include "platform/core/Dialogos.h"
+#include "platform/util/ChaveAcesso.h"
+
+#include <QStringList>
+
+#include <exception>
+#include <utility>
+#include <vector>
 
 namespace fiscal {
 
@@ -44,7 +54,86 @@ bool LinhaCancelada(TMotorFiscal& motor, const QString& tabela, int id, const TD
 TSituacaoImpressa SituacaoDaLinha(TMotorFiscal& motor, const QString& tabela, int id,
                                   const TDFeCodigosStatus& codigos) {
     const int guardado = SituacaoGuardada(motor, tabela, id);
-    return {codigos.Cancelou(guardado), codigos.Fechado(guardado)};
+    TSituacaoImpressa situacao{codigos.Cancelou(guardado), codigos.Fechado(guardado)};
+    // The documents' tables each keep their events beside them, under fixed names.
+    static const QStringList comEventos{QStringLiteral("NF"), QStringLiteral("CTE"), QStringLiteral("CTEOS"),
+                                        QStringLiteral("MDF")};
+    if (!comEventos.contains(tabela))
+        return situacao;
+    const auto [chave, eventos] =
+        ler(motor, QStringLiteral("Erro ao carregar os eventos!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q =
+                op.sql(QStringLiteral("SELECT D.CHAVE, E.XML FROM ") + tabela + QStringLiteral(" D JOIN ") +
+                       tabela + QStringLiteral("_EVENTOS E ON E.ID_") + tabela +
+                       QStringLiteral(" = D.ID WHERE D.ID = :ID ORDER BY E.ID"));
+            p(q, "ID").SetAsInteger(id);
+            q.Open();
+            std::pair<QString, std::vector<QByteArray>> r;
+            for (; !q.Eof(); q.Next()) {
+                r.first = c(q, "CHAVE").AsString().trimmed();
+                r.second.push_back(c(q, "XML").AsBytes());
+            }
+            return r;
+        });
+    for (const QByteArray& xml : eventos) {
+        const TSituacaoImpressa evento = SituacaoDoEvento(xml, chave);
+        situacao.Cancelada = situacao.Cancelada || evento.Cancelada;
+        // A closing marks only a family that has one.
+        situacao.Encerrada = situacao.Encerrada || (evento.Encerrada && tabela == QStringLiteral("MDF"));
+    }
+    // A cancelled document is void: no closing is marked on it.
+    if (situacao.Cancelada)
+        situacao.Encerrada = false;
+    return situacao;
+}
+
+TSituacaoImpressa SituacaoDoEvento(const QByteArray& xml, const QString& chave) {
+    using namespace dfe::xml;
+    TSituacaoImpressa situacao;
+    if (util::TextoChave(chave).size() != 44)
+        return situacao;
+    try {
+        TMcXmlDocument doc;
+        doc.LoadFromXml(xml, TTipoXmlExterno::DocumentoFiscal);
+        const TMcXmlNode* raiz = doc.Root();
+        if (!raiz)
+            return situacao;
+        const QString nome = raiz->GetLocalName();
+        const TMcXmlNode* evento = raiz;
+        bool registrado = true; // a summary is the authority's own word: it lists registered events only
+        if (nome.startsWith(QStringLiteral("procEvento"))) {
+            const TMcXmlNode* assinado = nullptr;
+            const TMcXmlNode* registro = nullptr;
+            for (const auto& filho : raiz->Children()) {
+                const QString f = filho->GetLocalName();
+                if (!assinado && f.startsWith(QStringLiteral("evento")))
+                    assinado = filho.get();
+                else if (!registro && f.startsWith(QStringLiteral("retEvento")))
+                    registro = filho.get();
+            }
+            evento = Filho(assinado, "infEvento");
+            const TMcXmlNode* resposta = Filho(registro, "infEvento");
+            const QString tipoRegistrado = Texto(resposta, "tpEvento");
+            registrado = resposta && dfe::eventos::EventoRegistrado(Inteiro(resposta, "cStat")) &&
+                         (tipoRegistrado.isEmpty() || tipoRegistrado == Texto(evento, "tpEvento"));
+        } else if (nome != u"resEvento") {
+            return situacao;
+        }
+        const QString tipo = Texto(evento, "tpEvento");
+        QString chaveEvento;
+        for (const char* campo : {"chNFe", "chCTe", "chMDFe"})
+            if (chaveEvento.isEmpty())
+                chaveEvento = Texto(evento, campo);
+        if (!registrado || !util::MesmaChave(chaveEvento, chave))
+            return situacao;
+        const bool manifesto = nome == u"procEventoMDFe";
+        const bool nota = nome == u"procEventoNFe" || nome == u"resEvento";
+        situacao.Cancelada = tipo == u"110111" || (nota && tipo == u"110112");
+        situacao.Encerrada = manifesto && tipo == u"110112";
+    } catch (const std::exception&) {
+        return {};
+    }
+    return situacao;
 }
 
 bool ConsultaMudaLinha(TMotorFiscal& motor, const QString& tabela, int id, const TDFeCodigosStatus& codigos,

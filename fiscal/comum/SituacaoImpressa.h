@@ -6,6 +6,7 @@
 // the row or the distribution knows cancelled or closed.
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace fiscal {
@@ -17,10 +18,19 @@ struct TSituacaoImpressa {
     bool Encerrada = false;
 };
 
-// From the status the row `id` of `tabela` holds: cancelled by its cancellation, closed by its closing (a
-// family without a closing is never closed); none for a row that is not there.
+// From the status the row `id` of `tabela` (NF, CTE, CTEOS, MDF) holds and the events stored for it
+// (its <tabela>_EVENTOS rows, SituacaoDoEvento against the row's key): cancelled by its cancellation,
+// closed by its closing (a family without a closing is never closed, a cancelled document never closed);
+// none for a row that is not there. An event taken from a file or sent later marks the print as the row's
+// status would.
 TSituacaoImpressa SituacaoDaLinha(TMotorFiscal& motor, const QString& tabela, int id,
                                   const TDFeCodigosStatus& codigos);
+
+// The marks one stored event (a processed event, or the distribution's summary of one, which is the
+// authority's own word) gives the print of the document of `chave`: a registered cancellation (the
+// NF-e's also by substitution) cancels, a registered MDF-e closing closes. An event of another key, one
+// the authority refused, or one without its registration marks nothing.
+TSituacaoImpressa SituacaoDoEvento(const QByteArray& xml, const QString& chave);
 
 // The marks on a document printer (the DANFE, the DACTE, the DAMDFE: each its `Cancelada`, the DAMDFE also
 // its `Encerrado`).

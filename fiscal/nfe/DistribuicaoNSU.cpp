@@ -66,6 +66,9 @@ void classificar(const TdocZipCollectionItem& doc, QString& tipo, QString& chave
 void fiscal::TDistribuicaoNSU::ConsultarDistribuicaoDFe(int64_t ultNSU) {
     nfe::TMcNFe mc;
     m_f.ConfigurarMc(mc);
+    mc.WebServices().DistribuicaoDFe->EmitenteGuardado = [this](const QString& chave) {
+        return emitenteGuardado(chave);
+    };
     const QString anterior = Config->UltimoNSU();
     mc.DistribuicaoDFePorUltNSU(Config->GetEmissorCUF(), Config->CNPJEmissor(), QString::number(ultNSU));
     const TRetDistDFeInt& r = *mc.WebServices().DistribuicaoDFe->retDistDFeInt;

@@ -27,6 +27,9 @@ class TDistribuicaoNSU {
         QString nsu, tipo, chave, motivo;
         QByteArray xml;
     };
+    // The issuer of the note of `chave` as the program holds it: its own note's row, else a downloaded
+    // note or summary of that key; empty when it holds none.
+    QString emitenteGuardado(const QString& chave);
     // Empty when a document the distribution read may be stored; else the failure's reason.
     QString conferirDocumentoNSU(const TdocZipCollectionItem& doc);
     static void progressoNSU(int maximo, int posicao, const QString& texto);

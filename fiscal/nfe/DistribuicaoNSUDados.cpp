@@ -1,5 +1,6 @@
 // The data steps of the download by NSU: the rows of NSUS and the position of the next request.
 #include "database/KdDB.h"
+#include "dfe/eventos/McDFeEventoRecebido.h"
 #include "dfe/eventos/McDFeEventos.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "fiscal/comum/OperacaoFiscal.h"
@@ -23,33 +24,6 @@ TDateTime hoje() {
     return QDateToDateTime(Relogio::atual().agora().date());
 }
 
-// Whether a downloaded event (its summary, or the complete event beside its registration) is the
-// registered cancellation of the note `chave`: the NF-e's cancellation, or its cancellation by substitution.
-bool cancelamentoDaChave(const QByteArray& xml, const QString& chave) {
-    using namespace dfe::xml;
-    try {
-        TMcXmlDocument doc;
-        doc.LoadFromXml(xml, TTipoXmlExterno::DocumentoFiscal);
-        const TMcXmlNode* raiz = doc.Root();
-        if (!raiz)
-            return false;
-        const TMcXmlNode* evento = raiz;
-        bool registrado = true; // a summary is the authority's own word: it lists registered events only
-        if (raiz->GetLocalName() == u"procEventoNFe") {
-            evento = Filho(Filho(raiz, "evento"), "infEvento");
-            const int cStat = Inteiro(Filho(Filho(raiz, "retEvento"), "infEvento"), "cStat");
-            registrado = dfe::eventos::EventoRegistrado(cStat);
-        } else if (raiz->GetLocalName() != u"resEvento") {
-            return false;
-        }
-        const QString tipo = Texto(evento, "tpEvento");
-        return registrado && util::MesmaChave(Texto(evento, "chNFe"), chave) &&
-               (tipo == u"110111" || tipo == u"110112");
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 } // namespace
 
 fiscal::TSituacaoImpressa fiscal::TDistribuicaoNSU::SituacaoDistribuida(const QString& chave) {
@@ -67,8 +41,32 @@ fiscal::TSituacaoImpressa fiscal::TDistribuicaoNSU::SituacaoDistribuida(const QS
         return r;
     });
     for (const QByteArray& xml : eventos)
-        situacao.Cancelada = situacao.Cancelada || cancelamentoDaChave(xml, chave);
+        situacao.Cancelada = situacao.Cancelada || SituacaoDoEvento(xml, chave).Cancelada;
     return situacao;
+}
+
+QString fiscal::TDistribuicaoNSU::emitenteGuardado(const QString& chave) {
+    if (chave.size() != 44)
+        return {};
+    const std::vector<QByteArray> documentos = fiscal::ler(m_f, QString(), [&](TOperacaoFiscal& op) {
+        std::vector<QByteArray> r;
+        for (const QString& sql :
+             {QStringLiteral("SELECT XML FROM NF WHERE CHAVE = :CHAVE"),
+              QStringLiteral("SELECT XML FROM NSUS WHERE CHAVE = :CHAVE AND TIPO IN ('NOTA COMPLETA', "
+                             "'RESUMO NOTA') ORDER BY ID")}) {
+            TSQLQuery& q = op.sql(sql);
+            p(q, "CHAVE").SetAsString(chave);
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                r.push_back(c(q, "XML").AsBytes());
+            q.Close();
+        }
+        return r;
+    });
+    for (const QByteArray& xml : documentos)
+        if (const QString emitente = dfe::eventos::EmitenteDoDocumento(xml); !emitente.isEmpty())
+            return emitente;
+    return {};
 }
 
 void fiscal::TDistribuicaoNSU::progressoNSU(int maximo, int posicao, const QString& texto) {

@@ -119,6 +119,9 @@ bool TMDFeConsulta::TratarResposta() {
     if (ret.procEventoMDFe && ret.procEventoMDFe->Count() > 0) {
         procEventoMDFe = std::move(ret.procEventoMDFe);
         const dfe::eventos::TFamiliaEvento familia = FamiliaEventoMDFe();
+        // The issuer's events are judged against the issuer of the manifest, when it is here.
+        const TManifesto* manifesto = ManifestoDaChave(m_manifestos, m_chave);
+        const QString emitente = manifesto ? manifesto->MDFe().Emit.CNPJCPF : QString();
         size_t i = 0;
         for (const auto& item : *procEventoMDFe) {
             const TRetEventoMDFe& ev = item->RetEventoMDFe;
@@ -130,7 +133,7 @@ bool TMDFeConsulta::TratarResposta() {
                     {ev.InfEvento.chMDFe, ev.InfEvento.tpEvento, ev.InfEvento.nSeqEvento, listado},
                     {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
                     {TMcTipoEvento::teCancelamento, TMcTipoEvento::teEncerramento}, familia,
-                    TMcMDFe::CodigosStatus());
+                    TMcMDFe::CodigosStatus(), {}, emitente);
             }
         }
     }

@@ -271,11 +271,14 @@ bool TNFeConsulta::TratarResposta() {
     if (!ret.procEventoNFe.IsEmpty()) {
         // The answer is read once and goes away: its events are taken over whole.
         *procEventoNFe = std::move(ret.procEventoNFe);
-        // The recipient's manifestations are judged against the note's recipient, when the note is here.
-        QString destinatario;
+        // The recipient's manifestations are judged against the note's recipient, and the issuer's events
+        // against its issuer, when the note is here.
+        QString destinatario, emitente;
         for (const auto& n : m_notas)
-            if (util::MesmaChave(util::ChaveDoId(n->NFe().infNFe.ID), m_chave))
+            if (util::MesmaChave(util::ChaveDoId(n->NFe().infNFe.ID), m_chave)) {
                 destinatario = n->NFe().Dest.CNPJCPF;
+                emitente = n->NFe().Emit.CNPJCPF;
+            }
         const dfe::eventos::TFamiliaEvento familia = FamiliaEvento();
         for (int i = 0; i < procEventoNFe->Count(); ++i) {
             const TRetEventoNFe& ev = procEventoNFe->Items(i)->RetEventoNFe;
@@ -286,7 +289,7 @@ bool TNFeConsulta::TratarResposta() {
                                   EventoListado(familia, size_t(i))},
                                  {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
                                  {TMcTipoEvento::teCancelamento, TMcTipoEvento::teCancSubst}, familia,
-                                 TMcNFe::CodigosStatus(), destinatario);
+                                 TMcNFe::CodigosStatus(), destinatario, emitente);
             }
         }
     }

@@ -61,4 +61,10 @@ inline const QString CnpjErrado = QStringLiteral("35260712ABC34501DE365700100000
 inline const QString LetraNoDigitoDoCnpj = QStringLiteral("35260712ABC34501DE3A570010000001231876543218");
 inline const QString LetraNoModelo = QStringLiteral("35260712ABC34501DE355A0010000001231876543218");
 
+// A person's CPF whose key form ("000" and its eleven digits) is also a valid CNPJ, and a company whose
+// root is that form's first eight digits: only the document itself tells which of them issued a key
+// written with those digits.
+inline const QString CpfComoCnpj = QStringLiteral("74129474600");
+inline const QString CnpjDaRaizDoCpf = QStringLiteral("00074129000144");
+
 } // namespace chaves

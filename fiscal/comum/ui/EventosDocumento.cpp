@@ -1,5 +1,6 @@
 #include "fiscal/comum/ui/EventosDocumento.h"
 
+#include "dfe/base/McDFe.h"
 #include "dfe/eventos/McDFeEventoRecebido.h"
 
 #include <QHash>
@@ -22,7 +23,7 @@ const TLeitorEventos* leitorDo(int modelo) {
 
 void Registrar(int modelo, TLeitorEventos leitor) {
     if (leitor.ler && leitor.imprimir && leitor.eventos && leitor.coluna && leitor.documento &&
-        leitor.filtro && leitor.alheio && leitor.parte)
+        leitor.filtro && leitor.alheio && leitor.parte && leitor.componente)
         leitores().insert(modelo, std::move(leitor));
     else
         leitores().remove(modelo);
@@ -41,13 +42,15 @@ bool Ler(int modelo, const QByteArray& xml, QString& chave, TDateTime& dhEvento)
     return l && l->ler(xml, chave, dhEvento);
 }
 
-bool Conferir(int modelo, const QByteArray& xml, const QString& chave) {
+bool Conferir(int modelo, const QByteArray& xml, const QString& chave, const QByteArray& documento) {
     const TLeitorEventos* l = leitorDo(modelo);
     if (!l)
         return false;
     dfe::eventos::TFamiliaEvento familia;
     familia.parte = l->parte;
-    return dfe::eventos::ConferirOuPerguntarEvento(xml, familia, {chave});
+    const std::unique_ptr<TMcDFe> componente = l->componente();
+    return dfe::eventos::ConferirOuPerguntarEvento(
+        *componente, xml, familia, {chave, {}, {}, dfe::eventos::EmitenteDoDocumento(documento)});
 }
 
 void Imprimir(int modelo, const QByteArray& xml, const QString* pasta) {

@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class TMcDFe;
 
 namespace eventosdoc {
 
@@ -28,6 +31,8 @@ struct TLeitorEventos {
     const char* alheio = nullptr;
     // The family's hook: whose events of a type are (the issuer's, the recipient's, another party's).
     dfe::eventos::TParteEvento (*parte)(const QString& tpEvento) = nullptr;
+    // A fresh component of the family, whose schemas an event file must pass.
+    std::function<std::unique_ptr<TMcDFe>()> componente = {};
 };
 
 // The model's tables, reader and printer; one without reader, printer or tables takes the model off.
@@ -42,9 +47,10 @@ bool Ler(int modelo, const QByteArray& xml, QString& chave, TDateTime& dhEvento)
 // An event file from outside checked as a received document: its infEvento signed by its author under
 // a trusted certificate valid at dhEvento (one that fails is put to the user), the key read (`chave`,
 // from Ler) the one it signed, and its author the party the model's family allows for its type (the
-// document's issuer for a cancellation, a correction, a closing ...), else refused and told. False when
-// refused: nothing of it may be stored.
-bool Conferir(int modelo, const QByteArray& xml, const QString& chave);
+// document's issuer for a cancellation, a correction, a closing ...), else refused and told. The issuer is
+// the one the stored document names (`documento`, its row's XML), else the one its key names where the
+// key tells it alone. False when refused: nothing of it may be stored.
+bool Conferir(int modelo, const QByteArray& xml, const QString& chave, const QByteArray& documento = {});
 // The event's report: printed (preview), or saved as PDF into the folder when one is given.
 void Imprimir(int modelo, const QByteArray& xml, const QString* pasta);
 

@@ -138,15 +138,17 @@ void TFormEventos::btnImportarClick() {
     if (!TKdBase::AbrirArquivo(QStringLiteral("Selecione o XML do Evento."), texto(t->filtro), arquivo))
         return;
     QString chave;
+    QByteArray documento; // the stored document, whose issuer an event is judged against
     {
         TSQLQuery& q = *DataModulo->Consulta;
         TGuardaTransacao guarda(*DataModulo->Transacao);
         q.Close();
-        q.SetSQL(QStringLiteral("SELECT CHAVE FROM ") + texto(t->documento) +
+        q.SetSQL(QStringLiteral("SELECT CHAVE, XML FROM ") + texto(t->documento) +
                  QStringLiteral(" WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
         TDataModulo::AbrirComando(q);
         chave = q.Eof() ? QString() : q.FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
+        documento = q.Eof() ? QByteArray() : q.FieldByName(QStringLiteral("XML")).AsBytes();
         q.Close();
         guarda.Manter();
     }
@@ -166,7 +168,7 @@ void TFormEventos::btnImportarClick() {
         TKdBase::MostrarAviso(QString::fromUtf8(t->alheio));
         return;
     }
-    if (!eventosdoc::Conferir(Modelo, xml, chaveEvento))
+    if (!eventosdoc::Conferir(Modelo, xml, chaveEvento, documento))
         return;
     int novo = 0;
     EmOperacao(*DataModulo->Transacao, QStringLiteral("Erro ao salvar evento!"), TFimTransacao::Commit, [&] {

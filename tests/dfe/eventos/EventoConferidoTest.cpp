@@ -191,10 +191,18 @@ TEST(AutorDoEvento, SoAParteQueOTipoPermite) {
     const QString chaveCpf = MontarChaveAcesso(35, cpf, 1, QDate(2026, 3, 1), 7, 1, 12345678, 58);
     // A company whose root is the first eight characters of that CPF key, and a valid CNPJ.
     const QString raizDoCpf = QStringLiteral("00012345000165");
+    // A CPF whose key form is also a CNPJ: the key alone cannot tell its issuer, the document can.
+    const QString chaveAmbigua =
+        MontarChaveAcesso(35, chaves::CpfComoCnpj, 1, QDate(2026, 3, 1), 8, 1, 12345678, 58);
+    const QString ambigua = QStringLiteral("000") + chaves::CpfComoCnpj;
+    ASSERT_TRUE(dfe::eventos::EmitenteAmbiguoNaChave(chaveAmbigua));
+    ASSERT_FALSE(dfe::eventos::EmitenteAmbiguoNaChave(chaveCpf));
+    ASSERT_FALSE(dfe::eventos::EmitenteAmbiguoNaChave(kChave));
     struct Caso {
         const char* nome;
         QString tipo, autor, chave, destinatario;
         bool aceito;
+        QString emitente = {}; // the issuer the document held names
     } casos[] = {
         {"o emitente", "110111", "11222333000181", kChave, {}, true},
         {"outra filial do emitente", "110111", "11222333000262", kChave, {}, true},
@@ -214,13 +222,77 @@ TEST(AutorDoEvento, SoAParteQueOTipoPermite) {
          true},
         {"outra empresa, num evento de um ou outro", "211120", "99888777000166", kChave, "11444777000161",
          false},
+        // The document held names the issuer, whatever the key could be read as.
+        {"o emitente por CPF, com o documento",
+         "110111",
+         chaves::CpfComoCnpj,
+         chaveAmbigua,
+         {},
+         true,
+         chaves::CpfComoCnpj},
+        {"a empresa da raiz, com o documento do CPF",
+         "110111",
+         chaves::CnpjDaRaizDoCpf,
+         chaveAmbigua,
+         {},
+         false,
+         chaves::CpfComoCnpj},
+        {"a empresa da raiz, com o documento do CPF, fechamento",
+         "110112",
+         chaves::CnpjDaRaizDoCpf,
+         chaveAmbigua,
+         {},
+         false,
+         chaves::CpfComoCnpj},
+        {"a empresa emitente, com o seu documento",
+         "110111",
+         chaves::CnpjDaRaizDoCpf,
+         chaveAmbigua,
+         {},
+         true,
+         ambigua},
+        {"o CPF, com o documento da empresa",
+         "110111",
+         chaves::CpfComoCnpj,
+         chaveAmbigua,
+         {},
+         false,
+         ambigua},
+        {"um documento que não é o da chave",
+         "110111",
+         "11222333000181",
+         kChave,
+         {},
+         false,
+         chaves::CpfComoCnpj},
+        {"o emitente, com o seu documento", "110111", "11222333000262", kChave, {}, true, "11222333000181"},
+        // Without it, neither reading is taken.
+        {"a empresa da raiz, sem o documento", "110111", chaves::CnpjDaRaizDoCpf, chaveAmbigua, {}, false},
+        {"o CPF, sem o documento", "110111", chaves::CpfComoCnpj, chaveAmbigua, {}, false},
+        {"a empresa da raiz, sem o documento, num evento de um ou outro", "211120", chaves::CnpjDaRaizDoCpf,
+         chaveAmbigua, "11444777000161", false},
+        // Another party's events and a known recipient's do not depend on the issuer.
+        {"outra parte, numa chave ambígua", "610600", "99888777000166", chaveAmbigua, {}, true},
+        {"o destinatário, numa chave ambígua", "210200", "11444777000161", chaveAmbigua, "11444777000161",
+         true},
     };
     for (const Caso& c : casos) {
         const QString motivo =
-            dfe::eventos::ConferirAutorEvento(familia, c.tipo, c.autor, c.chave, c.destinatario);
+            dfe::eventos::ConferirAutorEvento(familia, c.tipo, c.autor, c.chave, c.destinatario, c.emitente);
         EXPECT_EQ(motivo.isEmpty(), c.aceito) << c.nome << ": " << motivo.toStdString();
         if (!c.aceito) {
+            if (c.chave == chaveAmbigua && c.emitente.isEmpty()) { // both readings told, neither taken
+                EXPECT_TRUE(motivo.startsWith(QStringLiteral("sem o documento")) &&
+                            motivo.contains(QStringLiteral("CNPJ ") + ambigua) &&
+                            motivo.contains(QStringLiteral("CPF ") + chaves::CpfComoCnpj))
+                    << c.nome << ": " << motivo.toStdString();
+                continue;
+            }
             EXPECT_TRUE(motivo.contains(util::CNPJouCPFCompacto(c.autor))) << c.nome;
+            if (!c.emitente.isEmpty()) { // the issuer told as the document names it
+                EXPECT_TRUE(motivo.contains(u' ' + c.emitente + u')'))
+                    << c.nome << ": " << motivo.toStdString();
+            }
             if (c.chave == chaveCpf) { // the issuer told as the person it is
                 EXPECT_TRUE(motivo.contains(QStringLiteral("(CPF ") + cpf + u')')) << motivo.toStdString();
             }

@@ -3,19 +3,23 @@
 // of another issuer's note, the download by NSU (documents and position stored together) and the
 // recipient's manifestation. Event documents and reports are kept under test-artifacts/events/.
 #include "dfe/util/DFeUtil.h"
+#include "fiscal/comum/ui/UnitEventos.h"
 #include "fiscal/nfe/ui/UnitNSU.h"
 #include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
 #include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
+#include "platform/core/KdSistemaUI.h"
 #include "platform/core/Relogio.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "shell/LigacoesJanelas.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
 #include "tests/fiscal/nfe/LigacaoSefaz.h"
 #include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
 #include "tests/nfe/services/eventos/ComumEventos.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/sefaz/DistribuicaoTeste.h"
@@ -201,6 +205,62 @@ TEST_F(EventosSefaz, CancelamentoRegistradoGuardadoERejeitadoNao) {
 }
 
 // ------------------------------------------------------------------------------ correction letters
+
+// A registered cancellation that reaches the note only as a file taken into the events window marks its
+// print as the row's status would: the row left authorised, the page reads the mark once the event is
+// imported, and not before.
+TEST_F(EventosSefaz, CancelamentoImportadoMarcaAImpressao) {
+    ligacoes::InstalarEventos();
+    config.SetADM(true);
+    produto(QStringLiteral("1"));
+    const int idVenda = venda({{QStringLiteral("1"), "2", "5.50"}}, {{1, "11"}});
+    TFiscal emissao;
+    emissao.ID_VENDA = idVenda;
+    emissao.Modelo = 65;
+    ASSERT_TRUE(emissao.CriarNFdaVenda(true));
+    const int idNF = emissao.ID_NF;
+    {
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.Modelo = 65;
+        banco.dialogos().respostasEntrada = {QStringLiteral("Cliente desistiu da compra no caixa")};
+        f.CancelarNF();
+    }
+    ASSERT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 101);
+    // The event as the authority registered it, taken off the note: the row back to authorised.
+    const QByteArray xml = blob(QStringLiteral("SELECT XML FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF));
+    sql(QStringLiteral("DELETE FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF));
+    sql(QStringLiteral("UPDATE NF SET CSTAT = 100 WHERE ID = %1").arg(idNF));
+    const QString arquivo = pasta.path() + QStringLiteral("/cancelamento-importado.xml");
+    testsupport::writeFile(arquivo, xml);
+    const auto pagina = [&] {
+        impressos.clear();
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.ImprimirA4();
+        EXPECT_EQ(impressos.size(), 1);
+        return impressos.isEmpty() ? QString() : testerelatorio::TextoPdf(impressos.last());
+    };
+    const QString marca = QStringLiteral("CANCELADA");
+    const QString antes = pagina();
+    EXPECT_FALSE(antes.contains(marca)) << antes.toStdString();
+
+    TKdSistemaUIFalso sistema;
+    sistema.respostas = {arquivo};
+    // Its signer cannot be confirmed in this set-up: put to the user, who takes it.
+    banco.dialogos().respostas = {true};
+    struct Eventos : TFormEventos {
+        using TFormEventos::AoAtivar;
+    } j;
+    j.ID = idNF;
+    j.Modelo = 55;
+    j.AoAtivar();
+    j.btnImportar->click();
+    ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF)), 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 100);
+    const QString depois = pagina();
+    EXPECT_TRUE(depois.contains(marca)) << depois.toStdString();
+}
 
 TEST_F(EventosSefaz, CartaCorrecaoSequenciaEnvioEExportacao) {
     QString chave;
@@ -855,6 +915,64 @@ TEST_F(DistribuicaoNSU, EventoSoComOAutorQueOTipoPermite) {
         coluna(QStringLiteral("SELECT NSU || '|' || TIPO FROM NSUS WHERE XML IS NOT NULL ORDER BY NSU")),
         QStringList(
             {Nsu(72) + QStringLiteral("|EVENTO COMPLETO"), Nsu(73) + QStringLiteral("|EVENTO COMPLETO")}));
+}
+
+// A CPF issuer whose key form is also a company's CNPJ: a downloaded cancellation is judged against the
+// issuer the note's summary, downloaded before, names. The company whose root the key's digits could be
+// read as is kept as a failure naming the person expected, with no question; the person's own enters. A
+// key with no note held names no issuer: its issuer's event is a failure too.
+TEST_F(DistribuicaoNSU, EmitenteDaNotaNuncaLidoDaChave) {
+    using namespace distribuicao;
+    testsupport::CertificadosDoCpfComoCnpj();
+    const QByteArray ns = "http://www.portalfiscal.inf.br/nfe";
+    const QByteArray cancelamento = "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>"
+                                    "Cancelamento</descEvento><nProt>135260000000001</nProt><xJust>Nota "
+                                    "cancelada por erro nos dados.</xJust></detEvento>";
+    const auto chaveDaPessoa = [](int numero) {
+        return MontarChaveAcesso(35, chaves::CpfComoCnpj, 1, QDate(2026, 3, 10), numero, 1, 12345678, 55);
+    };
+    const auto proc = [&](const QString& chave, bool pessoa) {
+        const QByteArray c = chave.toUtf8();
+        const QByteArray e = "<evento xmlns=\"" + ns + "\" versao=\"1.00\"><infEvento Id=\"ID110111" + c +
+                             "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kEmitente.toUtf8() +
+                             "</CNPJ><chNFe>" + c + "</chNFe><dhEvento>" + Agora().toUtf8() +
+                             "</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>" +
+                             cancelamento + "</infEvento></evento>";
+        return "<procEventoNFe xmlns=\"" + ns + "\" versao=\"1.00\">" +
+               (pessoa ? testsupport::EventoDaPessoaDoCpf(e, ns)
+                       : testsupport::EventoDaEmpresaDaRaizDoCpf(e, ns)) +
+               RetEventoNFe(chave).replace("110110", "110111") + "</procEventoNFe>";
+    };
+    const QString nota = chaveDaPessoa(64), semNota = chaveDaPessoa(65);
+    QByteArray resumo = ResNFe(nota);
+    resumo.replace("<CNPJ>" + kEmitente.toUtf8() + "</CNPJ>",
+                   "<CPF>" + chaves::CpfComoCnpj.toUtf8() + "</CPF>");
+    ASSERT_TRUE(resumo.contains("<CPF>"));
+    responder(Nsu(81), Nsu(84), {doc(81, QStringLiteral("resNFe_v1.01.xsd"), resumo)});
+    buscar(80);
+    ASSERT_EQ(texto(QStringLiteral("SELECT TIPO FROM NSUS WHERE NSU = '%1'").arg(Nsu(81))),
+              QStringLiteral("RESUMO NOTA"));
+    const QString esquema = QStringLiteral("procEventoNFe_v1.00.xsd");
+    responder(Nsu(84), Nsu(84),
+              {doc(82, esquema, proc(nota, false)), doc(83, esquema, proc(nota, true)),
+               doc(84, esquema, proc(semNota, true))});
+    buscar(81);
+    EXPECT_TRUE(banco.dialogos().perguntas.isEmpty()) << banco.dialogos().perguntas.join(u'|').toStdString();
+    const auto motivo = [&](int nsu) {
+        return texto(
+            QStringLiteral("SELECT TIPO || ': ' || XMOTIVO FROM NSUS WHERE NSU = '%1'").arg(Nsu(nsu)));
+    };
+    EXPECT_TRUE(motivo(82).startsWith(QStringLiteral("FALHA: ")) &&
+                motivo(82).contains(chaves::CnpjDaRaizDoCpf) &&
+                motivo(82).contains(QStringLiteral("só o emitente do documento (CPF ") + chaves::CpfComoCnpj))
+        << motivo(82).toStdString();
+    EXPECT_TRUE(motivo(84).startsWith(QStringLiteral("FALHA: ")) &&
+                motivo(84).contains(QStringLiteral("sem o documento, o emitente da chave pode ser")))
+        << motivo(84).toStdString();
+    EXPECT_EQ(
+        coluna(QStringLiteral("SELECT NSU || '|' || TIPO FROM NSUS WHERE XML IS NOT NULL ORDER BY NSU")),
+        QStringList(
+            {Nsu(81) + QStringLiteral("|RESUMO NOTA"), Nsu(83) + QStringLiteral("|EVENTO COMPLETO")}));
 }
 
 TEST_F(DistribuicaoNSU, Manifestacao) {

@@ -2,6 +2,7 @@
 
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 
@@ -29,7 +30,36 @@ OpcoesA1 opcoesOutroTitular() {
     return o;
 }
 
+OpcoesA1 opcoesPessoaDoCpf() {
+    OpcoesA1 o;
+    o.nome = QStringLiteral("PESSOA DO CPF");
+    o.cpf = chaves::CpfComoCnpj;
+    return o;
+}
+
+OpcoesA1 opcoesEmpresaDaRaizDoCpf() {
+    OpcoesA1 o;
+    o.nome = QStringLiteral("EMPRESA DA RAIZ DO CPF LTDA");
+    o.cnpj = chaves::CnpjDaRaizDoCpf;
+    return o;
+}
+
 } // namespace
+
+void CertificadosDoCpfComoCnpj() {
+    certificadoA1(QStringLiteral("pessoa-do-cpf"), opcoesPessoaDoCpf());
+    certificadoA1(QStringLiteral("empresa-da-raiz-do-cpf"), opcoesEmpresaDaRaizDoCpf());
+}
+
+QByteArray EventoDaPessoaDoCpf(const QByteArray& evento, const QString& ns) {
+    return EventoAssinadoPor(evento, chaves::CpfComoCnpj, QStringLiteral("pessoa-do-cpf"),
+                             opcoesPessoaDoCpf(), ns);
+}
+
+QByteArray EventoDaEmpresaDaRaizDoCpf(const QByteArray& evento, const QString& ns) {
+    return EventoAssinadoPor(evento, chaves::CnpjDaRaizDoCpf, QStringLiteral("empresa-da-raiz-do-cpf"),
+                             opcoesEmpresaDaRaizDoCpf(), ns);
+}
 
 QString CertificadoOutroTitular() {
     return certificadoA1(QStringLiteral("outro-titular"), opcoesOutroTitular());

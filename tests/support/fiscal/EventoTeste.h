@@ -27,6 +27,12 @@ QByteArray EventoAssinadoPor(const QByteArray& evento, const QString& autor, con
                              const OpcoesA1& opcoes, const QString& ns);
 // The same, by the other company.
 QByteArray EventoDeOutroTitular(const QByteArray& evento, const QString& ns);
+// The person of chaves::CpfComoCnpj and the company of chaves::CnpjDaRaizDoCpf (whose root is that CPF's
+// key form), each with its own certificate from the trusted test CA, made (once) before what they sign.
+void CertificadosDoCpfComoCnpj();
+// The event as that person, or as that company, makes and signs it.
+QByteArray EventoDaPessoaDoCpf(const QByteArray& evento, const QString& ns);
+QByteArray EventoDaEmpresaDaRaizDoCpf(const QByteArray& evento, const QString& ns);
 // The detail group of an event (infEvento/detEvento/grupo) alone, with the namespace `ns` declared on it
 // as the group's own schema expects it; empty when the event has no such group or the cut lost `ns`.
 QString DetalheDoEvento(const QString& evento, const QString& grupo, const QString& ns);

@@ -7,11 +7,13 @@
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConfiguracoes.h"
 #include "cte/services/McCTeConhecimentos.h"
+#include "cte/services/eventos/McCTeEventoClass.h"
 #include "dfe/base/McDFeDocumentos.h"
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/comum/ui/UnitEventos.h"
 #include "mdfe/services/McMDFe.h"
 #include "mdfe/services/McMDFeManifestos.h"
+#include "nfe/services/eventos/McNFeEventoClass.h"
 #include "platform/core/KdSistemaUI.h"
 #include "platform/net/OpcoesTls.h"
 #include "platform/util/ChaveAcesso.h"
@@ -25,7 +27,14 @@
 #include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/Falsificacoes.h"
 
+#include <QDirIterator>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <set>
 
 namespace confiancarecebidos {
 
@@ -304,9 +313,8 @@ inline LeiauteEvento CorrecaoCTe(LeiauteEvento l) {
     l.tpEvento = "110110";
     l.detalhe = "<detEvento versaoEvento=\"4.00\"><evCCeCTe><descEvento>Carta de Correcao</descEvento>"
                 "<infCorrecao><grupoAlterado>compl</grupoAlterado><campoAlterado>xObs</campoAlterado>"
-                "<valorAlterado>Entrega pela manha</valorAlterado></infCorrecao><xCondUso>A Carta de "
-                "Correcao e disciplinada pelo Art. 58-B do CONVENIO/SINIEF 06/89</xCondUso></evCCeCTe>"
-                "</detEvento>";
+                "<valorAlterado>Entrega pela manha</valorAlterado></infCorrecao><xCondUso>" +
+                cte::kCondUsoCCeCTe.toUtf8() + "</xCondUso></evCCeCTe></detEvento>";
     return l;
 }
 
@@ -379,8 +387,8 @@ inline LeiauteEvento CorrecaoNFe(LeiauteEvento l) {
     l.tpEvento = "110110";
     l.detalhe =
         "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Carta de Correcao</descEvento>"
-        "<xCorrecao>Correcao do endereco de entrega</xCorrecao><xCondUso>A Carta de Correcao e "
-        "disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N</xCondUso></detEvento>";
+        "<xCorrecao>Correcao do endereco de entrega</xCorrecao><xCondUso>" +
+        nfe::kCondicaoUsoCCe.toUtf8() + "</xCondUso></detEvento>";
     return l;
 }
 // The recipient's confirmation of the operation (an NF-e manifestation).
@@ -422,6 +430,22 @@ template <class F> class EventoRecebido : public BancoProdutos {
         executar(QStringLiteral("INSERT INTO %1 (CHAVE) VALUES ('%2')")
                      .arg(QString::fromLatin1(F::tabela), QString::fromLatin1(chave)));
         return inteiro(QStringLiteral("SELECT MAX(ID) FROM %1").arg(QString::fromLatin1(F::tabela)));
+    }
+    // The row's stored document, as far as its issuer: emit with its CPF (11 digits) or CNPJ.
+    void emitido(int id, const QString& documento) {
+        const QString tabela = QString::fromLatin1(F::tabela);
+        const QString raiz = tabela == u"NF"      ? QStringLiteral("NFe")
+                             : tabela == u"MDF"   ? QStringLiteral("MDFe")
+                             : tabela == u"CTEOS" ? QStringLiteral("CTeOS")
+                                                  : QStringLiteral("CTe");
+        const QString inf = tabela == u"NF"    ? QStringLiteral("infNFe")
+                            : tabela == u"MDF" ? QStringLiteral("infMDFe")
+                                               : QStringLiteral("infCte");
+        const QString campo = documento.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+        executar(
+            QStringLiteral("UPDATE %1 SET XML = '<%2><%3><emit><%4>%5</%4></emit></%3></%2>' WHERE ID = %6")
+                .arg(tabela, raiz, inf, campo, documento)
+                .arg(id));
     }
     int eventos(int id) {
         return inteiro(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
@@ -551,6 +575,190 @@ TYPED_TEST(EventoRecebido, SoOAutorQueOTipoPermiteEntra) {
                 EventoDeOutroTitular(manifestacao.evento(ch), QString::fromLatin1(kNsNFe)), ch)));
     EXPECT_EQ(this->eventos(id), guardados + 1) << this->dialogos().avisos.join(u'|').toStdString();
     EXPECT_TRUE(this->dialogos().perguntas.isEmpty()) << this->dialogos().perguntas.join(u'|').toStdString();
+}
+
+// A CPF issuer whose key form is also a company's CNPJ: an event is judged against the issuer the stored
+// document names, never against the company whose root the key's digits could be read as; with no
+// document stored, neither reading is taken. Each refusal is told and stores nothing.
+TYPED_TEST(EventoRecebido, EmitenteDoDocumentoNuncaLidoDaChave) {
+    CertificadosDoCpfComoCnpj();
+    const QByteArray ch =
+        MontarChaveAcesso(35, chaves::CpfComoCnpj, 1, QDate(2026, 12, 1), 104, 1, 12345678, TypeParam::modelo)
+            .toUtf8();
+    const int id = this->documento(ch);
+    const LeiauteEvento l = TypeParam::leiaute();
+    const QString ns = QString::fromLatin1(l.ns);
+    const QByteArray daEmpresa = l.comResposta(EventoDaEmpresaDaRaizDoCpf(l.evento(ch), ns), ch);
+    const QByteArray daPessoa = l.comResposta(EventoDaPessoaDoCpf(l.evento(ch), ns), ch);
+    const auto recusado = [&](const QByteArray& arquivo, const QString& motivo) {
+        this->dialogos().perguntas.clear();
+        this->dialogos().avisos.clear();
+        this->importar(id, arquivo);
+        EXPECT_EQ(this->eventos(id), 0);
+        EXPECT_TRUE(this->dialogos().perguntas.isEmpty())
+            << this->dialogos().perguntas.join(u'|').toStdString();
+        const QString avisos = this->dialogos().avisos.join(u'|');
+        EXPECT_TRUE(avisos.contains(motivo)) << avisos.toStdString();
+    };
+    // No document stored: the key alone names no issuer.
+    recusado(daEmpresa, QStringLiteral("sem o documento, o emitente da chave pode ser"));
+    recusado(daPessoa, QStringLiteral("sem o documento, o emitente da chave pode ser"));
+    // The document names the person: the company is refused, the person's own event enters.
+    this->emitido(id, chaves::CpfComoCnpj);
+    recusado(daEmpresa, QStringLiteral("só o emitente do documento (CPF ") + chaves::CpfComoCnpj + u')');
+    this->dialogos().perguntas.clear();
+    this->dialogos().avisos.clear();
+    EXPECT_TRUE(this->importar(id, daPessoa));
+    EXPECT_EQ(this->eventos(id), 1) << this->dialogos().avisos.join(u'|').toStdString();
+    EXPECT_TRUE(this->dialogos().perguntas.isEmpty()) << this->dialogos().perguntas.join(u'|').toStdString();
+}
+
+// An event whose signed half writes its type twice (first a type any party may register, then the
+// document's cancellation or closing) is refused by the window as by the consultation and the
+// distribution: it fails its own schema, whoever signed it, and the author rule never reads the first type
+// alone. Nothing is stored, nothing asked, the user told.
+TYPED_TEST(EventoRecebido, DoisTiposNoEventoRecusados) {
+    CertificadoOutroTitular();
+    const QByteArray ch = this->chave(105);
+    const int id = this->documento(ch);
+    LeiauteEvento l = TypeParam::leiaute();
+    l.cnpj = TypeParam::cnpj().toUtf8();
+    const QByteArray deQualquerUm = l.raiz == "evento"      ? "110150"
+                                    : l.raiz == "eventoCTe" ? "610110"
+                                                            : "110117";
+    const QByteArray tipo = "<tpEvento>" + l.tpEvento + "</tpEvento>";
+    const QByteArray doisTipos =
+        l.evento(ch).replace(tipo, "<tpEvento>" + deQualquerUm + "</tpEvento>" + tipo);
+    ASSERT_TRUE(doisTipos.contains(deQualquerUm));
+    const QString ns = QString::fromLatin1(l.ns);
+    const struct {
+        const char* nome;
+        QByteArray arquivo;
+    } casos[] = {
+        {"de outra empresa", l.comResposta(EventoDeOutroTitular(doisTipos, ns), ch)},
+        {"do emitente", l.comResposta(AssinarEvento(QString::fromUtf8(doisTipos), QString::fromLatin1(l.raiz),
+                                                    TypeParam::alfa)
+                                          .toUtf8(),
+                                      ch)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arquivo =
+            ArtefatoDeEvento(QStringLiteral("dois-tipos-") + QString::fromLatin1(TypeParam::nome) + u'-' +
+                                 QString::fromLatin1(c.nome).replace(u' ', u'-') + QStringLiteral(".xml"),
+                             QString::fromUtf8(c.arquivo));
+        EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, ns));
+        this->dialogos().perguntas.clear();
+        this->dialogos().avisos.clear();
+        this->importar(id, c.arquivo);
+        EXPECT_EQ(this->eventos(id), 0);
+        EXPECT_TRUE(this->dialogos().perguntas.isEmpty())
+            << this->dialogos().perguntas.join(u'|').toStdString();
+        const QString avisos = this->dialogos().avisos.join(u'|');
+        EXPECT_TRUE(avisos.startsWith(QStringLiteral("O evento não foi aceito: ")) &&
+                    avisos.contains(QStringLiteral("tpEvento")))
+            << avisos.toStdString();
+    }
+}
+
+// Every place the program inserts into an events table, found in its sources: a statement naming a table of
+// the schema's events tables (…_EVENTOS) or the window's registered one. Each is a road an event reaches a
+// table by, and known: the window's import (events from files, through the one gate), or the storing of
+// an event the program itself signed and sent, built from the authority's answer once that answer was
+// held to the event sent. A new road fails here until it is given the gate and a place in this list.
+struct InsercaoDeEvento {
+    QString arquivo;
+    int linha = 0;
+};
+std::vector<InsercaoDeEvento> InsercoesNasTabelasDeEventos() {
+    std::vector<InsercaoDeEvento> achadas;
+    const QString raiz = sourceDir();
+    static const QRegularExpression insercao(QStringLiteral(
+        "INSERT\\s+INTO\\s+(?:\\w*_EVENTOS|%1_EVENTOS|\"\\)\\s*\\+\\s*texto\\(t->eventos\\))"));
+    for (const char* camada : {"app", "registers", "devices", "sales", "fiscal", "shell", "database", "dfe",
+                               "nfe", "cte", "mdfe"}) {
+        QDirIterator it(raiz + u'/' + QString::fromLatin1(camada),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString caminho = it.next();
+            const QString codigo = QString::fromUtf8(readFile(caminho));
+            for (auto m = insercao.globalMatch(codigo); m.hasNext();) {
+                const qsizetype onde = m.next().capturedStart();
+                achadas.push_back(
+                    {QDir(raiz).relativeFilePath(caminho), int(codigo.left(onde).count(u'\n')) + 1});
+            }
+        }
+    }
+    return achadas;
+}
+
+// The roads each insertion belongs to, by the file that holds it.
+const std::map<QString, const char*> kViasDeEventos = {
+    {QStringLiteral("fiscal/comum/ui/UnitEventos.cpp"), "importação de arquivo pela janela de eventos"},
+    {QStringLiteral("fiscal/nfe/EventosNFDados.cpp"), "evento enviado pela NF-e/NFC-e (resposta conferida)"},
+    {QStringLiteral("fiscal/transport/EventosCTe.cpp"),
+     "evento enviado pelo CT-e e CT-e OS (resposta conferida)"},
+    {QStringLiteral("fiscal/transport/EventosMDFe.cpp"), "evento enviado pelo MDF-e (resposta conferida)"},
+};
+
+TEST(ViasDeEventos, CadaInsercaoNumaTabelaDeEventosEUmaViaConhecida) {
+    const std::vector<InsercaoDeEvento> achadas = InsercoesNasTabelasDeEventos();
+    ASSERT_GE(achadas.size(), kViasDeEventos.size());
+    std::set<QString> vistas;
+    for (const InsercaoDeEvento& i : achadas) {
+        const auto via = kViasDeEventos.find(i.arquivo);
+        ASSERT_NE(via, kViasDeEventos.end())
+            << i.arquivo.toStdString() << ':' << i.linha << ": uma via nova até as tabelas de eventos";
+        std::cout << "[ via ] " << i.arquivo.toStdString() << ':' << i.linha << " - " << via->second << '\n';
+        vistas.insert(i.arquivo);
+    }
+    EXPECT_EQ(vistas.size(), kViasDeEventos.size()) << "uma via da lista já não existe";
+}
+
+// The road from outside, the window's import, fed in every family the same bad events the consultation
+// and the distribution refuse: another author, two types in the signed half, an issuer's event on a key
+// whose CPF form is also a CNPJ with no document stored. Each refused and told, with no question and no
+// row.
+TYPED_TEST(EventoRecebido, ViaDeForaRecusaOsMesmosEventos) {
+    ASSERT_EQ(
+        std::count_if(kViasDeEventos.begin(), kViasDeEventos.end(),
+                      [](const auto& v) { return v.first.startsWith(QStringLiteral("fiscal/comum/ui/")); }),
+        1);
+    CertificadoOutroTitular();
+    CertificadosDoCpfComoCnpj();
+    const QByteArray ch = this->chave(106);
+    const QByteArray chCpf =
+        MontarChaveAcesso(35, chaves::CpfComoCnpj, 1, QDate(2026, 12, 1), 106, 1, 12345678, TypeParam::modelo)
+            .toUtf8();
+    const int id = this->documento(ch), idCpf = this->documento(chCpf);
+    LeiauteEvento l = TypeParam::leiaute();
+    l.cnpj = TypeParam::cnpj().toUtf8();
+    const QString ns = QString::fromLatin1(l.ns);
+    const QByteArray tipo = "<tpEvento>" + l.tpEvento + "</tpEvento>";
+    const QByteArray doisTipos = l.evento(ch).replace(tipo, "<tpEvento>110150</tpEvento>" + tipo);
+    const struct {
+        const char* nome;
+        int documento;
+        QByteArray arquivo;
+    } casos[] = {
+        {"outro autor", id, l.comResposta(EventoDeOutroTitular(l.evento(ch), ns), ch)},
+        {"dois tipos", id, l.comResposta(EventoDeOutroTitular(doisTipos, ns), ch)},
+        {"chave de CPF que é um CNPJ", idCpf,
+         l.comResposta(EventoDaEmpresaDaRaizDoCpf(l.evento(chCpf), ns), chCpf)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        this->dialogos().perguntas.clear();
+        this->dialogos().avisos.clear();
+        this->importar(c.documento, c.arquivo);
+        EXPECT_EQ(this->eventos(c.documento), 0);
+        EXPECT_TRUE(this->dialogos().perguntas.isEmpty())
+            << this->dialogos().perguntas.join(u'|').toStdString();
+        ASSERT_EQ(this->dialogos().avisos.size(), 1);
+        EXPECT_TRUE(this->dialogos().avisos.first().startsWith(QStringLiteral("O evento não foi aceito: ")))
+            << this->dialogos().avisos.first().toStdString();
+    }
 }
 
 } // namespace confiancarecebidos

@@ -5,9 +5,11 @@
 #include "tests/fiscal/transport/mdfe/ManifestoTeste.h"
 #include "tests/fiscal/transport/ui/cte/ListaCTe.h"
 
+#include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
 #include "fiscal/comum/ui/UnitEventos.h"
 #include "fiscal/transport/libMDF.h"
 #include "mdfe/services/McMDFe.h"
+#include "mdfe/services/McMDFeManifestos.h"
 #include "shell/LigacoesJanelas.h"
 #include "tests/support/sefaz/PerfilMDFe.h"
 
@@ -62,6 +64,7 @@ class EventosTransporte : public ListaCTe {
     void TearDown() override {
         TMDF::AjustarComponente = nullptr;
         TMDF::ImprimirDAMDFE = nullptr;
+        TMDF::ImprimirEventos = nullptr;
         ListaCTe::TearDown();
     }
 
@@ -171,6 +174,95 @@ TEST_F(EventosTransporte, ImprimeExportaEImportaEventoDeCTeEDeMDFe) {
             relogio.agora().date().toString(QStringLiteral("dd/MM/yyyy"))))
             << j.ComboBoxEventos->currentText().toStdString();
     }
+}
+
+// A registered cancellation (CT-e) or closing (MDF-e) that reaches the document only as a file taken into
+// the events window marks its print as the row's status would: the row left authorised, the page reads
+// the mark once the event is imported, and not before.
+TEST_F(EventosTransporte, EventoImportadoMarcaAImpressao) {
+    config.SetADM(true);
+    // The event as the authority registered it, then taken off the document: the row back to authorised.
+    const auto separar = [&](const QString& documento, int id) {
+        const QString eventos = documento + QStringLiteral("_EVENTOS");
+        const QByteArray xml =
+            valorComo(QStringLiteral("SELECT XML FROM %1 WHERE ID_%2 = %3").arg(eventos, documento).arg(id),
+                      [](const TField& f) { return f.AsBytes(); });
+        sql(QStringLiteral("DELETE FROM %1").arg(eventos));
+        sql(QStringLiteral("UPDATE %1 SET CSTAT = 100 WHERE ID = %2").arg(documento).arg(id));
+        const QString arquivo = artifactsDir(QStringLiteral("events")) + QStringLiteral("/importado-") +
+                                documento + QStringLiteral(".xml");
+        writeFile(arquivo, xml);
+        return arquivo;
+    };
+    const auto importar = [&](int modelo, int id, const QString& arquivo) {
+        TKdSistemaUIFalso sistema;
+        sistema.respostas = {arquivo};
+        // Its signer cannot be confirmed in this set-up: put to the user, who takes it.
+        banco.dialogos().respostas = {true};
+        Eventos j;
+        j.ID = id;
+        j.Modelo = modelo;
+        j.AoAtivar();
+        j.btnImportar->click();
+        EXPECT_EQ(j.ComboBoxEventos->count(), 1) << modelo;
+    };
+
+    // CT-e, issued in production so that its page reads the cancellation.
+    const int cte = cteCancelado();
+    ASSERT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM CTE WHERE ID = %1").arg(cte)), 101);
+    const QString cancelamento = separar(QStringLiteral("CTE"), cte);
+    QString guardado = valorComo(QStringLiteral("SELECT XML FROM CTE WHERE ID = %1").arg(cte),
+                                 [](const TField& f) { return QString::fromUtf8(f.AsBytes()); });
+    const qsizetype ide = guardado.indexOf(QStringLiteral("<tpAmb>2</tpAmb>"));
+    ASSERT_GE(ide, 0);
+    guardado.replace(ide, 16, QStringLiteral("<tpAmb>1</tpAmb>"));
+    sql(QStringLiteral("UPDATE CTE SET XML = '%1' WHERE ID = %2").arg(guardado).arg(cte));
+    const auto paginaCTe = [&] {
+        TCTE e;
+        e.ID_CTE = cte;
+        return textoPdf(e.ImprimirPDF(artifactsDir(QStringLiteral("dacte")))).simplified();
+    };
+    const QString antes = paginaCTe();
+    EXPECT_FALSE(antes.contains(QStringLiteral("CT-e CANCELADO"))) << antes.toStdString();
+    importar(57, cte, cancelamento);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM CTE WHERE ID = %1").arg(cte)), 100);
+    const QString depois = paginaCTe();
+    EXPECT_TRUE(depois.contains(QStringLiteral("CT-e CANCELADO"))) << depois.toStdString();
+
+    // MDF-e closed.
+    const int mdf =
+        testemdfe::manifestoRodoviario({QStringLiteral("35260311222333000181550010000001231000003690")});
+    TMDF t;
+    t.Transmitir(mdf, 0);
+    // The closing's own report is not this test's, and a preview would wait.
+    TMDF::ImprimirEventos = [](mdfe::TMcMDFe&, mdfe::TMcMDFeDAMDFeRL&) {};
+    TMDF e;
+    e.ID_MDF = mdf;
+    e.Encerrar();
+    TMDF::ImprimirEventos = nullptr;
+    ASSERT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM MDF WHERE ID = %1").arg(mdf)), 132);
+    const QString encerramento = separar(QStringLiteral("MDF"), mdf);
+    QString pdf;
+    TMDF::ImprimirDAMDFE = [&pdf](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
+        damdfe.MostraPreview = false;
+        damdfe.SetPathPDF(artifactsDir(QStringLiteral("damdfe")) + u'/');
+        mc.Manifestos().ImprimirPDF();
+        pdf = damdfe.ArquivoPDF();
+    };
+    const auto paginaMDFe = [&] {
+        pdf.clear();
+        TMDF l;
+        l.ID_MDF = mdf;
+        l.Imprimir();
+        return textoPdf(pdf).simplified();
+    };
+    const QString aberto = paginaMDFe();
+    EXPECT_FALSE(aberto.contains(QStringLiteral("MDF-e ENCERRADO"))) << aberto.toStdString();
+    importar(58, mdf, encerramento);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM MDF WHERE ID = %1").arg(mdf)), 100);
+    const QString encerrado = paginaMDFe();
+    EXPECT_TRUE(encerrado.contains(QStringLiteral("MDF-e ENCERRADO"))) << encerrado.toStdString();
+    EXPECT_FALSE(encerrado.contains(QStringLiteral("MDF-e CANCELADO"))) << encerrado.toStdString();
 }
 
 } // namespace eventostransporte

@@ -4,6 +4,7 @@
 // checked by xmllint against the official schemas, 137/138 and refusals.
 #include "tests/nfe/services/ComumServicos.h"
 #include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/tls/KitTls.h"
 
@@ -560,6 +561,48 @@ TEST_F(ServicoDistribuicao, EventoSoDoAutorQueOTipoPermiteEGuardado) {
     ASSERT_EQ(guardados.size(), 1);
     EXPECT_EQ(QFileInfo(guardados.first()).fileName(), nome);
     EXPECT_TRUE(AssinaturaConfere(guardados.first(), {QStringLiteral("infEvento")}));
+}
+
+// A CPF issuer whose key form is also a company's CNPJ: with no document held the key names no issuer,
+// so the issuer's events are failed items, the person's own included; once the caller holds the note
+// (EmitenteGuardado), the person's cancellation is stored and the company's, whose root the key's digits
+// could be read as, is refused naming the person.
+TEST_F(ServicoDistribuicao, EmitenteDoDocumentoGuardadoNuncaLidoDaChave) {
+    using namespace distribuicao;
+    testsupport::CertificadosDoCpfComoCnpj();
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+    const QString esquema = QStringLiteral("procEventoNFe_v1.00.xsd");
+    const QString chave =
+        MontarChaveAcesso(35, chaves::CpfComoCnpj, 1, QDate(2026, 3, 10), 85, 1, 12345678, 55);
+    const QByteArray daPessoa =
+        ProcCancelamentoNFe(chave, testsupport::EventoDaPessoaDoCpf(CancelamentoNFe(chave), ns));
+    const QByteArray daEmpresa =
+        ProcCancelamentoNFe(chave, testsupport::EventoDaEmpresaDaRaizDoCpf(CancelamentoNFe(chave), ns));
+    const auto baixar = [&](int nsu, const QStringList& esperados) {
+        responder({{Nsu(nsu), esquema, daPessoa, {}}, {Nsu(nsu + 1), esquema, daEmpresa, {}}}, 138,
+                  Nsu(nsu + 1));
+        ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(nsu - 1)));
+        const TRetDistDFeInt& r = *servico().retDistDFeInt;
+        ASSERT_EQ(r.Falhas.size(), esperados.size()) << r.Falhas.join(u'|').toStdString();
+        for (int i = 0; i < esperados.size(); ++i)
+            EXPECT_TRUE(r.Falhas[i].contains(esperados[i])) << r.Falhas[i].toStdString();
+    };
+    const QString semDocumento =
+        QStringLiteral(
+            "evento recusado: sem o documento, o emitente da chave pode ser o CNPJ 000%1 ou o CPF %1.")
+            .arg(chaves::CpfComoCnpj);
+    baixar(86, {QStringLiteral("NSU %1: ").arg(Nsu(86)) + semDocumento,
+                QStringLiteral("NSU %1: ").arg(Nsu(87)) + semDocumento});
+    EXPECT_TRUE(servico().ListaArqs.isEmpty());
+    servico().EmitenteGuardado = [&](const QString& k) {
+        return k == chave ? chaves::CpfComoCnpj : QString();
+    };
+    baixar(88, {QStringLiteral("NSU %1: evento recusado: o evento 110111 foi registrado por CNPJ %2, e só o "
+                               "emitente do documento (CPF %3) pode registrá-lo.")
+                    .arg(Nsu(89), chaves::CnpjDaRaizDoCpf, chaves::CpfComoCnpj)});
+    ASSERT_EQ(servico().ListaArqs.size(), 1);
+    EXPECT_EQ(QFileInfo(servico().ListaArqs.first()).fileName(),
+              QStringLiteral("110111") + chave + QStringLiteral("01-procEventoNFe.xml"));
 }
 
 // An event whose author is right but whose signature cannot be confirmed (the certificate is another
