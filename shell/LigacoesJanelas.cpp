@@ -57,20 +57,32 @@ int executar(QDialog* janela) {
 }
 
 #if MERCANTA_COM_MERCANTA_REGISTERS_UI
+// Who keeps the network's in-memory product picker: the window that asks (the checkout, until it closes), or
+// the program (the tables' item windows come and go, and would each read the whole product list again).
+enum class TBuscaMantida { PelaJanela, PeloPrograma };
+
 // The product picker: a new product list in picker mode, or on the network the one in-memory picker,
-// kept so that its list is read once.
-QString escolherProduto(QWidget* dono, const QString& busca, int* idProduto = nullptr) {
+// kept so that its list is read once. Its first use searches the text given; each later one starts over on
+// the first row with an empty box.
+QString escolherProduto(QWidget* dono, const QString& busca, int* idProduto = nullptr,
+                        TBuscaMantida guarda = TBuscaMantida::PelaJanela) {
     if (conexaoEmRede() && !idProduto) {
-        // Kept by the window that asks (the checkout keeps it between sales) and freed with it.
-        auto* mantida =
-            dono ? dono->findChild<TFormBuscaProdutos*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-        if (!mantida)
-            mantida = new TFormBuscaProdutos(dono);
-        else
+        static QPointer<TFormBuscaProdutos> doPrograma;
+        TFormBuscaProdutos* mantida =
+            guarda == TBuscaMantida::PeloPrograma
+                ? doPrograma.data()
+                : (dono ? dono->findChild<TFormBuscaProdutos*>(QString(), Qt::FindDirectChildrenOnly)
+                        : nullptr);
+        if (!mantida) {
+            mantida = new TFormBuscaProdutos(guarda == TBuscaMantida::PeloPrograma ? FormPrincipal : dono);
+            if (guarda == TBuscaMantida::PeloPrograma)
+                doPrograma = mantida;
+            mantida->CPROD.clear();
+            mantida->EditBusca->setText(busca);
+        } else {
             mantida->Reiniciar();
+        }
         mantida->SetDono(dono);
-        mantida->CPROD.clear();
-        mantida->EditBusca->setText(busca);
         executar(mantida);
         return mantida->CPROD;
     }
@@ -252,7 +264,7 @@ void Instalar([[maybe_unused]] const QHash<QString, std::function<QDialog*()>>& 
 #if MERCANTA_COM_MERCANTA_RESTAURANTE_UI && MERCANTA_COM_MERCANTA_REGISTERS_UI
     TFormPizza::BuscarProduto = [](QWidget* dono) { return escolherProduto(dono, QString()); };
     TFormMesaItens::BuscarProduto = [](QWidget* dono, const QString& busca) {
-        return escolherProduto(dono, busca);
+        return escolherProduto(dono, busca, nullptr, TBuscaMantida::PeloPrograma);
     };
     TFormOrcamento_2::BuscarProduto = [](QWidget* dono) { return escolherProduto(dono, QString()); };
 #endif

@@ -377,19 +377,21 @@ class TDuploClique : public QObject {
 
 class TSaidaCampo : public QObject {
   public:
-    TSaidaCampo(QObject* campo, std::function<void()> saida) : QObject(campo), m_saida(std::move(saida)) {
+    TSaidaCampo(QObject* campo, std::function<void()> saida, const QWidget* busca)
+        : QObject(campo), m_saida(std::move(saida)), m_busca(busca) {
         campo->installEventFilter(this);
     }
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (SaiuDoCampo(e))
+        if (SaiuDoCampo(e) && !(m_busca && SaiuParaBusca(e, m_busca)))
             m_saida();
         return false;
     }
 
   private:
     std::function<void()> m_saida;
+    QPointer<const QWidget> m_busca;
 };
 
 } // namespace
@@ -409,8 +411,14 @@ bool SaiuDoCampo(const QEvent* e) {
     return !TKdPadrao::BotaoQueDesfaz(QApplication::focusWidget());
 }
 
-void AoSairDoCampo(QWidget* campo, std::function<void()> saida) {
-    new TSaidaCampo(campo, std::move(saida));
+bool SaiuParaBusca(const QEvent* e, const QWidget* busca) {
+    return e->type() == QEvent::FocusOut &&
+           static_cast<const QFocusEvent*>(e)->reason() == Qt::MouseFocusReason && busca &&
+           QApplication::focusWidget() == busca;
+}
+
+void AoSairDoCampo(QWidget* campo, std::function<void()> saida, const QWidget* busca) {
+    new TSaidaCampo(campo, std::move(saida), busca);
 }
 
 void ColorirEdit(QWidget* edit, const QColor& cor) {

@@ -161,9 +161,14 @@ void AoDuploClique(QWidget* alvo, std::function<void()> acao);
 // message opening over the field, or a popup, takes the focus without the operator leaving it: an exit that
 // opens a list would otherwise run again as that list opens.
 bool SaiuDoCampo(const QEvent* e);
+// True when the event is the focus leaving a field for its own lookup button ("...") by a click: the button's
+// list opens over what the field holds, as it would beside a code box whose exit stores or looks up the code
+// (a blank item stored, a second list opened) before it; the field is left when the user leaves it
+// afterwards.
+bool SaiuParaBusca(const QEvent* e, const QWidget* busca);
 // Runs the field's exit each time the operator leaves it as SaiuDoCampo says, whether or not its text
-// changed (an untouched empty code still opens its list).
-void AoSairDoCampo(QWidget* campo, std::function<void()> saida);
+// changed (an untouched empty code still opens its list); with its lookup button, not for a click on it.
+void AoSairDoCampo(QWidget* campo, std::function<void()> saida, const QWidget* busca = nullptr);
 // Paints a line edit's background (an invalid colour gives back the default).
 void ColorirEdit(QWidget* edit, const QColor& cor);
 

@@ -94,7 +94,9 @@ QByteArray ComandoImprimirImagemColumnStr(TMcPosPrinter& APosPrinter, const QByt
                                           int AHeight, bool AddLF) {
     TMcPosPrinterClass& set = APosPrinter.PosPrinterClass();
     QByteArray r = set.ComandoEspacoEntreLinhas(16);
-    for (const QByteArray& fatia : McRasterParaColunas(RasterStr, AWidth, AHeight, 3)) {
+    // ESC * 33 takes 24 dots a column: an image one or two dots tall is sliced as three rows (blank below),
+    // or its single-byte columns would leave the printer reading the next commands as image data.
+    for (const QByteArray& fatia : McRasterParaColunas(RasterStr, AWidth, std::max(AHeight, 3), 3)) {
         // ESC * announces AWidth columns: a slice padded to a multiple of 8 is cut back to it, or
         // the spare columns would be read as text.
         r += bytes({0x1B, 0x2A, 0x21}) + le16(AWidth) + fatia.left(static_cast<qsizetype>(AWidth) * 3);

@@ -104,8 +104,9 @@ void TfrmCTeDAInutRLRetrato::rlb_03_InutilizacaoBeforePrint() {
     c.rllSerie->setTexto(QString::number(a.serie));
     c.rllNumeracao->setTexto(QString::number(a.nCTIni) + QStringLiteral(" a ") + QString::number(a.nCTFin));
     c.rllStatus->setTexto(QString::number(a.cStat) + QStringLiteral(" - ") + a.xMotivo);
-    // An answer without a receipt date prints the base date of the date type.
-    c.rllProtocolo->setTexto(a.nProt + u' ' + DataHoraParaTextoBR(a.dhRecbto));
+    // An answer without a receipt moment prints none: the type's zero date is no moment the authority gave.
+    c.rllProtocolo->setTexto(DataVazia(a.dhRecbto) ? a.nProt
+                                                   : a.nProt + u' ' + DataHoraParaTextoBR(a.dhRecbto));
     c.rlmJustificativa->setTexto(a.xJust);
 }
 

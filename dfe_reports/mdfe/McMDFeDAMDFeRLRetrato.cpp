@@ -58,6 +58,22 @@ void Linha(Memo* m, const QString& linha) {
     m->setTexto(m->texto().isEmpty() ? linha : m->texto() + u'\n' + linha);
 }
 
+qsizetype LinhasImpressas(const Memo* m) {
+    return m->texto().isEmpty()
+               ? 0
+               : MedidorTexto::quebrarLinhas(m->texto(), m->fonte(), m->largura(), true).size();
+}
+
+// One row of a table of columns: every cell starts on the same line, below the previous row's tallest cell
+// (a long name wraps without pulling its neighbours out of line).
+void LinhaDaTabela(std::initializer_list<std::pair<Memo*, QString>> celulas) {
+    qsizetype linha = 0;
+    for (const auto& [m, texto] : celulas)
+        linha = std::max(linha, LinhasImpressas(m));
+    for (const auto& [m, texto] : celulas)
+        Linha(m, QString(linha - LinhasImpressas(m), u'\n') + texto);
+}
+
 } // namespace
 
 struct TfrlDAMDFeRLRetrato::Campos {
@@ -94,6 +110,8 @@ struct TfrlDAMDFeRLRetrato::Campos {
     Memo* rlmContinuacaoObservacao = nullptr;
     relatorio::Rotulo *rllMsg1 = nullptr, *rllMsg2 = nullptr, *rllDataHoraImpressao = nullptr,
                       *rllSistema = nullptr;
+    // The road band's controls where the layout draws them: the band grows from there with its lists.
+    std::vector<std::pair<Controle*, QRectF>> rodoProjeto;
     // Set once a later page starts: the key and road bands stay hidden for the rest of the report.
     bool paginaSeguinte = false;
     bool aereoHabilitado = false;
@@ -271,6 +289,8 @@ void TfrlDAMDFeRLRetrato::montarRodo() {
                                  kMeio, 120, direita / 2);
     c.rlmRespApolice = Coluna(b, QStringLiteral("rlmRespApolice"), QStringLiteral("Número da Apólice"),
                               kMeio + direita / 2, 120, direita / 2);
+    for (const auto& controle : b->controles())
+        c.rodoProjeto.emplace_back(controle.get(), controle->geometria());
 }
 
 void TfrlDAMDFeRLRetrato::montarAquav() {
@@ -561,8 +581,8 @@ void TfrlDAMDFeRLRetrato::rlb_2_RodoBeforePrint(Banda& banda, bool& imprimir) {
     // Vehicles: the tractor, then the trailers; the owner's RNTRC, else the manifest's.
     const QString rntrcManifesto = FMDFe.infMDFe.versao >= 3.00 ? r.infANTT.RNTRC : r.RNTRC;
     const auto veiculo = [&](const QString& placa, const QString& uf, const QString& rntrcDono) {
-        Linha(c.rlmPlaca, FormatarPlaca(placa) + QStringLiteral(" - ") + uf);
-        Linha(c.rlmRNTRC, !rntrcDono.isEmpty() ? rntrcDono : rntrcManifesto);
+        LinhaDaTabela({{c.rlmPlaca, FormatarPlaca(placa) + QStringLiteral(" - ") + uf},
+                       {c.rlmRNTRC, !rntrcDono.isEmpty() ? rntrcDono : rntrcManifesto}});
     };
     veiculo(r.veicTracao.placa, r.veicTracao.UF, r.veicTracao.prop.RNTRC);
     for (int i = 0; i < r.veicReboque.Count(); ++i) {
@@ -571,8 +591,7 @@ void TfrlDAMDFeRLRetrato::rlb_2_RodoBeforePrint(Banda& banda, bool& imprimir) {
     }
     for (int i = 0; i < r.veicTracao.condutor.Count(); ++i) {
         const TcondutorCollectionItem& d = *r.veicTracao.condutor[i];
-        Linha(c.rlmCPF, danfe::FormatarCNPJouCPF(d.CPF));
-        Linha(c.rlmCondutor, d.xNome);
+        LinhaDaTabela({{c.rlmCPF, danfe::FormatarCNPJouCPF(d.CPF)}, {c.rlmCondutor, d.xNome}});
     }
 
     // Toll vouchers: the layout-1.00 list when it has items, else the ANTT group's.
@@ -580,18 +599,54 @@ void TfrlDAMDFeRLRetrato::rlb_2_RodoBeforePrint(Banda& banda, bool& imprimir) {
     for (int i = 0; i < vales.Count(); ++i) {
         const TdispCollectionItem& d = *vales[i];
         // A payer given by CPF sits in CNPJPg and goes through the CNPJ mask, which leaves it as it came.
-        Linha(c.rlmRespCNPJ, danfe::FormatarCNPJ(d.CNPJPg));
-        Linha(c.rlmFornCNPJ, danfe::FormatarCNPJ(d.CNPJForn));
-        Linha(c.rlmNumComprovante, d.nCompra);
+        LinhaDaTabela({{c.rlmRespCNPJ, danfe::FormatarCNPJ(d.CNPJPg)},
+                       {c.rlmFornCNPJ, danfe::FormatarCNPJ(d.CNPJForn)},
+                       {c.rlmNumComprovante, d.nCompra}});
     }
 
     c.rllResponsavelSeguro->setTexto({});
     if (FMDFe.seg.Count() > 0)
         c.rllResponsavelSeguro->setTexto(TRspSegMDFeToTexto(FMDFe.seg[0]->respSeg));
     for (int i = 0; i < FMDFe.seg.Count(); ++i) {
-        Linha(c.rlmRespSeguradora, FMDFe.seg[i]->xSeg);
-        Linha(c.rlmRespApolice, FMDFe.seg[i]->nApol);
+        LinhaDaTabela({{c.rlmRespSeguradora, FMDFe.seg[i]->xSeg}, {c.rlmRespApolice, FMDFe.seg[i]->nApol}});
     }
+    if (rodo)
+        banda.setAltura(crescerRodo());
+}
+
+double TfrlDAMDFeRLRetrato::crescerRodo() {
+    // The vehicles and drivers above, the vouchers and insurance below: each half grows by what its
+    // longest column needs beyond its four lines (up to ten drivers, any number of vouchers and policies),
+    // and the lower half moves down by what the upper one grew.
+    Campos& c = *m_c;
+    const double s = escala();
+    constexpr double kMetade = 104;
+    const auto excesso = [&](std::initializer_list<Memo*> memos) {
+        double e = 0;
+        for (Memo* m : memos) {
+            const auto projeto = std::find_if(c.rodoProjeto.begin(), c.rodoProjeto.end(),
+                                              [m](const auto& p) { return p.first == m; });
+            const double altura = projeto->second.height() * s;
+            const double precisa = MedidorTexto::alturaTexto(m->texto(), m->fonte(), m->largura(), true);
+            e = std::max(e, std::ceil(precisa) - altura);
+        }
+        return e;
+    };
+    const double acima = std::max(0.0, excesso({c.rlmPlaca, c.rlmRNTRC, c.rlmCPF, c.rlmCondutor}));
+    const double abaixo = std::max(0.0, excesso({c.rlmRespCNPJ, c.rlmFornCNPJ, c.rlmNumComprovante,
+                                                 c.rlmRespSeguradora, c.rlmRespApolice}));
+    for (const auto& [controle, projeto] : c.rodoProjeto) {
+        const bool inferior = projeto.top() >= kMetade;
+        // Frames and lists stretch with their half; captions keep their height.
+        const bool estica = dynamic_cast<Memo*>(controle) || dynamic_cast<Desenho*>(controle);
+        QRectF r(projeto.left() * s, projeto.top() * s, projeto.width() * s, projeto.height() * s);
+        if (inferior)
+            r.translate(0, acima);
+        if (estica)
+            r.setHeight(r.height() + (inferior ? abaixo : acima));
+        controle->setGeometria(r.left(), r.top(), r.width(), r.height());
+    }
+    return kAlturaRodo * s + acima + abaixo;
 }
 
 void TfrlDAMDFeRLRetrato::rlb_4_AquavBeforePrint(Banda& banda, bool& imprimir) {

@@ -40,6 +40,8 @@ class TfrlDAMDFeRLRetrato : public TfrlDAMDFeRL {
     void montarCabecalho();
     void montarChaveEProtocolo();
     void montarRodo();
+    // Lays the road band out for its lists; returns its height.
+    double crescerRodo();
     void montarAquav();
     void montarDocumentos();
     void montarObservacao();

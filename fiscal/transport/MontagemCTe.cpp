@@ -254,6 +254,12 @@ void TMontagemCTe::Montar(cte::TCTe& doc) {
         norm.infDoc.infNFe.New()->chave = linhas.FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
     m.ListarChavesAnteriores(linhas);
     for (linhas.First(); !linhas.Eof(); linhas.Next()) {
+        // A key stored under an issuer it does not name would be sent as that issuer's document.
+        if (const QString recusa =
+                ChaveAnteriorDeOutroEmissor(linhas.FieldByName(QStringLiteral("CHAVE")).AsString().trimmed(),
+                                            linhas.FieldByName(QStringLiteral("ID_EMISSOR")).AsInteger());
+            !recusa.isEmpty())
+            throw Exception(recusa);
         TEmiDocAntCollectionItem* e = norm.docAnt.emiDocAnt.New();
         TCliente cli;
         cli.SetID(linhas.FieldByName(QStringLiteral("ID_EMISSOR")).AsInteger());

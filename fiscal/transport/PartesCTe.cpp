@@ -6,6 +6,8 @@
 #include "fiscal/comum/RespTecnico.h"
 #include "fiscal/transport/libCTE.h"
 #include "platform/core/Excecao.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/libClientes.h"
 
 namespace transporte {
@@ -23,6 +25,26 @@ QString DocumentoDoCliente(int idCliente) {
     cliente.SetID(idCliente);
     cliente.Carregar();
     return DocumentoDoCliente(cliente);
+}
+
+QString ChaveAnteriorDeOutroEmissor(const QString& chave, int idEmissor) {
+    TCliente cliente;
+    cliente.SetID(idEmissor);
+    cliente.Carregar();
+    const QString documento = util::CNPJouCPFCompacto(DocumentoDoCliente(cliente));
+    if (!util::ValidarCNPJ(documento) && !util::ValidarCPF(documento))
+        return {};
+    const QString daChave = util::ParteChave(util::TextoChave(chave), util::chave::Documento);
+    if (daChave == util::DocumentoChave(documento))
+        return {};
+    // The key's issuer as the user reads it: a CPF without the zeros that pad it.
+    const QString cpf = daChave.startsWith(QStringLiteral("000")) ? daChave.mid(3) : QString();
+    const QString lido =
+        util::ValidarCPF(cpf) ? QStringLiteral("CPF ") + cpf : QStringLiteral("CNPJ ") + daChave;
+    return QStringLiteral(
+               "A chave %1 é de um CT-e emitido por %2, e o emissor escolhido, %3, tem %4 %5: escolha o "
+               "emissor da chave.")
+        .arg(chave, lido, cliente.Razao(), util::NomeDoDocumento(documento), documento);
 }
 
 fiscal::TPartesDocumento PartesDoCTe(const cte::TCTe& doc) {

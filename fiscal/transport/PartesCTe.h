@@ -16,6 +16,10 @@ namespace transporte {
 QString DocumentoDoCliente(const TCliente& cliente);
 // The same by the client's ID (empty without a client).
 QString DocumentoDoCliente(int idCliente);
+// The refusal of a previous CT-e's key stored under an issuer the key does not name: the key's CNPJ (letters
+// kept) or zero-padded CPF is not the issuer's. Empty when it is, or when the issuer's document is no valid
+// CNPJ/CPF (the layout check refuses that issuer by name).
+QString ChaveAnteriorDeOutroEmissor(const QString& chave, int idEmissor);
 // The parties of a built CT-e or CT-e OS, each group as the document carries it, its technician included.
 fiscal::TPartesDocumento PartesDoCTe(const cte::TCTe& doc);
 // The parties of the clients of a stored record, each named by its ID (0: none), with the installation's

@@ -204,8 +204,11 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
                      QStringLiteral("</procMDFe><procEventoMDFe versao=\"%1\">").arg(versao) + eventos +
                      QStringLiteral("</procEventoMDFe></MDFeDFe>");
 
+    // Processed is what the protocol the answer carries says: a manifest the consultation found cancelled or
+    // closed keeps its authorisation, and the file that joins it with the event taken is written as for the
+    // other families.
     TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
-    if (a.Salvar() && (!a.SalvarApenasMDFeProcessados() || m.Processado())) {
+    if (a.Salvar() && (!a.SalvarApenasMDFeProcessados() || TMcMDFe::CStatProcessado(ret.protMDFe.cStat))) {
         const TMDFe& d = m.MDFe();
         const TDateTime data =
             a.EmissaoPathMDFe() ? d.Ide.dhEmi : QDateTimeToDateTime(Relogio::atual().agora());

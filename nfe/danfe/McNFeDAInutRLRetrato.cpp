@@ -126,10 +126,12 @@ void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
     c.rllSerie->setTexto(QString::number(a.Serie));
     c.rllNumeracao->setTexto(QString::number(a.nNFIni) + QStringLiteral(" a ") + QString::number(a.nNFFin));
     c.rllStatus->setTexto(QString::number(a.cStat) + QStringLiteral(" - ") + a.xMotivo);
-    // An unanswered request prints the zero date itself, as the report does not check the answer.
-    const QDateTime recebimento =
-        DataVazia(a.dhRecbto) ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : DateTimeToQDateTime(a.dhRecbto);
-    c.rllProtocolo->setTexto(a.nProt + u' ' + recebimento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    // An answer without a receipt moment prints none: the type's zero date is no moment the authority gave.
+    c.rllProtocolo->setTexto(
+        DataVazia(a.dhRecbto)
+            ? a.nProt
+            : a.nProt + u' ' +
+                  DateTimeToQDateTime(a.dhRecbto).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     // The authority's answer carries no justification: the request it answers does.
     QString justificativa = a.xJust.isEmpty() ? FInutNFe.xJust : a.xJust;
     const QString marcador = FComponente.SeparadorDeLinha();

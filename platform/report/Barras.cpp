@@ -2,7 +2,9 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace relatorio {
 
@@ -24,6 +26,43 @@ int Simbologia(TipoBarras tipo) {
         return BARCODE_QRCODE;
     }
     return BARCODE_CODE128;
+}
+
+// zint draws Code 39 with wide elements two narrow ones wide; the labels print them three wide, which
+// scanners read with a margin on long codes. Each wide bar and space of the encoded row is widened, the
+// narrow ones and the quiet zones kept.
+SimboloBarras Code39NaRazao3(const zint_symbol& s, double unidade) {
+    struct Barra {
+        double x, largura;
+    };
+    std::vector<Barra> barras;
+    for (const zint_vector_rect* r = s.vector->rectangles; r; r = r->next)
+        if (r->colour <= 0 || r->colour == 7)
+            barras.push_back({r->x / unidade, r->width / unidade});
+    std::sort(barras.begin(), barras.end(), [](const Barra& a, const Barra& b) { return a.x < b.x; });
+    const auto larga = [](double modulos) { return modulos > 1.5 ? modulos * 3.0 / 2.0 : modulos; };
+    const double larguraAntes = s.vector->width / unidade;
+    QPainterPath forma;
+    forma.setFillRule(Qt::WindingFill);
+    double fim = barras.empty() ? 0 : barras.front().x; // the leading quiet zone as it was
+    double x = fim;
+    std::vector<Barra> novas;
+    for (const Barra& b : barras) {
+        if (&b != &barras.front())
+            x += larga(b.x - fim);
+        novas.push_back({x, larga(b.largura)});
+        fim = b.x + b.largura;
+        x += novas.back().largura;
+    }
+    const double total = x + (barras.empty() ? 0 : larguraAntes - fim); // the trailing quiet zone as it was
+    SimboloBarras resultado;
+    for (const Barra& b : novas)
+        forma.addRect(QRectF(b.x / total, 0, b.largura / total, 1));
+    resultado.valido = true;
+    resultado.forma = forma;
+    resultado.larguraModulos = total;
+    resultado.alturaModulos = s.vector->height / unidade;
+    return resultado;
 }
 
 } // namespace
@@ -55,6 +94,10 @@ SimboloBarras GerarSimbolo(TipoBarras tipo, const QByteArray& dados, int nivelQR
     }
     const double largura = s->vector->width;
     const double altura = s->vector->height;
+    // Scale the vector back to modules: zint draws each X-dimension as "scale" units (2 by default).
+    const double unidade = s->scale > 0 ? s->scale * 2.0 : 2.0;
+    if (tipo == TipoBarras::Code39)
+        return Code39NaRazao3(*s, unidade);
     QPainterPath forma;
     forma.setFillRule(Qt::WindingFill);
     for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next) {
@@ -62,8 +105,6 @@ SimboloBarras GerarSimbolo(TipoBarras tipo, const QByteArray& dados, int nivelQR
             continue; // only dark modules (foreground or black)
         forma.addRect(QRectF(r->x / largura, r->y / altura, r->width / largura, r->height / altura));
     }
-    // Scale the vector back to modules: zint draws each X-dimension as "scale" units (2 by default).
-    const double unidade = s->scale > 0 ? s->scale * 2.0 : 2.0;
     resultado.valido = true;
     resultado.forma = forma;
     resultado.larguraModulos = largura / unidade;

@@ -18,9 +18,9 @@ struct SimboloBarras {
 };
 
 // Encodes the data. Code 128 picks its subsets by itself (all-digit data of even length, such as the
-// 44-digit access keys, goes entirely in subset C). Code 39 takes upper-case text without check digit;
-// EAN-13 takes 12 digits or 13 with a right check digit. QR codes take the bytes as given (UTF-8) at
-// error-correction level nivelQR (1 L, 2 M, 3 Q, 4 H).
+// 44-digit access keys, goes entirely in subset C). Code 39 takes upper-case text without check digit, its
+// wide elements three narrow ones wide; EAN-13 takes 12 digits or 13 with a right check digit. QR codes take
+// the bytes as given (UTF-8) at error-correction level nivelQR (1 L, 2 M, 3 Q, 4 H).
 SimboloBarras GerarSimbolo(TipoBarras tipo, const QByteArray& dados, int nivelQR = 2);
 
 } // namespace relatorio

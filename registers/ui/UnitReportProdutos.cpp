@@ -227,12 +227,11 @@ TFormReportEtiquetas::TFormReportEtiquetas(const QString& nome, bool promocao, Q
             promo->setFonte(kdrel::Fonte(9, true));
             promo->setAlinhamentoTexto(AlinhamentoTexto::Centro);
             promo->setReduzirFonte(true, 5);
-            // A product without a promotional price has no promotion to announce.
+            // Every label of the promotion sheet shows its promotional price, zero included.
             promo->antesImprimir = [existe, texto, i](Controle&, QString& t, bool& imprimir) {
-                const Currency promocao = texto(i, "VALOR_PROMO").AsCurrency();
-                imprimir = existe() && promocao > Currency();
+                imprimir = existe();
                 t = QStringLiteral("Promoção: R$ ") +
-                    FormatarMascara(promocao, QString::fromLatin1(kdrel::kMoeda));
+                    FormatarMascara(texto(i, "VALOR_PROMO").AsCurrency(), QString::fromLatin1(kdrel::kMoeda));
             };
         }
     }

@@ -127,7 +127,8 @@ TFormReportVendaDetalhada::TFormReportVendaDetalhada(bool comCliente) {
                                  {"Parcela", "DESCR", 0.28},     {"Vencimento", "VENCIMENTO", 0.16}};
     Lista(r, &m_parc, QStringLiteral("Parcelas"), QStringLiteral("Parcelas"), w, parc,
           QStringLiteral("RLBandDetailParc"), "RESTANTE", QStringLiteral("Total Restante: R$ "));
-    Banda* assinatura = r.adicionarBanda(TipoBanda::Resumo, 70, QStringLiteral("RLBandAssinatura"));
+    // The signature line closes every page of the sale, as a column footer.
+    Banda* assinatura = r.adicionarBanda(TipoBanda::RodapeColuna, 70, QStringLiteral("RLBandAssinatura"));
     auto* traco = assinatura->adicionar<Desenho>(QStringLiteral("RLDrawAssinatura"));
     traco->setGeometria(w * 0.25, 36, w * 0.5, 4);
     NovoRotulo(assinatura, QStringLiteral("ASSINATURA"), w * 0.25, 42, w * 0.5, 8, false,

@@ -6,6 +6,7 @@
 #include "registers/ui/UnitBuscaProdutos.h"
 #include "registers/ui/UnitProdutos.h"
 #include "registers/ui/UnitVendedores.h"
+#include "sales/restaurante/ui/UnitMesaItens.h"
 #include "sales/restaurante/ui/UnitMesas.h"
 #include "sales/restaurante/ui/UnitPizza.h"
 #include "sales/ui/UnitCaixa.h"
@@ -160,6 +161,47 @@ TEST_F(LigacoesJanelas, NotasNoModelo65EPickersDeRedeComDono) {
     EXPECT_TRUE(lookups[0]) << "kept after its sale";
     EXPECT_EQ(lookups[0], lookups[1]);
     EXPECT_EQ(linhas[0], linhas[1]);
+    config().SetTipoConexao(TTipoConexao(0));
+}
+
+// On the network the tables' product picker is the program's, read once for the run: the item windows of one
+// table after another use the same one, which lists the products as first read; the checkout's picker and the
+// tables' each search the text given at their first use and open every later one on an empty box.
+TEST_F(LigacoesJanelas, PickerDeRedeDasMesasEDoPrograma) {
+    using testsupport::C;
+    abrirCaixa();
+    novoProduto(QStringLiteral("10"), C("5"));
+    config().SetTipoConexao(TTipoConexao(2));
+    QList<QPointer<TFormBuscaProdutos>> abertos;
+    QStringList buscas;
+    QList<int> linhas;
+    aoAbrir = [&](QDialog* j) {
+        if (auto* f = qobject_cast<TFormBuscaProdutos*>(j)) {
+            abertos << f;
+            buscas << f->EditBusca->text();
+            linhas << f->BufDados.RecordCount();
+            EXPECT_TRUE(f->CPROD.isEmpty());
+            f->CPROD = QStringLiteral("10");
+        }
+    };
+    for (int mesa = 0; mesa < 2; ++mesa) {
+        auto itens = std::make_unique<TFormMesaItens>();
+        EXPECT_EQ(TFormMesaItens::BuscarProduto(itens.get(), QStringLiteral("789%1").arg(mesa)), "10");
+        itens.reset();
+        novoProduto(QStringLiteral("2%1").arg(mesa), C("1"));
+    }
+    ASSERT_EQ(abertos.size(), 2);
+    EXPECT_TRUE(abertos[0]) << "kept after its table's window closed";
+    EXPECT_EQ(abertos[0], abertos[1]);
+    EXPECT_EQ(linhas[0], linhas[1]) << "the product list read once";
+    EXPECT_EQ(buscas, (QStringList{QStringLiteral("7890"), QString()}));
+
+    auto caixa = std::make_unique<TFormCaixa>();
+    buscas.clear();
+    EXPECT_EQ(TFormCaixa::BuscarProduto(caixa.get(), QStringLiteral("555")), "10");
+    EXPECT_EQ(TFormCaixa::BuscarProduto(caixa.get(), QStringLiteral("556")), "10");
+    EXPECT_EQ(buscas, (QStringList{QStringLiteral("555"), QString()}));
+    EXPECT_NE(abertos.last(), abertos.first()) << "the checkout keeps its own";
     config().SetTipoConexao(TTipoConexao(0));
 }
 

@@ -282,9 +282,11 @@ bool TFormNF_Itens::eventFilter(QObject* objeto, QEvent* e) {
             return false;
         }
         if (saida && !m_suspenderSaidas) {
-            if (objeto == EditCPROD && EditCPROD->isEnabled())
-                EditCPRODExit();
-            else if (objeto == EditNCM && EditNCM->isEnabled())
+            if (objeto == EditCPROD && EditCPROD->isEnabled()) {
+                // Its "..." opens the picker over the item not yet stored.
+                if (!SaiuParaBusca(e, btnConsultaProduto))
+                    EditCPRODExit();
+            } else if (objeto == EditNCM && EditNCM->isEnabled())
                 EditNCMExit(true);
             else if (objeto == EditCEST && EditCEST->isEnabled())
                 EditCESTExit();
@@ -702,8 +704,12 @@ void TFormNF_Itens::EditCPRODExit() {
 
 void TFormNF_Itens::btnConsultaProdutoClick() {
     const int id = janelas::EscolherProduto ? janelas::EscolherProduto(this).id : 0;
-    if (id == 0)
+    if (id == 0) {
+        // Nothing chosen: back in the code box, whose exit runs when the user leaves it.
+        if (EditCPROD->isEnabled())
+            EditCPROD->setFocus();
         return;
+    }
     m_suspenderSaidas = true;
     EditXPROD->setFocus();
     m_suspenderSaidas = false;

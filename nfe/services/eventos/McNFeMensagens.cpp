@@ -79,8 +79,9 @@ bool TRetInutNFe::Ler(const TMcXmlNode& no) {
         versao = LerCabecalho(r).versao;
         const TMcXmlNode* base = dfe::xml::Unico(r, "retInutNFe") ? dfe::xml::Unico(r, "retInutNFe") : r;
         const TMcXmlNode* inf = dfe::xml::Unico(base, "infInut");
+        // A text that holds no answer's group (another document, a whole SOAP envelope) is no voiding read.
         if (!inf)
-            return true;
+            return false;
         Id = ObterValorAtributo(inf->Attributes().Find(QStringLiteral("Id")));
         tpAmb = ambiente(dfe::xml::Valor(inf, "tpAmb"));
         verAplic = dfe::xml::Valor(inf, "verAplic");

@@ -292,8 +292,9 @@ void TFormMesaItens::FaturarExecute() {
         accept();
         return;
     case TResultadoFaturamento::ErroBuffer:
+        // Nothing was billed: the window stays as it was, its ticks kept for another try.
         TKdBase::MostrarAviso(QStringLiteral("Erro ao salvar itens no caixa!"));
-        break;
+        return;
     case TResultadoFaturamento::MesaAlterada:
         TKdBase::MostrarAviso(
             QStringLiteral("Os itens selecionados já foram faturados ou excluídos em outro caixa!"));

@@ -90,7 +90,8 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
     for (QLineEdit* e : {EditQTD, EditValor, EditDesconto})
         connect(e, &QLineEdit::textChanged, this, [this] { EditQTDChange(); });
     // Every exit from the box, also from one left untouched after "Novo" (which opens the product list).
-    AoSairDoCampo(EditCPROD, [this] { EditCPRODExit(); });
+    AoSairDoCampo(
+        EditCPROD, [this] { EditCPRODExit(); }, btnBuscaItem);
     connect(btnBuscaItem, &QPushButton::clicked, this, [this] { btnBuscaItemClick(); });
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(btnNovo); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(btnEditar); });

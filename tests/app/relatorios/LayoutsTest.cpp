@@ -491,8 +491,9 @@ const QList<CasoLayout>& Casos() {
                        {{"123", "ALFA CAFE", "UN", "10,5", "9,99"}, {"124", "BRAVO SAL", "UN", "2", "0"}});
              Salvar(r.RLReportEtiquetas20, a);
          },
-         {"ALFA CAFE", "R$ 10,50", "Promoção: R$ 9,99", "BRAVO SAL", "R$ 2,00"},
-         {"Promoção: R$ 0,00"}},
+         // Every label of the promotion sheet shows its promotional price, a zero one included.
+         {"ALFA CAFE", "R$ 10,50", "Promoção: R$ 9,99", "BRAVO SAL", "R$ 2,00", "Promoção: R$ 0,00"},
+         {}},
         {"etiquetas",
          [](const QString& a) {
              TFormReportEtiquetas00 r;

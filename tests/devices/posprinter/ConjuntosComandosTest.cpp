@@ -81,7 +81,9 @@ QByteArray barras(TMcPosPrinter& p, const QByteArray& tag, const QByteArray& cod
 }
 
 // A 8 x 1 image with every dot set: one slice, one byte per column (an image shorter than a slice).
-const QByteArray kFatia = hex("1B 2A 21 08 00") + hex("80").repeated(8);
+// One dot tall, eight wide: ESC * 33 announces 8 columns of 3 bytes, and each column sends its 3 (the dot on
+// top).
+const QByteArray kFatia = hex("1B 2A 21 08 00") + hex("80 00 00").repeated(8);
 
 TEST(ConjuntosComandos, Diebold) {
     conferir(

@@ -3,6 +3,7 @@
 #include "devices/posprinter/McPosImagem.h"
 #include "tests/devices/posprinter/ImpressoraTeste.h"
 
+#include <bit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +144,41 @@ TEST(EscPosEpson, ImagemEmColunasNoModoLegado) {
     const QList<QByteArray> uma = McRasterParaColunas(r.dados, 10, 30, 0);
     ASSERT_EQ(uma.size(), 1);
     EXPECT_EQ(uma[0].size(), 16 * 4);
+}
+
+// Every column slice sends the 3 bytes a column that ESC * 33 announces, whatever the image's height (one and
+// two dots tall included): the printer reads exactly the slice and then the line feed, never the commands
+// after.
+TEST(EscPosEpson, CadaFatiaEnviaOsBytesQueAnuncia) {
+    ImpressoraTeste t;
+    t.imp.ConfigLogo.KeyCode2 = 0;
+    for (const int altura : {1, 2, 3, 8, 23, 24, 25, 48}) {
+        const int largura = 10;
+        const QByteArray raster(2 * altura, '\xff');
+        const QByteArray cmd = epson(t).ComandoImprimirImagemRasterStr(raster, largura, altura);
+        ASSERT_TRUE(cmd.startsWith(hex("1B 33 10"))) << altura;
+        ASSERT_TRUE(cmd.endsWith(hex("1B 32"))) << altura;
+        // Walk the stream as the printer does: ESC * 33 nL nH, 3 x n bytes, LF.
+        qsizetype p = 3;
+        int fatias = 0, pontos = 0;
+        while (p < cmd.size() - 2) {
+            ASSERT_EQ(cmd.mid(p, 3), hex("1B 2A 21")) << altura << " at " << p;
+            const int n = static_cast<uint8_t>(cmd[p + 3]) | static_cast<uint8_t>(cmd[p + 4]) << 8;
+            ASSERT_EQ(n, largura);
+            const QByteArray dados = cmd.mid(p + 5, 3 * n);
+            for (const char c : dados)
+                pontos += std::popcount(static_cast<uint8_t>(c));
+            p += 5 + 3 * n;
+            ASSERT_LT(p, cmd.size()) << altura;
+            ASSERT_EQ(cmd.at(p), '\n') << altura << " slice " << fatias;
+            ++p;
+            ++fatias;
+        }
+        EXPECT_EQ(p, cmd.size() - 2) << altura;
+        EXPECT_EQ(fatias, (altura + 23) / 24) << altura;
+        // Each dot of the image once, nothing more.
+        EXPECT_EQ(pontos, largura * altura) << altura;
+    }
 }
 
 TEST(EscPosEpson, Logos) {

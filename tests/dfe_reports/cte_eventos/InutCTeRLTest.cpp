@@ -132,7 +132,9 @@ TEST(InutCTeRL, HomologationNoReceiptDateAndASystemWithoutUser) {
     const QString pdf = Salvar(inut, impressora, QStringLiteral("homologacao"));
     const QString texto = TextoCompacto(pdf);
     EXPECT_TRUE(texto.contains(QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("135240000012345 30/12/1899"))) << texto.toStdString();
+    // No receipt moment, none printed (no zero date of the type).
+    EXPECT_TRUE(texto.contains(QStringLiteral("135240000012345"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("1899"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Mercanta -")));
     EXPECT_FALSE(texto.contains(TMcDFeReport::SistemaPadrao()));
 

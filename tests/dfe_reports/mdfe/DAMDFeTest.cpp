@@ -1,13 +1,16 @@
 // The DAMDFE of the writer's sample manifests: one per modal, a long document list continued on later
 // pages, contingency, homologation, cancelled and closed manifests. Each PDF is kept beside the XML it
 // printed under test-artifacts/damdfe and read back with pdftotext, pdfinfo and zbarimg.
+#include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLRetrato.h"
+#include "platform/util/DocumentosBR.h"
 #include "tests/dfe_reports/mdfe/ImpressaoMDFe.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelatorioSobreposicao.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextosMaisLongos.h"
 #include "tests/support/fiscal/EmissorMaisLongo.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
@@ -503,5 +506,69 @@ INSTANTIATE_TEST_SUITE_P(Modais, DAMDFeMaisLongo,
                          [](const testing::TestParamInfo<CasoMaisLongo>& i) {
                              return std::string(i.param.nome);
                          });
+
+} // namespace
+
+namespace {
+
+// The most drivers the layout allows (ten), each with a 60-character name, and more toll vouchers and
+// policies than the lists' four lines: the road band grows so that every one prints whole, in line with its
+// own CPF or number, over nothing else; the key and the QR code still scan.
+TEST(DAMDFe, CadaCondutorValeESeguroImpresso) {
+    testsupport::FusoFixo fuso;
+    TMDFe m;
+    Rodoviario(m);
+    m.Ide.nMDF = 4410;
+    TveicTracao& v = m.rodo.veicTracao;
+    v.condutor.Clear();
+    QStringList cpfs, inteiros;
+    for (int i = 0; i < 10; ++i) {
+        const QString base = QStringLiteral("3%1").arg(12345670 + 11 * i, 8, 10, QChar(u'0'));
+        TcondutorCollectionItem* d = v.condutor.New();
+        d->CPF = base + util::DigitosCPF(base);
+        d->xNome = testsupport::TextoNumerado(QStringLiteral("CONDUTOR%1").arg(i), 60, 63000 + 100 * i);
+        ASSERT_EQ(d->xNome.size(), 60);
+        cpfs << danfe::FormatarCPF(d->CPF);
+        inteiros << d->xNome;
+    }
+    for (int i = 0; i < 6; ++i) {
+        auto* vale = m.rodo.infANTT.valePed.disp.New();
+        vale->CNPJForn = QStringLiteral("33164021000100");
+        vale->CNPJPg = kCNPJEmitente;
+        vale->nCompra = testsupport::TextoNumerado(QStringLiteral("CP%1").arg(i), 20, 64000 + 100 * i);
+        vale->vValePed = 10;
+        inteiros << vale->nCompra;
+        TSegCollectionItem* seg = m.seg.New();
+        seg->respSeg = TRspSegMDFe::rsTomadorServico;
+        seg->xSeg = testsupport::TextoNumerado(QStringLiteral("SEGURO%1").arg(i), 30, 61000 + 100 * i);
+        seg->nApol = testsupport::TextoNumerado(QStringLiteral("AP%1").arg(i), 20, 62000 + 100 * i);
+        inteiros << seg->xSeg << seg->nApol;
+    }
+    Protocolar(m, 100);
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    const Impresso p = Imprimir(m, impressora);
+
+    const QString texto = TextoPdf(p.pdf, 1, 1);
+    const QString corrido = TextoCorridoPdf(p.pdf);
+    for (const QString& cpf : cpfs)
+        EXPECT_EQ(texto.count(cpf), 1) << cpf.toStdString() << "\n" << texto.toStdString();
+    for (const QString& t : inteiros)
+        EXPECT_TRUE(ImpressoInteiro(corrido, t)) << t.toStdString() << "\n" << texto.toStdString();
+    // Each CPF on the line its driver's name starts on.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(TopoDaPalavra(p.pdf, cpfs[i]), TopoDaPalavra(p.pdf, QStringLiteral("CONDUTOR%1").arg(i)),
+                    1.0)
+            << i;
+    const QStringList codigos = CodigosNaPagina(p.pdf, 1);
+    EXPECT_TRUE(codigos.contains(TextoQRCode(p.chave))) << codigos.join(u'|').toStdString();
+    EXPECT_TRUE(codigos.contains(p.chave)) << codigos.join(u'|').toStdString();
+
+    TfrlDAMDFeRLRetrato form(impressora, m);
+    ASSERT_TRUE(form.RLMDFe().preparar());
+    EXPECT_EQ(
+        testsupport::ListaSobreposicoes(testsupport::Sobreposicoes(form.RLMDFe().paginas())).toStdString(),
+        "");
+}
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -508,6 +509,51 @@ TEST_F(ItensNF, TecladoEnterNoCodigoVazioAbreABuscaDeProduto) {
     // Esc cancels the edit.
     QTest::keyClick(j->EditXPROD, Qt::Key_Escape);
     EXPECT_EQ(j->Modo(), 0);
+    j->close();
+}
+
+// A click on "..." beside the empty code box of a new item opens the picker over the item not yet stored: no
+// blank item is stored first. Cancelled, the window stays on the new item with nothing stored and the focus
+// back in the code box, whose exit then runs as the user leaves it; chosen, the product is the one item
+// stored.
+TEST_F(ItensNF, ReticenciasAbremABuscaSobreOItemAindaNaoGravado) {
+    produtoComPreco(QStringLiteral("7"), regra20(), "3");
+    const int idProduto = inteiro(QStringLiteral("SELECT ID FROM PRODUTOS WHERE CPROD = '7'"));
+    int buscas = 0, itensNaBusca = -1, escolhido = 0;
+    janelas::EscolherProduto = [&](QWidget*) {
+        ++buscas;
+        itensNaBusca = inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = %1").arg(nota));
+        return janelas::TProdutoEscolhido{escolhido, QStringLiteral("PRODUTO 7"), moeda("3")};
+    };
+    const auto itens = [&] {
+        return inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = %1").arg(nota));
+    };
+    auto j = janela();
+    j->show();
+    QApplication::setActiveWindow(j.get());
+    j->btnNovo->click();
+    j->EditCPROD->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), j->EditCPROD);
+    QTest::mouseClick(j->btnConsultaProduto, Qt::LeftButton);
+    EXPECT_EQ(buscas, 1);
+    EXPECT_EQ(itensNaBusca, 0);
+    EXPECT_EQ(itens(), 0);
+    EXPECT_EQ(j->Modo(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), j->EditCPROD);
+    // Cancelled with nothing stored, nothing is left behind.
+    j->btnCancelar->click();
+    EXPECT_EQ(j->Modo(), 0);
+    EXPECT_EQ(itens(), 0);
+
+    escolhido = idProduto;
+    j->btnNovo->click();
+    j->EditCPROD->setFocus();
+    QTest::mouseClick(j->btnConsultaProduto, Qt::LeftButton);
+    EXPECT_EQ(buscas, 2);
+    EXPECT_EQ(itensNaBusca, 0);
+    EXPECT_EQ(itens(), 1);
+    EXPECT_EQ(item(QStringLiteral("CPROD")), QStringLiteral("7"));
+    EXPECT_EQ(j->Modo(), 3);
     j->close();
 }
 

@@ -1,5 +1,8 @@
 #include "platform/report/Barras.h"
 
+#include <QPolygonF>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace relatorio;
@@ -35,4 +38,27 @@ TEST(RptBarras, RejectsWhatTheSymbologyCannotHold) {
     const SimboloBarras qr = GerarSimbolo(TipoBarras::QRCode, "https://exemplo.gov.br/qrcode?p=1|2|3");
     ASSERT_TRUE(qr.valido);
     EXPECT_DOUBLE_EQ(qr.larguraModulos, qr.alturaModulos);
+}
+
+// Code 39 prints each character's three wide elements three times as wide as its narrow ones: *ABC* is five
+// characters of 3 x 3 + 6 modules with a narrow gap between them, and quiet zones of 10 modules; every bar is
+// one or three modules wide.
+TEST(RptBarras, Code39WideElementsAreThreeNarrowOnes) {
+    const SimboloBarras s = GerarSimbolo(TipoBarras::Code39, "ABC");
+    ASSERT_TRUE(s.valido) << s.erro.toStdString();
+    EXPECT_DOUBLE_EQ(s.larguraModulos, 5 * 15 + 4 + 20);
+    QList<double> barras;
+    for (const QPolygonF& p : s.forma.toFillPolygons())
+        barras << p.boundingRect().width() * s.larguraModulos;
+    std::sort(barras.begin(), barras.end());
+    ASSERT_EQ(barras.size(), 5 * 5);
+    int estreitas = 0, largas = 0;
+    for (const double b : barras) {
+        estreitas += qAbs(b - 1) < 1e-6;
+        largas += qAbs(b - 3) < 1e-6;
+    }
+    EXPECT_EQ(estreitas + largas, 25) << "every bar one or three modules wide";
+    EXPECT_GT(largas, 0);
+    EXPECT_NEAR(s.forma.boundingRect().left() * s.larguraModulos, 10, 1e-6);
+    EXPECT_NEAR((1 - s.forma.boundingRect().right()) * s.larguraModulos, 10, 1e-6);
 }

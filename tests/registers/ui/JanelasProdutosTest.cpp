@@ -1128,6 +1128,10 @@ TEST_F(JanelasProdutos, A4SheetsCarryEveryCodeAndThePromotion) {
                             "('78900012', 'CAFE TORRADO 500G', 'UN', 15.9, 12.5, 3)"));
     executar(QStringLiteral("INSERT INTO ETIQUETAS (CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD) VALUES "
                             "('55', 'ACUCAR', 'KG', 4.2, 0, 2)"));
+    // The longest code a shop labels, a barcode of 13 digits, still reads back at wide bars three narrow
+    // wide.
+    executar(QStringLiteral("INSERT INTO ETIQUETAS (CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD) VALUES "
+                            "('7891234567895', 'FARINHA', 'UN', 6.5, 0, 1)"));
     TFormEtiquetas f;
     for (int modelo : {0, 20}) {
         const QString pdf =
@@ -1135,11 +1139,15 @@ TEST_F(JanelasProdutos, A4SheetsCarryEveryCodeAndThePromotion) {
         f.ComboBoxModelo->setCurrentIndex(f.ComboBoxModelo->findData(modelo));
         f.btnGerarClick();
         ASSERT_TRUE(QFile::exists(pdf));
-        EXPECT_EQ(distintos(testerelatorio::CodigosNaPagina(pdf, 1, 300)), (QStringList{"55", "78900012"}))
+        EXPECT_EQ(distintos(testerelatorio::CodigosNaPagina(pdf, 1, 300)),
+                  (QStringList{"55", "78900012", "7891234567895"}))
             << modelo;
         const QString texto = testerelatorio::TextoPdf(pdf);
         EXPECT_TRUE(texto.contains("R$ 15,90")) << texto.toStdString();
         EXPECT_EQ(texto.contains(QString::fromUtf8("Promoção: R$ 12,50")), modelo == 20)
+            << texto.toStdString();
+        // The promotion sheet shows the promotional price of every label, a zero one included.
+        EXPECT_EQ(texto.contains(QString::fromUtf8("Promoção: R$ 0,00")), modelo == 20)
             << texto.toStdString();
         EXPECT_TRUE(testerelatorio::CampoInfo(testerelatorio::InfoPdf(pdf), "Page size").startsWith("595"));
     }

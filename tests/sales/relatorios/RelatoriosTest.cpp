@@ -461,6 +461,34 @@ TEST(LayoutsVendas, VendaDetalhadaSemPagamentosImprimeZeros) {
             QStringLiteral("Total dos Pagamentos: R$ 0,00"), QStringLiteral("Total Restante: R$ 0,00")});
 }
 
+// The signature line is the sale's column footer: a sale of many items signs at the foot of every page, under
+// the rows of that page, and the last page signs under the totals.
+TEST(LayoutsVendas, VendaDetalhadaAssinaAoPeDeCadaPagina) {
+    TFormReportVendaDetalhada r;
+    Campos(r.BufVenda,
+           {{"ID_VENDA", T::Inteiro}, {"CPROD", T::Texto}, {"DESCR", T::Texto}, {"TOTAL", T::Inteiro}});
+    for (int i = 1; i <= 150; ++i)
+        r.BufVenda.AdicionarRegistro({Inteiro(9), Texto(QStringLiteral("P%1").arg(i)),
+                                      Texto(QStringLiteral("ITEM %1").arg(i)), Dinheiro("1")});
+    Campos(r.BufPag, {{"TOTAL", T::Inteiro}});
+    Campos(r.BufParc, {{"RESTANTE", T::Inteiro}});
+    const QStringList paginas = Gerar(r.RLReportVendaDetalhada, QStringLiteral("venda-detalhada-paginas"))
+                                    .split(u'\f', Qt::SkipEmptyParts);
+    QStringList comTexto;
+    for (const QString& p : paginas)
+        if (!p.trimmed().isEmpty())
+            comTexto << p;
+    ASSERT_GE(comTexto.size(), 2);
+    for (const QString& p : comTexto) {
+        EXPECT_EQ(p.count(QStringLiteral("ASSINATURA")), 1) << p.toStdString();
+        // Below every item row of its page.
+        const qsizetype assinatura = p.indexOf(QStringLiteral("ASSINATURA"));
+        EXPECT_GT(assinatura, p.lastIndexOf(QStringLiteral("ITEM "))) << p.toStdString();
+    }
+    EXPECT_GT(comTexto.last().indexOf(QStringLiteral("ASSINATURA")),
+              comTexto.last().indexOf(QStringLiteral("Total Restante: R$ 0,00")));
+}
+
 TEST(LayoutsVendas, TermoDeUsoAssinadoPelaLoja) {
     BancoCompleto b; // the shop's settings live in the database
     TConfig config;

@@ -265,17 +265,8 @@ void TFormCTE_CHAVES_ANT_CTE::listar(TMemDataset& dados) {
     TCTE e;
     e.ID_CTE = ID_CTE;
     e.ListarChavesAnteriores(dados);
-    // The first load starts with no issuer; after a key is added the issuer stays, so the next key of
-    // the same issuer is typed straight on (only the key is cleared).
-    if (!m_listado || m_idCliente <= 0) {
-        m_listado = true;
-        SetID_Cliente(0);
-        return;
-    }
-    EditChave->clear();
-    ColorirEdit(EditChave, QColor());
-    EditChave->setEnabled(true);
-    EditChave->setFocus();
+    // Each load starts with no issuer and no key: the next key's issuer is chosen again.
+    SetID_Cliente(0);
 }
 
 QList<TColunaGrade> TFormCTE_CHAVES_ANT_CTE::colunas() const {
@@ -296,6 +287,12 @@ bool TFormCTE_CHAVES_ANT_CTE::adicionar() {
     if (!janelas::DocumentoDaParteAceito(transporte::DocumentoDoCliente(m_idCliente),
                                          fiscal::TParteDocumento::EmitenteAnterior))
         return false;
+    if (const QString recusa = transporte::ChaveAnteriorDeOutroEmissor(chave, m_idCliente);
+        !recusa.isEmpty()) {
+        ColorirEdit(EditChave, kChaveInvalida);
+        TKdBase::MostrarAviso(recusa);
+        return false;
+    }
     TCTE e;
     e.ID_CTE = ID_CTE;
     e.ID_EMISSOR_CTE_ANT = m_idCliente;

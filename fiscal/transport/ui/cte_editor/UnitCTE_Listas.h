@@ -110,5 +110,4 @@ class TFormCTE_CHAVES_ANT_CTE : public TFormCTE_Lista {
   private:
     void mostrarCliente();
     int m_idCliente = 0;
-    bool m_listado = false;
 };

@@ -104,7 +104,7 @@ TEST_F(GerarCTe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
     e.CHAVE = testecte::kChaveNFe2;
     e.InserirChave();
     e.ID_EMISSOR_CTE_ANT = tomador;
-    e.CHAVE = QStringLiteral("35260311222333000181570010000000771000007779");
+    e.CHAVE = QStringLiteral("35260311444777000161570010000000771000007779");
     e.InserirChaveAnterior();
 
     cte::TCTe doc;
@@ -149,7 +149,7 @@ TEST_F(GerarCTe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
               (QStringList{testecte::kChaveNFe, testecte::kChaveNFe2}));
     EXPECT_EQ(documentoscte::valor(s, "//c:docAnt/c:emiDocAnt/c:xNome"), "TOMADOR SA");
     EXPECT_EQ(documentoscte::valor(s, "//c:docAnt//c:idDocAntEle/c:chCTe"),
-              "35260311222333000181570010000000771000007779");
+              "35260311444777000161570010000000771000007779");
     EXPECT_EQ(documentoscte::valor(s, "//c:rodo/c:RNTRC"), "12345678");
 
     // A second build of the same row keeps its numeric code once the key is stored.
@@ -313,6 +313,32 @@ TEST_F(GerarCTe, ParteDeDocumentoInvalidoRecusadaPeloNomeAntesDoNumeroEDaAssinat
     cte::TMcCTe mc;
     EXPECT_EQ(testsupport::falha([&] { e.GerarCTe(mc, false); }),
               recusa(motivo, "o emitente de um documento anterior"));
+}
+
+// A previous CT-e's key stored under an issuer it does not name (a row of an older database) is refused by
+// name before anything is built, never sent as that issuer's document; a lettered key under its own issuer
+// builds.
+TEST_F(GerarCTe, PreviousKeyOfAnotherIssuerIsRefusedByName) {
+    const int id = registro(3, 1001);
+    const int alfa = cliente("ANTERIOR ALFA", chaves::CnpjAlfa);
+    const QString chaveAlfa = QString::fromLatin1(chaves::Casos[1].chave);
+    TCTE e;
+    e.ID_CTE = id;
+    e.ID_EMISSOR_CTE_ANT = tomador;
+    e.CHAVE = chaveAlfa;
+    e.InserirChaveAnterior();
+    cte::TMcCTe mc;
+    EXPECT_EQ(testsupport::falha([&] { e.GerarCTe(mc, false); }),
+              QStringLiteral("A chave ") + chaveAlfa +
+                  QStringLiteral(
+                      " é de um CT-e emitido por CNPJ 12ABC34501DE35, e o emissor escolhido, TOMADOR SA, "
+                      "tem CNPJ 11444777000161: escolha o emissor da chave."));
+    EXPECT_EQ(mc.Conhecimentos().Count(), 0);
+    sql(QStringLiteral("UPDATE CTE_CHAVES_ANT_CTE SET ID_EMISSOR = %1 WHERE ID_CTE = %2").arg(alfa).arg(id));
+    cte::TCTe doc;
+    e.MontarCTe(doc);
+    ASSERT_EQ(doc.infCTeNorm.docAnt.emiDocAnt.Count(), 1);
+    EXPECT_EQ(doc.infCTeNorm.docAnt.emiDocAnt[0]->CNPJCPF, chaves::CnpjAlfa);
 }
 
 TEST_F(GerarCTe, InvalidIssuerRegimeWarnsOnceAndStillBuilds) {
@@ -481,7 +507,8 @@ class CamposCTe : public GerarCTe, public ::testing::WithParamInterface<CasoCamp
                                                       "BA",
                                                       "40020000",
                                                       1};
-    static constexpr testecte::ParteCTe kAnterior{"33000167000101",
+    // The previous CT-e's issuer is the lettered CNPJ its key (chaves::Casos[1]) names.
+    static constexpr testecte::ParteCTe kAnterior{"12ABC34501DE35",
                                                   "",
                                                   "6677889900",
                                                   "TRANSPORTES ANTERIORES SA",
@@ -669,7 +696,7 @@ TEST_P(CamposCTe, EveryStoredFieldReachesItsElementAndNothingElse) {
         {"infCTeNorm/infCarga/vCargaAverb", "87654.32"},
         {"infCTeNorm/infDoc/infNFe/chave", testecte::kChaveNFe},
         {"infCTeNorm/infDoc/infNFe[2]/chave", QString::fromLatin1(chaves::Casos[2].chave)},
-        {"infCTeNorm/docAnt/emiDocAnt/CNPJ", "33000167000101"},
+        {"infCTeNorm/docAnt/emiDocAnt/CNPJ", "12ABC34501DE35"},
         {"infCTeNorm/docAnt/emiDocAnt/IE", "6677889900"},
         {"infCTeNorm/docAnt/emiDocAnt/UF", "GO"},
         {"infCTeNorm/docAnt/emiDocAnt/xNome", "TRANSPORTES ANTERIORES SA"},

@@ -11,6 +11,8 @@
 #include "tests/support/sefaz/RespostasEvento.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 
 #include <functional>
 
@@ -604,3 +606,34 @@ INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RecuperacaoEmissao, FamiliaMDFe);
 namespace testsupport::impressao {
 INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, ImpressaoComoAssinado, ImpressaoMDFeFamilias);
 } // namespace testsupport::impressao
+
+// A cancellation registered elsewhere (another terminal, the authority's portal) that the consultation takes
+// is kept as the other families keep theirs: the row moves to 101 and the manifest's file joined with the
+// event it took (<key>-MDFeDFe.xml) is written, its event the signed cancellation of this manifest.
+TEST_F(EmissaoMDFe, ConsultaGuardaOEventoQueTomou) {
+    const int id = autorizado();
+    const QString chave = texto("SELECT CHAVE" + onde(id));
+    banco.dialogos().respostasEntrada << QStringLiteral("MDF Cancelada devido a erro nos dados.");
+    TMDF c;
+    c.ID_MDF = id;
+    c.Cancelar();
+    // As though another terminal had cancelled it: this row knows nothing of it.
+    sql(QStringLiteral("DELETE FROM MDF_EVENTOS WHERE ID_MDF = %1").arg(id));
+    sql(QStringLiteral("UPDATE MDF SET CSTAT = 100 WHERE ID = %1").arg(id));
+    TMDF d;
+    d.ID_MDF = id;
+    d.Consultar();
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 101);
+    QStringList arquivos;
+    QDirIterator it(pasta.path(), {chave + QStringLiteral("-MDFeDFe.xml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        arquivos << it.next();
+    ASSERT_EQ(arquivos.size(), 1);
+    QFile f(arquivos.first());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray dfe = f.readAll();
+    EXPECT_TRUE(dfe.contains("<MDFeDFe><procMDFe")) << dfe.left(200).toStdString();
+    EXPECT_TRUE(dfe.contains("<tpEvento>110111</tpEvento>"));
+    EXPECT_TRUE(dfe.contains(chave.toUtf8()));
+}

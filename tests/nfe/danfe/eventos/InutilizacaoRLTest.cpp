@@ -137,7 +137,8 @@ TEST(InutilizacaoRL, UnansweredRequestInAStreamAndCourier) {
     f.close();
     const QString texto = Texto(pdf);
     EXPECT_TRUE(texto.contains(QStringLiteral("0 a 0"))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("30/12/1899 00:00:00")));
+    // No receipt moment, none printed (no zero date of the type).
+    EXPECT_FALSE(texto.contains(QStringLiteral("1899"))) << texto.toStdString();
     for (const QString& fonte : FontesPdf(pdf))
         EXPECT_TRUE(fonte.contains(QStringLiteral("Mono")) || fonte.contains(QStringLiteral("Courier")))
             << fonte.toStdString();

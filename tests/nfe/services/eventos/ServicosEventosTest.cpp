@@ -346,6 +346,36 @@ TEST(InutilizacaoMensagem, IdentificadorEDocumento) {
     }
 }
 
+// The answer's reader reads a voiding answer, bare or as the root of its text; a text holding none (a whole
+// SOAP envelope, another answer) is no voiding read: false, nothing taken.
+TEST(InutilizacaoMensagem, TextoSemARespostaNaoELido) {
+    const QString resposta = QStringLiteral(
+        "<retInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><infInut><tpAmb>2</tpAmb>"
+        "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>102</cStat><xMotivo>Inutilizacao de numero homologado"
+        "</xMotivo><cUF>35</cUF><ano>24</ano><CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie>"
+        "<nNFIni>10</nNFIni><nNFFin>15</nNFFin><dhRecbto>2024-05-10T10:20:30-03:00</dhRecbto>"
+        "<nProt>135240000012345</nProt></infInut></retInutNFe>");
+    TRetInutNFe lida;
+    lida.XmlRetorno = resposta;
+    ASSERT_TRUE(lida.LerXml());
+    EXPECT_EQ(lida.cStat, 102);
+    EXPECT_EQ(lida.nProt, QStringLiteral("135240000012345"));
+    for (const QString& texto :
+         {QStringLiteral(
+              "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+              "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeInutilizacao4\">") +
+              resposta + QStringLiteral("</nfeResultMsg></soap12:Body></soap12:Envelope>"),
+          QStringLiteral(
+              "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2"
+              "</tpAmb><cStat>107</cStat></retConsStatServ>")}) {
+        TRetInutNFe r;
+        r.XmlRetorno = texto;
+        EXPECT_FALSE(r.LerXml()) << texto.toStdString();
+        EXPECT_EQ(r.cStat, 0);
+        EXPECT_TRUE(r.nProt.isEmpty());
+    }
+}
+
 TEST_F(ServicosEventos, InutilizacaoHomologadaEArquivo) {
     EXPECT_TRUE(falha([&] {
                     m_nfe.WebServices().InutilizaNFe(QStringLiteral("11.222.333/0001-80"),

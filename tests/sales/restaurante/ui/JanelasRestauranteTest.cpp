@@ -404,6 +404,42 @@ TEST_F(JanelasRestaurante, ItensDaMesaMultiplicadorSelecaoEFaturamento) {
     EXPECT_TRUE(g.btnImprimirSelecionados->isEnabled());
 }
 
+// A checkout buffer that cannot be written bills nothing and stops there: "Erro ao salvar itens no caixa!",
+// the window stays open as it was (no reload: an item another terminal added since is not shown yet) with
+// its ticks kept, and nothing of the table is marked billed.
+TEST_F(JanelasRestaurante, ItensDaMesaBufferNaoGravadoParaComAsMarcas) {
+    produto("10", "COCA", "5");
+    produto("20", "PASTEL", "2.5");
+    TBufCaixa buf;
+    buf.Open();
+    TFormMesaItens f;
+    f.ID_Mesa = 7;
+    f.BufCaixa = &buf;
+    // A folder stands where the file would be written.
+    f.ArquivoBuf = b.pasta().path();
+    ativar(f);
+    for (const char* codigo : {"10", "20"}) {
+        f.EditCBarras->setText(QString::fromLatin1(codigo));
+        f.InsereItemExecute();
+    }
+    ASSERT_EQ(f.QTDItens, 2);
+    f.SelecionarExecute();
+    const QString selecionado = f.LabelTotalSelecionado->text();
+    // Another terminal adds an item meanwhile.
+    TMesas().InserirItem(7, QStringLiteral("10"), Currency(1));
+    ASSERT_EQ(f.QTDItens, 2);
+    ASSERT_TRUE(f.btnFaturar->isEnabled());
+    avisos().clear();
+    b.dialogos().respostas = {true};
+    f.FaturarExecute();
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("Erro ao salvar itens no caixa!")});
+    EXPECT_FALSE(f.Faturado);
+    EXPECT_EQ(f.QTDItens, 2) << "not reloaded";
+    EXPECT_EQ(f.LabelTotalSelecionado->text(), selecionado) << "the ticks stay";
+    EXPECT_TRUE(f.btnFaturar->isEnabled());
+    EXPECT_TRUE(TMesas().VerificarMesa(7)) << "nothing billed";
+}
+
 // The multiplier reads the code field as a number: "0" gives 0 and only a text that is no number gives 1;
 // it is the numeric keypad's "*", the main keyboard's types nothing. A code the search gives that finds no
 // product opens the search again, until a code enters or the search gives none.
@@ -526,6 +562,10 @@ TEST_F(JanelasRestaurante, CodigoVazioDoItemAbreUmaListaPorSaida) {
     e.btnBuscaItem->click();
     EXPECT_EQ(listas, 2);
     EXPECT_TRUE(e.EditCPROD->text().isEmpty());
+    // A click on "..." from the empty code box opens its one list, not the exit's first.
+    e.EditCPROD->setFocus();
+    QTest::mouseClick(e.btnBuscaItem, Qt::LeftButton);
+    EXPECT_EQ(listas, 3);
     TFormOrcamento_2::BuscarProduto = nullptr;
 }
 

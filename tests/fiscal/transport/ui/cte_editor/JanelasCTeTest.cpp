@@ -795,15 +795,54 @@ TEST_F(EditorCTe, ChaveAnteriorSoComEmissor) {
     ASSERT_EQ(c.QTD_REG, 1);
     EXPECT_EQ(c.BufDados.FieldByName(QStringLiteral("RAZAO")).AsString(),
               QStringLiteral("TRANSPORTADORA ANTERIOR"));
-    // The reload clears the key and keeps the issuer: the next key of the same issuer is typed straight on.
-    EXPECT_EQ(c.ID_Cliente(), emissor);
-    EXPECT_TRUE(c.EditChave->isEnabled());
+    // The reload clears the issuer and the key: the next key's issuer is chosen again.
+    EXPECT_EQ(c.ID_Cliente(), 0);
+    EXPECT_EQ(c.LabelCliente->text(), QStringLiteral("Cliente:"));
+    EXPECT_TRUE(c.EditIDCliente->text().isEmpty());
+    EXPECT_FALSE(c.EditChave->isEnabled());
     EXPECT_TRUE(c.EditChave->text().isEmpty());
     banco.dialogos().avisos.clear();
+    QTest::mouseDClick(c.GroupBoxIDCliente, Qt::LeftButton);
+    c.EditIDCliente->setText(QString::number(emissor));
+    sair(c.EditIDCliente);
     c.EditChave->setText(QStringLiteral("35260311222333000181570010000000771000007779"));
     c.btnAdicionar->click();
     ASSERT_EQ(c.QTD_REG, 2);
     EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join('|').toStdString();
+
+    // A key another issuer signed (here the lettered CNPJ's) is refused by name under this issuer, and the
+    // issuer and the key stay for the user to mend; under its own issuer it is taken.
+    const QString alheia = QString::fromLatin1(chaves::Casos[1].chave);
+    QTest::mouseDClick(c.GroupBoxIDCliente, Qt::LeftButton);
+    c.EditIDCliente->setText(QString::number(emissor));
+    sair(c.EditIDCliente);
+    c.EditChave->setText(alheia);
+    c.btnAdicionar->click();
+    EXPECT_EQ(c.QTD_REG, 2);
+    EXPECT_EQ(
+        banco.dialogos().avisos,
+        QStringList{QStringLiteral("A chave ") + alheia +
+                    QStringLiteral(" é de um CT-e emitido por CNPJ 12ABC34501DE35, e o emissor escolhido, "
+                                   "TRANSPORTADORA ANTERIOR, tem CNPJ 11222333000181: escolha o emissor "
+                                   "da chave.")})
+        << banco.dialogos().avisos.join('|').toStdString();
+    EXPECT_EQ(c.ID_Cliente(), emissor);
+    EXPECT_EQ(c.EditChave->text(), alheia);
+    EXPECT_EQ(c.EditChave->palette().color(QPalette::Base), QColor(245, 169, 169));
+    QTest::mouseDClick(c.GroupBoxIDCliente, Qt::LeftButton);
+    c.EditIDCliente->setText(QString::number(longo));
+    sair(c.EditIDCliente);
+    c.EditChave->setText(alheia);
+    c.btnAdicionar->click();
+    ASSERT_EQ(c.QTD_REG, 3);
+    EXPECT_EQ(
+        inteiro(QStringLiteral("SELECT COUNT(*) FROM CTE_CHAVES_ANT_CTE WHERE ID_CTE = %1 AND ID_EMISSOR "
+                               "= %2 AND CHAVE = '%3'")
+                    .arg(id)
+                    .arg(longo)
+                    .arg(alheia)),
+        1);
+    c.btnExcluir->click();
     c.btnExcluir->click();
 
     clienteEscolhido = emissor;
@@ -861,7 +900,7 @@ TEST_F(EditorCTe, ParteComDocumentoInvalidoRecusadaPeloNome) {
     EXPECT_EQ(banco.dialogos().avisos, aviso("o emitente de um documento anterior"));
     clienteEscolhido = alfa;
     c.btnBuscaCliente->click();
-    c.EditChave->setText(testecte::kChaveNFe);
+    c.EditChave->setText(QString::fromLatin1(chaves::Casos[1].chave));
     c.btnAdicionar->click();
     EXPECT_EQ(
         inteiro(QStringLiteral("SELECT ID_EMISSOR FROM CTE_CHAVES_ANT_CTE WHERE ID_CTE = %1").arg(c.ID_CTE)),
