@@ -597,16 +597,6 @@ class PerfilEventosMDFe : public PerfilRespostasMDFe {
 using PerfisEventosMDFe = ::testing::Types<PerfilEventosMDFe>;
 INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RespostasEvento, PerfisEventosMDFe);
 
-} // namespace
-
-namespace testsupport::recuperacao {
-INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RecuperacaoEmissao, FamiliaMDFe);
-} // namespace testsupport::recuperacao
-
-namespace testsupport::impressao {
-INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, ImpressaoComoAssinado, ImpressaoMDFeFamilias);
-} // namespace testsupport::impressao
-
 // A cancellation registered elsewhere (another terminal, the authority's portal) that the consultation takes
 // is kept as the other families keep theirs: the row moves to 101 and the manifest's file joined with the
 // event it took (<key>-MDFeDFe.xml) is written, its event the signed cancellation of this manifest.
@@ -637,3 +627,13 @@ TEST_F(EmissaoMDFe, ConsultaGuardaOEventoQueTomou) {
     EXPECT_TRUE(dfe.contains("<tpEvento>110111</tpEvento>"));
     EXPECT_TRUE(dfe.contains(chave.toUtf8()));
 }
+
+} // namespace
+
+namespace testsupport::recuperacao {
+INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RecuperacaoEmissao, FamiliaMDFe);
+} // namespace testsupport::recuperacao
+
+namespace testsupport::impressao {
+INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, ImpressaoComoAssinado, ImpressaoMDFeFamilias);
+} // namespace testsupport::impressao
