@@ -200,9 +200,9 @@ TEST_F(Rateio, ProRataSpreadsRoundEachItem) {
         {"one and two", {{"1", "1"}, {"1", "2"}}, "10", {"3.3300", "6.6700"}},
         {"by quantity", {{"3", "1.335"}, {"1", "5.995"}}, "1", {"0.4000", "0.6000"}},
         {"large items", {{"10", "25000"}, {"1", "50000"}}, "999.99", {"833.3300", "166.6700"}},
-        // Beyond the engine's 8-place product: 1000 x 99 999 999 beside 1 x 99 999 999.
-        {"items beyond the engine's product",
-         {{"1000", "99999999"}, {"1", "99999999"}},
+        // The largest line an item takes (1000 x 9 999 999,999) beside one a thousand times smaller.
+        {"the largest items",
+         {{"1000", "9999999.999"}, {"1", "9999999.999"}},
          "1001",
          {"1000.0000", "1.0000"}},
         {"half cents go up", {{"1", "1"}, {"1", "1"}, {"1", "2"}}, "0.1", {"0.0300", "0.0300", "0.0500"}},
@@ -236,8 +236,8 @@ TEST_F(Rateio, DiscountPercentage) {
         {"1", "1000", "3.3333", "33.3000"}, // P / 100 keeps four decimals: 3.33 %
         {"1", "1000", "0", "0.0000"},
         {"2", "49.99", "100", "99.9800"},
-        {"1000", "99999999", "10", "9999999900.0000"}, // beyond the engine's 8-place product
-        {"0.5", "1.25", "100", "0.6300"},              // 0.625: the half cent goes up
+        {"1000", "9999999.999", "10", "999999999.9000"}, // the largest line an item takes
+        {"0.5", "1.25", "100", "0.6300"},                // 0.625: the half cent goes up
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.percentual);

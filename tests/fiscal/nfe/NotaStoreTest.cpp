@@ -417,7 +417,8 @@ TEST_F(NotaStore, ItemListingNumbersTotalsAndCurrentRow) {
 // with "Integer overflow"), and a half cent goes up as the sale rounds it: 0.5 x 1.25 is 0.63.
 TEST_F(NotaStore, LargeItemsAreListedAndHalfCentsGoUp) {
     const int nota = novaNota();
-    novoItem(nota, "1000", "99999999");
+    // The largest line an item takes (9.999.999.999,00 before its discount).
+    novoItem(nota, "1000", "9999999.999");
     novoItem(nota, "0.5", "1.25");
     sql(QStringLiteral("UPDATE NF_ITENS SET VFRETE = 1, VSEG = 2, VOUTRO = 3, VDESC = 0.5 WHERE ID_NF = %1")
             .arg(nota));
@@ -426,12 +427,12 @@ TEST_F(NotaStore, LargeItemsAreListedAndHalfCentsGoUp) {
     TMemDataset d;
     f.ListarItens(d);
     d.First();
-    EXPECT_EQ(d.FieldByName("TOTAL").AsCurrency(), moeda("99999998999.5"));
-    EXPECT_EQ(d.FieldByName("BASE").AsCurrency(), moeda("99999999005.5"));
+    EXPECT_EQ(d.FieldByName("TOTAL").AsCurrency(), moeda("9999999998.5"));
+    EXPECT_EQ(d.FieldByName("BASE").AsCurrency(), moeda("10000000004.5"));
     d.Next();
     EXPECT_EQ(d.FieldByName("TOTAL").AsCurrency(), moeda("0.13"));
     EXPECT_EQ(d.FieldByName("BASE").AsCurrency(), moeda("6.13"));
-    EXPECT_EQ(f.TotalVPROD, moeda("99999999000.63"));
+    EXPECT_EQ(f.TotalVPROD, moeda("9999999999.63"));
 }
 
 TEST_F(NotaStore, ItemUpdateGtinRules) {
