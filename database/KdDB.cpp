@@ -142,16 +142,19 @@ bool TDataModulo::CriarBanco() {
 QString TDataModulo::LerVersaoBanco(bool avisar) {
     TGuardaTransacao guarda(*Transacao);
     try {
-        AbrirSQL(
+        prepararConsulta(
             QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ENGINE_VERSION') AS VERSION FROM RDB$DATABASE"));
+        Consulta->Open();
         const QString v = Consulta->FieldByName(QStringLiteral("VERSION")).AsString();
         guarda.Commit();
         return v;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         guarda.Desfazer();
+        // The server's reason (wrong password, missing file, unreachable host) goes under the message,
+        // as for a failed creation; the query itself says nothing to whoever set the connection up.
         if (avisar)
             Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível acessar o banco de dados em \"") +
-                                           m_localBanco + QStringLiteral("\""));
+                                           m_localBanco + QStringLiteral("\"\r") + MensagemDe(e));
         return {};
     }
 }

@@ -76,7 +76,12 @@ TEST(DataModulo, AFileThatExistsButCannotBeOpenedStillWarns) {
     p.LocalBanco = outro;
     EXPECT_THROW(TDataModulo dm(p), EDatabaseError); // the base-table run on a file that is no database
     ASSERT_GE(d.avisos.size(), 1);
-    EXPECT_EQ(d.avisos[0], QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(outro));
+    // The message, then the engine's reason on a line of its own, without the query that met it.
+    const QStringList linhas = d.avisos[0].split(u'\r');
+    ASSERT_EQ(linhas.size(), 2) << d.avisos[0].toStdString();
+    EXPECT_EQ(linhas[0], QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(outro));
+    EXPECT_FALSE(linhas[1].trimmed().isEmpty());
+    EXPECT_FALSE(linhas[1].contains(QStringLiteral("SELECT"))) << linhas[1].toStdString();
 }
 
 TEST(DataModulo, NewDatabaseIsPutInPlaceOnlyWhenCompleteAndLeftoversAreRebuilt) {
@@ -148,8 +153,7 @@ TEST(DataModulo, NewDatabaseEndsWithSynchronousWritesOn) {
 TEST(DataModulo, AClearPasswordIsTakenSilentlyAndOnlyAnUndecipherableOneWarns) {
     BancoTeste b;
     const QString cifrada = testsupport::senhaCifrada();
-    QString alterada = cifrada;
-    alterada[alterada.size() - 3] = alterada[alterada.size() - 3] == u'A' ? u'B' : u'A';
+    const QString alterada = testsupport::senhaAlterada(cifrada);
     const struct {
         QString gravada;
         bool avisa;
@@ -496,8 +500,11 @@ TEST_F(ServidorFirebird, NetworkModeNeverCreatesAndWrongPasswordIsRefused) {
         TParametrosBanco p = parametros(TTipoConexao::tcRedeLocal, "loja2.fdb");
         p.SenhaCifrada = testsupport::senhaCifrada("errada");
         TDataModulo dm(p);
-        EXPECT_EQ(d.avisos.size(), 1);
+        ASSERT_EQ(d.avisos.size(), 1);
         EXPECT_TRUE(dm.VersaoFirebird.isEmpty());
+        // The server's own reason is under the message: a refused password, not a missing file.
+        EXPECT_TRUE(d.avisos[0].contains(QStringLiteral("password"), Qt::CaseInsensitive))
+            << d.avisos[0].toStdString();
     }
 }
 
@@ -520,8 +527,7 @@ TEST_F(ServidorFirebird, AClearPasswordConnectsSilentlyAndAnUndecipherableOneWar
     {
         DialogosFalsos d;
         TParametrosBanco p = parametros(TTipoConexao::tcRedeLocal, "clara.fdb");
-        p.SenhaCifrada[p.SenhaCifrada.size() - 3] =
-            p.SenhaCifrada[p.SenhaCifrada.size() - 3] == u'A' ? u'B' : u'A';
+        p.SenhaCifrada = testsupport::senhaAlterada(p.SenhaCifrada);
         TDataModulo dm(p);
         ASSERT_EQ(d.avisos.size(), 2);
         EXPECT_EQ(d.avisos[0], QStringLiteral("Erro ao obter a senha do banco de dados!"));

@@ -115,6 +115,13 @@ QString senhaCifrada(const QString& senha) {
     return Encripta(senha);
 }
 
+QString senhaAlterada(const QString& cifrada) {
+    QString alterada = cifrada;
+    const qsizetype i = cifrada.indexOf(u':') + 1;
+    alterada[i] = alterada[i] == u'A' ? u'B' : u'A';
+    return alterada;
+}
+
 void criarTudo(TDataModulo& dm) {
     TDataModulo* anterior = DataModulo;
     DataModulo = &dm;

@@ -15,6 +15,9 @@ namespace testsupport {
 
 // The stored (enciphered) form of a password under the current folder's key.
 QString senhaCifrada(const QString& senha = QStringLiteral("masterkey"));
+// The same stored text with one character of its nonce changed, which no key opens. (A character just
+// before base64 padding may carry only bits the decoder drops: changing it would change nothing.)
+QString senhaAlterada(const QString& cifrada);
 
 // What the test's database holds when the data module is built on it.
 enum class Conteudo {
