@@ -45,7 +45,7 @@ class TCTeConsulta : public TDFeConsultaSituacao<TCTeWebService> {
     QByteArray ExtrairResposta() override;
     // The listed events hold the event and its registration side by side where the answer's schema names
     // one element: each is checked against its own schema, the answer without them against its own.
-    QString EventosListados() const override { return QStringLiteral("procEventoCTe"); }
+    TEventosListados EventosListados() const override { return {QStringLiteral("procEventoCTe")}; }
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return m_chaveAcesso.trimmed(); }

@@ -108,6 +108,10 @@ QString arvoreForaDoEsquema(TMcDFe& owner, xmlDocPtr doc, const TRaiz& raiz, con
         pasta);
 }
 
+const QString kEventoListado = QStringLiteral("evento listado na resposta: ");
+// Why a listed event set apart is: the reader tells it as the event's, beside its type.
+const QString kListadoForaDoLeiaute = QStringLiteral("o evento listado não segue o leiaute: ");
+
 bool chamado(xmlNodePtr no, const QByteArray& nome) {
     return no->type == XML_ELEMENT_NODE && nome == reinterpret_cast<const char*>(no->name);
 }
@@ -124,8 +128,10 @@ dfe::libxml2::Doc elementoIsolado(xmlNodePtr no) {
 }
 
 // Each event `nome` the root lists, alone in a document of its own (its namespaces as it inherited them)
-// against its processed-event schema; why the first that fails does.
-QString eventosForaDoEsquema(TMcDFe& owner, xmlNodePtr raiz, const QString& nome) {
+// against its processed-event schema: each that fails set apart in `aparte` with why; without it, why the
+// first that fails does.
+QString eventosForaDoEsquema(TMcDFe& owner, xmlNodePtr raiz, const QString& nome,
+                             TEventosForaDoLeiaute* aparte) {
     const QByteArray tag = nome.toUtf8();
     for (xmlNodePtr f = raiz->children; f; f = f->next) {
         if (!chamado(f, tag))
@@ -135,10 +141,63 @@ QString eventosForaDoEsquema(TMcDFe& owner, xmlNodePtr raiz, const QString& nome
         const TRaiz r{
             nome, versao ? QString::fromUtf8(reinterpret_cast<const char*>(versao.get())) : QString(), {}};
         const QString motivo = arvoreForaDoEsquema(owner, evento.get(), r);
-        if (!motivo.isEmpty())
-            return QStringLiteral("evento listado na resposta: ") + motivo;
+        if (motivo.isEmpty())
+            continue;
+        if (!aparte)
+            return kEventoListado + motivo;
+        aparte->push_back({f, kListadoForaDoLeiaute + motivo});
     }
     return {};
+}
+
+// The root's children named `tag`, in order.
+std::vector<xmlNodePtr> listados(xmlNodePtr raiz, const QByteArray& tag) {
+    std::vector<xmlNodePtr> achados;
+    for (xmlNodePtr f = raiz->children; f; f = f->next)
+        if (chamado(f, tag))
+            achados.push_back(f);
+    return achados;
+}
+
+// A copy of the tree `doc` without the root's children named `tag` whose place among them `tirar` picks:
+// a part of the tree is taken out of a copy, never out of the tree the readers read.
+dfe::libxml2::Doc copiaSem(xmlDocPtr doc, const QByteArray& tag, const std::function<bool(size_t)>& tirar) {
+    dfe::libxml2::Doc copia(xmlCopyDoc(doc, 1));
+    xmlNodePtr raiz = copia ? xmlDocGetRootElement(copia.get()) : nullptr;
+    if (!raiz)
+        throw std::bad_alloc();
+    size_t i = 0;
+    for (xmlNodePtr f : listados(raiz, tag))
+        if (tirar(i++)) {
+            xmlUnlinkNode(f);
+            xmlFreeNode(f);
+        }
+    return copia;
+}
+
+// An answer whose own schema types the events it lists (`tag`), checked whole. When it fails and `aparte`
+// is given, each listed event is checked in a copy of the answer that holds it alone: each that fails is
+// set apart, and the answer without them must pass.
+QString listadosNoLeiaute(TMcDFe& owner, xmlDocPtr doc, const TRaiz& raiz, const QByteArray& tag,
+                          const QString& pasta, TEventosForaDoLeiaute* aparte) {
+    const QString inteira = arvoreForaDoEsquema(owner, doc, raiz, pasta);
+    if (inteira.isEmpty() || !aparte)
+        return inteira;
+    const std::vector<xmlNodePtr> eventos = listados(xmlDocGetRootElement(doc), tag);
+    std::vector<size_t> fora;
+    for (size_t i = 0; i < eventos.size(); ++i) {
+        const dfe::libxml2::Doc so = copiaSem(doc, tag, [i](size_t j) { return j != i; });
+        const QString motivo = arvoreForaDoEsquema(owner, so.get(), raiz, pasta);
+        if (motivo.isEmpty())
+            continue;
+        fora.push_back(i);
+        aparte->push_back({eventos[i], kListadoForaDoLeiaute + motivo});
+    }
+    if (fora.empty())
+        return inteira;
+    const dfe::libxml2::Doc resto =
+        copiaSem(doc, tag, [&](size_t j) { return std::find(fora.begin(), fora.end(), j) != fora.end(); });
+    return arvoreForaDoEsquema(owner, resto.get(), raiz, pasta);
 }
 
 // The first Id (an attribute of no namespace, xs:ID in every layout) that repeats under `no`, as a whole
@@ -194,7 +253,7 @@ QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringLi
 }
 
 QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStringList& semLeiaute,
-                      const QString& eventos, const QString& pasta) {
+                      const TEventosListados& eventos, const QString& pasta, TEventosForaDoLeiaute* aparte) {
     if (semLeiaute.contains(QStringLiteral("*")))
         return {};
     const TRaiz raiz = lerRaiz(resposta.Root());
@@ -202,30 +261,22 @@ QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStri
         return QStringLiteral("a resposta não traz documento.");
     if (semLeiaute.contains(raiz.nome))
         return {};
-    if (eventos.isEmpty())
+    if (eventos.nome.isEmpty())
         return arvoreForaDoEsquema(owner, resposta.Handle(), raiz, pasta);
+    const QByteArray tag = eventos.nome.toUtf8();
+    if (eventos.noLeiauteDaResposta)
+        return listadosNoLeiaute(owner, resposta.Handle(), raiz, tag, pasta, aparte);
     // The events are taken out of a copy of the tree, never out of the text: what the schema checks is
     // what the parser gave the readers, comments and CDATA included.
-    const QString motivo = eventosForaDoEsquema(owner, xmlDocGetRootElement(resposta.Handle()), eventos);
+    const QString motivo =
+        eventosForaDoEsquema(owner, xmlDocGetRootElement(resposta.Handle()), eventos.nome, aparte);
     if (!motivo.isEmpty())
         return motivo;
     QSet<QByteArray> ids;
     const QString repetido = idRepetido(xmlDocGetRootElement(resposta.Handle()), ids);
     if (!repetido.isEmpty())
         return QStringLiteral("o Id ") + repetido + QStringLiteral(" se repete na resposta.");
-    dfe::libxml2::Doc copia(xmlCopyDoc(resposta.Handle(), 1));
-    xmlNodePtr raizCopia = copia ? xmlDocGetRootElement(copia.get()) : nullptr;
-    if (!raizCopia)
-        throw std::bad_alloc();
-    const QByteArray tag = eventos.toUtf8();
-    for (xmlNodePtr f = raizCopia->children; f;) {
-        xmlNodePtr proximo = f->next;
-        if (chamado(f, tag)) {
-            xmlUnlinkNode(f);
-            xmlFreeNode(f);
-        }
-        f = proximo;
-    }
+    const dfe::libxml2::Doc copia = copiaSem(resposta.Handle(), tag, [](size_t) { return true; });
     return arvoreForaDoEsquema(owner, copia.get(), raiz, pasta);
 }
 
@@ -438,6 +489,30 @@ QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& documento) {
     xmlNodePtr raiz = documento.Handle() ? xmlDocGetRootElement(documento.Handle()) : nullptr;
     TRegraDetalhe regra;
     return raiz ? detalhesForaDoEsquema(owner, raiz, regra) : QString();
+}
+
+QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QString& eventos,
+                              TEventosForaDoLeiaute& aparte) {
+    xmlNodePtr raiz = resposta.Handle() ? xmlDocGetRootElement(resposta.Handle()) : nullptr;
+    if (!raiz || eventos.isEmpty() || chamado(raiz, "detEvento"))
+        return DetalhesForaDoLeiaute(owner, resposta);
+    const QByteArray tag = eventos.toUtf8();
+    for (xmlNodePtr f = raiz->children; f; f = f->next) {
+        if (f->type != XML_ELEMENT_NODE)
+            continue;
+        const bool listado = chamado(f, tag);
+        if (listado && std::any_of(aparte.begin(), aparte.end(),
+                                   [f](const TEventoForaDoLeiaute& e) { return e.no == f; }))
+            continue;
+        TRegraDetalhe regra;
+        const QString motivo = detalhesForaDoEsquema(owner, f, regra);
+        if (motivo.isEmpty())
+            continue;
+        if (!listado)
+            return motivo;
+        aparte.push_back({f, kListadoForaDoLeiaute + motivo});
+    }
+    return {};
 }
 
 QString EventoForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& evento) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class TMcDFe;
 class TMcXmlDocument;
@@ -20,16 +21,34 @@ class TMcXmlDocument;
 // `semLeiaute` ("*": any).
 QString ForaDoLeiaute(TMcDFe& owner, const QByteArray& resposta, const QStringList& semLeiaute = {},
                       TTipoXmlExterno tipo = TTipoXmlExterno::RespostaServico);
+// The events an answer lists (a consultation's): the element that holds each under the root ("procEventoNFe",
+// "procEventoCTe"), and whether the answer's schema types it (the NF-e's) or holds it as one element where
+// the authority writes the event and its answer (the CT-e's, the MDF-e's), so that it is checked against
+// its own processed-event schema.
+struct TEventosListados {
+    QString nome;
+    bool noLeiauteDaResposta = false;
+};
+
+// A listed event set apart from its answer: its element in the answer's tree and why it is not as its
+// layouts write it. Whoever reads the answer knows whether the event decides anything, and judges it.
+struct TEventoForaDoLeiaute {
+    const void* no = nullptr;
+    QString motivo;
+};
+using TEventosForaDoLeiaute = std::vector<TEventoForaDoLeiaute>;
+
 // The same check on the parsed answer itself: the tree the services then read is the tree checked.
-// `eventos` names the wrapper (a child of the root: "procEventoCTe", "procEventoMDFe") of the events a
-// consultation lists where its schema holds one element and the authority writes the event and its
-// answer there: the answer is checked on a copy of the tree without them, and each of them against its
-// own processed-event schema at its `versao`; one that fails refuses the answer. `pasta`, when given, is
-// the folder the answer's schema is taken from instead of the component's (`<root>_v<versao>.xsd` there,
-// that version only): an answer in another family's layout (the register lookup's, the NF-e's whichever
-// family asks).
+// `eventos` names the events the answer lists: each is checked on its own (alone against its own
+// processed-event schema at its `versao`, or in a copy of the answer that holds it alone), and the answer
+// without them. With `aparte` given, a listed event that fails is put there with why and costs the answer
+// nothing; without it, the first that fails refuses the answer. Whatever else fails (the answer's own
+// layout, an Id repeated across it) refuses it. `pasta`, when given, is the folder the answer's schema is
+// taken from instead of the component's (`<root>_v<versao>.xsd` there, that version only): an answer in
+// another family's layout (the register lookup's, the NF-e's whichever family asks).
 QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStringList& semLeiaute,
-                      const QString& eventos = {}, const QString& pasta = {});
+                      const TEventosListados& eventos = {}, const QString& pasta = {},
+                      TEventosForaDoLeiaute* aparte = nullptr);
 
 // Why the detail of an event the document holds is not as its type's own schema writes it (the
 // processed-event and consultation schemas hold detEvento's content as any element, unread): every
@@ -39,6 +58,11 @@ QString ForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QStri
 // carry, and a detail of a layout the family does not carry (CarregaLeiaute), are left as the event's
 // schema holds them. Empty when every detail passes.
 QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& documento);
+// The same on an answer whose listed events (`eventos`, the element under the root) are judged apart: a
+// detail inside one of them that fails puts that event in `aparte` (unless it is there already, and then it
+// is not read again); any other that fails refuses the answer.
+QString DetalhesForaDoLeiaute(TMcDFe& owner, const TMcXmlDocument& resposta, const QString& eventos,
+                              TEventosForaDoLeiaute& aparte);
 
 // Why an event from outside (processed, or alone: a file, a download) is not as its layouts write it: the
 // schema its root names (ProcessadoForaDoLeiaute), then its detail by its type's own schema

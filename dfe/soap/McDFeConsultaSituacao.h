@@ -121,19 +121,31 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
     // registration names, and the event, on the answer's own tree, is one the program may take
     // (ConferirEventoListado: its signature verifies by a trusted certificate of its author, the party its
     // type allows; `destinatario` and `emitente` are the document's recipient and issuer when the family
-    // holds the document). One that is not refuses the answer when it would decide the row: nothing changed,
-    // its results those of no answer, the user told why; any other is left out (not stored) and logged.
+    // holds the document), and it is as its own schema and its detail's write it (ListadoForaDoLeiaute). One
+    // that is not refuses the answer when it would decide the row: nothing changed, its results those of no
+    // answer, the user told why; any other is left out (not stored) and logged.
     void ConsiderarEvento(const dfe::eventos::TEventoConsultado& evento,
                           const dfe::eventos::TEventoAssinado& assinado, const TProtocoloSituacao& protocolo,
                           const QString& chave, std::initializer_list<TMcTipoEvento> tipos,
                           const dfe::eventos::TFamiliaEvento& familia, const TDFeCodigosStatus& codigos,
                           const QString& destinatario = {}, const QString& emitente = {}) {
-        const bool decide =
-            dfe::eventos::EventoDecideSituacao(evento, chave, AmbientePedido, tipos, familia) &&
-            !protocolo.nProt.trimmed().isEmpty();
-        if (!decide && !util::MesmaChave(evento.chave, chave))
+        // An event its layouts refuse (its own schema, its detail's) was set apart when the answer was read:
+        // what it says may be misread, so it decides when either half, as read, would.
+        const QString foraDoLeiaute =
+            assinado.listado ? this->ListadoForaDoLeiaute(*assinado.listado) : QString();
+        const auto decidiria = [&](const dfe::eventos::TEventoConsultado& lido) {
+            return dfe::eventos::EventoDecideSituacao(lido, chave, AmbientePedido, tipos, familia) &&
+                   !protocolo.nProt.trimmed().isEmpty();
+        };
+        const dfe::eventos::TEventoConsultado assinadoLido{assinado.chave, assinado.tpEvento, evento.cStat,
+                                                           evento.tpAmb, assinado.nSeqEvento};
+        const bool decide = decidiria(evento) || (!foraDoLeiaute.isEmpty() && decidiria(assinadoLido));
+        if (!decide && !util::MesmaChave(evento.chave, chave) &&
+            (foraDoLeiaute.isEmpty() || !util::MesmaChave(assinado.chave, chave)))
             return;
-        QString motivo = dfe::eventos::ConferirMetadesEvento(evento, assinado);
+        QString motivo = foraDoLeiaute;
+        if (motivo.isEmpty())
+            motivo = dfe::eventos::ConferirMetadesEvento(evento, assinado);
         if (motivo.isEmpty())
             motivo = assinado.listado ? dfe::eventos::ConferirEventoListado(
                                             *assinado.listado, familia,

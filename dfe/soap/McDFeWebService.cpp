@@ -197,6 +197,7 @@ const TMcXmlNode* TDFeWebService::RespostaLida() const {
 }
 
 QString TDFeWebService::lerResposta() {
+    m_listadosForaDoLeiaute.clear();
     const QStringList semLeiaute = RespostasSemLeiaute();
     const bool semLer = semLeiaute.contains(QStringLiteral("*"));
     auto doc = std::make_unique<TMcXmlDocument>();
@@ -213,10 +214,23 @@ QString TDFeWebService::lerResposta() {
         return {};
     }
     m_resposta = std::move(doc);
-    const QString motivo =
-        ForaDoLeiaute(m_owner, *m_resposta, semLeiaute, EventosListados(), PastaLeiauteResposta());
+    const TEventosListados listados = EventosListados();
+    const QString motivo = ForaDoLeiaute(m_owner, *m_resposta, semLeiaute, listados, PastaLeiauteResposta(),
+                                         &m_listadosForaDoLeiaute);
     // The events an answer lists are read down to their detail, which their own schema leaves unread.
-    return motivo.isEmpty() ? DetalhesForaDoLeiaute(m_owner, *m_resposta) : motivo;
+    const QString detalhe =
+        motivo.isEmpty() ? DetalhesForaDoLeiaute(m_owner, *m_resposta, listados.nome, m_listadosForaDoLeiaute)
+                         : motivo;
+    if (!detalhe.isEmpty())
+        m_listadosForaDoLeiaute.clear();
+    return detalhe;
+}
+
+QString TDFeWebService::ListadoForaDoLeiaute(const TMcXmlNode& listado) const {
+    for (const TEventoForaDoLeiaute& e : m_listadosForaDoLeiaute)
+        if (e.no == listado.Handle())
+            return e.motivo;
+    return {};
 }
 
 bool TDFeWebService::CodigoTimeOutSocket(int codigoInterno) {
@@ -254,6 +268,7 @@ void TDFeWebService::Clear() {
     RetornoWS.clear();
     RetWS.clear();
     m_resposta.reset();
+    m_listadosForaDoLeiaute.clear();
     m_fusos.clear();
     Msg.clear();
     if (TMcIntegrador* integrador = m_owner.Integrador())

@@ -140,11 +140,12 @@ class TDFeWebService {
     // comes, as the generic sending hands its answer back unread). Every other answer must pass its
     // schema (ForaDoLeiaute) before TratarResposta reads it, or it is discarded with nothing changed.
     virtual QStringList RespostasSemLeiaute() const { return {}; }
-    // The wrapper of the events the answer lists where its schema holds one element and the authority
-    // writes the event and its answer there ("procEventoCTe"): the answer's schema is checked on a copy of
-    // the parsed tree without them, and each of them against its own processed-event schema. Empty: the
+    // The events the answer lists (a consultation's): each is checked on its own (against its own
+    // processed-event schema where the answer's schema holds one element there, "procEventoCTe"; else in
+    // a copy of the answer holding it alone) and one that fails is set apart (ListadoForaDoLeiaute) for
+    // the reader, which knows whether it decides anything; the answer without them must pass. None: the
     // whole answer against its schema.
-    virtual QString EventosListados() const { return {}; }
+    virtual TEventosListados EventosListados() const { return {}; }
     // The folder whose schema checks the answer where the service's answer is another family's layout
     // (the register lookup answers in the NF-e's whichever family asks): `<root>_v<versao>.xsd` there.
     // Empty: the component's own schema folder.
@@ -154,6 +155,9 @@ class TDFeWebService {
     // one taken unread that does not parse); a service that takes its answers unread ("*") gets it parsed
     // but unchecked.
     const TMcXmlNode* RespostaLida() const;
+    // Why the listed event `listado` (an element of RespostaLida's tree) is not as its layouts write it;
+    // empty when it is, or when it is no listed event of the answer.
+    QString ListadoForaDoLeiaute(const TMcXmlNode& listado) const;
     virtual bool TratarResposta();
     virtual void SalvarArquivoResposta();
     virtual void FinalizarServico() {}
@@ -197,6 +201,8 @@ class TDFeWebService {
     TMcDFe& m_owner;
     TConfiguracoes* m_configuracoes;
     std::unique_ptr<TMcXmlDocument> m_resposta;
+    // The listed events of m_resposta's tree set apart by their layouts (EventosListados).
+    TEventosForaDoLeiaute m_listadosForaDoLeiaute;
     // The offsets the last answer wrote its own moments with (DataHoraDaResposta), kept after the tree.
     QHash<QString, QString> m_fusos;
 };

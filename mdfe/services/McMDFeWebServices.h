@@ -232,7 +232,7 @@ class TMDFeConsulta : public TDFeConsultaSituacao<TMDFeWebService> {
     QByteArray ExtrairResposta() override;
     // The listed events hold the event and its registration side by side where the answer's schema names
     // one element: each is checked against its own schema, the answer without them against its own.
-    QString EventosListados() const override { return QStringLiteral("procEventoMDFe"); }
+    TEventosListados EventosListados() const override { return {QStringLiteral("procEventoMDFe")}; }
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }

@@ -87,6 +87,9 @@ class TNFeConsulta : public TDFeConsultaSituacao<TNFeWebService> {
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
     QByteArray ExtrairResposta() override;
+    // The answer's schema types the events it lists: each is checked in a copy of the answer holding it
+    // alone, only when the whole answer fails.
+    TEventosListados EventosListados() const override { return {QStringLiteral("procEventoNFe"), true}; }
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarUFSoap() override;

@@ -150,6 +150,15 @@ class WebServicesMDFe : public ::testing::Test {
     // that issuer, wrapped by the component beside the registration (every field the readers take).
     // `deOutroTitular`: authored and validly signed by another company, with its own certificate.
     static QByteArray encerramentoListado(const QString& chave, bool deOutroTitular = false) {
+        return encerramentoListado(chave, [&](const QByteArray& evento) {
+            return deOutroTitular ? EventoDeOutroTitular(evento, kNs)
+                                  : AssinarEvento(QString::fromUtf8(evento), QStringLiteral("eventoMDFe"),
+                                                  chave.mid(6, 14) == chaves::CnpjAlfa)
+                                        .toUtf8();
+        });
+    }
+    // The same signed by `assinar`.
+    static QByteArray encerramentoListado(const QString& chave, const Assinar& assinar) {
         TEventoMDFe lote;
         lote.Versao = QStringLiteral("3.00");
         TInfEvento& ev = lote.Evento.New()->InfEvento;
@@ -163,10 +172,7 @@ class WebServicesMDFe : public ::testing::Test {
         ev.detEvento.cUF = 31;
         ev.detEvento.cMun = 3106200;
         lote.GerarXml();
-        const QString assinado =
-            deOutroTitular
-                ? QString::fromUtf8(EventoDeOutroTitular(lote.XML.toUtf8(), kNs))
-                : AssinarEvento(lote.XML, QStringLiteral("eventoMDFe"), chave.mid(6, 14) == chaves::CnpjAlfa);
+        const QString assinado = QString::fromUtf8(assinar(lote.XML.toUtf8()));
         const QString registro =
             QStringLiteral(
                 "<infEvento Id=\"ID935260000000002\"><tpAmb>2</tpAmb><verAplic>SP_MDFE_PL_300"
@@ -689,7 +695,9 @@ TEST_F(WebServicesMDFe, NaoEncerradosEExtracaoDosEventos) {
 }
 
 // A listed event not as its layout writes it (an identifier that is no event's, or none, an author
-// that is no CNPJ) fails its own schema: the answer is refused, the user told, and no file is made of it.
+// that is no CNPJ) fails its own schema and no file is made of it. One that decides nothing (it carries no
+// registration) is left out and the answer is taken; the manifest's closing so written refuses the
+// answer, the user told which schema it fails.
 TEST_F(WebServicesMDFe, EventoListadoForaDoLeiauteRecusaAResposta) {
     RelogioFalso relogio(QDateTime(QDate(2026, 3, 11), QTime(10, 20, 30)));
     int n = 90;
@@ -701,9 +709,19 @@ TEST_F(WebServicesMDFe, EventoListadoForaDoLeiauteRecusaAResposta) {
             "<tpEvento>110112</tpEvento><dhEvento>2026-03-11T09:30:00-03:00</dhEvento><CNPJ>../..</CNPJ>"
             "</infEvento></eventoMDFe></procEventoMDFe>";
         const QString dito = consultarComEvento(amostrasmdfe::Chave(58, ++n), evento);
-        EXPECT_TRUE(dito.contains(QStringLiteral("procEventoMDFe"))) << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("leiaute"))) << dito.toStdString();
         EXPECT_TRUE(m_mdfe.WebServices().Consulta().ArquivosEventos.isEmpty()) << abertura.constData();
     }
+    const QString chave = amostrasmdfe::Chave(58, ++n);
+    QByteArray encerramento = encerramentoListado(chave);
+    const QByteArray id = "Id=\"ID110112" + chave.toUtf8() + "01\"";
+    ASSERT_TRUE(encerramento.contains(id));
+    encerramento.replace(id, "Id=\"ID110112/../../../x\"");
+    const QString dito = consultarComEvento(chave, encerramento);
+    EXPECT_TRUE(dito.contains(QStringLiteral("não segue o leiaute")) &&
+                dito.contains(QStringLiteral("procEventoMDFe")))
+        << dito.toStdString();
+    EXPECT_TRUE(m_mdfe.WebServices().Consulta().ArquivosEventos.isEmpty());
     EXPECT_TRUE(arquivos(m_pasta.path(), QStringLiteral("-procEventoMDFe.xml")).isEmpty());
 }
 
@@ -1023,6 +1041,16 @@ class PerfilDistribuicaoMDFe : public WebServicesMDFe {
     }
     QStringList listados() { return m_mdfe.WebServices().DistribuicaoDFe().ListaArqs; }
     QString raizDownload() { return m_mdfe.Configuracoes().Arquivos().DownloadDFe().PathDownload; }
+    static QString chaveDoCpf() {
+        return MontarChaveAcesso(35, chaves::CpfComoCnpj, 1, QDate(2026, 3, 10), 85, 1, 12345678, 58);
+    }
+    static QString esquemaEvento() { return QStringLiteral("procEventoMDFe_v3.00.xsd"); }
+    static QByteArray eventoDoEmitente(const QString& chave, const Assinar& assinar) {
+        return encerramentoListado(chave, assinar);
+    }
+    void emitenteGuardado(const std::function<QString(const QString&)>& f) {
+        m_mdfe.WebServices().DistribuicaoDFe().EmitenteGuardado = f;
+    }
 };
 
 } // namespace

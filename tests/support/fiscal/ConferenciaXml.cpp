@@ -41,7 +41,7 @@ namespace {
 }
 
 ::testing::AssertionResult DetalheDoEventoConfere(const QByteArray& procEvento, const QString& pasta,
-                                                  const QString& arquivo) {
+                                                  const QString& arquivo, const QString& esquemaDoTipo) {
     const QString texto = QString::fromUtf8(procEvento);
     const QString ns = QRegularExpression(QStringLiteral("xmlns=\"([^\"]+)\"")).match(texto).captured(1);
     const QRegularExpressionMatch det =
@@ -67,7 +67,8 @@ namespace {
         const QString grupo = det.captured(2).trimmed();
         const QString nome = QRegularExpression(QStringLiteral("^<([\\w]+)")).match(grupo).captured(1);
         avulso = QString(grupo).insert(nome.size() + 1, QStringLiteral(" xmlns=\"") + ns + u'"');
-        esquema = nome + QStringLiteral("_v") + versao("versaoEvento");
+        esquema =
+            (esquemaDoTipo.isEmpty() ? nome : esquemaDoTipo) + QStringLiteral("_v") + versao("versaoEvento");
     }
     writeFile(arquivo, avulso.toUtf8());
     return SchemaConfere(arquivo, pasta + u'/' + esquema + QStringLiteral(".xsd"));

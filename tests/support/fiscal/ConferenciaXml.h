@@ -19,8 +19,9 @@ AssinaturaConfere(const QString& arquivo, const QStringList& elementos = {QStrin
 
 // The detail of a processed event (the procEventoNFe, procEventoCTe or procEventoMDFe text) against its
 // type's own schema in the family's folder `pasta`, by xmllint: the NF-e's detEvento, or the one group
-// inside a CT-e's or MDF-e's, written alone to `arquivo` declaring the event's namespace.
+// inside a CT-e's or MDF-e's, written alone to `arquivo` declaring the event's namespace. The CT-e's or
+// MDF-e's group is held to the schema its name gives, or to `esquemaDoTipo` ("evCCeCTe") when given.
 ::testing::AssertionResult DetalheDoEventoConfere(const QByteArray& procEvento, const QString& pasta,
-                                                  const QString& arquivo);
+                                                  const QString& arquivo, const QString& esquemaDoTipo = {});
 
 } // namespace testsupport

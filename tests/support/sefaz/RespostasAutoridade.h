@@ -21,6 +21,9 @@
 //                                     the document with its protocol
 //   bool encerrar(int id);            the engine's closing of the document; false for a family that
 //                                     closes none
+//   QString emissorCpf();             the documents issued from now on by the person of
+//                                     chaves::CpfComoCnpj, with that person's certificate; empty when
+//                                     done, else why the family issues none
 // A document is cancelled by its own registered cancellation (the consultation that follows confirms); a
 // pending row takes what a consultation proves, never a cancellation without its event.
 // A row the authority answered for moves only forward, and only on the act that moved it: a consultation
@@ -33,6 +36,7 @@
 // does an answer not as its layout writes it (kForaDoLeiaute).
 #include "fiscal/comum/ConfigurarMc.h"
 #include "platform/util/ChaveAcesso.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/EventoTeste.h"
@@ -660,6 +664,187 @@ TYPED_TEST_P(RespostasAutoridade, EventoDaAutoridadeQueNaoDecideFicaDeFora) {
     EXPECT_EQ(this->eventosGuardadosCom(QStringLiteral("<CNPJ>") + autoridade), QStringList());
 }
 
+// A listed event its own layouts refuse, beside the genuine cancellation: a field longer than its schema
+// allows, a required element missing (each failing the family's processed-event schema by xmllint), or a
+// detail its type's schema refuses (by xmllint). One that decides nothing (an event the authority registers
+// itself, a correction letter) is left out and stored nowhere, and the cancellation cancels the row; the
+// same event made a second cancellation of the document refuses the answer (the row byte for byte, the
+// user told why).
+TYPED_TEST_P(RespostasAutoridade, EventoListadoForaDoLeiauteQueNaoDecideFicaDeFora) {
+    testsupport::CertificadoOutroTitular();
+    const QString sufixo = this->tagChave().mid(2);
+    const bool nfe = sufixo == u"NFe";
+    const QByteArray proc = ("procEvento" + sufixo).toUtf8();
+    const QByteArray evento = nfe ? QByteArray("evento") : ("evento" + sufixo).toUtf8();
+    const QByteArray registro = nfe ? QByteArray("retEvento") : ("retEvento" + sufixo).toUtf8();
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/") + sufixo.toLower();
+    const QString daAutoridade = nfe                ? QStringLiteral("610600")
+                                 : sufixo == u"CTe" ? QStringLiteral("310610")
+                                                    : QStringLiteral("610614");
+    const QString carta = sufixo == u"MDFe" ? QStringLiteral("110114") : QStringLiteral("110110");
+    // The schema of that type's detail group (the NF-e's is named after its type).
+    const QString esquemaDaCarta = nfe                ? QString()
+                                   : sufixo == u"CTe" ? QStringLiteral("evCCeCTe")
+                                                      : QStringLiteral("evIncCondutorMDFe");
+    const QString pasta = testsupport::schemasDir() + u'/' + this->esquema(true).section(u'/', 0, 0);
+    const QString esquemaDoEvento = pasta + u'/' + QString::fromUtf8(proc) +
+                                    (nfe                ? QStringLiteral("_v1.00.xsd")
+                                     : sufixo == u"CTe" ? QStringLiteral("_v4.00.xsd")
+                                                        : QStringLiteral("_v3.00.xsd"));
+    testsupport::OpcoesA1 certificado;
+    certificado.nome = QStringLiteral("OUTRO TITULAR LTDA");
+    certificado.cnpj = QString::fromLatin1(testsupport::kCnpjOutroTitular);
+    using Troca = std::function<QByteArray(const QByteArray&)>;
+    const Troca igual = [](const QByteArray& t) { return t; };
+    const struct {
+        const char* nome;
+        QString tipo;     // of the event that decides nothing
+        Troca noEvento;   // the signed half, before it is signed
+        Troca noRegistro; // the registration
+        Troca naCarta;    // the detail, when the event is made a cancellation
+        bool peloDetalhe; // refused by its detail's schema, not by the event's
+    } casos[] = {
+        {"xMotivo do registro acima do tamanho do leiaute", daAutoridade, igual,
+         [](const QByteArray& r) {
+             return xml::TrocarTexto(r, QStringLiteral("xMotivo"), QString(300, u'x'));
+         },
+         igual, false},
+        {"dhEvento ausente do evento", daAutoridade,
+         [](const QByteArray& e) { return xml::SemElemento(e, QStringLiteral("dhEvento")); }, igual, igual,
+         false},
+        {"detalhe que o esquema do tipo recusa", carta, igual, igual,
+         [](const QByteArray& e) { return xml::SemElemento(e, QStringLiteral("descEvento")); }, true},
+    };
+    // The answer's first listed event (the genuine cancellation) followed by the broken one of type `tipo`.
+    const auto comQuebrado = [&](const auto& c, const QString& tipo, QByteArray& quebrado) {
+        return [&, tipo](const QByteArray& r) {
+            const QByteArray p = xml::Elementos(r, proc).value(0);
+            const QByteArray e = xml::Elementos(p, evento).value(0);
+            const QByteArray ret = xml::Elementos(p, registro).value(0);
+            if (p.isEmpty() || e.isEmpty() || ret.isEmpty())
+                return r;
+            const bool cancelamento = tipo == u"110111";
+            const QString orgao =
+                tipo == daAutoridade ? QStringLiteral("91") : xml::Texto(e, QStringLiteral("cOrgao"));
+            QByteArray m = xml::TrocarTexto(xml::TrocarTexto(e, QStringLiteral("tpEvento"), tipo),
+                                            QStringLiteral("cOrgao"), orgao);
+            QByteArray registrado = xml::TrocarTexto(xml::TrocarTexto(ret, QStringLiteral("tpEvento"), tipo),
+                                                     QStringLiteral("cOrgao"), orgao);
+            // A second event of the document: its own sequence, Id and protocol.
+            const QString idAntes = xml::Atributo(m, QStringLiteral("infEvento"), QStringLiteral("Id"));
+            const QString idNovo = QStringLiteral("ID") + tipo + idAntes.mid(8).chopped(1) + u'2';
+            m.replace("Id=\"" + idAntes.toUtf8() + '"', "Id=\"" + idNovo.toUtf8() + '"');
+            m = xml::TrocarTexto(m, QStringLiteral("nSeqEvento"), QStringLiteral("2"));
+            registrado = xml::TrocarTexto(registrado, QStringLiteral("nSeqEvento"), QStringLiteral("2"));
+            const QString nProt = xml::Texto(registrado, QStringLiteral("nProt"));
+            registrado =
+                xml::TrocarTexto(registrado, QStringLiteral("nProt"), nProt.left(nProt.size() - 1) + u'8');
+            registrado.replace("Id=\"ID", "Id=\"ID9");
+            m = cancelamento ? c.naCarta(c.noEvento(m)) : c.noEvento(m);
+            quebrado = p;
+            quebrado.replace(e, testsupport::EventoAssinadoPor(m, QStringLiteral("00394460005887"),
+                                                               QStringLiteral("outro-titular"), certificado,
+                                                               ns));
+            quebrado.replace(ret, c.noRegistro(registrado));
+            return QByteArray(r).replace(p, p + quebrado);
+        };
+    };
+    // The broken event fails by xmllint where the case says.
+    const auto conferirQuebrado = [&](QByteArray quebrado, const char* caso, bool peloDetalhe,
+                                      bool cancelamento) {
+        ASSERT_FALSE(quebrado.isEmpty()) << caso;
+        if (!quebrado.left(quebrado.indexOf('>')).contains("xmlns=\""))
+            quebrado.insert(proc.size() + 1, " xmlns=\"" + ns.toUtf8() + '"');
+        const QString arquivo = testsupport::artifactsDir(QStringLiteral("respostas")) + u'/' +
+                                this->tagChave() + u'-' + QString::fromUtf8(caso).replace(u' ', u'_') +
+                                QStringLiteral(".xml");
+        testsupport::writeFile(arquivo, quebrado);
+        if (peloDetalhe)
+            EXPECT_FALSE(testsupport::DetalheDoEventoConfere(quebrado, pasta,
+                                                             arquivo + QStringLiteral("-detalhe.xml"),
+                                                             cancelamento ? QString() : esquemaDaCarta))
+                << caso;
+        else
+            EXPECT_FALSE(testsupport::SchemaConfere(arquivo, esquemaDoEvento)) << caso;
+    };
+    for (const auto& c : casos) {
+        const int id = this->autorizado();
+        this->cancelamentoRetido(id);
+        const LinhaGuardada antes = this->linha(id);
+        ASSERT_EQ(antes.cStat, 100) << c.nome;
+        // Made a second cancellation: it would decide the row, so the answer is refused.
+        QByteArray quebrado;
+        QString dito;
+        this->comConsultaReescrita(comQuebrado(c, QStringLiteral("110111"), quebrado),
+                                   [&] { dito = this->dito([&] { this->consultar(id); }); });
+        conferirQuebrado(quebrado, (std::string(c.nome) + " cancelamento").c_str(), c.peloDetalhe, true);
+        this->conferirIntacta(id, antes, dito, c.nome);
+        EXPECT_TRUE(dito.contains(QStringLiteral("não foi considerado")) &&
+                    dito.contains(QStringLiteral("esquema")))
+            << c.nome << ": " << dito.toStdString();
+        // Deciding nothing, it costs the answer nothing.
+        quebrado.clear();
+        this->comConsultaReescrita(comQuebrado(c, c.tipo, quebrado),
+                                   [&] { dito = this->dito([&] { this->consultar(id); }); });
+        conferirQuebrado(quebrado, c.nome, c.peloDetalhe, false);
+        EXPECT_FALSE(dito.contains(QStringLiteral("não foi considerado")))
+            << c.nome << ": " << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("leiaute"))) << c.nome << ": " << dito.toStdString();
+        const LinhaGuardada depois = this->linha(id);
+        EXPECT_EQ(depois.cStat, 101) << c.nome << ": " << dito.toStdString();
+        EXPECT_FALSE(depois.nProt.isEmpty()) << c.nome;
+        EXPECT_NE(depois.nProt, antes.nProt) << c.nome;
+        EXPECT_EQ(this->eventosGuardadosCom(QStringLiteral("<CNPJ>00394460005887")), QStringList()) << c.nome;
+        EXPECT_EQ(this->eventosGuardadosCom(QStringLiteral("<nSeqEvento>2<")), QStringList()) << c.nome;
+    }
+}
+
+// A document issued by a person whose key form ("000" and the CPF) is also a valid CNPJ: its listed
+// cancellation authored and validly signed by the company whose root those digits could be read as
+// refuses the answer by name (the row byte for byte, the user told both parties), as the issuer is the one
+// the stored document holds, never read from the key; the person's own cancellation then cancels the row.
+TYPED_TEST_P(RespostasAutoridade, EventoDaEmpresaDaRaizDoCpfRecusadoPeloNome) {
+    testsupport::CertificadosDoCpfComoCnpj();
+    if (const QString sem = this->emissorCpf(); !sem.isEmpty())
+        GTEST_SKIP() << sem.toStdString();
+    const QString sufixo = this->tagChave().mid(2);
+    const bool nfe = sufixo == u"NFe";
+    const QByteArray proc = ("procEvento" + sufixo).toUtf8();
+    const QByteArray evento = nfe ? QByteArray("evento") : ("evento" + sufixo).toUtf8();
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/") + sufixo.toLower();
+    const int id = this->autorizado();
+    const LinhaGuardada autorizada = this->linha(id);
+    ASSERT_EQ(autorizada.cStat, 100) << this->avisos().join(u'|').toStdString();
+    ASSERT_EQ(xml::Texto(xml::Elementos(autorizada.xml, "emit").value(0), QStringLiteral("CPF")),
+              chaves::CpfComoCnpj);
+    ASSERT_EQ(xml::Texto(autorizada.xml, this->tagChave()).mid(6, 14),
+              QStringLiteral("000") + chaves::CpfComoCnpj);
+    this->cancelamentoRetido(id);
+    const LinhaGuardada antes = this->linha(id);
+    ASSERT_EQ(antes.cStat, 100);
+    QByteArray genuina;
+    QString dito;
+    this->comConsultaReescrita(
+        [&](const QByteArray& r) {
+            genuina = r;
+            QByteArray forjada = r;
+            for (const QByteArray& p : xml::Elementos(r, proc))
+                for (const QByteArray& e : xml::Elementos(p, evento))
+                    if (xml::Texto(e, QStringLiteral("tpEvento")) == u"110111")
+                        forjada.replace(e, testsupport::EventoDaEmpresaDaRaizDoCpf(e, ns));
+            return forjada;
+        },
+        [&] { dito = this->dito([&] { this->consultar(id); }); });
+    // The person's own listing, as the authority registered it.
+    ASSERT_TRUE(genuina.contains("<CPF>" + chaves::CpfComoCnpj.toUtf8() + "</CPF>"));
+    this->conferirIntacta(id, antes, dito, "cancelamento da empresa da raiz do CPF");
+    EXPECT_TRUE(dito.contains(chaves::CnpjDaRaizDoCpf) && dito.contains(chaves::CpfComoCnpj) &&
+                dito.contains(QStringLiteral("só o emitente do documento")))
+        << dito.toStdString();
+    this->consultar(id);
+    EXPECT_EQ(this->linha(id).cStat, 101) << this->avisos().join(u'|').toStdString();
+}
+
 // A manifest's closing gives one row whichever road brings it: registered by its event, or listed by a
 // consultation while the event's own answer was lost, the row is closed (132) with the closing's
 // protocol, the one the authority lists; the consultation after the event only confirms it.
@@ -991,6 +1176,8 @@ REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMu
                             DetalheDoEventoListadoForaDoLeiauteNaoDecide, RespostaSobRaizAnteriorRecusada,
                             EventoListadoSoDecideInteiro, EncerramentoDaAMesmaLinhaPorQualquerCaminho,
                             EventoDeOutroAutorNaoDecide, ManifestacaoListadaSoDoDestinatario,
-                            EventoDaAutoridadeQueNaoDecideFicaDeFora);
+                            EventoDaAutoridadeQueNaoDecideFicaDeFora,
+                            EventoListadoForaDoLeiauteQueNaoDecideFicaDeFora,
+                            EventoDaEmpresaDaRaizDoCpfRecusadoPeloNome);
 
 } // namespace testsupport::sefaz
