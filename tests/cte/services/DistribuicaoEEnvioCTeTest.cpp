@@ -9,6 +9,7 @@
 #include "cte/services/McCTeRecepcao.h"
 #include "cte/services/distribuicao/McCTeDistribuicao.h"
 #include "cte/services/eventos/McCTeEnvEvento.h"
+#include "dfe/util/DFeUtil.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
 #include "tests/cte/services/ComponenteNaAutoridade.h"
@@ -522,6 +523,21 @@ template <bool OS> class PerfilDistribuicaoCTe : public DistribuicaoEEnvioCTe {
     }
     QStringList listados() { return m_cte.WebServices().DistribuicaoDFe->ListaArqs; }
     QString raizDownload() { return Config().Arquivos().DownloadDFe().PathDownload; }
+    // The CT-e OS layout takes a CNPJ issuer only.
+    static QString chaveDoCpf() {
+        return OS ? QString()
+                  : MontarChaveAcesso(35, chaves::CpfComoCnpj, 1, QDate(2026, 3, 10), 85, 1, 12345678, 57);
+    }
+    static QString esquemaEvento() { return QStringLiteral("procEventoCTe_v4.00.xsd"); }
+    static QByteArray eventoDoEmitente(const QString& chave, const Assinar& assinar) {
+        return MontarProcEventoCTe(QStringLiteral("4.00"),
+                                   QString::fromUtf8(assinar(CancelamentoCTe(chave).toUtf8())),
+                                   RegistroCancelamento(chave))
+            .toUtf8();
+    }
+    void emitenteGuardado(const std::function<QString(const QString&)>& f) {
+        m_cte.WebServices().DistribuicaoDFe->EmitenteGuardado = f;
+    }
 };
 using PerfilDistribuicaoCTeNormal = PerfilDistribuicaoCTe<false>;
 using PerfilDistribuicaoCTeOS = PerfilDistribuicaoCTe<true>;

@@ -694,6 +694,11 @@ template <int Modelo> class PerfilRespostasNFe : public EmissaoSegura {
                 texto(QStringLiteral("COALESCE(ID_VENDA, 0)"), id)};
     }
     static bool encerrar(int) { return false; }
+    QString emissorCpf() {
+        config.SetCNPJEmissor(chaves::CpfComoCnpj);
+        config.SetNF_LocalCertA1(testsupport::CertificadoDaPessoaDoCpf());
+        return {};
+    }
     AutoridadeFalsa& autoridade() { return sefaz(); }
     static QString servicoConsulta() { return kConsulta; }
     static QString tagChave() { return QStringLiteral("chNFe"); }

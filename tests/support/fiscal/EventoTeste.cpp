@@ -51,6 +51,10 @@ void CertificadosDoCpfComoCnpj() {
     certificadoA1(QStringLiteral("empresa-da-raiz-do-cpf"), opcoesEmpresaDaRaizDoCpf());
 }
 
+QString CertificadoDaPessoaDoCpf() {
+    return certificadoA1(QStringLiteral("pessoa-do-cpf"), opcoesPessoaDoCpf());
+}
+
 QByteArray EventoDaPessoaDoCpf(const QByteArray& evento, const QString& ns) {
     return EventoAssinadoPor(evento, chaves::CpfComoCnpj, QStringLiteral("pessoa-do-cpf"),
                              opcoesPessoaDoCpf(), ns);

@@ -30,6 +30,8 @@ QByteArray EventoDeOutroTitular(const QByteArray& evento, const QString& ns);
 // The person of chaves::CpfComoCnpj and the company of chaves::CnpjDaRaizDoCpf (whose root is that CPF's
 // key form), each with its own certificate from the trusted test CA, made (once) before what they sign.
 void CertificadosDoCpfComoCnpj();
+// The person's certificate file, to issue as that person.
+QString CertificadoDaPessoaDoCpf();
 // The event as that person, or as that company, makes and signs it.
 QByteArray EventoDaPessoaDoCpf(const QByteArray& evento, const QString& ns);
 QByteArray EventoDaEmpresaDaRaizDoCpf(const QByteArray& evento, const QString& ns);

@@ -16,8 +16,18 @@
 //                                     distribution of that batch, run
 //   QStringList listados();           ListaArqs of the last run
 //   QString raizDownload();           the download folder
+//   QString chaveDoCpf();             a key of the family's document issued by the CPF chaves::CpfComoCnpj
+//                                     (empty where the family's layout takes no CPF issuer)
+//   QString esquemaEvento();          the docZip schema of a processed event ("procEventoNFe_v1.00.xsd")
+//   QByteArray eventoDoEmitente(const QString& chave, const Assinar& assinar);  an event only the issuer
+//                                     registers (a cancellation, the MDF-e's closing) of that key as the
+//                                     authority hands it out, signed by `assinar`
+//   void emitenteGuardado(const std::function<QString(const QString&)>& f);  the issuer the caller holds
+//                                     for a key (the distribution's EmitenteGuardado)
 #include "dfe/distribuicao/McDFeDistribuicao.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 #include "tests/support/sefaz/DistribuicaoTeste.h"
@@ -29,7 +39,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace testsupport::sefaz {
+
+using Assinar = std::function<QByteArray(const QByteArray&)>;
 
 template <class Perfil> class DistribuicaoRecebida : public Perfil {
   protected:
@@ -146,7 +160,56 @@ TYPED_TEST_P(DistribuicaoRecebida, ArquivoDeOutroDocumentoNuncaESobrescrito) {
     (void)chave;
 }
 
+// A CPF issuer whose key form is also a company's CNPJ: with no document held the key names no issuer,
+// so the issuer's events are failed items, the person's own included, and reach no file; once the caller
+// holds the document (its issuer the CPF), the person's event is written and listed, and the company's,
+// whose root the key's digits could be read as, is refused naming both.
+TYPED_TEST_P(DistribuicaoRecebida, EmitenteDoDocumentoGuardadoNuncaLidoDaChave) {
+    const QString chave = this->chaveDoCpf();
+    if (chave.isEmpty())
+        GTEST_SKIP() << "o leiaute da família não tem emitente com CPF";
+    CertificadosDoCpfComoCnpj();
+    const QString ns = this->namespaceFamilia();
+    const QString esquema = this->esquemaEvento();
+    const QByteArray daPessoa =
+        this->eventoDoEmitente(chave, [&](const QByteArray& e) { return EventoDaPessoaDoCpf(e, ns); });
+    const QByteArray daEmpresa =
+        this->eventoDoEmitente(chave, [&](const QByteArray& e) { return EventoDaEmpresaDaRaizDoCpf(e, ns); });
+    ASSERT_TRUE(daPessoa.contains("<CPF>" + chaves::CpfComoCnpj.toUtf8() + "</CPF>"));
+    ASSERT_TRUE(daEmpresa.contains("<CNPJ>" + chaves::CnpjDaRaizDoCpf.toUtf8() + "</CNPJ>"));
+    const QString tipo = xml::Texto(daPessoa, QStringLiteral("tpEvento"));
+    const auto baixar = [&](int nsu, const QStringList& esperados) {
+        const TRetDistDFeInt& r =
+            this->baixar({this->item(nsu, esquema, daPessoa), this->item(nsu + 1, esquema, daEmpresa)});
+        ASSERT_EQ(r.Falhas.size(), esperados.size()) << r.Falhas.join(u'|').toStdString();
+        for (qsizetype i = 0; i < esperados.size(); ++i)
+            EXPECT_EQ(r.Falhas[i], esperados[i]);
+    };
+    const auto nsu = [](int n) { return QString::number(n).rightJustified(15, u'0'); };
+    const QString semDocumento =
+        QStringLiteral(
+            ": evento recusado: sem o documento, o emitente da chave pode ser o CNPJ 000%1 ou o CPF %1.")
+            .arg(chaves::CpfComoCnpj);
+    baixar(86, {QStringLiteral("NSU ") + nsu(86) + semDocumento,
+                QStringLiteral("NSU ") + nsu(87) + semDocumento});
+    EXPECT_TRUE(this->listados().isEmpty()) << this->listados().join(u'|').toStdString();
+    EXPECT_TRUE(this->noDisco().isEmpty()) << this->noDisco().keys().join(u'|').toStdString();
+
+    this->emitenteGuardado([&](const QString& k) { return k == chave ? chaves::CpfComoCnpj : QString(); });
+    baixar(88, {QStringLiteral("NSU %1: evento recusado: o evento %2 foi registrado por CNPJ %3, e só o "
+                               "emitente do documento (CPF %4) pode registrá-lo.")
+                    .arg(nsu(89), tipo, chaves::CnpjDaRaizDoCpf, chaves::CpfComoCnpj)});
+    ASSERT_EQ(this->listados().size(), 1);
+    EXPECT_TRUE(QFileInfo(this->listados().first()).fileName().startsWith(tipo + chave))
+        << this->listados().first().toStdString();
+    const QMap<QString, QByteArray> guardados = this->noDisco();
+    ASSERT_EQ(guardados.size(), 1) << guardados.keys().join(u'|').toStdString();
+    EXPECT_TRUE(guardados.first().contains("<CPF>" + chaves::CpfComoCnpj.toUtf8() + "</CPF>"));
+    EXPECT_FALSE(guardados.first().contains(chaves::CnpjDaRaizDoCpf.toUtf8()));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(DistribuicaoRecebida, ForjadoOuDeCadeiaDesconhecidaNaoChegaAoDisco,
-                            ArquivoDeOutroDocumentoNuncaESobrescrito);
+                            ArquivoDeOutroDocumentoNuncaESobrescrito,
+                            EmitenteDoDocumentoGuardadoNuncaLidoDaChave);
 
 } // namespace testsupport::sefaz

@@ -32,6 +32,12 @@ template <class Base, class Motor, int Motor::*Id> class PerfilRespostasCTe : pu
                 this->valorComo("SELECT XML" + this->onde(id), [](const TField& f) { return f.AsBytes(); })};
     }
     static bool encerrar(int) { return false; }
+    // The CT-e OS layout takes a CNPJ issuer only; the CT-e's takes a CPF too, but the program writes its
+    // issuer as a CNPJ.
+    QString emissorCpf() const {
+        return ehOS() ? QStringLiteral("o leiaute do CT-e OS só tem emitente com CNPJ")
+                      : QStringLiteral("o CT-e do programa escreve o emitente só como CNPJ");
+    }
     QStringList& avisos() { return this->banco.dialogos().avisos; }
     testsupport::sefaz::AutoridadeFalsa& autoridade() { return this->sefaz; }
     static QString servicoConsulta() { return QStringLiteral("CTeConsultaV4"); }

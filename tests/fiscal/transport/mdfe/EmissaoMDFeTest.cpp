@@ -526,6 +526,11 @@ class PerfilRespostasMDFe : public BaseEmissaoMDFe {
         m.Encerrar();
         return true;
     }
+    QString emissorCpf() {
+        config.SetCNPJEmissor(chaves::CpfComoCnpj);
+        config.SetNF_LocalCertA1(testsupport::CertificadoDaPessoaDoCpf());
+        return {};
+    }
     sefaz::LinhaGuardada linha(int id) {
         return {inteiro("SELECT CSTAT" + onde(id)), texto("SELECT NPROT" + onde(id)),
                 valorComo("SELECT XML" + onde(id), [](const TField& f) { return f.AsBytes(); })};

@@ -688,6 +688,14 @@ class PerfilDistribuicaoNFe : public ServicoDistribuicao {
     }
     QStringList listados() { return servico().ListaArqs; }
     QString raizDownload() { return raiz(); }
+    static QString chaveDoCpf() {
+        return MontarChaveAcesso(35, chaves::CpfComoCnpj, 1, QDate(2026, 3, 10), 85, 1, 12345678, 55);
+    }
+    static QString esquemaEvento() { return QStringLiteral("procEventoNFe_v1.00.xsd"); }
+    static QByteArray eventoDoEmitente(const QString& chave, const Assinar& assinar) {
+        return distribuicao::ProcCancelamentoNFe(chave, assinar(distribuicao::CancelamentoNFe(chave)));
+    }
+    void emitenteGuardado(const std::function<QString(const QString&)>& f) { servico().EmitenteGuardado = f; }
 };
 
 } // namespace
