@@ -722,6 +722,24 @@ TEST_F(WebServicesMDFe, EventoListadoForaDoLeiauteRecusaAResposta) {
                 dito.contains(QStringLiteral("procEventoMDFe")))
         << dito.toStdString();
     EXPECT_TRUE(m_mdfe.WebServices().Consulta().ArquivosEventos.isEmpty());
+
+    // The same event made an inclusion of a driver, which decides nothing: its closing detail fails the
+    // inclusion's own schema, so it is left out and logged, and the answer is taken.
+    const QString outra = amostrasmdfe::Chave(58, ++n);
+    QByteArray inclusao = encerramentoListado(outra);
+    inclusao.replace("<tpEvento>110112</tpEvento>", "<tpEvento>110114</tpEvento>");
+    inclusao.replace("Id=\"ID110112", "Id=\"ID110114");
+    QStringList log;
+    m_mdfe.OnGerarLog = [&](const QString& linha, bool&) { log << linha; };
+    const QString aceita = consultarComEvento(outra, inclusao);
+    m_mdfe.OnGerarLog = nullptr;
+    EXPECT_FALSE(aceita.contains(QStringLiteral("leiaute"))) << aceita.toStdString();
+    const QString prefixo =
+        QStringLiteral("Evento 110114 da chave %1 listado na consulta e não guardado: o evento listado não "
+                       "segue o leiaute: detalhe do evento 110114: ")
+            .arg(outra);
+    EXPECT_EQ(log.filter(prefixo).size(), 1) << log.join(u'|').toStdString();
+    EXPECT_TRUE(m_mdfe.WebServices().Consulta().ArquivosEventos.isEmpty());
     EXPECT_TRUE(arquivos(m_pasta.path(), QStringLiteral("-procEventoMDFe.xml")).isEmpty());
 }
 
