@@ -11,8 +11,6 @@
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
-#include <QFile>
-
 namespace ossl = dfe::openssl;
 
 namespace {
@@ -241,18 +239,23 @@ bool TDFeConfianca::Verificar(const QByteArray& certificadoDer, QString& msgErro
         return false;
     }
 
-    ossl::Loja loja(X509_STORE_new());
+    // The process's one trusted store (the system's authorities and the CA file), the same the fiscal
+    // connections verify their servers by.
+    QString erroLoja;
+    const std::shared_ptr<X509_STORE> loja = net::LojaConfiavel(arquivoCA, erroLoja);
     ossl::LojaCtx ctx(X509_STORE_CTX_new());
     ossl::PilhaX509 outros(sk_X509_new_null());
-    bool montado = loja && ctx && outros && X509_STORE_set_default_paths(loja.get()) == 1;
-    if (montado && !arquivoCA.isEmpty())
-        montado = X509_STORE_load_file(loja.get(), QFile::encodeName(arquivoCA).constData()) == 1;
+    bool montado = loja && ctx && outros;
     for (const QByteArray& der : intermediarios) {
         ossl::X509Ptr intermediario = LerDer(der);
         if (montado && intermediario && sk_X509_push(outros.get(), intermediario.get()) > 0)
             intermediario.release();
     }
     montado = montado && X509_STORE_CTX_init(ctx.get(), loja.get(), certificado.get(), outros.get()) == 1;
+    // A signer's chain ends at a root the store holds: an intermediate authority in it is no anchor here,
+    // as it is for a server's chain.
+    if (montado)
+        X509_VERIFY_PARAM_clear_flags(X509_STORE_CTX_get0_param(ctx.get()), X509_V_FLAG_PARTIAL_CHAIN);
     if (!montado) {
         ERR_clear_error();
         msgErro = QStringLiteral("Não foi possível montar o repositório de confiança (ArquivoCA: %1)")

@@ -9,6 +9,7 @@
 
 typedef struct evp_pkey_st EVP_PKEY;
 typedef struct x509_st X509;
+typedef struct x509_store_st X509_STORE;
 
 namespace net {
 
@@ -37,6 +38,11 @@ void CarregarProvedoresOpenSSL();
 // The extra CA file in force: the given one, else what the program's installation settings name
 // ("ArquivoCA").
 QString ArquivoCAEfetivo(const QString& arquivoCA);
+// The system's trusted authorities plus those of `arquivoCA` (as given: callers pass the one in force), in
+// one store per process, built again only when one of its files changes: reading the system's whole
+// bundle is most of what a verification costs. Shared and only read once built; null with a Portuguese
+// reason in `erro` when a file cannot be read.
+std::shared_ptr<X509_STORE> LojaConfiavel(const QString& arquivoCA, QString& erro);
 // Which authorities a failed verification trusted, for its message: the system's and those of the extra
 // CA file in force (the setting "ArquivoCA", which must hold the ICP-Brasil chain the fiscal services
 // and signers use), or that the setting is not set.

@@ -48,9 +48,16 @@ struct LojaGuardada {
     std::shared_ptr<X509_STORE> loja;
 };
 
-// The system store plus the extra CA file, with the checks libcurl sets on the stores it builds
-// (issuers from the store first; an intermediate in the store is a trust anchor).
-std::shared_ptr<X509_STORE> Loja(const QString& arquivoCA, QString& erro) {
+} // namespace
+
+} // namespace net::detalhe
+
+namespace net {
+
+// With the checks libcurl sets on the stores it builds (issuers from the store first; an intermediate in
+// the store is a trust anchor).
+std::shared_ptr<X509_STORE> LojaConfiavel(const QString& arquivoCA, QString& erro) {
+    using namespace detalhe;
     static std::mutex trava;
     static QHash<QString, LojaGuardada> guardadas;
     static const LocaisSistema sistema = Sistema();
@@ -79,7 +86,9 @@ std::shared_ptr<X509_STORE> Loja(const QString& arquivoCA, QString& erro) {
     return loja;
 }
 
-} // namespace
+} // namespace net
+
+namespace net::detalhe {
 
 // The client certificate: read from PKCS#12 bytes, or a token's key and certificate given by the
 // caller; either way the identity holds its own references, and a token's key its guard.
@@ -115,7 +124,7 @@ CURLcode EstadoTls::Preparar(const OpcoesTls& opcoes, QString& erro) {
     CarregarProvedoresOpenSSL();
     erro.clear();
     const QString arquivoCA = ArquivoCAEfetivo(opcoes.arquivoCA);
-    m_loja = Loja(arquivoCA, erro);
+    m_loja = LojaConfiavel(arquivoCA, erro);
 
     Identidade& id = *m_identidade;
     QByteArray impressao;

@@ -1,11 +1,13 @@
 // Trust in the signer of a document received from outside: chain to the trust store, validity at
 // the signing time, and the issuer's CNPJ. Certificates come from the test CA kit.
+#include "dfe/ssl/McDFeConfianca.h"
 #include "tests/dfe/ssl/AmostraNFe.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 
 using namespace testsupport;
@@ -174,4 +176,36 @@ TEST(Confianca, SoOCertificadoDoLeiauteVerificaEEJulgado) {
     QString msg;
     EXPECT_TRUE(receptor->ValidarAssinaturaRecebida(bom, "NFe/infNFe", emissao, Cnpj, msg))
         << msg.toStdString();
+}
+
+// The trusted store is built once and shared, yet a CA file replaced while the program runs is what the
+// next check trusts: the shop's file taken out, its authority is no longer trusted; put back, it is.
+TEST(Confianca, ACaFileReplacedWhileRunningIsWhatTheNextCheckTrusts) {
+    TempDir pasta;
+    const QString arquivo = pasta.file("ac.pem");
+    openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", pasta.file("outra.key"), "-out",
+             pasta.file("outra.pem"), "-days", "365", "-subj", "/O=Outra/CN=AC Outra", "-addext",
+             "basicConstraints=critical,CA:TRUE"});
+    const QByteArray nossa = readFile(caPem()), outra = readFile(pasta.file("outra.pem"));
+    TDFeConfianca confianca;
+    confianca.arquivoCA = arquivo;
+    confianca.dataAssinatura = QDateTime::currentDateTime();
+    confianca.documentoEmitente = Cnpj;
+    const QByteArray cliente = QByteArray::fromBase64(CertificadoDe("cliente").toLatin1());
+    int rodada = 0;
+    for (const auto& [conteudo, aceito] : {std::pair{nossa, true}, {outra, false}, {nossa, true}}) {
+        writeFile(arquivo, conteudo);
+        // A replacement a second apart, as a person or a package makes it.
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(++rodada), QFileDevice::FileModificationTime);
+        f.close();
+        for (int vez = 0; vez < 2; ++vez) {
+            QString msg;
+            EXPECT_EQ(confianca.Verificar(cliente, msg), aceito) << rodada << ": " << msg.toStdString();
+            if (!aceito)
+                EXPECT_TRUE(msg.startsWith("Cadeia do certificado do assinante não é confiável"))
+                    << msg.toStdString();
+        }
+    }
 }
