@@ -179,6 +179,43 @@ void BM_EnviarAteCTeAutorizadoEDACTEGravado50Notas(benchmark::State& state) {
 }
 BENCHMARK(BM_EnviarAteCTeAutorizadoEDACTEGravado50Notas)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A CT-e cancelled by the carrier, then consulted: the authority's answer lists the cancellation its
+// issuer signed, and the reader takes it only whole (the answer's schema, the event's two halves, its
+// signature and certificate chain, its author against the CT-e's issuer), at each consultation. The
+// exchange with the fake on loopback is included.
+void BM_ConsultaCTeComCancelamentoListado(benchmark::State& state) {
+    Transportadora& t = Transportadora::uma();
+    const int id = t.registro();
+    {
+        TCTE e;
+        e.Transmitir(id);
+    }
+    t.dialogos.respostasEntrada = {QStringLiteral("Valor do frete digitado errado")};
+    {
+        TCTE e;
+        e.ID_CTE = id;
+        e.Cancelar();
+    }
+    if (t.status(id) != 101) {
+        state.SkipWithError("the CT-e was not cancelled");
+        return;
+    }
+    for (auto _ : state) {
+        t.dialogos.avisos.clear();
+        TCTE e;
+        e.ID_CTE = id;
+        e.Consultar();
+        state.PauseTiming();
+        const QString dito = t.dialogos.avisos.join(QStringLiteral(" | "));
+        if (t.status(id) != 101 || dito.contains(QStringLiteral("nada foi alterado"))) {
+            state.SkipWithError(("the listed cancellation was not taken: " + dito).toStdString().c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ConsultaCTeComCancelamentoListado)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 } // namespace
 
 int main(int argc, char** argv) {
