@@ -115,12 +115,10 @@ void BM_ConsultaMDFeComCancelamentoListado(benchmark::State& state) {
         m.Transmitir(id, 0);
     }
     const auto situacao = [&] {
-        TSQLQuery& q = *DataModulo->Consulta;
-        q.Close();
-        q.SetSQL(QStringLiteral("SELECT CSTAT FROM MDF WHERE ID = %1").arg(id));
-        q.Open();
-        const int cStat = q.Eof() ? 0 : q.Fields(0).AsInteger();
-        q.Close();
+        DataModulo->AbrirSQL(QStringLiteral("SELECT CSTAT FROM MDF WHERE ID = %1").arg(id));
+        const int cStat = DataModulo->Consulta->Fields(0).AsInteger();
+        DataModulo->Consulta->Close();
+        DataModulo->Transacao->Commit();
         return cStat;
     };
     a.banco.dialogos().respostasEntrada = {QStringLiteral("MDF Cancelada devido a erro nos dados.")};
