@@ -11,6 +11,7 @@
 #include "database/schema/libTabelas.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/transport/libCTE.h"
+#include "fiscal/transport/libCTEOS.h"
 #include "platform/core/Dialogos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/fiscal/nfe/Emissor.h"
@@ -79,6 +80,8 @@ struct Transportadora {
         config.SetCRT_Emissor(3);
         config.SetCTESerie(1);
         config.SetCTENumero(1);
+        config.SetCTEOSSerie(2);
+        config.SetCTEOSNumero(300);
         config.SetNFCertA1(true);
         config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
         config.SetNFCertSenha(QStringLiteral("1234"));
@@ -139,8 +142,8 @@ struct Transportadora {
         }
         return e.ID_CTE;
     }
-    int status(int id) {
-        dm->AbrirSQL(QStringLiteral("SELECT CSTAT FROM CTE WHERE ID = %1").arg(id));
+    int status(int id, const QString& tabela = QStringLiteral("CTE")) {
+        dm->AbrirSQL(QStringLiteral("SELECT CSTAT FROM %1 WHERE ID = %2").arg(tabela).arg(id));
         const int s = dm->Consulta->Fields(0).AsInteger();
         dm->Consulta->Close();
         dm->Transacao->Commit();
@@ -178,6 +181,53 @@ void BM_EnviarAteCTeAutorizadoEDACTEGravado50Notas(benchmark::State& state) {
     state.counters["proprio_ms"] = benchmark::Counter(double(nsTotal - t.nsSefaz) / 1e6 / n);
 }
 BENCHMARK(BM_EnviarAteCTeAutorizadoEDACTEGravado50Notas)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A document (CT-e or CT-e OS) sent and cancelled by the carrier, then consulted: the authority's answer
+// lists the cancellation its issuer signed, and the reader takes it only whole (the answer's schema, the
+// event's two halves, its signature and certificate chain, its author against the document's issuer), at
+// each consultation. The exchange with the fake on loopback is included.
+template <class Motor, int Motor::*Id>
+void consultasDoCancelado(benchmark::State& state, int id, const QString& tabela) {
+    Transportadora& t = Transportadora::uma();
+    {
+        Motor e;
+        e.Transmitir(id);
+    }
+    t.dialogos.respostasEntrada = {QStringLiteral("Valor do frete digitado errado")};
+    {
+        Motor e;
+        e.*Id = id;
+        e.Cancelar();
+    }
+    if (t.status(id, tabela) != 101) {
+        state.SkipWithError("the document was not cancelled");
+        return;
+    }
+    for (auto _ : state) {
+        t.dialogos.avisos.clear();
+        Motor e;
+        e.*Id = id;
+        e.Consultar();
+        state.PauseTiming();
+        const QString dito = t.dialogos.avisos.join(QStringLiteral(" | "));
+        if (t.status(id, tabela) != 101 || dito.contains(QStringLiteral("nada foi alterado"))) {
+            state.SkipWithError(("the listed cancellation was not taken: " + dito).toStdString().c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_ConsultaCTeComCancelamentoListado(benchmark::State& state) {
+    consultasDoCancelado<TCTE, &TCTE::ID_CTE>(state, Transportadora::uma().registro(), QStringLiteral("CTE"));
+}
+BENCHMARK(BM_ConsultaCTeComCancelamentoListado)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_ConsultaCTeOSComCancelamentoListado(benchmark::State& state) {
+    consultasDoCancelado<TCTEOS, &TCTEOS::ID_CTEOS>(
+        state, testecte::RegistroCTeOSParaEnvio(Transportadora::uma().remetente), QStringLiteral("CTEOS"));
+}
+BENCHMARK(BM_ConsultaCTeOSComCancelamentoListado)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

@@ -111,9 +111,33 @@ TValorSQL valor(TValorSQL::Tipo tipo, int64_t inteiro, const QString& texto = {}
     return r;
 }
 
+// The finishing window of a sale of kItens items, paid in cash, with the NFC-e chosen: F12 is next.
+std::unique_ptr<TFormFinalizaVenda> janelaDaVenda() {
+    using T = TValorSQL::Tipo;
+    auto f = std::make_unique<TFormFinalizaVenda>();
+    f->BufItensVenda.DefinirCampos(
+        std::vector<TMemDataset::TFieldDef>{{QStringLiteral("ID"), T::Inteiro, 0},
+                                            {QStringLiteral("ID_PRODUTO"), T::Inteiro, 0},
+                                            {QStringLiteral("CODIGO"), T::Texto, 60},
+                                            {QStringLiteral("XPROD"), T::Texto, 120},
+                                            {QStringLiteral("QTD"), T::Inteiro, 0},
+                                            {QStringLiteral("VALOR"), T::Inteiro, 0},
+                                            {QStringLiteral("DESCONTO"), T::Inteiro, 0},
+                                            {QStringLiteral("TOTAL"), T::Inteiro, 0}});
+    for (int i = 1; i <= kItens; ++i)
+        f->BufItensVenda.AdicionarRegistro(
+            {valor(T::Inteiro, i), valor(T::Inteiro, i), valor(T::Texto, 0, QString::number(i)),
+             valor(T::Texto, 0, QStringLiteral("PRODUTO %1").arg(i)),
+             valor(T::Inteiro, Currency(1).raw(), {}, 4), valor(T::Inteiro, Currency(i).raw(), {}, 4),
+             valor(T::Inteiro, 0, {}, 4), valor(T::Inteiro, Currency(i).raw(), {}, 4)});
+    f->show();
+    f->EmitirExecute(2);
+    f->RegistrarPagamentoExecute();
+    return f;
+}
+
 void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     Loja& loja = Loja::uma();
-    using T = TValorSQL::Tipo;
     loja.nsSefaz = 0;
     loja.nsImpressao = 0;
     qint64 nsAteEnvio = 0;
@@ -125,25 +149,7 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     const int64_t ligacoesAntes = loja.dm->Conexao->Ligacoes();
     for (auto _ : state) {
         state.PauseTiming();
-        auto f = std::make_unique<TFormFinalizaVenda>();
-        f->BufItensVenda.DefinirCampos(
-            std::vector<TMemDataset::TFieldDef>{{QStringLiteral("ID"), T::Inteiro, 0},
-                                                {QStringLiteral("ID_PRODUTO"), T::Inteiro, 0},
-                                                {QStringLiteral("CODIGO"), T::Texto, 60},
-                                                {QStringLiteral("XPROD"), T::Texto, 120},
-                                                {QStringLiteral("QTD"), T::Inteiro, 0},
-                                                {QStringLiteral("VALOR"), T::Inteiro, 0},
-                                                {QStringLiteral("DESCONTO"), T::Inteiro, 0},
-                                                {QStringLiteral("TOTAL"), T::Inteiro, 0}});
-        for (int i = 1; i <= kItens; ++i)
-            f->BufItensVenda.AdicionarRegistro(
-                {valor(T::Inteiro, i), valor(T::Inteiro, i), valor(T::Texto, 0, QString::number(i)),
-                 valor(T::Texto, 0, QStringLiteral("PRODUTO %1").arg(i)),
-                 valor(T::Inteiro, Currency(1).raw(), {}, 4), valor(T::Inteiro, Currency(i).raw(), {}, 4),
-                 valor(T::Inteiro, 0, {}, 4), valor(T::Inteiro, Currency(i).raw(), {}, 4)});
-        f->show();
-        f->EmitirExecute(2);
-        f->RegistrarPagamentoExecute();
+        auto f = janelaDaVenda();
         loja.nsAteEnvio = 0;
         loja.relogio.start();
         state.ResumeTiming();
@@ -176,6 +182,68 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     state.counters["ligacoes"] = benchmark::Counter(double(loja.dm->Conexao->Ligacoes() - ligacoesAntes) / n);
 }
 BENCHMARK(BM_F12AteNFCeAutorizadaEImpressa50Itens)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+int situacaoDaNota(int idNF) {
+    TSQLQuery& q = *DataModulo->Consulta;
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF));
+    q.Open();
+    const int cStat = q.Eof() ? 0 : q.Fields(0).AsInteger();
+    q.Close();
+    return cStat;
+}
+
+// A sale's NFC-e cancelled by the shop, then consulted: the authority's answer lists the cancellation its
+// issuer signed, and the reader takes it only whole (the answer's schema, the event's two halves, its
+// signature and certificate chain, its author against the note's issuer), at each consultation. The
+// consultation's exchange with the fake on loopback is included.
+void BM_ConsultaNFCeComCancelamentoListado(benchmark::State& state) {
+    Loja& loja = Loja::uma();
+    auto venda = janelaDaVenda();
+    venda->FecharVendaExecute();
+    venda.reset();
+    TSQLQuery& q = *DataModulo->Consulta;
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT MAX(ID) FROM NF WHERE MOD = 65"));
+    q.Open();
+    const int idNF = q.Fields(0).AsInteger();
+    q.Close();
+    loja.dialogos.respostasEntrada = {QStringLiteral("Cliente desistiu da compra no caixa")};
+    TFiscal cancelamento;
+    cancelamento.ID_NF = idNF;
+    cancelamento.Modelo = 65;
+    cancelamento.CancelarNF();
+    if (situacaoDaNota(idNF) != 101) {
+        const std::string motivo =
+            "the note was not cancelled: " + loja.dialogos.avisos.join(QStringLiteral(" | ")).toStdString();
+        state.SkipWithError(motivo.c_str());
+        return;
+    }
+    loja.dialogos.avisos.clear();
+    int consultas = 0;
+    for (auto _ : state) {
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.Modelo = 65;
+        f.ConsultarNF();
+        ++consultas;
+        state.PauseTiming();
+        // The consultation shows its result; a refused answer says that nothing was changed.
+        const QString dito = loja.dialogos.avisos.join(QStringLiteral(" | "));
+        const bool tomada = situacaoDaNota(idNF) == 101 &&
+                            dito.contains(QStringLiteral("Status Código: 101")) &&
+                            !dito.contains(QStringLiteral("nada foi alterado"));
+        loja.dialogos.avisos.clear();
+        state.ResumeTiming();
+        if (!tomada) {
+            const std::string motivo = "the listed cancellation was not taken: " + dito.toStdString();
+            state.SkipWithError(motivo.c_str());
+            break;
+        }
+    }
+    state.counters["consultas"] = benchmark::Counter(consultas);
+}
+BENCHMARK(BM_ConsultaNFCeComCancelamentoListado)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // nothing, so its time is mostly the exchange), the authorised answer stored and the DAMDFE written as
 // PDF. The manifest's rows are made outside the timing; goal: under 150 ms.
 #include "app/config/libConfig.h"
+#include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
 #include "fiscal/transport/libMDF.h"
@@ -101,5 +102,49 @@ void BM_MDFe100ChavesAteAutorizadoEImpresso(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MDFe100ChavesAteAutorizadoEImpresso)->Unit(benchmark::kMillisecond);
+
+// A manifest cancelled by the shop, then consulted: the authority's answer lists the cancellation its
+// issuer signed, and the reader takes it only whole (the answer's schema, the event's two halves, its
+// signature and certificate chain, its author against the manifest's issuer), at each consultation. The
+// exchange with the fake on loopback is included.
+void BM_ConsultaMDFeComCancelamentoListado(benchmark::State& state) {
+    Ambiente a;
+    const int id = a.manifesto();
+    {
+        TMDF m;
+        m.Transmitir(id, 0);
+    }
+    const auto situacao = [&] {
+        DataModulo->AbrirSQL(QStringLiteral("SELECT CSTAT FROM MDF WHERE ID = %1").arg(id));
+        const int cStat = DataModulo->Consulta->Fields(0).AsInteger();
+        DataModulo->Consulta->Close();
+        DataModulo->Transacao->Commit();
+        return cStat;
+    };
+    a.banco.dialogos().respostasEntrada = {QStringLiteral("MDF Cancelada devido a erro nos dados.")};
+    {
+        TMDF m;
+        m.ID_MDF = id;
+        m.Cancelar();
+    }
+    if (situacao() != 101) {
+        state.SkipWithError("MDF-e não cancelado");
+        return;
+    }
+    for (auto _ : state) {
+        a.banco.dialogos().avisos.clear();
+        TMDF m;
+        m.ID_MDF = id;
+        m.Consultar();
+        state.PauseTiming();
+        const QString dito = a.banco.dialogos().avisos.join(QStringLiteral(" | "));
+        if (situacao() != 101 || dito.contains(QStringLiteral("nada foi alterado"))) {
+            state.SkipWithError(("cancelamento listado não tomado: " + dito).toStdString().c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ConsultaMDFeComCancelamentoListado)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace

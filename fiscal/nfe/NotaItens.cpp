@@ -5,7 +5,6 @@
 #include "fiscal/nfe/NotaItens.h"
 
 #include "database/KdDB.h"
-#include "database/schema/ProdutoSQL.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/GruposICMS.h"
 #include "fiscal/nfe/LinhasDaNota.h"
@@ -16,8 +15,26 @@
 #include "platform/dataset/MemDataset.h"
 
 namespace {
-const QString kQCOM = QStringLiteral("QCOM");
-const QString kVUNCOM = QStringLiteral("VUNCOM");
+// A value of the listing as money (NULL is 0, as COALESCE makes it).
+Currency moeda(const TValorSQL& v) {
+    return TField(QString(), &v).AsCurrency();
+}
+
+// An amount at the 4 places the listing's NUMERIC(18,4) columns carry.
+TValorSQL quatroCasas(Currency v) {
+    TValorSQL r;
+    r.tipo = TValorSQL::Tipo::Inteiro;
+    r.escala = 4;
+    r.inteiro = v.raw();
+    return r;
+}
+
+int indice(const TMemDataset& d, const char* nome) {
+    for (int i = 0; i < d.FieldCount(); ++i)
+        if (d.Fields(i).FieldName() == QLatin1String(nome))
+            return i;
+    return -1;
+}
 } // namespace
 
 using fiscal::aparar;
@@ -25,46 +42,51 @@ using fiscal::c;
 using fiscal::executar;
 using fiscal::p;
 
+// One read of the rows: each item's TOTAL and BASE and the note's sums are worked out here by the one
+// money rule, exact before they are rounded (TotalComoEscrito, ProdutoComoEscrito), so no quantity or
+// price the columns hold makes the engine's 8-place product overflow, and no row is read twice.
 void fiscal::TNotaItens::ListarItens(TMemDataset& dados) {
+    Currency vprod, vdesc, vfrete, vseg, voutro;
     executar(m_f, QStringLiteral("Erro ao listar itens da NF!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(
-            QStringLiteral(
-                "SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) NITEM, CPROD, CSOSN_CST, CEAN, CBARRA, "
-                "XPROD, NCM, CEST, CFOP, UCOM, QCOM, VUNCOM, VDESC, %1 TOTAL, %2 BASE, QTRIB FROM "
-                "NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID")
-                .arg(
-                    esquema::ProdutoArredondado(kQCOM, kVUNCOM, QStringLiteral(" - COALESCE(VDESC, 0)")),
-                    esquema::ProdutoArredondado(kQCOM, kVUNCOM,
-                                                QStringLiteral(" + COALESCE(VFRETE, 0) + COALESCE(VSEG, 0) + "
-                                                               "COALESCE(VOUTRO, 0) - COALESCE(VDESC, 0)"))));
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) NITEM, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, "
+            "CEST, CFOP, UCOM, QCOM, VUNCOM, VDESC, CAST(NULL AS NUMERIC(18,4)) TOTAL, CAST(NULL AS "
+            "NUMERIC(18,4)) BASE, QTRIB, VFRETE, VSEG, VOUTRO FROM NF_ITENS WHERE ID_NF = :ID_NF ORDER BY "
+            "ID"));
         p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
         q.Open();
         q.CopiarPara(dados);
+        const int iQCOM = indice(dados, "QCOM"), iVUNCOM = indice(dados, "VUNCOM"),
+                  iVDESC = indice(dados, "VDESC"), iTOTAL = indice(dados, "TOTAL"),
+                  iBASE = indice(dados, "BASE"), iVFRETE = indice(dados, "VFRETE"),
+                  iVSEG = indice(dados, "VSEG"), iVOUTRO = indice(dados, "VOUTRO");
+        for (int l = 0; l < dados.RecordCount(); ++l) {
+            const Currency desconto = moeda(dados.Valor(l, iVDESC)), frete = moeda(dados.Valor(l, iVFRETE)),
+                           seguro = moeda(dados.Valor(l, iVSEG)), outros = moeda(dados.Valor(l, iVOUTRO));
+            // Each item rounded on its own, as the listing shows it.
+            vdesc += ArredondarComoEscrito(desconto);
+            vfrete += ArredondarComoEscrito(frete);
+            vseg += ArredondarComoEscrito(seguro);
+            voutro += ArredondarComoEscrito(outros);
+            const TValorSQL& qcom = dados.Valor(l, iQCOM);
+            const TValorSQL& vuncom = dados.Valor(l, iVUNCOM);
+            // A row without its quantity or price has no product, as the engine's NULL gives none.
+            if (qcom.tipo == TValorSQL::Tipo::Nulo || vuncom.tipo == TValorSQL::Tipo::Nulo)
+                continue;
+            const Currency qtd = moeda(qcom), valor = moeda(vuncom);
+            vprod += ProdutoComoEscrito(qtd, valor);
+            dados.SetValor(l, iTOTAL, quatroCasas(TotalComoEscrito(valor, qtd, desconto)));
+            dados.SetValor(l, iBASE,
+                           quatroCasas(TotalComoEscrito(valor, qtd, desconto - frete - seguro - outros)));
+        }
     });
     if (!dados.Locate(QStringLiteral("ID"), QString::number(m_f.ID)))
         dados.First();
-    struct Soma {
-        QString arredondado;
-        Currency* destino;
-        const char* texto;
-    };
-    const Soma somas[] = {
-        {esquema::ProdutoArredondado(kQCOM, kVUNCOM), &m_f.TotalVPROD, "Erro ao somar itens da NF!\r"},
-        {QStringLiteral("ROUND(VDESC, 2)"), &m_f.TotalVDESC, "Erro ao somar descontos da NF!\r"},
-        {QStringLiteral("ROUND(VFRETE, 2)"), &m_f.TotalVFRETE, "Erro ao somar fretes da NF!\r"},
-        {QStringLiteral("ROUND(VSEG, 2)"), &m_f.TotalVSEG, "Erro ao somar seguro da NF!\r"},
-        {QStringLiteral("ROUND(VOUTRO, 2)"), &m_f.TotalVOUTRO, "Erro ao somar outros valores da NF!\r"},
-    };
-    for (const Soma& s : somas) {
-        *s.destino = executar(m_f, QString::fromUtf8(s.texto), [&](TOperacaoFiscal& op) {
-            // Each item rounded on its own, as the listing shows it.
-            TSQLQuery& q = op.sql(QStringLiteral("SELECT COALESCE(SUM(") + s.arredondado +
-                                  QStringLiteral("), 0) T FROM NF_ITENS WHERE ID_NF = :ID_NF"));
-            p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
-            q.Open();
-            return c(q, "T").AsCurrency();
-        });
-    }
+    m_f.TotalVPROD = vprod;
+    m_f.TotalVDESC = vdesc;
+    m_f.TotalVFRETE = vfrete;
+    m_f.TotalVSEG = vseg;
+    m_f.TotalVOUTRO = voutro;
 }
 
 int fiscal::TNotaItens::InserirItem(int idNF, const TItemNota& item) {

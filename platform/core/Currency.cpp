@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -82,13 +83,23 @@ QString TextoEscaladoCompacto(int64_t v, int escala) {
 }
 
 namespace {
-// num / den (den > 0) rounded half away from zero.
+// num / den (den > 0) rounded half away from zero. Amounts almost always fit 64 bits, where the division
+// is the processor's own instead of the 128-bit library call.
 __int128 dividirLonge(__int128 num, __int128 den) {
-    const __int128 a = ((num < 0 ? -num : num) + den / 2) / den;
+    const __int128 absoluto = num < 0 ? -num : num;
+    constexpr __int128 limite = std::numeric_limits<int64_t>::max();
+    const __int128 a = absoluto <= limite && den <= limite
+                           ? __int128((uint64_t(absoluto) + uint64_t(den) / 2) / uint64_t(den))
+                           : (absoluto + den / 2) / den;
     return num < 0 ? -a : a;
 }
 
 __int128 potencia10(int n) {
+    static constexpr int64_t kPotencias[] = {1,           10,           100,          1000,      10000,
+                                             100000,      1000000,      10000000,     100000000, 1000000000,
+                                             10000000000, 100000000000, 1000000000000};
+    if (n >= 0 && n < int(std::size(kPotencias)))
+        return kPotencias[n];
     __int128 p = 1;
     for (int i = 0; i < n; ++i)
         p *= 10;
@@ -100,6 +111,9 @@ Currency ArredondarComoEscrito(Currency valor, int casas) {
     if (casas >= 4)
         return valor;
     const __int128 passo = potencia10(4 - std::max(casas, 0));
+    // A value already at those places (most amounts) is itself.
+    if (valor.raw() % int64_t(passo) == 0)
+        return valor;
     return Currency::fromRaw(caber(dividirLonge(valor.raw(), passo) * passo, "arredondamento"));
 }
 

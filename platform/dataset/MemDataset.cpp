@@ -127,6 +127,14 @@ void TMemDataset::SetValor(const QString& campo, const TValorSQL& valor) {
     emit dataChanged(i, i);
 }
 
+void TMemDataset::SetValor(int linha, int col, const TValorSQL& valor) {
+    if (linha < 0 || linha >= RecordCount() || col < 0 || col >= FieldCount())
+        return;
+    celula(linha, size_t(col)) = valor;
+    const QModelIndex i = index(linha, col);
+    emit dataChanged(i, i);
+}
+
 void TMemDataset::SetTexto(const QString& campo, const QString& texto) {
     TValorSQL v;
     v.tipo = TValorSQL::Tipo::Texto;

@@ -54,6 +54,8 @@ class TMemDataset : public QAbstractTableModel, public TDataSet {
     void AppendTexto(const QStringList& textos);
     // Changes a value of the current row.
     void SetValor(const QString& campo, const TValorSQL& valor);
+    // Changes the value at `linha`, `coluna` (as Valor reads it); outside the rows and columns, nothing.
+    void SetValor(int linha, int coluna, const TValorSQL& valor);
     void SetTexto(const QString& campo, const QString& texto);
     // Removes the current row; the cursor stays on the row that took its place.
     void Delete();

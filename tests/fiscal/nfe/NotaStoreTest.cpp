@@ -435,6 +435,58 @@ TEST_F(NotaStore, LargeItemsAreListedAndHalfCentsGoUp) {
     EXPECT_EQ(f.TotalVPROD, moeda("9999999999.63"));
 }
 
+// What an older database may hold beside what the writers store now: a line beyond the writers' limit
+// (99 999 999 999,9999 x 2), ties on both sides of zero, four-place adjustments and rows without a
+// discount, a price or a quantity. Each listed TOTAL and BASE, and each of the note's sums, is the exact
+// value rounded half away from zero; a row without a quantity or a price has neither and adds no product.
+TEST_F(NotaStore, ListingTotalsEveryRowTheColumnsHold) {
+    const int nota = novaNota();
+    const struct {
+        const char *qcom, *vuncom, *vdesc, *vfrete, *vseg, *voutro;
+        const char *total, *base; // empty: NULL
+    } linhas[] = {
+        {"99999999999.9999", "2", "0.0050", "0.0050", "0.0049", "0", "199999999999.99", "200000000000.00"},
+        {"0.5", "1.25", nullptr, nullptr, nullptr, nullptr, "0.63", "0.63"},
+        {"0.5", "-1.25", "0", "0", "0", "0", "-0.63", "-0.63"},
+        {"3", "1.335", "0.0150", "0.0001", "0", "-0.0001", "3.99", "3.99"},
+        {"1", "0.0049", "0", "0", "0", "0.0001", "0.00", "0.01"},
+        {nullptr, "7", "1", "1", "1", "1", "", ""},
+        {"7", nullptr, "0", "0", "0", "0", "", ""},
+    };
+    const auto valor = [](const char* v) { return v ? QString::fromLatin1(v) : QStringLiteral("NULL"); };
+    for (const auto& l : linhas) {
+        const int id = novoItem(nota, "1", "1");
+        sql(QStringLiteral("UPDATE NF_ITENS SET QCOM = %1, VUNCOM = %2, VDESC = %3, VFRETE = %4, VSEG = %5, "
+                           "VOUTRO = %6 WHERE ID = %7")
+                .arg(valor(l.qcom), valor(l.vuncom), valor(l.vdesc), valor(l.vfrete), valor(l.vseg),
+                     valor(l.voutro))
+                .arg(id));
+    }
+    TFiscal f;
+    f.ID_NF = nota;
+    TMemDataset d;
+    f.ListarItens(d);
+    ASSERT_EQ(d.RecordCount(), int(std::size(linhas)));
+    d.First();
+    for (const auto& l : linhas) {
+        const QString caso = valor(l.qcom) + u'x' + valor(l.vuncom);
+        if (*l.total == 0) {
+            EXPECT_TRUE(d.FieldByName("TOTAL").IsNull()) << caso.toStdString();
+            EXPECT_TRUE(d.FieldByName("BASE").IsNull()) << caso.toStdString();
+        } else {
+            EXPECT_EQ(d.FieldByName("TOTAL").AsCurrency(), moeda(l.total)) << caso.toStdString();
+            EXPECT_EQ(d.FieldByName("BASE").AsCurrency(), moeda(l.base)) << caso.toStdString();
+        }
+        d.Next();
+    }
+    // Each row's product rounded on its own: 199 999 999 999,9998 -> ,00; 0,625; -0,625; 4,005; 0,0049.
+    EXPECT_EQ(f.TotalVPROD, moeda("200000000000.00") + moeda("0.63") - moeda("0.63") + moeda("4.01"));
+    EXPECT_EQ(f.TotalVDESC, moeda("0.01") + moeda("1") + moeda("0.02"));
+    EXPECT_EQ(f.TotalVFRETE, moeda("0.01") + moeda("1"));
+    EXPECT_EQ(f.TotalVSEG, moeda("1"));
+    EXPECT_EQ(f.TotalVOUTRO, moeda("1"));
+}
+
 TEST_F(NotaStore, ItemUpdateGtinRules) {
     const int nota = novaNota();
     struct Caso {

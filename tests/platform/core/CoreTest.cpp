@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -89,6 +90,63 @@ TEST(Currency, ProductsAndQuotientsRoundedAsWritten) {
     EXPECT_EQ(ArredondarRealComoEscrito(-1.235L).raw(), -12400);
     EXPECT_EQ(ArredondarRealComoEscrito(1.0049999L).raw(), 10000);
     EXPECT_EQ(ArredondarRealComoEscrito(3.33335L, 4).raw(), 33334);
+}
+
+// The roundings take the processor's 64-bit division where the exact value fits it and the 128-bit one
+// beyond: on both sides of that edge (products around 2^63 ten-thousandths of ten-thousandths, amounts at
+// the ends of the money range, either sign) each result is the exact value rounded half away from zero,
+// or an overflow error where that leaves the money range.
+TEST(Currency, RoundingsExactOnBothSidesOfTheSixtyFourBitEdge) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const auto potencia = [](int n) {
+        __int128 p = 1;
+        while (n-- > 0)
+            p *= 10;
+        return p;
+    };
+    // num / den rounded half away from zero, times `volta`; nothing when beyond int64.
+    const auto esperado = [](__int128 num, __int128 den, __int128 volta) -> std::optional<int64_t> {
+        const __int128 a = ((num < 0 ? -num : num) + den / 2) / den * volta;
+        const __int128 r = num < 0 ? -a : a;
+        if (r > std::numeric_limits<int64_t>::max() || r < std::numeric_limits<int64_t>::min())
+            return std::nullopt;
+        return static_cast<int64_t>(r);
+    };
+    const int64_t fatores[] = {3037000499, 3037000500, 3037000501, 96038388, 96038389, 1, 5000, 9999, 10000};
+    for (int64_t a : fatores)
+        for (int64_t b : fatores)
+            for (int sinal : {1, -1})
+                for (int casas = 0; casas <= 4; ++casas)
+                    for (int64_t divisor : {int64_t(1), int64_t(100)}) {
+                        const __int128 exato = static_cast<__int128>(a) * b * sinal;
+                        const auto e = esperado(exato, potencia(8 - casas) * divisor, potencia(4 - casas));
+                        const Currency ca = Currency::fromRaw(a * sinal), cb = Currency::fromRaw(b);
+                        if (e)
+                            EXPECT_EQ(ProdutoComoEscrito(ca, cb, casas, divisor).raw(), *e)
+                                << a << " " << b << " " << sinal << " " << casas << " " << divisor;
+                        else
+                            EXPECT_THROW(ProdutoComoEscrito(ca, cb, casas, divisor), EOverflow);
+                        if (divisor != 1)
+                            continue;
+                        // The line total with a discount that moves the exact value across the edge.
+                        const __int128 comDesconto = exato - static_cast<__int128>(a) * Currency::Escala;
+                        const auto t = esperado(comDesconto, potencia(8 - casas), potencia(4 - casas));
+                        if (t)
+                            EXPECT_EQ(TotalComoEscrito(ca, cb, Currency::fromRaw(a), casas).raw(), *t);
+                        else
+                            EXPECT_THROW(TotalComoEscrito(ca, cb, Currency::fromRaw(a), casas), EOverflow);
+                    }
+    for (int64_t bruto : {kMax, kMax - 49, kMax - 50, kMax - 5807, kMin, kMin + 49, kMin + 50, kMin + 5808,
+                          int64_t(-1), int64_t(-50), int64_t(50), int64_t(12345678)})
+        for (int casas = 0; casas <= 4; ++casas) {
+            const auto e = esperado(bruto, potencia(4 - casas), potencia(4 - casas));
+            if (e)
+                EXPECT_EQ(ArredondarComoEscrito(Currency::fromRaw(bruto), casas).raw(), *e)
+                    << bruto << " " << casas;
+            else
+                EXPECT_THROW(ArredondarComoEscrito(Currency::fromRaw(bruto), casas), EOverflow);
+        }
 }
 
 TEST(Currency, OverflowIsAnErrorNotAWrappedValue) {
