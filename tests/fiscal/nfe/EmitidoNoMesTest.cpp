@@ -147,6 +147,8 @@ TEST_F(EmitidoNoMes, TotalGuardadoIgualAoRecontadoEmCadaEscrita) {
         um("UPDATE NF SET XMOTIVO = 'Autorizado o uso da NF-e', VNF = 1 WHERE ID IN (%1, %2, %3, %4)"),
         um("DELETE FROM NF_ITENS WHERE ID_NF = %1 AND CFOP = '5405'"),
         um("DELETE FROM NF WHERE ID = %2"), // its items go with it
+        um("INSERT INTO NF_ITENS (ID_NF, CFOP, QCOM, VUNCOM) VALUES (%4, '5102', 3, 7.7777)"),
+        um("DELETE FROM NF WHERE ID = %4"), // authorised in this month
         um("UPDATE NF SET CSTAT = NULL WHERE ID = %3"),
     };
     for (const QString& p : passos) {
