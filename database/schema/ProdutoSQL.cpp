@@ -81,25 +81,35 @@ QString ProdutoArredondado(const QString& a, const QString& b, const QString& aj
            QStringLiteral(" ELSE ") + dividido + QStringLiteral(" END");
 }
 
+QString ParteDoProduto(const QString& a, const QString& b) {
+    // With each factor's whole part cut towards zero (FLOOR gives a whole number), a x b is
+    // ia x b + fa x ib, exact at 4 places and never beyond a x b, plus fa x fb, below 1 at 8 places.
+    const QString ia = inteiro(a), ib = inteiro(b);
+    return QStringLiteral("%1 * %2 + (%3 - %1) * %4").arg(ia, b, a, ib);
+}
+
+QString FracaoDoProduto(const QString& a, const QString& b) {
+    return QStringLiteral("(%1 - %2) * (%3 - %4)").arg(a, inteiro(a), b, inteiro(b));
+}
+
+QString SomaDasPartesArredondada(const QString& parte, const QString& fracao, int casas) {
+    // The fractions' sum: its part at 4 places joins the rest and only what is left below 0.0001 decides
+    // a half.
+    const QString x = u'(' + parte + QStringLiteral(" + ") + quatroCasas(fracao) + u')';
+    const QString r = u'(' + fracao + QStringLiteral(" - ") + quatroCasas(fracao) + u')';
+    return arredondarPartes(x, r, casas);
+}
+
 QString SomaDeProdutosArredondada(const QString& a, const QString& b, const QString& ajuste, int casas,
                                   const QString& condicao) {
     const auto soma = [&](const QString& termo) {
         return condicao.isEmpty() ? QStringLiteral("SUM(%1)").arg(termo)
                                   : QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(condicao, termo);
     };
-    // With each factor's whole part cut towards zero (FLOOR gives a whole number), a x b is
-    // ia x b + fa x ib, exact at 4 places and never beyond a x b, plus fa x fb, below 1 at 8 places: the
-    // first sum holds what the engine holds at 4 places and the second one unit per row, however many
-    // rows there are. Written without CAST or a check, so that each sum, named several times below, is
+    // The first sum holds what the engine holds at 4 places and the second one unit per row, however
+    // many rows there are. Written without CAST or a check, so that each sum, named several times, is
     // computed once.
-    const QString ia = inteiro(a), ib = inteiro(b);
-    const QString parte = QStringLiteral("%1 * %2 + (%3 - %1) * %4").arg(ia, b, a, ib);
-    const QString fracoes = soma(QStringLiteral("(%1 - %2) * (%3 - %4)").arg(a, ia, b, ib));
-    // The fractions' sum: its part at 4 places joins the rest and only what is left below 0.0001 decides
-    // a half.
-    const QString x = u'(' + soma(parte + ajuste) + QStringLiteral(" + ") + quatroCasas(fracoes) + u')';
-    const QString r = u'(' + fracoes + QStringLiteral(" - ") + quatroCasas(fracoes) + u')';
-    return arredondarPartes(x, r, casas);
+    return SomaDasPartesArredondada(soma(ParteDoProduto(a, b) + ajuste), soma(FracaoDoProduto(a, b)), casas);
 }
 
 } // namespace esquema

@@ -22,5 +22,13 @@ QString ProdutoArredondado(const QString& a, const QString& b, const QString& aj
 // holds count (NULL when none does, as SUM gives).
 QString SomaDeProdutosArredondada(const QString& a, const QString& b, const QString& ajuste = {},
                                   int casas = 2, const QString& condicao = {});
+// The same sum kept in two parts, so that a stored running total adds and takes away rows exactly: per
+// row, ParteDoProduto (at 4 places, exact) and FracaoDoProduto (below 1, at 8 places); the sums of
+// both rounded by SomaDasPartesArredondada give what SomaDeProdutosArredondada gives over those rows.
+QString ParteDoProduto(const QString& a, const QString& b);
+QString FracaoDoProduto(const QString& a, const QString& b);
+// ROUND(parte + fracao, casas), exact: `parte` a sum at 4 places (adjustments included), `fracao` a sum
+// of FracaoDoProduto.
+QString SomaDasPartesArredondada(const QString& parte, const QString& fracao, int casas = 2);
 
 } // namespace esquema

@@ -186,6 +186,14 @@ std::vector<TObjeto> tabelasNFe() {
                                     "XML BLOB, MANIFESTADA BOOLEAN, CONSTRAINT PK_NSUS PRIMARY KEY (ID)"));
     nsus.indices = indices(QStringLiteral("NSUS"), {{"IDX_NSUS_DATA", "DATA"}});
     r.push_back(nsus);
+
+    // The month's authorised exits, one row per month and connection, written by the notes' trigger
+    // (libTabelas.cpp).
+    r.push_back(
+        tabela(QStringLiteral("NF_EMITIDO_MES"),
+               QStringLiteral("MES DATE NOT NULL, CONEXAO BIGINT NOT NULL, PARTE NUMERIC(18,4) NOT NULL, "
+                              "FRACAO NUMERIC(18,8) NOT NULL, CONSTRAINT PK_NF_EMITIDO_MES PRIMARY KEY "
+                              "(MES, CONEXAO)")));
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "database/AlteracaoEmCopia.h"
 #include "database/KdDB.h"
 #include "database/schema/Esquema.h"
+#include "database/schema/ProdutoSQL.h"
 #include "platform/core/Dialogos.h"
 
 namespace {
@@ -53,6 +54,7 @@ const char* const kOrdem[] = {
     "NF_REJEICAO",
     "NF_DUPLICATAS",
     "NSUS",
+    "NF_EMITIDO_MES",
     "MDF",
     "MDF_CARREGA",
     "MDF_DESCARGAS",
@@ -107,6 +109,11 @@ const TMigracao kMigracoes[] = {
     {"MDF", "XML_SUBSTITUIDO", {"ALTER TABLE MDF ADD XML_SUBSTITUIDO BLOB"}},
     // Filled, with its trigger, by garantirPagoDasParcelas.
     {"PARCELAS", "PAGO", {"ALTER TABLE PARCELAS ADD PAGO NUMERIC(15,4) DEFAULT 0 NOT NULL"}},
+    // Filled, with their triggers, by garantirEmitidoNoMes.
+    {"NF",
+     "EMITIDO_PARTE",
+     {"ALTER TABLE NF ADD EMITIDO_PARTE NUMERIC(18,4) DEFAULT 0 NOT NULL",
+      "ALTER TABLE NF ADD EMITIDO_FRACAO NUMERIC(18,8) DEFAULT 0 NOT NULL"}},
 };
 
 // The CEP columns of older versions were integers, which drop a CEP's leading zero (01001-000): each
@@ -267,6 +274,117 @@ void garantirPagoDasParcelas(TDataModulo& dm) {
                         "WHERE PG.ID_PARCELA = P.ID AND PG.ATIVO = TRUE), 0)")});
 }
 
+// The month's authorised exits (the plan warning of every note issued) kept by the database, so that no
+// writer of a note or an item (the editor, the sale, an import, a copy, a status answer, a cascade) can
+// forget them and reading them costs the same on the month's last day as on its first. Each note keeps
+// the sum of its items of the counted CFOPs (EMITIDO_PARTE at 4 places, EMITIDO_FRACAO the products'
+// parts below 0.0001, so the total rounds exactly as a sum over the items would); an item's change
+// updates its note's row, so it meets a concurrent change of that note's status as a conflict instead of
+// being lost. A note authorised (CSTAT 100) as an exit (TPNF 1) adds its sums to its month's row of the
+// connection that wrote it: two terminals never write the same row, so neither waits for the other;
+// the month is the sum of its few rows, one per connection that wrote in it.
+const QString kCfopsEmitidos =
+    QStringLiteral("('5656', '6656', '6102', '6404', '5405', '5102', '5101', '6101')");
+
+QString parteDoItem(const QString& p) {
+    return esquema::ParteDoProduto(QStringLiteral("COALESCE(%1.QCOM, 0)").arg(p),
+                                   QStringLiteral("COALESCE(%1.VUNCOM, 0)").arg(p)) +
+           QStringLiteral(" + COALESCE(%1.VFRETE, 0) + COALESCE(%1.VSEG, 0) - COALESCE(%1.VDESC, 0) + "
+                          "COALESCE(%1.VOUTRO, 0)")
+               .arg(p);
+}
+
+QString fracaoDoItem(const QString& p) {
+    return esquema::FracaoDoProduto(QStringLiteral("COALESCE(%1.QCOM, 0)").arg(p),
+                                    QStringLiteral("COALESCE(%1.VUNCOM, 0)").arg(p));
+}
+
+QString gatilhoItensEmitido() {
+    QString mudou;
+    for (const char* c : {"ID_NF", "CFOP", "QCOM", "VUNCOM", "VFRETE", "VSEG", "VDESC", "VOUTRO"})
+        mudou += (mudou.isEmpty() ? QString() : QStringLiteral(" OR ")) +
+                 QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(QLatin1String(c));
+    return QStringLiteral(
+               "CREATE TRIGGER TRG_NF_ITENS_EMITIDO FOR NF_ITENS ACTIVE AFTER INSERT OR UPDATE OR DELETE "
+               "POSITION 0 AS DECLARE P NUMERIC(18,4) = 0; DECLARE F NUMERIC(18,8) = 0; "
+               "DECLARE NOTA INTEGER; BEGIN "
+               "IF (UPDATING AND NOT (%1)) THEN EXIT; "
+               "IF (NOT INSERTING AND OLD.CFOP IN %2) THEN BEGIN P = -(%3); F = -(%4); END "
+               "NOTA = OLD.ID_NF; "
+               "IF (NOT DELETING AND NEW.CFOP IN %2) THEN BEGIN "
+               "IF (NOT INSERTING AND OLD.ID_NF IS DISTINCT FROM NEW.ID_NF AND (P <> 0 OR F <> 0)) THEN "
+               "BEGIN UPDATE NF SET EMITIDO_PARTE = EMITIDO_PARTE + :P, EMITIDO_FRACAO = EMITIDO_FRACAO + "
+               ":F WHERE ID = OLD.ID_NF; P = 0; F = 0; END "
+               "P = P + %5; F = F + %6; NOTA = NEW.ID_NF; END "
+               "IF (P <> 0 OR F <> 0) THEN UPDATE NF SET EMITIDO_PARTE = EMITIDO_PARTE + :P, "
+               "EMITIDO_FRACAO = EMITIDO_FRACAO + :F WHERE ID = :NOTA; END")
+        .arg(mudou, kCfopsEmitidos, parteDoItem(QStringLiteral("OLD")), fracaoDoItem(QStringLiteral("OLD")),
+             parteDoItem(QStringLiteral("NEW")), fracaoDoItem(QStringLiteral("NEW")));
+}
+
+// Adds :P and :F to the month :M of this connection.
+QString somarAoMes(const QString& m, const QString& p, const QString& f) {
+    return QStringLiteral(
+               "UPDATE NF_EMITIDO_MES SET PARTE = PARTE + :%2, FRACAO = FRACAO + :%3 WHERE MES = "
+               ":%1 AND CONEXAO = CURRENT_CONNECTION; IF (ROW_COUNT = 0) THEN INSERT INTO "
+               "NF_EMITIDO_MES (MES, CONEXAO, PARTE, FRACAO) VALUES (:%1, CURRENT_CONNECTION, :%2, "
+               ":%3); ")
+        .arg(m, p, f);
+}
+
+QString contada(const QString& p) {
+    return QStringLiteral("%1.CSTAT = 100 AND %1.TPNF = 1 AND %1.DATA_EMISSAO IS NOT NULL").arg(p);
+}
+
+QString inicioDoMes(const QString& data) {
+    return QStringLiteral("DATEADD(1 - EXTRACT(DAY FROM %1) DAY TO %1)").arg(data);
+}
+
+QString gatilhoNotaEmitido() {
+    return QStringLiteral(
+               "CREATE TRIGGER TRG_NF_EMITIDO FOR NF ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS "
+               "DECLARE MV DATE; DECLARE MN DATE; DECLARE PV NUMERIC(18,4) = 0; DECLARE FV NUMERIC(18,8) = "
+               "0; DECLARE PN NUMERIC(18,4) = 0; DECLARE FN NUMERIC(18,8) = 0; BEGIN "
+               "IF (NOT INSERTING) THEN IF (%1) THEN BEGIN MV = %2; PV = -OLD.EMITIDO_PARTE; "
+               "FV = -OLD.EMITIDO_FRACAO; END "
+               "IF (NOT DELETING) THEN IF (%3) THEN BEGIN MN = %4; PN = NEW.EMITIDO_PARTE; "
+               "FN = NEW.EMITIDO_FRACAO; END "
+               "IF (MV IS NOT DISTINCT FROM MN) THEN BEGIN PN = PN + PV; FN = FN + FV; MV = NULL; END "
+               "IF (MV IS NOT NULL AND (PV <> 0 OR FV <> 0)) THEN BEGIN %5 END "
+               "IF (MN IS NOT NULL AND (PN <> 0 OR FN <> 0)) THEN BEGIN %6 END END")
+        .arg(contada(QStringLiteral("OLD")), inicioDoMes(QStringLiteral("OLD.DATA_EMISSAO")),
+             contada(QStringLiteral("NEW")), inicioDoMes(QStringLiteral("NEW.DATA_EMISSAO")),
+             somarAoMes(QStringLiteral("MV"), QStringLiteral("PV"), QStringLiteral("FV")),
+             somarAoMes(QStringLiteral("MN"), QStringLiteral("PN"), QStringLiteral("FN")));
+}
+
+bool faltaEmitidoNoMes(TDataModulo& dm) {
+    return !existeGatilho(dm, "TRG_NF_ITENS_EMITIDO") || !existeGatilho(dm, "TRG_NF_EMITIDO");
+}
+
+// The triggers and the filling of every note's sums and every month's total commit together: a database
+// is either on the old footing (the next start fills it) or complete. The notes are filled first, the
+// months after, so the result is the same whether or not the new triggers already act on the fill.
+void garantirEmitidoNoMes(TDataModulo& dm) {
+    if (!faltaEmitidoNoMes(dm))
+        return;
+    QStringList ddl;
+    for (const char* g : {"TRG_NF_ITENS_EMITIDO", "TRG_NF_EMITIDO"})
+        if (existeGatilho(dm, g))
+            ddl << QStringLiteral("DROP TRIGGER ") + QLatin1String(g);
+    const QString soma = QStringLiteral("COALESCE((SELECT SUM(%1) FROM NF_ITENS I WHERE I.ID_NF = N.ID AND "
+                                        "I.CFOP IN ") +
+                         kCfopsEmitidos + QStringLiteral("), 0)");
+    ddl << gatilhoItensEmitido() << gatilhoNotaEmitido()
+        << QStringLiteral("UPDATE NF N SET N.EMITIDO_PARTE = %1, N.EMITIDO_FRACAO = %2")
+               .arg(soma.arg(parteDoItem(QStringLiteral("I"))), soma.arg(fracaoDoItem(QStringLiteral("I"))))
+        << QStringLiteral("DELETE FROM NF_EMITIDO_MES")
+        << QStringLiteral("INSERT INTO NF_EMITIDO_MES (MES, CONEXAO, PARTE, FRACAO) SELECT %1, 0, "
+                          "SUM(N.EMITIDO_PARTE), SUM(N.EMITIDO_FRACAO) FROM NF N WHERE %2 GROUP BY 1")
+               .arg(inicioDoMes(QStringLiteral("N.DATA_EMISSAO")), contada(QStringLiteral("N")));
+    esquema::executarEmUmaTransacao(dm, ddl);
+}
+
 // Stepped by every product created or deleted and every change of a searched text (name, barcode, code,
 // NCM; compared byte for byte, as a change of accent or case moves the search index too), so that each
 // station's in-memory search of the product list learns with one cheap read per keystroke that it is out
@@ -338,6 +456,7 @@ void criarTabelas(TDataModulo& dm, esquema::TCatalogo catalogo) {
     esquema::executarEmUmaTransacao(dm, remover);
     garantirPagoDasParcelas(dm);
     garantirContadorBusca(dm);
+    garantirEmitidoNoMes(dm);
     // Made after the migrations, since it reads PAGO.
     if (!catalogo.indices.value(QStringLiteral("PARCELAS.IDX_PARCELAS_ABERTAS")))
         esquema::executarEmUmaTransacao(
@@ -367,7 +486,7 @@ bool faltaEstrutura(TDataModulo& dm, const esquema::TCatalogo& catalogo) {
             coluna(dm, t, QStringLiteral("CEP_TEXTO")).tipo >= 0)
             return true;
     }
-    return !existeGatilho(dm, "TRG_PAGAMENTOS_PARCELA") || faltaContadorBusca(dm) ||
+    return !existeGatilho(dm, "TRG_PAGAMENTOS_PARCELA") || faltaContadorBusca(dm) || faltaEmitidoNoMes(dm) ||
            !catalogo.indices.value(QStringLiteral("PARCELAS.IDX_PARCELAS_ABERTAS"));
 }
 } // namespace

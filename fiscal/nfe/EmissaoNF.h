@@ -27,6 +27,11 @@ class TEmissaoNF {
     void DataPrimeiraPendente();
     void VerificarLimiteEmissaoMes();
     void SalvarTotais();
+    // The month's authorised exits, and the same counting the note idNF as authorised.
+    struct TEmitidoMes {
+        Currency semNota, comNota;
+    };
+    TEmitidoMes emitidoNoMes(int idNF);
 
     // The key stored in the note ID_NF (the build keeps the code of a key already given).
     QString chaveGuardada();
@@ -42,11 +47,6 @@ class TEmissaoNF {
     // The text of the documents kept aside, one text per document.
     static QStringList separarGuardados(const QByteArray& guardados);
     QString motivoDaFalha() const;
-    // The month's authorised exits, and the same counting the note idNF as authorised.
-    struct TEmitidoMes {
-        Currency semNota, comNota;
-    };
-    TEmitidoMes emitidoNoMes(int idNF);
     void avisarLimiteEmissaoMes(Currency total);
     // The stored answer (CHAVE, CSTAT, XMOTIVO, NPROT) and the XML of the note ID_NF.
     void gravarRetorno();

@@ -104,21 +104,20 @@ void fiscal::TEmissaoNF::DataPrimeiraPendente() {
 fiscal::TEmissaoNF::TEmitidoMes fiscal::TEmissaoNF::emitidoNoMes(int idNF) {
     const TDateTime hoje = QDateTimeToDateTime(Relogio::atual().agora());
     return fiscal::ler(m_f, QStringLiteral("Erro ao calcular emissões do mês!\r"), [&](TOperacaoFiscal& op) {
-        // An item without quantity or price adds its charges alone, as COALESCE((QCOM * VUNCOM), 0) did.
-        const QString qcom = QStringLiteral("COALESCE(I.QCOM, 0)"),
-                      vuncom = QStringLiteral("COALESCE(I.VUNCOM, 0)");
-        const QString ajuste =
-            QStringLiteral(" + COALESCE(I.VFRETE, 0) + COALESCE(I.VSEG, 0) - COALESCE(I.VDESC, 0) "
-                           "+ COALESCE(I.VOUTRO,0)");
-        TSQLQuery& q = op.sql(
-            QStringLiteral(
-                "SELECT %1 TOTAL, %2 COM_NOTA FROM NF_ITENS I LEFT JOIN NF N ON I.ID_NF = N.ID WHERE "
-                "(N.CSTAT = 100 OR N.ID = :ID) AND N.TPNF = 1 AND I.CFOP IN ('5656', '6656', '6102', "
-                "'6404', '5405', '5102', '5101', '6101') AND (N.DATA_EMISSAO BETWEEN :INICIO AND :FIM)")
-                .arg(esquema::SomaDeProdutosArredondada(qcom, vuncom, ajuste, 2,
-                                                        QStringLiteral("N.CSTAT = 100")),
-                     esquema::SomaDeProdutosArredondada(qcom, vuncom, ajuste)));
+        // The database keeps the month's authorised exits and each note's own (database/schema): the
+        // month's few rows, and the note in hand when it is not counted there yet.
+        TSQLQuery& q =
+            op.sql(QStringLiteral(
+                       "SELECT %1 TOTAL, %2 COM_NOTA FROM (SELECT COALESCE(SUM(PARTE), 0) P, "
+                       "COALESCE(SUM(FRACAO), 0) F FROM NF_EMITIDO_MES WHERE MES = :MES) M LEFT JOIN NF N "
+                       "ON N.ID = :ID AND N.CSTAT IS DISTINCT FROM 100 AND N.TPNF = 1 AND "
+                       "N.DATA_EMISSAO BETWEEN :INICIO AND :FIM")
+                       .arg(esquema::SomaDasPartesArredondada(QStringLiteral("M.P"), QStringLiteral("M.F")),
+                            esquema::SomaDasPartesArredondada(
+                                QStringLiteral("(M.P + COALESCE(N.EMITIDO_PARTE, 0))"),
+                                QStringLiteral("(M.F + COALESCE(N.EMITIDO_FRACAO, 0))"))));
         p(q, "ID").SetAsInteger(idNF);
+        p(q, "MES").SetAsDate(TKdBase::InicioDoMes(hoje));
         p(q, "INICIO").SetAsDateTime(TKdBase::InicioDoMes(hoje));
         p(q, "FIM").SetAsDateTime(TKdBase::FimDoMes(hoje));
         q.Open();

@@ -226,6 +226,7 @@ const char* const kRestricoes[] = {
     "PK_NF",
     "PK_NF_CARTA_CORRECAO",
     "PK_NF_DUPLICATAS",
+    "PK_NF_EMITIDO_MES",
     "PK_NF_ENDERECOS",
     "PK_NF_EVENTOS",
     "PK_NF_FRETE",
@@ -301,7 +302,7 @@ TEST(Esquema, FirstStartCreatesEverythingAndSecondStartWritesNothing) {
 
     EXPECT_EQ(
         contar(dm, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL"),
-        84);
+        85);
     EXPECT_EQ(
         nomes(dm, "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL ORDER BY 1"),
         (QStringList{"VABERTURAS", "VPARCELAS", "VVENDAS", "VWNF"}));
