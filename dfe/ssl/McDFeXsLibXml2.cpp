@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -264,6 +265,7 @@ struct SchemaGuardado {
 std::mutex g_schemasTrava;
 std::map<QString, std::shared_ptr<SchemaGuardado>> g_schemas;
 int g_leiturasDeSchema = 0;
+std::atomic<int> g_assinadosNaArvore{0};
 
 // A validation context per thread and schema file: libxml2 keeps its per-element working arrays in
 // it from one run to the next, and a context must never serve two threads at once.
@@ -910,7 +912,8 @@ bool TextoAceito(const xmlChar* c) {
     return true;
 }
 
-bool Preparar(xmlNodePtr no, xmlNsPtr padrao, bool comoAssinar) {
+// With `mudar` false only says whether the tree is taken; true then makes the changes.
+bool Preparar(xmlNodePtr no, xmlNsPtr padrao, bool comoAssinar, bool mudar) {
     for (; no; no = no->next) {
         switch (no->type) {
         case XML_ELEMENT_NODE: {
@@ -918,27 +921,28 @@ bool Preparar(xmlNodePtr no, xmlNsPtr padrao, bool comoAssinar) {
             for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
                 if (!ns->prefix)
                     herdado = ns->href && *ns->href ? ns : nullptr;
-            if (!no->ns)
+            if (mudar && !no->ns)
                 no->ns = herdado;
             for (xmlAttrPtr a = no->properties; a; a = a->next)
                 for (xmlNodePtr v = a->children; v; v = v->next)
                     if (v->type != XML_TEXT_NODE || !TextoAceito(v->content))
                         return false;
-            if (!Preparar(no->children, herdado, comoAssinar))
+            if (!Preparar(no->children, herdado, comoAssinar, mudar))
                 return false;
             break;
         }
         case XML_TEXT_NODE:
             if ((no->name && xmlStrEqual(no->name, BAD_CAST "textnoenc")) || !TextoAceito(no->content))
                 return false;
-            if (comoAssinar && no->content && xmlStrchr(no->content, '\n'))
+            if (mudar && comoAssinar && no->content && xmlStrchr(no->content, '\n'))
                 Retirar(no, false);
             break;
         case XML_CDATA_SECTION_NODE:
             // The reader turns a line break inside CDATA into a line feed.
             if (!TextoAceito(no->content) || (!comoAssinar && no->content && xmlStrchr(no->content, '\r')))
                 return false;
-            if (comoAssinar && no->content && (xmlStrchr(no->content, '\n') || xmlStrchr(no->content, '\r')))
+            if (mudar && comoAssinar && no->content &&
+                (xmlStrchr(no->content, '\n') || xmlStrchr(no->content, '\r')))
                 Retirar(no, true);
             break;
         default:
@@ -948,12 +952,65 @@ bool Preparar(xmlNodePtr no, xmlNsPtr padrao, bool comoAssinar) {
     return true;
 }
 
+// Where the text signer takes the Reference from (the first "Id=" after "<docElement", the root, up to
+// its closing quote) and the tree gives the same value: the root's and the signed element's attributes
+// before it name no other "...Id" and hold no "Id=", and the value needs no escaping. Empty otherwise.
+QByteArray IdComoNoTexto(xmlNodePtr raiz, xmlNodePtr inf) {
+    auto simples = [](const xmlChar* c, bool ponto) {
+        if (!c || !*c)
+            return false;
+        for (; *c; ++c)
+            if (!((*c >= '0' && *c <= '9') || (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') ||
+                  (ponto && *c == '.')))
+                return false;
+        return true;
+    };
+    auto valor = [](xmlAttrPtr a) -> const xmlChar* {
+        return a->children && a->children->type == XML_TEXT_NODE && !a->children->next ? a->children->content
+                                                                                       : nullptr;
+    };
+    for (xmlNodePtr no : {raiz, inf}) {
+        for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
+            if (ns->prefix || (ns->href && xmlStrstr(ns->href, BAD_CAST "Id=")))
+                return {};
+        for (xmlAttrPtr a = no->properties; a; a = a->next) {
+            if (a->ns)
+                return {};
+            if (no == inf && xmlStrEqual(a->name, BAD_CAST "Id"))
+                return simples(valor(a), false) ? QByteArray(reinterpret_cast<const char*>(valor(a)))
+                                                : QByteArray();
+            const int n = xmlStrlen(a->name);
+            if ((n >= 2 && xmlStrEqual(a->name + n - 2, BAD_CAST "Id")) || !simples(valor(a), true))
+                return {};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 bool TDFeSSLXmlSignLibXml2::PrepararArvore(xmlNodePtr raiz, bool comoAssinar) {
     if (!raiz || raiz->type != XML_ELEMENT_NODE || raiz->next || raiz->prev)
         return false;
-    return Preparar(raiz, nullptr, comoAssinar);
+    return Preparar(raiz, nullptr, comoAssinar, false) && Preparar(raiz, nullptr, comoAssinar, true);
+}
+
+bool TDFeSSLXmlSignLibXml2::AssinarArvoreEscrita(xmlDocPtr doc, const QString& docElement,
+                                                 const QString& infElement) {
+    xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc) : nullptr;
+    // The signed element first, nothing before it in the text, so it is the one found by its name.
+    xmlNodePtr inf = raiz ? raiz->children : nullptr;
+    auto semPrefixo = [](xmlNodePtr no) { return !no->ns || !no->ns->prefix; };
+    if (!raiz || !semPrefixo(raiz) || docElement.toUtf8() != reinterpret_cast<const char*>(raiz->name) ||
+        !inf || inf->type != XML_ELEMENT_NODE || !semPrefixo(inf) ||
+        infElement.toUtf8() != reinterpret_cast<const char*>(inf->name))
+        return false;
+    const QByteArray uri = IdComoNoTexto(raiz, inf);
+    if (uri.isEmpty() || !PrepararArvore(raiz, true))
+        return false;
+    AssinarDocumento(doc, QString::fromLatin1(uri), docElement, infElement);
+    ++g_assinadosNaArvore;
+    return true;
 }
 
 bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro,
@@ -1204,6 +1261,10 @@ bool TDFeSSLXmlSignLibXml2::ValidarParte(const QByteArray& conteudoXML, const QS
             },
             ids);
     return true;
+}
+
+int TDFeSSLXmlSignLibXml2::AssinadosNaArvore() {
+    return g_assinadosNaArvore.load();
 }
 
 int TDFeSSLXmlSignLibXml2::LeiturasDeSchema() {
