@@ -369,9 +369,9 @@ class TDFeSSL {
                        const QString& idValorAssinatura = {});
     // The document a writer has just built, signed on the writer's own tree as Assinar signs the text
     // the writer gives of it (the same Signature, values and place; nothing written out or read back);
-    // `assinatura` gets its values. False, with nothing signed and the text as the writer gives it,
-    // where only signing that text gives the same bytes (a hook before signing, another signer, a tree
-    // its text would not read back as it stands): the caller signs the text then.
+    // `assinatura` gets its values. False, with nothing signed, where only signing the writer's text
+    // gives the same bytes (a hook before signing, another signer, a tree its text would not read back
+    // as it stands): the caller signs that text then.
     bool AssinarEscrito(TMcXmlDocument& documento, const QString& docElement, const QString& infElement,
                         TSignature& assinatura);
     QByteArray Enviar(const QByteArray& conteudoXML, const QString& url, const QString& soapAction,

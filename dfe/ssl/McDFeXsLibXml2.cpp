@@ -912,8 +912,7 @@ bool TextoAceito(const xmlChar* c) {
     return true;
 }
 
-// With `mudar` false only says whether the tree is taken; true then makes the changes.
-bool Preparar(xmlNodePtr no, xmlNsPtr padrao, bool comoAssinar, bool mudar) {
+bool Preparar(xmlNodePtr no, xmlNsPtr padrao, bool comoAssinar) {
     for (; no; no = no->next) {
         switch (no->type) {
         case XML_ELEMENT_NODE: {
@@ -921,28 +920,27 @@ bool Preparar(xmlNodePtr no, xmlNsPtr padrao, bool comoAssinar, bool mudar) {
             for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
                 if (!ns->prefix)
                     herdado = ns->href && *ns->href ? ns : nullptr;
-            if (mudar && !no->ns)
+            if (!no->ns)
                 no->ns = herdado;
             for (xmlAttrPtr a = no->properties; a; a = a->next)
                 for (xmlNodePtr v = a->children; v; v = v->next)
                     if (v->type != XML_TEXT_NODE || !TextoAceito(v->content))
                         return false;
-            if (!Preparar(no->children, herdado, comoAssinar, mudar))
+            if (!Preparar(no->children, herdado, comoAssinar))
                 return false;
             break;
         }
         case XML_TEXT_NODE:
             if ((no->name && xmlStrEqual(no->name, BAD_CAST "textnoenc")) || !TextoAceito(no->content))
                 return false;
-            if (mudar && comoAssinar && no->content && xmlStrchr(no->content, '\n'))
+            if (comoAssinar && no->content && xmlStrchr(no->content, '\n'))
                 Retirar(no, false);
             break;
         case XML_CDATA_SECTION_NODE:
             // The reader turns a line break inside CDATA into a line feed.
             if (!TextoAceito(no->content) || (!comoAssinar && no->content && xmlStrchr(no->content, '\r')))
                 return false;
-            if (mudar && comoAssinar && no->content &&
-                (xmlStrchr(no->content, '\n') || xmlStrchr(no->content, '\r')))
+            if (comoAssinar && no->content && (xmlStrchr(no->content, '\n') || xmlStrchr(no->content, '\r')))
                 Retirar(no, true);
             break;
         default:
@@ -992,7 +990,7 @@ QByteArray IdComoNoTexto(xmlNodePtr raiz, xmlNodePtr inf) {
 bool TDFeSSLXmlSignLibXml2::PrepararArvore(xmlNodePtr raiz, bool comoAssinar) {
     if (!raiz || raiz->type != XML_ELEMENT_NODE || raiz->next || raiz->prev)
         return false;
-    return Preparar(raiz, nullptr, comoAssinar, false) && Preparar(raiz, nullptr, comoAssinar, true);
+    return Preparar(raiz, nullptr, comoAssinar);
 }
 
 bool TDFeSSLXmlSignLibXml2::AssinarArvoreEscrita(xmlDocPtr doc, const QString& docElement,

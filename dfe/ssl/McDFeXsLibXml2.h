@@ -56,15 +56,16 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     bool ValidarDocumento(xmlDocPtr doc, const QString& arqSchema, QString& msgErro);
     // A writer's tree of one document (root `docElement`, its first child `infElement` with the Id the
     // signature refers to) signed in place as Assinar signs the text the writer gives of it: the same
-    // Reference, canonical bytes, Signature and place. False, with the tree's text as it was, where that
-    // text's reading could differ: another root, a Reference the text signer would take from elsewhere,
-    // what PrepararArvore refuses.
+    // Reference, canonical bytes, Signature and place. False, with nothing signed, where that text's
+    // reading could differ: another root, a Reference the text signer would take from elsewhere, what
+    // PrepararArvore refuses (the text may then have lost line feeds inside texts, which signing it drops
+    // anyway).
     bool AssinarArvoreEscrita(xmlDocPtr doc, const QString& docElement, const QString& infElement);
     // A tree built in memory (a writer's) made what reading its written text gives: every element
     // without a namespace takes the default one declared above it and, with `comoAssinar`, text loses
     // its line feeds (and CDATA its line breaks) as Assinar drops them from the text before signing.
-    // False, with the tree unchanged, when it holds what that reading would not give back as it stands
-    // (other node kinds, control characters, text written unescaped): the caller then works on the text.
+    // False when the tree holds what that reading would not give back as it stands (other node kinds,
+    // control characters, text written unescaped): the caller then works on the text.
     static bool PrepararArvore(xmlNodePtr raiz, bool comoAssinar);
     // The signed document as Assinar returns it (UTF-8, with the declaration when asked).
     static QByteArray SerializarAssinado(xmlDocPtr doc, bool declaracao);
