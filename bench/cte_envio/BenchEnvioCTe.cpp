@@ -51,14 +51,14 @@ struct Envio {
         o.validar = false;
         return o;
     }
-    void carregar() {
+    void carregar(int chaves = kChaves) {
         cte.Conhecimentos().Clear();
         cte::Conhecimento& d = cte.Conhecimentos().Add();
         documentoscte::preencherCTe(d.CTe());
         d.CTe().ide.tpAmb = TMcTipoAmbiente::taHomologacao;
         auto& nfes = d.CTe().infCTeNorm.infDoc.infNFe;
         nfes.Clear();
-        for (int i = 1; i <= kChaves; ++i)
+        for (int i = 1; i <= chaves; ++i)
             nfes.New()->chave = chaveNFe(i);
     }
     testsupport::TempDir pasta;
@@ -81,7 +81,7 @@ BENCHMARK(BM_CTe990ChavesAteCteProc)->Unit(benchmark::kMillisecond);
 
 // Our own time alone: the same road with the transport replaced by an answer made at once from the
 // document's key and digest (no TLS, no server), so what is measured is the component's work.
-void BM_CTe990ChavesTrabalhoProprio(benchmark::State& state) {
+void trabalhoProprio(benchmark::State& state, int chaves) {
     Envio envio;
     const PerfilCTe& perfil = PerfilCTe::instancia();
     envio.cte.OnTransmit = [&](const QString&, const QString&, const QString&, const QString&,
@@ -101,14 +101,24 @@ void BM_CTe990ChavesTrabalhoProprio(benchmark::State& state) {
     };
     for (auto _ : state) {
         state.PauseTiming();
-        envio.carregar();
+        envio.carregar(chaves);
         state.ResumeTiming();
         envio.cte.Enviar(QStringLiteral("1"), false, true);
         if (!envio.cte.Conhecimentos().Items(0).Confirmado())
             throw std::runtime_error("CT-e não autorizado");
     }
 }
+
+void BM_CTe990ChavesTrabalhoProprio(benchmark::State& state) {
+    trabalhoProprio(state, kChaves);
+}
 BENCHMARK(BM_CTe990ChavesTrabalhoProprio)->Unit(benchmark::kMillisecond);
+
+// A small send, where the signature's share is at its largest.
+void BM_CTe10ChavesTrabalhoProprio(benchmark::State& state) {
+    trabalhoProprio(state, 10);
+}
+BENCHMARK(BM_CTe10ChavesTrabalhoProprio)->Unit(benchmark::kMillisecond);
 
 // One step of the road alone: 0 writes the XML, 1 signs (writing twice: before and after the QR code),
 // 2 validates the signed document (modal part and whole document).

@@ -106,10 +106,11 @@ QString Conhecimento::GetXMLAssinado() {
     return m_xmlAssinado;
 }
 
-QString Conhecimento::GerarXML() {
+std::unique_ptr<TCTeXmlWriter> Conhecimento::escrever() {
     const QString idAnterior = m_cte->infCTe.Id;
     TConfiguracoesCTe& c = configuracoes();
-    TCTeXmlWriter writer(*m_cte);
+    auto escritor = std::make_unique<TCTeXmlWriter>(*m_cte);
+    TCTeXmlWriter& writer = *escritor;
     TCTeXmlWriterOptions& o = writer.Options();
     o.FormatoAlerta = c.Geral().FormatoAlerta();
     o.RetirarAcentos = c.Geral().RetirarAcentos();
@@ -123,11 +124,16 @@ QString Conhecimento::GerarXML() {
     writer.CSRT = c.RespTec().CSRT();
     writer.GerarXml();
     m_modeloDoTexto = !writer.TextosAlterados;
-    // Our own text needs no parsing to know whether it is signed: the writer says.
-    guardarXml(writer.GetXml(), writer.AssinaturaEscrita);
     if (!NomeArq.isEmpty() && idAnterior != m_cte->infCTe.Id)
         NomeArq = CalcularNomeArquivoCompleto({}, QFileInfo(NomeArq).path());
     m_alertas = writer.ListaDeAlertas.join(QStringLiteral("\r\n"));
+    return escritor;
+}
+
+QString Conhecimento::GerarXML() {
+    const std::unique_ptr<TCTeXmlWriter> writer = escrever();
+    // Our own text needs no parsing to know whether it is signed: the writer says.
+    guardarXml(writer->GetXml(), writer->AssinaturaEscrita);
     return m_xmlOriginal;
 }
 
@@ -145,12 +151,12 @@ void Conhecimento::ConferirCertificado() const {
 void Conhecimento::AssinarSemGravar() {
     TDFeSSL& ssl = m_owner.SSL();
     ConferirCertificado();
-    const QByteArray xml = GerarXML().toUtf8();
-    const QByteArray assinado = ssl.Assinar(xml, elementoDocumento(), QStringLiteral("infCte"));
-    guardarXml(QString::fromUtf8(assinado), true);
-
-    // The signature read back into the model, so the writer writes it again with the QR code.
-    m_cte->signature.LerDoTextoAssinado(m_xmlAssinado);
+    // The signature goes into the model, so the writer writes it again with the QR code.
+    dfe::AssinarComoEscrito(ssl, *escrever(), elementoDocumento(), QStringLiteral("infCte"), m_cte->signature,
+                            [this](const QString& texto, bool assinado) {
+                                guardarXml(texto, assinado);
+                                return m_xmlOriginal;
+                            });
 
     m_cte->infCTeSupl.qrCodCTe =
         m_owner.MontarURLQRCode(m_cte->ide.cUF, m_cte->infCTe.Id, m_cte->ide.tpAmb, m_cte->ide.tpEmis);

@@ -14,6 +14,7 @@
 namespace cte {
 
 class TCTe;
+class TCTeXmlWriter;
 class TMcCTe;
 class TConfiguracoesCTe;
 
@@ -104,6 +105,8 @@ class Conhecimento : public IDFeDocumentoLote {
   private:
     TConfiguracoesCTe& configuracoes() const;
     void guardarXml(const QString& xml, bool assinado);
+    // The model written by a writer of its own (NomeArq and the alerts follow it), the text not yet taken.
+    std::unique_ptr<TCTeXmlWriter> escrever();
     // The document element of the document's model: "CTe", "CTeOS", "GTVe" or "CTeSimp".
     QString elementoDocumento() const;
 

@@ -5,6 +5,23 @@
 
 namespace dfe {
 
+bool AssinarComoEscrito(TDFeSSL& ssl, TMcXmlWriter& escritor, const QString& docElement,
+                        const QString& infElement, TSignature& assinatura,
+                        const std::function<QString(const QString& texto, bool assinado)>& guardar) {
+    try {
+        if (ssl.AssinarEscrito(escritor.Document(), docElement, infElement, assinatura))
+            return true;
+    } catch (...) {
+        guardar(escritor.GetXml(), false);
+        throw;
+    }
+    const QString texto = guardar(escritor.GetXml(), escritor.AssinaturaEscrita);
+    const QString assinado =
+        guardar(QString::fromUtf8(ssl.Assinar(texto.toUtf8(), docElement, infElement)), true);
+    assinatura.LerDoTextoAssinado(assinado);
+    return false;
+}
+
 QString DocumentoValidado(const QString& xml, const QString& elemento) {
     return QStringView(xml).trimmed() == elemento ? xml : elemento;
 }

@@ -13,6 +13,8 @@
 #include "dfe/ssl/McDFeSSL.h"
 #include "dfe/xml/McXmlLimites.h"
 #include "dfe/xml/McXmlRecorte.h"
+#include "dfe/xml/McXmlWriter.h"
+#include "dfe/xml/mcnSignature.h"
 #include "platform/dfeutil/McObjectList.h"
 
 #include <QByteArray>
@@ -23,6 +25,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +62,15 @@ bool ConfirmarLido(const QString& chaveLida, const TAssinadoRecebido& assinado);
 TLeiauteRecebido LeiauteEventoRecebido(const QByteArray& xml);
 // The same by the name of the event's root element.
 TLeiauteRecebido LeiauteEventoRecebido(const QString& raiz);
+
+// The one road by which every family signs the document it has just written: on the tree its writer
+// built (TDFeSSL::AssinarEscrito), or, where only the text gives the same bytes, on the text the writer
+// gives. `guardar(texto, assinado)` keeps a text as the document's and returns it as kept. True when the
+// tree was signed: the caller takes the signed text from it, or writes the document again. Otherwise the
+// signed text is kept and `assinatura` read from it. A failure keeps the writer's text, unsigned.
+bool AssinarComoEscrito(TDFeSSL& ssl, TMcXmlWriter& escritor, const QString& docElement,
+                        const QString& infElement, TSignature& assinatura,
+                        const std::function<QString(const QString& texto, bool assinado)>& guardar);
 
 // The INI reader and writer a family's document holds for callers that exchange documents as INI: they
 // only keep the document model they were given (`Papel` tells the reader from the writer).

@@ -8,6 +8,8 @@
 #include "dfe/ssl/McDFeOpenSSLPkcs11.h"
 #endif
 #include "dfe/ssl/McDFeXsLibXml2.h"
+#include "dfe/xml/McXmlDocument.h"
+#include "dfe/xml/mcnSignature.h"
 #include "platform/core/Relogio.h"
 #include "platform/net/OpcoesTls.h"
 #include "platform/util/DocumentosBR.h"
@@ -760,6 +762,20 @@ QByteArray TDFeSSL::Assinar(const QByteArray& conteudoXML, const QString& docEle
             assinado.replace(assinado.indexOf(atual), atual.size(), declaracao);
     }
     return assinado;
+}
+
+bool TDFeSSL::AssinarEscrito(TMcXmlDocument& documento, const QString& docElement, const QString& infElement,
+                             TSignature& assinatura) {
+    auto* assinador = dynamic_cast<TDFeSSLXmlSignLibXml2*>(m_xmlSign.get());
+    if (AntesDeAssinar || !assinador)
+        return false;
+    // From here the tree changes under the wrappers: only the root keeps one.
+    documento.SincronizarArvore();
+    xmlDocPtr doc = documento.Handle();
+    if (!assinador->AssinarArvoreEscrita(doc, docElement, infElement))
+        return false;
+    assinatura.LerDaAssinatura(xmlLastElementChild(xmlDocGetRootElement(doc)));
+    return true;
 }
 
 void TDFeSSL::LiberarEnviosAbandonados(bool esperar) {

@@ -23,6 +23,8 @@ class QIODevice;
 typedef struct evp_pkey_st EVP_PKEY;
 typedef struct x509_st X509;
 struct _xmlDoc;
+class TMcXmlDocument;
+class TSignature;
 
 enum class TSSLCryptLib { cryNone, cryOpenSSL, cryCapicom, cryWinCrypt };
 enum class TSSLHttpLib { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };
@@ -365,6 +367,13 @@ class TDFeSSL {
                        const QString& signatureNode = {}, const QString& selectionNamespaces = {},
                        const QString& idSignature = {}, const QString& nomeAtributoId = {},
                        const QString& idValorAssinatura = {});
+    // The document a writer has just built, signed on the writer's own tree as Assinar signs the text
+    // the writer gives of it (the same Signature, values and place; nothing written out or read back);
+    // `assinatura` gets its values. False, with nothing signed, where only signing the writer's text
+    // gives the same bytes (a hook before signing, another signer, a tree its text would not read back
+    // as it stands): the caller signs that text then.
+    bool AssinarEscrito(TMcXmlDocument& documento, const QString& docElement, const QString& infElement,
+                        TSignature& assinatura);
     QByteArray Enviar(const QByteArray& conteudoXML, const QString& url, const QString& soapAction,
                       const QString& mimeType = {}, const QString& autorizacao = {},
                       bool validarCodigoHTTP = false);

@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -264,6 +265,7 @@ struct SchemaGuardado {
 std::mutex g_schemasTrava;
 std::map<QString, std::shared_ptr<SchemaGuardado>> g_schemas;
 int g_leiturasDeSchema = 0;
+std::atomic<int> g_assinadosNaArvore{0};
 
 // A validation context per thread and schema file: libxml2 keeps its per-element working arrays in
 // it from one run to the next, and a context must never serve two threads at once.
@@ -948,12 +950,65 @@ bool Preparar(xmlNodePtr no, xmlNsPtr padrao, bool comoAssinar) {
     return true;
 }
 
+// Where the text signer takes the Reference from (the first "Id=" after "<docElement", the root, up to
+// its closing quote) and the tree gives the same value: the root's and the signed element's attributes
+// before it name no other "...Id" and hold no "Id=", and the value needs no escaping. Empty otherwise.
+QByteArray IdComoNoTexto(xmlNodePtr raiz, xmlNodePtr inf) {
+    auto simples = [](const xmlChar* c, bool ponto) {
+        if (!c || !*c)
+            return false;
+        for (; *c; ++c)
+            if (!((*c >= '0' && *c <= '9') || (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') ||
+                  (ponto && *c == '.')))
+                return false;
+        return true;
+    };
+    auto valor = [](xmlAttrPtr a) -> const xmlChar* {
+        return a->children && a->children->type == XML_TEXT_NODE && !a->children->next ? a->children->content
+                                                                                       : nullptr;
+    };
+    for (xmlNodePtr no : {raiz, inf}) {
+        for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
+            if (ns->prefix || (ns->href && xmlStrstr(ns->href, BAD_CAST "Id=")))
+                return {};
+        for (xmlAttrPtr a = no->properties; a; a = a->next) {
+            if (a->ns)
+                return {};
+            if (no == inf && xmlStrEqual(a->name, BAD_CAST "Id"))
+                return simples(valor(a), false) ? QByteArray(reinterpret_cast<const char*>(valor(a)))
+                                                : QByteArray();
+            const int n = xmlStrlen(a->name);
+            if ((n >= 2 && xmlStrEqual(a->name + n - 2, BAD_CAST "Id")) || !simples(valor(a), true))
+                return {};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 bool TDFeSSLXmlSignLibXml2::PrepararArvore(xmlNodePtr raiz, bool comoAssinar) {
     if (!raiz || raiz->type != XML_ELEMENT_NODE || raiz->next || raiz->prev)
         return false;
     return Preparar(raiz, nullptr, comoAssinar);
+}
+
+bool TDFeSSLXmlSignLibXml2::AssinarArvoreEscrita(xmlDocPtr doc, const QString& docElement,
+                                                 const QString& infElement) {
+    xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc) : nullptr;
+    // The signed element first, nothing before it in the text, so it is the one found by its name.
+    xmlNodePtr inf = raiz ? raiz->children : nullptr;
+    auto semPrefixo = [](xmlNodePtr no) { return !no->ns || !no->ns->prefix; };
+    if (!raiz || !semPrefixo(raiz) || docElement.toUtf8() != reinterpret_cast<const char*>(raiz->name) ||
+        !inf || inf->type != XML_ELEMENT_NODE || !semPrefixo(inf) ||
+        infElement.toUtf8() != reinterpret_cast<const char*>(inf->name))
+        return false;
+    const QByteArray uri = IdComoNoTexto(raiz, inf);
+    if (uri.isEmpty() || !PrepararArvore(raiz, true))
+        return false;
+    AssinarDocumento(doc, QString::fromLatin1(uri), docElement, infElement);
+    ++g_assinadosNaArvore;
+    return true;
 }
 
 bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro,
@@ -1204,6 +1259,10 @@ bool TDFeSSLXmlSignLibXml2::ValidarParte(const QByteArray& conteudoXML, const QS
             },
             ids);
     return true;
+}
+
+int TDFeSSLXmlSignLibXml2::AssinadosNaArvore() {
+    return g_assinadosNaArvore.load();
 }
 
 int TDFeSSLXmlSignLibXml2::LeiturasDeSchema() {

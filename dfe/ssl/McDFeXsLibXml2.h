@@ -54,6 +54,13 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     // The certificates of the signature ValidarAssinaturaDocumento checks (see CertificadosAssinatura).
     QStringList CertificadosAssinaturaDocumento(xmlDocPtr doc, const QString& infElement);
     bool ValidarDocumento(xmlDocPtr doc, const QString& arqSchema, QString& msgErro);
+    // A writer's tree of one document (root `docElement`, its first child `infElement` with the Id the
+    // signature refers to) signed in place as Assinar signs the text the writer gives of it: the same
+    // Reference, canonical bytes, Signature and place. False, with nothing signed, where that text's
+    // reading could differ: another root, a Reference the text signer would take from elsewhere, what
+    // PrepararArvore refuses (the text may then have lost line feeds inside texts, which signing it drops
+    // anyway).
+    bool AssinarArvoreEscrita(xmlDocPtr doc, const QString& docElement, const QString& infElement);
     // A tree built in memory (a writer's) made what reading its written text gives: every element
     // without a namespace takes the default one declared above it and, with `comoAssinar`, text loses
     // its line feeds (and CDATA its line breaks) as Assinar drops them from the text before signing.
@@ -76,6 +83,8 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     // What a reader of the path takes from `raiz` ("NFe/infNFe", the first name being raiz's own): at
     // each step the first child of that local name; null when a step is missing.
     static xmlNodePtr ElementoNoCaminho(xmlNodePtr raiz, const QString& caminho);
+    // How many documents AssinarArvoreEscrita signed since the process started (for checks of the road).
+    static int AssinadosNaArvore();
     // Forgets every schema kept in memory (they are reloaded on next use).
     static void LimparSchemas();
     // How many times a schema file was parsed since the process started (for checks of the cache).

@@ -90,7 +90,7 @@ QString TManifesto::XMLAssinado() {
     return m_xmlAssinado;
 }
 
-QString TManifesto::GerarXML() {
+TMDFeXmlWriter& TManifesto::escrever() {
     const QString idAnterior = m_mdfe->infMDFe.Id;
     TConfiguracoesMDFe& c = configuracoes();
     TMDFeXmlWriterOptions& o = m_escritor->GetOptions();
@@ -107,12 +107,17 @@ QString TManifesto::GerarXML() {
     m_escritor->TextosAlterados = false;
     m_escritor->GerarXml();
     m_modeloDoTexto = !m_escritor->TextosAlterados;
-    // Our own text needs no parsing to know whether it is signed: the writer says.
-    guardarXml(m_escritor->GetXml(), m_escritor->AssinaturaEscrita);
     // A new key moves the file name along, in the same folder.
     if (!NomeArq.isEmpty() && idAnterior != m_mdfe->infMDFe.Id)
         NomeArq = CalcularNomeArquivoCompleto({}, QFileInfo(NomeArq).path());
     m_alertas = m_escritor->ListaDeAlertas.join(QStringLiteral("\r\n"));
+    return *m_escritor;
+}
+
+QString TManifesto::GerarXML() {
+    const TMDFeXmlWriter& escritor = escrever();
+    // Our own text needs no parsing to know whether it is signed: the writer says.
+    guardarXml(escritor.GetXml(), escritor.AssinaturaEscrita);
     return m_xmlOriginal;
 }
 
@@ -130,11 +135,12 @@ void TManifesto::ConferirCertificado() const {
 void TManifesto::AssinarSemGravar() {
     TDFeSSL& ssl = m_owner.SSL();
     ConferirCertificado();
-    const QByteArray assinado =
-        ssl.Assinar(GerarXML().toUtf8(), QStringLiteral("MDFe"), QStringLiteral("infMDFe"));
-    guardarXml(QString::fromUtf8(assinado), true);
-
-    m_mdfe->signature.LerDoTextoAssinado(m_xmlAssinado);
+    // The signature goes into the model, so the writer writes it again with the QR code.
+    dfe::AssinarComoEscrito(ssl, escrever(), QStringLiteral("MDFe"), QStringLiteral("infMDFe"),
+                            m_mdfe->signature, [this](const QString& texto, bool assinado) {
+                                guardarXml(texto, assinado);
+                                return m_xmlOriginal;
+                            });
 
     m_mdfe->infMDFeSupl.qrCodMDFe = m_owner.MontarURLQRCode(*m_mdfe);
     GerarXML();

@@ -100,6 +100,8 @@ class TManifesto : public IDFeDocumentoLote {
   private:
     // The text as it stands; the caller knows whether it is signed (our writer's or signer's own text).
     void guardarXml(const QString& xml, bool assinado);
+    // The model written by the document's writer (NomeArq and the alerts follow it), the text not yet taken.
+    TMDFeXmlWriter& escrever();
     TConfiguracoesMDFe& configuracoes() const;
     // Raises the validation failure after `prefixo` with the validator's message.
 

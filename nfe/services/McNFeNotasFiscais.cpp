@@ -131,48 +131,6 @@ QString NotaFiscal::MontarXml() {
     return m_xmlOriginal;
 }
 
-bool NotaFiscal::assinarArvore() {
-    TDFeSSL& ssl = m_owner.SSL();
-    auto* assinador = dynamic_cast<TDFeSSLXmlSignLibXml2*>(&ssl.SSLXmlSignClass());
-    if (!assinador || ssl.AntesDeAssinar) {
-        MontarXml();
-        return false;
-    }
-    std::unique_ptr<TNFeXmlWriter> writer = escrever();
-    TMcXmlDocument& documento = writer->Document();
-    // From here the tree changes under the wrappers: only the root keeps one.
-    documento.SincronizarArvore();
-    xmlDocPtr doc = documento.Handle();
-    xmlNodePtr raiz = xmlDocGetRootElement(doc);
-    xmlNodePtr inf = raiz ? xmlFirstElementChild(raiz) : nullptr;
-    const bool nfe = raiz && xmlStrEqual(raiz->name, BAD_CAST "NFe") && inf &&
-                     xmlStrEqual(inf->name, BAD_CAST "infNFe") && !raiz->properties;
-    // The reference is the Id the text signer finds after "<NFe": infNFe's, written first among its
-    // attributes; an Id the writer would escape is left to that path.
-    xmlAttrPtr id = inf ? inf->properties : nullptr;
-    const QByteArray uri = id && xmlStrEqual(id->name, BAD_CAST "Id") && id->children && !id->children->next
-                               ? QByteArray(reinterpret_cast<const char*>(id->children->content))
-                               : QByteArray();
-    const bool simples = !uri.isEmpty() && std::all_of(uri.begin(), uri.end(), [](char ch) {
-        return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-    });
-    if (!nfe || !simples || !TDFeSSLXmlSignLibXml2::PrepararArvore(raiz, true)) {
-        // The text path takes it from here, as MontarXml leaves it.
-        guardarXml(writer->GetXml(), writer->AssinaturaEscrita);
-        return false;
-    }
-    assinador->AssinarDocumento(doc, QString::fromLatin1(uri), QStringLiteral("NFe"),
-                                QStringLiteral("infNFe"));
-    // Signed just now: the text holds its signature, so it is not parsed again to look for one.
-    m_documentoValidado.clear();
-    m_xmlOriginal =
-        TextoXmlDocumento(QString::fromUtf8(TDFeSSLXmlSignLibXml2::SerializarAssinado(doc, true)));
-    m_xmlAssinado = m_xmlOriginal;
-    m_nfe->signature.LerDaAssinatura(xmlLastElementChild(raiz));
-    m_arvore = std::move(writer);
-    return true;
-}
-
 void NotaFiscal::Assinar() {
     AssinarSemGravar();
     GravarAssinado();
@@ -187,11 +145,18 @@ void NotaFiscal::ConferirCertificado() const {
 void NotaFiscal::AssinarSemGravar() {
     TDFeSSL& ssl = m_owner.SSL();
     ConferirCertificado();
-    if (!assinarArvore()) {
-        const QByteArray assinado =
-            ssl.Assinar(m_xmlOriginal.toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
-        guardarXml(QString::fromUtf8(assinado), true);
-        m_nfe->signature.LerDoTextoAssinado(m_xmlOriginal);
+    std::unique_ptr<TNFeXmlWriter> writer = escrever();
+    if (dfe::AssinarComoEscrito(ssl, *writer, QStringLiteral("NFe"), QStringLiteral("infNFe"),
+                                m_nfe->signature, [this](const QString& texto, bool assinado) {
+                                    guardarXml(texto, assinado);
+                                    return m_xmlOriginal;
+                                })) {
+        // Signed just now: the text holds its signature, so it is not parsed again to look for one.
+        m_documentoValidado.clear();
+        m_xmlOriginal = TextoXmlDocumento(
+            QString::fromUtf8(TDFeSSLXmlSignLibXml2::SerializarAssinado(writer->Document().Handle(), true)));
+        m_xmlAssinado = m_xmlOriginal;
+        m_arvore = std::move(writer);
     }
 
     if (m_nfe->Ide.mod == 65) {

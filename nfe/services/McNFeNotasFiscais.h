@@ -94,10 +94,6 @@ class NotaFiscal : public IDFeDocumentoLote {
     std::unique_ptr<TNFeXmlWriter> escrever();
     // The text as it stands; the caller knows whether it is signed (our writer's or signer's own text).
     void guardarXml(const QString& xml, bool assinado);
-    // Signs the tree the writer built and writes it once; false (nothing changed) where the text
-    // path must sign instead (another signing back-end, a hook before signing, an unusual tree).
-    bool assinarArvore();
-
     TMcNFe& m_owner;
     std::unique_ptr<TNFe> m_nfe;
     QString m_xmlOriginal;

@@ -2,7 +2,9 @@
 // code added and the document written again, verified by xmlsec1 before and after), validation messages,
 // loading several documents from one text, and saving several documents given one file name (each under
 // its own key, none overwriting another).
+#include "tests/cte/conteudo/DocumentosConteudo.h"
 #include "tests/cte/envio/EnvioCTe.h"
+#include "tests/support/fiscal/AssinaturaDaArvore.h"
 #include "tests/support/fiscal/ModalNaArvore.h"
 #include "tests/support/tls/KitTls.h"
 
@@ -166,4 +168,77 @@ TEST_F(Conhecimentos, NomeComPastaIgnoraAPastaDada) {
               QStringLiteral("/outra/") + d.NumID() + QStringLiteral("-cte.xml"));
 }
 
+// The CT-e's profiles of the suite every family runs: each kind of document of the writer's complete ones,
+// the CT-e's and CT-e OS's laid over at their longest (every party with letters in its CNPJ, the issuer
+// signing with its own certificate), accents kept.
+template <bool OS> class PerfilArvoreCTe : public EnvioNaAutoridade {
+  protected:
+    struct Documento {
+        const char* nome;
+        void (*preencher)(TCTe&);
+        const char* esquema;
+        bool maisLongo;
+    };
+    static const std::vector<Documento>& lista() {
+        static const std::vector<Documento> cte = {
+            {"rodoviario", conteudo::PreencherRodoviario, "cte/cte_v4.00.xsd", true},
+            {"aereo", conteudo::PreencherAereo, "cte/cte_v4.00.xsd", true},
+            {"aquaviario", conteudo::PreencherAquaviario, "cte/cte_v4.00.xsd", true},
+            {"ferroviario", conteudo::PreencherFerroviario, "cte/cte_v4.00.xsd", true},
+            {"dutoviario", conteudo::PreencherDutoviario, "cte/cte_v4.00.xsd", true},
+            {"multimodal", conteudo::PreencherMultimodal, "cte/cte_v4.00.xsd", true},
+            {"substituto", conteudo::PreencherSubstituto, "cte/cte_v4.00.xsd", true},
+            {"documentos-anteriores", conteudo::PreencherDocumentosAnteriores, "cte/cte_v4.00.xsd", true},
+            {"gtve", conteudo::PreencherGTVeCompleta, "cte/GTVe_v4.00.xsd", false},
+            {"simplificado", conteudo::PreencherCTeSimpCompleto, "cte/cteSimp_v4.00.xsd", false},
+        };
+        static const std::vector<Documento> os = {
+            {"os-passageiros", conteudo::PreencherCTeOSPassageiros, "cte/cteOS_v4.00.xsd", true},
+            {"os-valores", conteudo::PreencherCTeOSValores, "cte/cteOS_v4.00.xsd", true},
+        };
+        return OS ? os : cte;
+    }
+    QStringList documentos() {
+        QStringList nomes;
+        for (const Documento& d : lista())
+            nomes << QString::fromLatin1(d.nome);
+        return nomes;
+    }
+    void preencher(int i) {
+        const Documento& d = lista().at(i);
+        Config().Geral().SetRetirarAcentos(false);
+        m_cte.Conhecimentos().Clear();
+        TCTe& c = novo(d.preencher, 999999999).CTe();
+        if (d.maisLongo) {
+            Config().Certificados().SetArquivoPFX(certificadoA1(kCertificadoAlfa, OpcoesA1Alfanumerico()));
+            conteudo::PreencherMaisLongos(c);
+            // The print's fill leaves the added parties' towns out: a town the layout takes.
+            for (TEndereco* e : {&c.rem.enderReme, &c.dest.enderDest, &c.exped.enderExped,
+                                 &c.receb.enderReceb, &c.ide.toma4.enderToma, &c.toma.enderToma}) {
+                e->cMun = 3550308;
+                e->UF = QStringLiteral("SP");
+            }
+            c.Emit.xNome = TextoLivreMaisLongo(60, QStringLiteral("EMITENTE"));
+            c.Compl.xObs = TextoLivreMaisLongo(2000, QStringLiteral("OBSERVACAO"));
+        } else {
+            Config().Certificados().SetArquivoPFX(certificadoA1(QStringLiteral("cliente")));
+        }
+    }
+    void assinar() { m_cte.Conhecimentos()[0].Assinar(); }
+    QString assinado() { return m_cte.Conhecimentos()[0].XMLAssinado(); }
+    TSignature assinatura() { return m_cte.Conhecimentos()[0].CTe().signature; }
+    TDFeSSL& ssl() { return m_cte.SSL(); }
+    QString esquema(int i) { return QString::fromLatin1(lista().at(i).esquema); }
+    QString pasta() { return QStringLiteral("cte"); }
+    bool assinaturaConfere(const QString& arquivo) {
+        return AssinaturaConfere(arquivo, {QStringLiteral("infCte")}, kNsCTe);
+    }
+};
+
+using PerfisArvoreCTe = ::testing::Types<PerfilArvoreCTe<false>, PerfilArvoreCTe<true>>;
+
 } // namespace
+
+namespace testsupport {
+INSTANTIATE_TYPED_TEST_SUITE_P(CTe, AssinaturaDaArvore, PerfisArvoreCTe);
+} // namespace testsupport

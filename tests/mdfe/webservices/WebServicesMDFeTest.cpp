@@ -19,6 +19,7 @@
 #include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/AssinaturaDaArvore.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FacadeTeste.h"
@@ -1045,6 +1046,45 @@ INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, EnvioDoValidado, ::testing::Types<PerfilEnv
 INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, AssinaturaComToken, ::testing::Types<PerfilEnvioMDFe>);
 #endif
 
+// The MDF-e's profile of the suite every family runs: a manifest of each modal at its longest, accents
+// kept, and the road one again by the issuer with letters in its CNPJ (signing with its own certificate),
+// whose key the carried layout's pattern (digits only) refuses, so that one is not put to the schema.
+class PerfilArvoreMDFe : public WebServicesMDFe {
+  protected:
+    static int modais() { return int(amostrasmdfe::Amostras().size()); }
+    QStringList documentos() {
+        QStringList nomes;
+        for (const amostrasmdfe::TAmostraMDFe& a : amostrasmdfe::Amostras())
+            nomes << QStringLiteral("mdfe-") + QString::fromLatin1(a.nome);
+        return nomes << QStringLiteral("mdfe-rodoviario-emitente-com-letras");
+    }
+    void preencher(int i) {
+        TConfiguracoesMDFe& c = m_mdfe.Configuracoes();
+        c.Geral().SetRetirarAcentos(false);
+        const bool letras = i == modais();
+        c.Certificados().SetArquivoPFX(letras ? certificadoA1(kCertificadoAlfa, OpcoesA1Alfanumerico())
+                                              : certificadoA1(QStringLiteral("cliente")));
+        m_mdfe.Manifestos().Clear();
+        TMDFe& m = m_mdfe.Manifestos().Add().MDFe();
+        amostrasmdfe::Amostras().at(letras ? 0 : i).preencher(m);
+        amostrasmdfe::MaisLongos(m, [letras](Temit& e) {
+            if (!letras)
+                e.CNPJCPF = amostrasmdfe::kCNPJEmitente;
+        });
+        m.Emit.xNome = TextoLivreMaisLongo(60, QStringLiteral("EMITENTE"));
+        m.infAdic.infCpl = TextoLivreMaisLongo(5000, QStringLiteral("COMPLEMENTO"));
+    }
+    void assinar() { m_mdfe.Manifestos()[0].Assinar(); }
+    QString assinado() { return m_mdfe.Manifestos()[0].XMLAssinado(); }
+    TSignature assinatura() { return m_mdfe.Manifestos()[0].MDFe().signature; }
+    TDFeSSL& ssl() { return m_mdfe.SSL(); }
+    QString esquema(int i) { return i == modais() ? QString() : QStringLiteral("mdfe/mdfe_v3.00.xsd"); }
+    QString pasta() { return QStringLiteral("mdfe"); }
+    bool assinaturaConfere(const QString& arquivo) {
+        return AssinaturaConfere(arquivo, {QStringLiteral("infMDFe")}, kNs);
+    }
+};
+
 // The MDF-e's profile for what a download may do to the disk.
 class PerfilDistribuicaoMDFe : public WebServicesMDFe {
   protected:
@@ -1076,3 +1116,7 @@ class PerfilDistribuicaoMDFe : public WebServicesMDFe {
 namespace testsupport::sefaz {
 INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, DistribuicaoRecebida, PerfilDistribuicaoMDFe);
 } // namespace testsupport::sefaz
+
+namespace testsupport {
+INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, AssinaturaDaArvore, PerfilArvoreMDFe);
+} // namespace testsupport

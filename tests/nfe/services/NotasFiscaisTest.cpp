@@ -4,6 +4,7 @@
 #include "tests/nfe/services/ComumServicos.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/AssinaturaDaArvore.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 
 #include <gtest/gtest.h>
@@ -405,4 +406,51 @@ TEST_F(NotasFiscais, LoteEmParaleloIgualAoEmOrdem) {
     }
 }
 
+// The notes' profiles of the suite every family runs: an NF-e of every group with 990 items and an NFC-e
+// of 50, their texts at the longest the layout allows, accents kept.
+template <int Modelo> class PerfilArvoreNFe : public NotasFiscais {
+  protected:
+    QStringList documentos() { return {Modelo == 65 ? QStringLiteral("nfce") : QStringLiteral("nfe")}; }
+    void preencher(int) {
+        TConfiguracoesNFe& c = m_nfe.Configuracoes();
+        c.Geral().SetModeloDF(Modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
+        c.Geral().SetRetirarAcentos(false);
+        c.WebServices().Params() =
+            QStringList{QStringLiteral("[NFCe_SP_H]"), QStringLiteral("URL-QRCode_2.00=https://qr.exemplo/q"),
+                        QStringLiteral("URL-ConsultaNFCe=https://qr.exemplo/consulta")};
+        m_nfe.NotasFiscais().Clear();
+        TNFe& n = servicosteste::NovaNota(m_nfe, Modelo, 999999999, Modelo == 65 ? 50 : 990).NFe();
+        n.Ide.serie = 999;
+        n.Ide.cNF = 98765432;
+        n.Ide.natOp = TextoLivreMaisLongo(60, QStringLiteral("NATUREZA"));
+        n.Emit.xNome = TextoLivreMaisLongo(60, QStringLiteral("EMITENTE"));
+        n.Emit.xFant = TextoLivreMaisLongo(60, QStringLiteral("FANTASIA"));
+        n.Emit.EnderEmit.xLgr = TextoLivreMaisLongo(60, QStringLiteral("RUA"));
+        n.Emit.EnderEmit.nro = TextoMaisLongo(60, QStringLiteral("N"));
+        n.Emit.EnderEmit.xCpl = TextoLivreMaisLongo(60, QStringLiteral("SALA"));
+        n.Emit.EnderEmit.xBairro = TextoLivreMaisLongo(60, QStringLiteral("BAIRRO"));
+        if (Modelo == 55)
+            n.Dest.xNome = TextoLivreMaisLongo(60, QStringLiteral("DESTINATARIO"));
+        for (int i = 0; i < n.Det.Count(); ++i) {
+            n.Det.GetItem(i)->Prod.xProd = TextoLivreMaisLongo(120, QStringLiteral("PRODUTO%1").arg(i));
+            n.Det.GetItem(i)->infAdProd = TextoLivreMaisLongo(500, QStringLiteral("ITEM%1").arg(i));
+        }
+        n.InfAdic.infAdFisco = TextoLivreMaisLongo(2000, QStringLiteral("FISCO"));
+        n.InfAdic.infCpl = TextoLivreMaisLongo(5000, QStringLiteral("COMPLEMENTO"));
+    }
+    void assinar() { m_nfe.NotasFiscais()[0].Assinar(); }
+    QString assinado() { return m_nfe.NotasFiscais()[0].XMLAssinadoAtual(); }
+    TSignature assinatura() { return m_nfe.NotasFiscais()[0].NFe().signature; }
+    TDFeSSL& ssl() { return m_nfe.SSL(); }
+    QString esquema(int) { return QStringLiteral("nfe/nfe_v4.00.xsd"); }
+    QString pasta() { return QStringLiteral("nfe"); }
+    bool assinaturaConfere(const QString& arquivo) { return AssinaturaConfere(arquivo); }
+};
+
+using PerfisArvoreNFe = ::testing::Types<PerfilArvoreNFe<55>, PerfilArvoreNFe<65>>;
+
 } // namespace
+
+namespace testsupport {
+INSTANTIATE_TYPED_TEST_SUITE_P(NFe, AssinaturaDaArvore, PerfisArvoreNFe);
+} // namespace testsupport
