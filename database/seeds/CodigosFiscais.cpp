@@ -91,6 +91,12 @@ void TDataModulo::CriarCodigosFiscais() {
         {"CFOP", Recursos::CFOP, "Criando CFOPs...", 350, true},
         {"CEST_ST", Recursos::CEST, "Criando CESTs...", 100, false},
     };
+    // Both tables on one copy: a large database is copied once.
+    bool falta = false;
     for (const TTabelaFiscal& t : tabelas)
-        banco::GarantirEmCopia(*this, faltaCodigos(*this, t), [&t](TDataModulo& dm) { preencher(dm, t); });
+        falta = falta || faltaCodigos(*this, t);
+    banco::GarantirEmCopia(*this, falta, [&tabelas](TDataModulo& dm) {
+        for (const TTabelaFiscal& t : tabelas)
+            preencher(dm, t);
+    });
 }
