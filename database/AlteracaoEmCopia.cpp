@@ -57,4 +57,10 @@ bool AlterarEmCopia(TDataModulo& dm, const std::function<void(TDataModulo&)>& al
     }
 }
 
+void GarantirEmCopia(TDataModulo& dm, bool falta, const std::function<void(TDataModulo&)>& alterar) {
+    if (falta && AlterarEmCopia(dm, alterar))
+        return;
+    alterar(dm);
+}
+
 } // namespace banco

@@ -15,6 +15,12 @@ namespace banco {
 // place); a failure raises and leaves the database as it was. The module stays on the database file.
 bool AlterarEmCopia(TDataModulo& dm, const std::function<void(TDataModulo&)>& alterar);
 
+// What a start writes to an embedded database (structure or the rows it seeds) goes in on a copy when
+// `falta` says there is something to write: a start killed while rows went in place left lost pages and a
+// half-split key, which every later start's check reports as damage. Otherwise, or on a server, `alterar`
+// runs in place.
+void GarantirEmCopia(TDataModulo& dm, bool falta, const std::function<void(TDataModulo&)>& alterar);
+
 // Puts a finished temporary file in the database's place, on the disk before anything goes on; raises
 // EDatabaseError "Não foi possível gravar <destino>" when it cannot.
 void ColocarNoLugar(const QString& temporario, const QString& destino);

@@ -1,5 +1,6 @@
 // The fiscal code tables the program carries (CFOP, CEST), filled into an empty table as the
 // municipalities are, so a new shop can register products and issue notes without the maker's service.
+#include "database/AlteracaoEmCopia.h"
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "database/TextoBanco.h"
@@ -37,6 +38,15 @@ struct TTabelaFiscal {
     int tamanhoDescricao;
     bool codigoInteiro;
 };
+
+// The table or its rows are missing: the seed has something to write.
+bool faltaCodigos(TDataModulo& dm, const TTabelaFiscal& t) {
+    const QString tabela = QString::fromLatin1(t.tabela);
+    if (!dm.ExisteTabela(tabela))
+        return true;
+    dm.AbrirSQL(QStringLiteral("SELECT FIRST 1 1 AS X FROM ") + tabela);
+    return dm.Consulta->Eof();
+}
 
 void preencher(TDataModulo& dm, const TTabelaFiscal& t) {
     const QString tabela = QString::fromLatin1(t.tabela);
@@ -81,6 +91,12 @@ void TDataModulo::CriarCodigosFiscais() {
         {"CFOP", Recursos::CFOP, "Criando CFOPs...", 350, true},
         {"CEST_ST", Recursos::CEST, "Criando CESTs...", 100, false},
     };
+    // Both tables on one copy: a large database is copied once.
+    bool falta = false;
     for (const TTabelaFiscal& t : tabelas)
-        preencher(*this, t);
+        falta = falta || faltaCodigos(*this, t);
+    banco::GarantirEmCopia(*this, falta, [&tabelas](TDataModulo& dm) {
+        for (const TTabelaFiscal& t : tabelas)
+            preencher(dm, t);
+    });
 }

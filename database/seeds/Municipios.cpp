@@ -1,4 +1,5 @@
 // States and municipalities with their IBGE codes, created and filled on a local database.
+#include "database/AlteracaoEmCopia.h"
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "platform/core/Relogio.h"
@@ -99,15 +100,22 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& comandos,
 
 } // namespace
 
-void TDataModulo::CriarUFs() {
+namespace {
+
+// The table, its key or its rows are missing: the seed has something to write.
+bool faltaSemente(TDataModulo& dm, const QString& tabela, const QString& pk) {
+    return !dm.ExisteTabela(tabela) || !existeConstraint(dm, pk) || vazia(dm, tabela);
+}
+
+void criarUFs(TDataModulo& dm) {
     const QString titulo = QStringLiteral("Criando UFs...");
     const int total = 29;
     auto feito = [&](int posicao, const QString& comando) {
-        progresso(*this, total, posicao, titulo, comando);
+        progresso(dm, total, posicao, titulo, comando);
         Relogio::atual().esperar(100);
     };
     if (!prepararTabela(
-            *this, QStringLiteral("UFS"),
+            dm, QStringLiteral("UFS"),
             QStringLiteral("CREATE TABLE UFS (CODIGO INTEGER NOT NULL, ESTADO VARCHAR(30), UF VARCHAR(2))"),
             QStringLiteral("PK_UFS"),
             QStringLiteral("ALTER TABLE UFS ADD CONSTRAINT PK_UFS PRIMARY KEY (CODIGO)"), feito))
@@ -116,7 +124,14 @@ void TDataModulo::CriarUFs() {
     for (const auto& uf : kUFs)
         comandos << QStringLiteral("INSERT INTO UFS (CODIGO, ESTADO, UF) VALUES (%1, '%2', '%3')")
                         .arg(QLatin1String(uf[0]), QLatin1String(uf[1]), QLatin1String(uf[2]));
-    executarEmUmaTransacao(*this, comandos, [&](int i, const QString& c) { feito(i + 2, c); });
+    executarEmUmaTransacao(dm, comandos, [&](int i, const QString& c) { feito(i + 2, c); });
+}
+
+} // namespace
+
+void TDataModulo::CriarUFs() {
+    banco::GarantirEmCopia(*this, faltaSemente(*this, QStringLiteral("UFS"), QStringLiteral("PK_UFS")),
+                           criarUFs);
 }
 
 namespace {
@@ -154,10 +169,12 @@ void TDataModulo::ListarMunicipios() {
         ListaMunicipios->append(comandoMunicipio(m));
 }
 
-void TDataModulo::CriarMunicipios() {
+namespace {
+
+void criarMunicipios(TDataModulo& dm) {
     const auto nada = [](int, const QString&) {};
     if (!prepararTabela(
-            *this, QStringLiteral("MUNICIPIOS"),
+            dm, QStringLiteral("MUNICIPIOS"),
             QStringLiteral(
                 "CREATE TABLE MUNICIPIOS(CODIGO INTEGER NOT NULL, NOME VARCHAR(50), UF VARCHAR(2))"),
             QStringLiteral("PK_MUNICIPIOS"),
@@ -166,36 +183,44 @@ void TDataModulo::CriarMunicipios() {
     struct Liberar {
         TDataModulo& dm;
         ~Liberar() { dm.ListaMunicipios.reset(); }
-    } liberar{*this};
+    } liberar{dm};
     const std::vector<TMunicipio> municipios = lerMunicipios();
     // The list keeps the statements as text for the progress display; the rows go through one
     // prepared statement with parameters, in one transaction.
-    ListaMunicipios = std::make_unique<QStringList>();
-    ListaMunicipios->reserve(qsizetype(municipios.size()));
+    dm.ListaMunicipios = std::make_unique<QStringList>();
+    dm.ListaMunicipios->reserve(qsizetype(municipios.size()));
     for (const TMunicipio& m : municipios)
-        ListaMunicipios->append(comandoMunicipio(m));
+        dm.ListaMunicipios->append(comandoMunicipio(m));
     const QString titulo = QStringLiteral("Criando Municípios...");
     const int total = static_cast<int>(municipios.size());
     const QString sql =
         QStringLiteral("INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) VALUES (:CODIGO, :NOME, :UF)");
     int i = 0;
     try {
-        TGuardaTransacao guarda(*Transacao);
-        Consulta->Close();
-        Consulta->SetSQL(sql);
+        TGuardaTransacao guarda(*dm.Transacao);
+        dm.Consulta->Close();
+        dm.Consulta->SetSQL(sql);
         for (; i < total; ++i) {
             const TMunicipio& m = municipios[size_t(i)];
-            Consulta->ParamByName(QStringLiteral("CODIGO")).SetAsInteger(m.codigo.toInt());
-            Consulta->ParamByName(QStringLiteral("NOME")).SetAsString(QString::fromLatin1(m.nome));
-            Consulta->ParamByName(QStringLiteral("UF")).SetAsString(QString::fromLatin1(m.uf));
-            Consulta->ExecSQL();
-            progresso(*this, total, i, titulo, ListaMunicipios->at(i));
+            dm.Consulta->ParamByName(QStringLiteral("CODIGO")).SetAsInteger(m.codigo.toInt());
+            dm.Consulta->ParamByName(QStringLiteral("NOME")).SetAsString(QString::fromLatin1(m.nome));
+            dm.Consulta->ParamByName(QStringLiteral("UF")).SetAsString(QString::fromLatin1(m.uf));
+            dm.Consulta->ExecSQL();
+            progresso(dm, total, i, titulo, dm.ListaMunicipios->at(i));
         }
         guarda.Commit();
     } catch (const std::exception& e) {
-        Desfazer();
+        dm.Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") +
-                             (i < total ? ListaMunicipios->at(i) : sql) + QStringLiteral("\r") +
+                             (i < total ? dm.ListaMunicipios->at(i) : sql) + QStringLiteral("\r") +
                              MensagemDe(e));
     }
+}
+
+} // namespace
+
+void TDataModulo::CriarMunicipios() {
+    banco::GarantirEmCopia(*this,
+                           faltaSemente(*this, QStringLiteral("MUNICIPIOS"), QStringLiteral("PK_MUNICIPIOS")),
+                           criarMunicipios);
 }

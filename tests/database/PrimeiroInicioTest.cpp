@@ -1,6 +1,6 @@
 // A first start killed at random moments: every later start must finish the database by itself, with
 // the same catalogue and rows as a start that was never interrupted, and a file in which gfix finds
-// nothing but what a killed engine leaves (see faltasDaValidacao).
+// nothing (see faltasDaValidacao).
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -67,23 +67,17 @@ void iniciarEMatar(const QString& pasta, int ms) {
     }
 }
 
-// What gfix -v -full finds wrong in a file, less what any killed engine may leave. Firebird 3's gfix
-// counts as "database page warnings" only pages allocated and not yet linked when the engine died
-// (orphans: lost space, which gfix -mend or a backup and restore gives back), and as "index page
-// warnings" only an index page split the death left half-way (a parent without the new page's node, a
-// sibling pointer not yet set, an orphan child page); the engine walks an index by its sibling pointers,
-// so such an index still leads to every row, which the description checks key by key. Every other line of
-// the report, error or warning, is a fault; so is a gfix that did not run.
+// What gfix -v -full finds wrong in a file: every line it prints. The program's start-up check takes any
+// report as damage ("Seu banco aparenta estar corrompido"), warnings included, so a killed start may leave
+// none. Rows that went in place did: a kill while the municipalities went in left, in gfix's words,
+// "Number of database page warnings : 25" and "Number of index page warnings : 2" (firebird.log: "Page 647
+// is an orphan", "Index 1 misses node on page 683 level 1 ... in table MUNICIPIOS"); every such step now
+// writes on a copy put in place.
 QString faltasDaValidacao(const QString& relatorio) {
-    static const QRegularExpression inofensivas(
-        QStringLiteral("^Number of (database|index) page warnings\\s*:\\s*\\d+$"));
     QStringList faltas;
-    for (const QString& linha : relatorio.split(u'\n')) {
-        const QString l = linha.trimmed();
-        if (!l.isEmpty() && l != QStringLiteral("Summary of validation errors") &&
-            !inofensivas.match(l).hasMatch())
-            faltas << l;
-    }
+    for (const QString& linha : relatorio.split(u'\n'))
+        if (!linha.trimmed().isEmpty())
+            faltas << linha.trimmed();
     return faltas.join(u'\n');
 }
 
@@ -167,7 +161,11 @@ void matarEComparar(const TempDir& raiz, const QString& nome,
                 falha = QStringLiteral("gfix: ") + v;
             if (!falha.isEmpty()) {
                 std::lock_guard l(trava);
-                falhas.push_back(QStringLiteral("killed after %1 ms: %2").arg(mortas.join(u',')).arg(falha));
+                falhas.push_back(
+                    QStringLiteral("%1: killed after %2 ms: %3").arg(pasta, mortas.join(u','), falha));
+                // Written at once: a run that ctest stops at its time limit still shows why it failed.
+                std::fprintf(stderr, "FAILURE %s\n", falhas.back().toUtf8().constData());
+                std::fflush(stderr);
             }
         }
     };
@@ -176,8 +174,10 @@ void matarEComparar(const TempDir& raiz, const QString& nome,
         trabalhadores.emplace_back(trabalhar);
     for (std::thread& t : trabalhadores)
         t.join();
-    for (const QString& f : falhas)
-        ADD_FAILURE() << f.toStdString();
+    // The count first, then each restart's reason on its own lines.
+    if (!falhas.empty())
+        ADD_FAILURE() << falhas.size() << " of " << pastas << " restarts after kills failed:\n"
+                      << QStringList(falhas.begin(), falhas.end()).join(u'\n').toStdString();
 }
 
 } // namespace
@@ -189,10 +189,9 @@ TEST(PrimeiroInicio, KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
         raiz, QStringLiteral("novo"), [](const QString&) {}, 50);
 }
 
-// A database that already holds only the base tables (an older version's): the main tables are made on a
-// copy put in place when complete, the states and the municipalities in place, and a start killed
-// meanwhile is completed by the next one. A kill while the rows go in place may leave lost pages and an
-// index page split half-way, which gfix warns of and the engine copes with; nothing else.
+// A database that already holds only the base tables (an older version's): the main tables, then the
+// states, the municipalities and the fiscal codes, are each made on a copy put in place when complete, and
+// a start killed meanwhile is completed by the next one with a file gfix finds nothing in.
 TEST(PrimeiroInicio, KilledWhileCompletingAnExistingDatabaseTheNextStartCompletesIt) {
     TempDir raiz;
     matarEComparar(
@@ -204,19 +203,20 @@ TEST(PrimeiroInicio, KilledWhileCompletingAnExistingDatabaseTheNextStartComplete
         30);
 }
 
-// How a gfix report is read: orphan pages and half-split index pages pass; any other count, error or
-// warning, and any other text (a file gfix could not open) is a fault.
-TEST(PrimeiroInicio, OnlyWhatAKillLeavesPassesTheValidation) {
+// How a gfix report is read: only a silent one passes; orphan pages and half-split index pages are faults
+// as much as errors, since the program's start-up check reports them all as damage.
+TEST(PrimeiroInicio, AnyReportOfTheValidationIsAFault) {
     const QString resumo = QStringLiteral("Summary of validation errors\n");
     const struct {
         QString relatorio;
         bool aceito;
     } casos[] = {
         {QString(), true},
-        {resumo + QStringLiteral("\n\tNumber of database page warnings\t: 3"), true},
+        {QStringLiteral("\n  \n"), true},
+        {resumo + QStringLiteral("\n\tNumber of database page warnings\t: 3"), false},
         {resumo + QStringLiteral(
                       "\n\tNumber of index page warnings\t: 2\n\tNumber of database page warnings\t: 25"),
-         true},
+         false},
         {resumo + QStringLiteral("\n\tNumber of database page errors\t: 3"), false},
         {resumo + QStringLiteral("\n\tNumber of index page errors\t: 1"), false},
         {resumo + QStringLiteral("\n\tNumber of record level errors\t: 1"), false},

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -184,13 +185,32 @@ TEST(KdPadrao, TypeAheadPicksTheItemWithinOneBurst) {
 
 TEST(KdPadrao, BufferEndsOneSecondAfterTheLastKey) {
     Janela j;
-    EXPECT_EQ(j.BuscarItem(u'm', {"Joao", "Maria"}), 1);
-    QTest::qWait(600);
-    EXPECT_EQ(j.BuscarItem(u'a', {"Joao", "Maria"}), 1);
-    QTest::qWait(600); // 1200 ms after the first key, 600 after the last: one search still
-    EXPECT_EQ(j.TextoBusca(), "MA");
-    QTest::qWait(700);
-    EXPECT_TRUE(j.TextoBusca().isEmpty());
+    // A loaded machine may hold the test well past a pause it asked for: each pause is measured, and a
+    // burst whose pauses reached the second (less the 5 % a coarse timer may fire early) is typed again
+    // rather than judged.
+    constexpr qint64 kAntesDoFim = 900;
+    bool julgado = false;
+    for (int tentativa = 0; tentativa < 5 && !julgado; ++tentativa) {
+        j.LimparBusca();
+        QElapsedTimer desdeATecla;
+        desdeATecla.start();
+        EXPECT_EQ(j.BuscarItem(u'm', {"Joao", "Maria"}), 1);
+        QTest::qWait(600);
+        if (desdeATecla.elapsed() >= kAntesDoFim)
+            continue;
+        desdeATecla.start();
+        EXPECT_EQ(j.BuscarItem(u'a', {"Joao", "Maria"}), 1);
+        QTest::qWait(600); // 1200 ms after the first key, 600 after the last: one search still
+        const QString texto = j.TextoBusca();
+        if (desdeATecla.elapsed() >= kAntesDoFim)
+            continue;
+        EXPECT_EQ(texto, "MA");
+        julgado = true;
+    }
+    ASSERT_TRUE(julgado) << "no burst had pauses shorter than a second in 5 tries";
+    // Then it ends. A process the machine held still may find the pause's timer overdue and not yet
+    // fired when a fixed wait ends: the end is awaited instead.
+    QTRY_VERIFY_WITH_TIMEOUT(j.TextoBusca().isEmpty(), 3000);
     EXPECT_EQ(j.BuscarItem(u'j', {"Joao", "Maria"}), 0);
 }
 

@@ -1,5 +1,6 @@
 // Runs what a start on a local embedded database runs for its data, in the folder given: the data
-// module (creating the database when missing), the main table run, the states and the municipalities.
+// module (creating the database when missing), the main table run, the states, the municipalities and the
+// fiscal codes.
 // The fixed pauses are skipped and the database is a throw-away one (no synchronous writes). Prints the
 // database's description (catalogue and rows) on success; warnings go to the error stream, exit 2.
 // With "--base" it only creates a database with the base tables, as an older version left it.
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
         TTabelas::CriarTabelas();
         dm.CriarUFs();
         dm.CriarMunicipios();
+        dm.CriarCodigosFiscais();
         if (!dialogos.avisos.isEmpty() || dm.EncerramentoPedido()) {
             r = 2;
         } else {

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,10 +215,25 @@ TEST_F(JanelasProdutos, FilteredListLongerThanABlockReachesItsLastRowAndCountsAl
     EXPECT_TRUE(f.ContagemPendente());
     EXPECT_EQ(f.LabelQTD->text(),
               QStringLiteral("Mais de %1 produtos encontrados").arg(TProduto::kLinhasPorBloco));
-    QTest::qWait(TFormProdutos::kPausaContagemMs / 3);
+    // Each keystroke puts the count off. The pause is measured from before the keystroke: a loaded
+    // machine may hold the test past the count's own (less the 5 % a coarse timer may fire early), and
+    // then the keystroke is tried again rather than judged.
+    constexpr qint64 kAntesDaContagem = TFormProdutos::kPausaContagemMs * 9 / 10;
+    bool julgado = false;
+    for (int tentativa = 0; tentativa < 5 && !julgado; ++tentativa) {
+        QTest::qWait(TFormProdutos::kPausaContagemMs / 3);
+        QElapsedTimer desdeATecla;
+        desdeATecla.start();
+        f.EditBusca->setText(tentativa % 2 == 0 ? QStringLiteral("longa") : QStringLiteral("long"));
+        QTest::qWait(TFormProdutos::kPausaContagemMs * 2 / 3);
+        const bool pendente = f.ContagemPendente();
+        if (desdeATecla.elapsed() >= kAntesDaContagem)
+            continue;
+        EXPECT_TRUE(pendente) << "each keystroke puts the count off";
+        julgado = true;
+    }
+    ASSERT_TRUE(julgado) << "no keystroke was followed by a pause shorter than the count's in 5 tries";
     f.EditBusca->setText(QStringLiteral("longa"));
-    QTest::qWait(TFormProdutos::kPausaContagemMs * 2 / 3);
-    EXPECT_TRUE(f.ContagemPendente()) << "each keystroke puts the count off";
     QTRY_VERIFY_WITH_TIMEOUT(!f.ContagemPendente(), 5000);
     EXPECT_EQ(f.Quantidade(), n);
     EXPECT_EQ(f.LabelQTD->text(), QStringLiteral("%1 produtos encontrados").arg(n));
