@@ -8,6 +8,8 @@
 #include "platform/core/Dialogos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
+#include "bench/fiscal/BancoDoBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDate>
@@ -21,25 +23,10 @@ namespace {
 
 constexpr int kItensPorNota = 50;
 
-struct Mes {
-    QTemporaryDir pasta;
-    DialogosGravados dialogos;
-    std::unique_ptr<TDataModulo> dm;
-    std::unique_ptr<TConfig> config;
+struct Mes : BancoDoBench {
     int ultimaNota = 0;
 
     explicit Mes(int itens) {
-        QDir::setCurrent(pasta.path());
-        Dialogos::definir(&dialogos);
-        TIBConnection::EscritaForcadaAoCriar = false;
-        TParametrosBanco p;
-        p.LocalBanco = pasta.filePath("bench.fdb");
-        p.SenhaCifrada = Encripta("masterkey");
-        dm = std::make_unique<TDataModulo>(p);
-        DataModulo = dm.get();
-        TTabelas::CriarTabelasOuFalhar(*dm);
-        config = std::make_unique<TConfig>();
-        Config = config.get();
         // Authorised exits spread over this month's days, written as the issue writes them: the note,
         // its items, then its answer.
         const QDate hoje = QDate::currentDate();

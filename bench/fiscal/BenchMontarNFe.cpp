@@ -8,6 +8,8 @@
 #include "platform/core/Dialogos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
+#include "bench/fiscal/BancoDoBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -17,25 +19,9 @@
 
 namespace {
 
-struct Ambiente {
-    QTemporaryDir pasta;
-    DialogosGravados dialogos;
-    std::unique_ptr<TDataModulo> dm;
-    std::unique_ptr<TConfig> config;
+struct Ambiente : BancoDoBench {
     int nota = 0;
     Ambiente() {
-        QDir::setCurrent(pasta.path());
-        Dialogos::definir(&dialogos);
-        TIBConnection::EscritaForcadaAoCriar = false;
-        TParametrosBanco p;
-        p.LocalBanco = pasta.filePath("bench.fdb");
-        p.SenhaCifrada = Encripta("masterkey");
-        dm = std::make_unique<TDataModulo>(p);
-        DataModulo = dm.get();
-        TTabelas::CriarTabelasOuFalhar(*dm);
-        dm->CriarUFs();
-        config = std::make_unique<TConfig>();
-        Config = config.get();
         config->SetNFSerie55(1);
         config->SetNFNumero55(1);
         config->SetCRT_Emissor(3);
