@@ -1,6 +1,7 @@
 #pragma once
 // The embedded database a fiscal benchmark starts from: a temporary folder made current, a recording
-// dialog door, the program's whole schema and the states on a file written without forced writes, and the settings.
+// dialog door, the program's whole schema and the states on a file written without forced writes, and
+// the settings.
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
