@@ -7,7 +7,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
-#include "bench/fiscal/BancoDoBench.h"
+#include "bench/support/BancoDoBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@ namespace {
 struct Ambiente : BancoDoBench {
     int origem = 0;
     Ambiente() {
+        dm->CriarUFs(); // a note's references and parties read the states
         config->SetNFSerie55(1);
         config->SetNFNumero55(1);
 

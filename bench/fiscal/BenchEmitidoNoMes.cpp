@@ -8,7 +8,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
-#include "bench/fiscal/BancoDoBench.h"
+#include "bench/support/BancoDoBench.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // summary (every note read back) and the zip, each timed apart through the job's progress texts. There
 // is no accountant's address, so the job ends after the zip, before the mail.
 #include "app/base/KdBase.h"
-#include "app/config/libConfig.h"
+#include "bench/support/BancoDoBench.h"
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "fiscal/nfe/libFiscal.h"
@@ -80,31 +80,16 @@ QByteArray notaXml(int numero, QString& chave) {
     return w.GetXml().toUtf8();
 }
 
-struct Ambiente {
-    QTemporaryDir pasta;
-    DialogosGravados dialogos;
+struct Ambiente : BancoDoBench {
     RelogioSemPausa relogio;
     std::unique_ptr<TKdBase> base;
-    std::unique_ptr<TDataModulo> dm;
-    std::unique_ptr<TConfig> config;
     qint64 bytes = 0;
     Ambiente() {
-        QDir::setCurrent(pasta.path());
-        Dialogos::definir(&dialogos);
         Relogio::definir(&relogio);
         TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzManual);
         TimeZoneConfGlobal().SetTimeZoneStr(QStringLiteral("-03:00"));
         base = std::make_unique<TKdBase>();
         Base = base.get();
-        TIBConnection::EscritaForcadaAoCriar = false;
-        TParametrosBanco p;
-        p.LocalBanco = pasta.filePath("bench.fdb");
-        p.SenhaCifrada = Encripta("masterkey");
-        dm = std::make_unique<TDataModulo>(p);
-        DataModulo = dm.get();
-        TTabelas::CriarTabelasOuFalhar(*dm);
-        config = std::make_unique<TConfig>();
-        Config = config.get();
         config->SetCNPJEmissor(QStringLiteral("11222333000181"));
         config->SetEmailContabilidade(QString());
 
@@ -123,6 +108,10 @@ struct Ambiente {
             q.ExecSQL();
         }
         dm->Transacao->Commit();
+    }
+    ~Ambiente() {
+        Base = nullptr;
+        Relogio::definir(nullptr);
     }
 };
 

@@ -1,7 +1,7 @@
 // The purchase import, embedded and warm: one supplier note of 990 items (the reading of the file and
 // the storing apart), and a batch of 100 notes of 10 items against a history of 100 000 earlier items,
 // where every item looks up its internal code.
-#include "app/config/libConfig.h"
+#include "bench/support/BancoDoBench.h"
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "dfe/xml/McXmlDocument.h"
@@ -19,33 +19,11 @@
 
 namespace {
 
-struct Banco {
-    QTemporaryDir pasta;
-    DialogosGravados dialogos;
-    std::unique_ptr<TDataModulo> dm;
-    std::unique_ptr<TConfig> config;
-
-    Banco() {
-        QDir::setCurrent(pasta.path());
-        Dialogos::definir(&dialogos);
-        TParametrosBanco p;
-        p.LocalBanco = pasta.filePath(QStringLiteral("bench.fdb"));
-        p.SenhaCifrada = Encripta(QStringLiteral("masterkey"));
-        TIBConnection::EscritaForcadaAoCriar =
-            !qEnvironmentVariableIsSet("MERCANTA_BENCH_SEM_ESCRITA_FORCADA");
-        dm = std::make_unique<TDataModulo>(p);
-        DataModulo = dm.get();
-        TTabelas::CriarTabelasOuFalhar(*dm);
+struct Banco : BancoDoBench {
+    Banco() : BancoDoBench(!qEnvironmentVariableIsSet("MERCANTA_BENCH_SEM_ESCRITA_FORCADA")) {
         TDataModulo::UsuarioAtual = [] { return 1; };
         TDataModulo::NumeroCaixa = [] { return 1; };
-        config = std::make_unique<TConfig>();
-        Config = config.get();
         config->SetCNPJEmissor(notas::kCNPJLoja);
-    }
-    ~Banco() {
-        Config = nullptr;
-        DataModulo = nullptr;
-        Dialogos::definir(nullptr);
     }
     // `entradas` earlier purchases of `itens` items each, half of them linked, straight into the tables.
     void historico(int entradas, int itens) {

@@ -1,7 +1,7 @@
 // The product list window as the operator types in its search box, on 50 000 products: each keystroke
 // reloads the list from the embedded database and fills the grid. Timed from the text change to the
 // grid showing the rows (count line written), over a typing sequence that narrows and widens the list.
-#include "app/config/libConfig.h"
+#include "bench/support/BancoDoBench.h"
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "platform/core/Dialogos.h"
@@ -31,21 +31,8 @@ const char* const kPalavras[] = {"ARROZ",        "FEIJAO", "ACUCAR",   "CAFE",  
 constexpr int kPalavrasN = int(std::size(kPalavras));
 constexpr int kProdutos = 50000;
 
-struct Banco {
-    QTemporaryDir pasta;
-    DialogosGravados dialogos;
-    std::unique_ptr<TDataModulo> dm;
-    std::unique_ptr<TConfig> config;
-
-    Banco() {
-        QDir::setCurrent(pasta.path());
-        Dialogos::definir(&dialogos);
-        TParametrosBanco p;
-        p.LocalBanco = pasta.filePath(QStringLiteral("bench.fdb"));
-        p.SenhaCifrada = Encripta(QStringLiteral("masterkey"));
-        dm = std::make_unique<TDataModulo>(p);
-        DataModulo = dm.get();
-        TTabelas::CriarTabelasOuFalhar(*dm);
+struct Banco : BancoDoBench {
+    Banco() : BancoDoBench(true) {
         TSQLQuery& q = *dm->Consulta;
         q.Close();
         q.SetSQL(
@@ -64,14 +51,7 @@ struct Banco {
             q.ExecSQL();
         }
         dm->Transacao->Commit();
-        config = std::make_unique<TConfig>();
-        Config = config.get();
         Config->ID_Usuario = 1;
-    }
-    ~Banco() {
-        Config = nullptr;
-        DataModulo = nullptr;
-        Dialogos::definir(nullptr);
     }
 };
 

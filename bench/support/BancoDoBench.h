@@ -1,7 +1,7 @@
 #pragma once
-// The embedded database a fiscal benchmark starts from: a temporary folder made current, a recording
-// dialog door, the program's whole schema and the states on a file written without forced writes, and
-// the settings.
+// The embedded database a benchmark starts from: a temporary folder made current, a recording dialog
+// door, the program's whole schema, and the settings. Forced writes are off unless the benchmark times
+// what they cost.
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
@@ -19,17 +19,16 @@ struct BancoDoBench {
     std::unique_ptr<TDataModulo> dm;
     std::unique_ptr<TConfig> config;
 
-    BancoDoBench() {
+    explicit BancoDoBench(bool escritaForcada = false) {
         QDir::setCurrent(pasta.path());
         Dialogos::definir(&dialogos);
-        TIBConnection::EscritaForcadaAoCriar = false;
+        TIBConnection::EscritaForcadaAoCriar = escritaForcada;
         TParametrosBanco p;
         p.LocalBanco = pasta.filePath("bench.fdb");
         p.SenhaCifrada = Encripta("masterkey");
         dm = std::make_unique<TDataModulo>(p);
         DataModulo = dm.get();
         TTabelas::CriarTabelasOuFalhar(*dm);
-        dm->CriarUFs(); // a note's references and parties read the states
         config = std::make_unique<TConfig>();
         Config = config.get();
     }
